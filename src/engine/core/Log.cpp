@@ -1,0 +1,103 @@
+#include "engine/core/Log.h"
+
+#include "engine/core/Error.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace tess {
+
+namespace {
+struct LogState {
+    std::mutex mutex;
+    LogLevel minimum = LogLevel::Debug;
+    bool quiet = false;
+    FILE* file = nullptr;
+    int exceptions = 0;
+    Signal<LogLevel, const std::string&, const std::string&> listeners;
+};
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+const char* LevelTag(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Debug: return "D";
+    case LogLevel::Info: return "I";
+    case LogLevel::Warning: return "W";
+    case LogLevel::Error: return "E";
+    case LogLevel::Exception: return "X";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string message, std::string stack)
+{
+    auto& s = State();
+    if (level < s.minimum) return;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.quiet || level >= LogLevel::Warning)
+            std::fprintf(stderr, "[%s] %s\n%s", LevelTag(level), message.c_str(), stack.c_str());
+        if (s.file) {
+            std::fprintf(s.file, "[%s] %s\n%s", LevelTag(level), message.c_str(), stack.c_str());
+            std::fflush(s.file);
+        }
+    }
+    s.listeners(level, message, stack);
+}
+
+void Log::Exception(const std::exception& e, std::string_view origin)
+{
+    if (IsCancelled(e)) return;
+    std::string stack;
+    std::string message;
+    if (auto* err = dynamic_cast<const tess::Error*>(&e)) {
+        message = err->what();
+        if (!err->Origin().empty()) stack += "  at " + err->Origin() + "\n";
+    } else {
+        message = std::string("Exception: ") + e.what();
+    }
+    stack += "  at " + std::string(origin.empty() ? "(loop)" : origin) + "\n";
+    {
+        std::lock_guard lock(State().mutex);
+        ++State().exceptions;
+    }
+    Write(LogLevel::Exception, std::move(message), std::move(stack));
+}
+
+void Log::Exception(std::exception_ptr e, std::string_view origin)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        Exception(ex, origin);
+    } catch (...) {
+        Write(LogLevel::Exception, "Exception: unknown", "  at " + std::string(origin) + "\n");
+    }
+}
+
+Signal<LogLevel, const std::string&, const std::string&>& Log::Listeners() { return State().listeners; }
+
+void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+
+void Log::SetFile(const std::string& path)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+int Log::ExceptionCount()
+{
+    std::lock_guard lock(State().mutex);
+    return State().exceptions;
+}
+
+}  // namespace tess

@@ -1,0 +1,204 @@
+#include "engine/core/Scheduler.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <condition_variable>
+#include <thread>
+
+namespace tess {
+
+namespace {
+std::thread::id g_mainThread = std::this_thread::get_id();
+
+// A small pool for `ToPoolThread`; work never touches the scene.
+class Pool {
+public:
+    static Pool& Get()
+    {
+        static Pool pool;
+        return pool;
+    }
+    void Run(std::function<void()> work)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_work.push_back(std::move(work));
+        }
+        m_cv.notify_one();
+    }
+    ~Pool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+
+private:
+    Pool()
+    {
+        unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+        for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { Loop(); });
+    }
+    void Loop()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(m_mutex);
+                m_cv.wait(lock, [this] { return m_stop || !m_work.empty(); });
+                if (m_stop && m_work.empty()) return;
+                work = std::move(m_work.front());
+                m_work.pop_front();
+            }
+            work();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_work;
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+}  // namespace
+
+void CancellationToken::ThrowIfCancelled() const
+{
+    if (IsCancelled()) Throw(ErrorKind::Cancelled, "CancellationToken", "cancelled");
+}
+
+Scheduler& Scheduler::Main()
+{
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+void Scheduler::Post(std::function<void()> work)
+{
+    std::lock_guard lock(m_postMutex);
+    m_posted.push_back(std::move(work));
+}
+
+void Scheduler::Enqueue(Phase phase, Wait wait)
+{
+    (phase == Phase::NextFrame ? m_nextFrame : m_endOfFrame).push_back(std::move(wait));
+}
+
+void Scheduler::RunQueue(std::vector<Wait>& queue, bool keepUnready)
+{
+    std::vector<Wait> now;
+    now.swap(queue);
+    for (auto& w : now) {
+        if (w.watchState) {
+            auto state = w.state.lock();
+            if (!state || state->killed || state->done) continue;
+        }
+        bool cancelled = w.token.IsCancelled();
+        bool ready = cancelled || !w.ready;
+        if (!ready) {
+            try {
+                ready = w.ready();
+            } catch (...) {
+                Log::Exception(std::current_exception(), "Until");
+                ready = true;
+            }
+        }
+        if (!ready && keepUnready) {
+            queue.push_back(std::move(w));
+            continue;
+        }
+        if (cancelled && w.cancelledOut) *w.cancelledOut = true;
+        w.handle.resume();
+    }
+}
+
+void Scheduler::RunFrame()
+{
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(m_postMutex);
+        posted.swap(m_posted);
+    }
+    for (auto& work : posted) {
+        try {
+            work();
+        } catch (...) {
+            Log::Exception(std::current_exception(), "Scheduler.Post");
+        }
+    }
+    RunQueue(m_nextFrame, true);
+}
+
+void Scheduler::RunEndOfFrame() { RunQueue(m_endOfFrame, true); }
+
+void Scheduler::Reset()
+{
+    std::lock_guard lock(m_postMutex);
+    m_posted.clear();
+    m_nextFrame.clear();
+    m_endOfFrame.clear();
+}
+
+size_t Scheduler::WaitingCount() const { return m_nextFrame.size() + m_endOfFrame.size(); }
+
+detail::WaitAwaiter NextFrame(CancellationToken token)
+{
+    return {Scheduler::Phase::NextFrame, nullptr, std::move(token)};
+}
+
+detail::WaitAwaiter EndOfFrame(CancellationToken token)
+{
+    return {Scheduler::Phase::EndOfFrame, nullptr, std::move(token)};
+}
+
+detail::WaitAwaiter Delay(float seconds, TimeKind kind, CancellationToken token)
+{
+    std::function<bool()> ready;
+    if (kind == TimeKind::Game) {
+        double end = Time::GameTime() + seconds;
+        ready = [end] { return Time::GameTime() >= end - 1e-9; };
+    } else {
+        double end = Time::RealTime() + seconds;
+        ready = [end] { return Time::RealTime() >= end - 1e-9; };
+    }
+    return {Scheduler::Phase::NextFrame, std::move(ready), std::move(token)};
+}
+
+detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token)
+{
+    return {Scheduler::Phase::NextFrame, std::move(condition), std::move(token)};
+}
+
+void detail::PoolAwaiter::await_suspend(std::coroutine_handle<> h)
+{
+    Pool::Get().Run([h] { h.resume(); });
+}
+
+bool detail::MainAwaiter::await_ready() const { return IsMainThread(); }
+
+void detail::MainAwaiter::await_suspend(std::coroutine_handle<> h)
+{
+    Scheduler::Main().Post([h] { h.resume(); });
+}
+
+detail::PoolAwaiter ToPoolThread() { return {}; }
+detail::MainAwaiter ToMainThread() { return {}; }
+bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+Task<> WhenAll(std::vector<Task<>> tasks)
+{
+    std::exception_ptr first;
+    for (auto& t : tasks) {
+        try {
+            co_await t;
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+}  // namespace tess

@@ -1,0 +1,141 @@
+// Where tasks wait: the next frame, the end of the frame, a delay in game or real time, a
+// condition, a pool thread. The frame loop drives it; `Post` is the one thread-safe entry.
+#pragma once
+
+#include "engine/core/Task.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace tess {
+
+// Cancels the waits that were given its token. Copies share one flag.
+class CancellationToken {
+public:
+    CancellationToken() = default;
+    bool IsCancelled() const { return m_flag && m_flag->load(); }
+    // Throws a `Cancelled` error when cancelled.
+    void ThrowIfCancelled() const;
+    bool CanBeCancelled() const { return m_flag != nullptr; }
+
+private:
+    friend class CancellationSource;
+    std::shared_ptr<std::atomic<bool>> m_flag;
+};
+
+class CancellationSource {
+public:
+    CancellationSource() : m_flag(std::make_shared<std::atomic<bool>>(false)) {}
+    void Cancel() { m_flag->store(true); }
+    bool IsCancelled() const { return m_flag->load(); }
+    CancellationToken Token() const
+    {
+        CancellationToken t;
+        t.m_flag = m_flag;
+        return t;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_flag;
+};
+
+enum class TimeKind { Game, Real };
+
+class Scheduler {
+public:
+    static Scheduler& Main();
+
+    // Thread-safe: runs `work` on the main thread at the start of the next frame's task step.
+    void Post(std::function<void()> work);
+
+    // Called by the frame loop, in this order, once a frame.
+    void RunFrame();       // posted work, then next-frame, delay and until waits
+    void RunEndOfFrame();  // end-of-frame waits
+
+    // Forgets every wait without resuming it (an in-process restart ends the scene's tasks).
+    void Reset();
+
+    size_t WaitingCount() const;
+
+    // -- used by the awaiters --
+    enum class Phase { NextFrame, EndOfFrame };
+    struct Wait {
+        std::coroutine_handle<> handle;
+        std::weak_ptr<detail::TaskState> state;  // expired or killed: skip
+        bool watchState = false;
+        CancellationToken token;
+        bool* cancelledOut = nullptr;  // set when resumed because of the token
+        std::function<bool()> ready;   // null: ready at once
+    };
+    void Enqueue(Phase phase, Wait wait);
+
+private:
+    void RunQueue(std::vector<Wait>& queue, bool keepUnready);
+    std::mutex m_postMutex;
+    std::vector<std::function<void()>> m_posted;
+    std::vector<Wait> m_nextFrame;
+    std::vector<Wait> m_endOfFrame;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    Scheduler::Phase phase;
+    std::function<bool()> ready;
+    CancellationToken token;
+    bool cancelled = false;
+
+    bool await_ready() const { return token.IsCancelled(); }
+    template <class P> bool await_suspend(std::coroutine_handle<P> h)
+    {
+        if (!SuspendGuard(h)) return true;
+        Scheduler::Wait w;
+        w.handle = h;
+        w.state = StateOf(h);
+        w.watchState = std::is_base_of_v<PromiseBase, P>;
+        w.token = token;
+        w.cancelledOut = &cancelled;
+        w.ready = std::move(ready);
+        Scheduler::Main().Enqueue(phase, std::move(w));
+        return true;
+    }
+    void await_resume() const
+    {
+        if (cancelled || token.IsCancelled()) Throw(ErrorKind::Cancelled, "Wait", "cancelled");
+    }
+};
+
+struct PoolAwaiter {
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() const {}
+};
+struct MainAwaiter {
+    bool await_ready() const;
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() const {}
+};
+}  // namespace detail
+
+// Resumes in the next frame's task step.
+detail::WaitAwaiter NextFrame(CancellationToken token = {});
+// Resumes at the end of this frame, after drawing is decided.
+detail::WaitAwaiter EndOfFrame(CancellationToken token = {});
+// Resumes once `seconds` of game time (scaled, frozen while paused) or real time have passed.
+detail::WaitAwaiter Delay(float seconds, TimeKind kind = TimeKind::Game, CancellationToken token = {});
+inline detail::WaitAwaiter Delay(float seconds, CancellationToken token)
+{
+    return Delay(seconds, TimeKind::Game, std::move(token));
+}
+// Resumes in the first frame in which `condition` holds (checked once a frame, from the next).
+detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token = {});
+// Moves the coroutine to a pool thread; `co_await ToMainThread()` brings it back next frame.
+detail::PoolAwaiter ToPoolThread();
+detail::MainAwaiter ToMainThread();
+bool IsMainThread();
+
+// Finishes when every task has; the first error among them is rethrown after all finished.
+Task<> WhenAll(std::vector<Task<>> tasks);
+
+}  // namespace tess

@@ -1,0 +1,63 @@
+// Behaviour attached to a node. Hooks run in this order: OnCreate (at first activation), OnEnable,
+// OnStart (once, before the first update), OnUpdate and OnLateUpdate each frame, OnDisable,
+// OnDestroy. OnFocus, OnPause and OnQuit are broadcast by the application's life cycle.
+// Every hook is called inside the loop's catch: an exception is logged and the loop goes on.
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace tess {
+
+class Node;
+class Json;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node& GetNode() const { return *m_node; }
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its node active in the scene.
+    bool ActiveAndEnabled() const;
+    // The registered type name ("Image", "UIGameForm"), or empty for one made in code only.
+    const std::string& TypeName() const { return m_typeName; }
+
+    // Destroys this component at the end of the frame.
+    void Destroy();
+
+    // Layout attributes that the component's type did not claim are offered here, once, before
+    // OnCreate. Return false for an unknown attribute: the layout reports it with file and line.
+    virtual bool SetAttribute(const std::string& name, const std::string& value) { return false; }
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate(float dt) {}
+    virtual void OnLateUpdate(float dt) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnFocus(bool focused) {}
+    virtual void OnPause(bool paused) {}
+    virtual void OnQuit() {}
+    // A component that wants per-frame calls says so; most do not, which keeps frames cheap.
+    virtual bool WantsUpdate() const { return false; }
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* m_node = nullptr;
+    std::string m_typeName;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_started = false;
+    bool m_enabledCalled = false;
+    bool m_destroyQueued = false;
+};
+
+}  // namespace tess

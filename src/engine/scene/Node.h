@@ -1,0 +1,157 @@
+// A scene node: owns its children and components, and has a rectangle in its parent.
+// Sibling order is draw order. Destruction takes effect at the end of the frame.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/RectTransform.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess {
+
+class Scene;
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+
+    // -- hierarchy --
+    Node* Parent() const { return m_parent; }
+    Scene* GetScene() const;
+    size_t ChildCount() const { return m_children.size(); }
+    Node* Child(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+    const std::vector<std::unique_ptr<Node>>& Children() const { return m_children; }
+    // Adds at `index` (clamped; -1 = last) and takes ownership.
+    Node* AddChild(std::unique_ptr<Node> child, int index = -1);
+    Node* CreateChild(std::string name, int index = -1);
+    // Moves this node under `parent`; with `keepWorldPlace` it stays where it is on screen.
+    void SetParent(Node* parent, bool keepWorldPlace = false, int index = -1);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1 << 30)); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsDescendantOf(const Node* ancestor) const;
+
+    // "a/b/c" below this node, by names.
+    Node* Find(std::string_view path) const;
+    // Depth-first, this node excluded, inactive ones included.
+    Node* FindDeep(std::string_view name) const;
+    Node* FindWithTag(std::string_view tag) const;
+    std::string Path() const;
+
+    // -- components --
+    template <class T, class... A> T* AddComponent(A&&... args)
+    {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    template <class T> T* GetComponent() const
+    {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyQueued) return t;
+        return nullptr;
+    }
+    template <class T> T* GetOrAddComponent()
+    {
+        if (auto* t = GetComponent<T>()) return t;
+        return AddComponent<T>();
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !ActiveInScene()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& child : m_children)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const
+    {
+        if (!includeInactive && !ActiveInScene()) return;
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyQueued) out.push_back(t);
+        for (auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T> T* GetComponentInParent() const
+    {
+        for (const Node* n = this; n; n = n->m_parent)
+            if (auto* t = n->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+    // -- activity: the node's own flag, and whether it and every ancestor are active --
+    bool ActiveSelf() const { return m_active; }
+    bool ActiveInScene() const;
+    void SetActive(bool active);
+
+    // -- placement --
+    RectTransform& Rect()
+    {
+        MarkDirty();
+        return m_rect;
+    }
+    const RectTransform& Rect() const { return m_rect; }
+    // Size of this node's rectangle, from its parent's.
+    glm::vec2 Size() const;
+    glm::vec2 ParentSize() const;
+    // Local rectangle relative to the pivot.
+    tess::Rect LocalRect() const;
+    // Node space (pivot at 0,0) to world (= screen) space, and back.
+    const glm::mat3& WorldMatrix() const;
+    glm::mat3 WorldToLocal() const;
+    glm::vec2 LocalToWorld(glm::vec2 p) const;
+    glm::vec2 WorldToLocal(glm::vec2 p) const;
+    // The pivot's world position, and setting it (through the anchored position).
+    glm::vec2 WorldPosition() const { return LocalToWorld({0, 0}); }
+    void SetWorldPosition(glm::vec2 p);
+    // The axis-aligned world rectangle around the node's rectangle.
+    tess::Rect WorldRect() const;
+    glm::vec2 WorldScale() const;
+
+    // Bumped whenever the node or an ancestor moves; drawing and hit tests cache against it.
+    uint64_t TransformVersion() const;
+    // Tells the scene that something visible changed, so the next frame is drawn.
+    void MarkVisualDirty() const;
+
+    // Destroys the node, its children and components at the end of the frame.
+    void Destroy();
+    bool IsDestroyQueued() const { return m_destroyQueued; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    Component* Attach(std::unique_ptr<Component> component);
+    void MarkDirty();
+    void PropagateActive(bool nowActive);
+    void RunCreate(Component& c);
+    void SetSceneRecursive(Scene* scene);
+
+    std::string m_name;
+    std::string m_tag;
+    Node* m_parent = nullptr;
+    Scene* m_scene = nullptr;  // set on the root of a scene; children ask their root
+    std::vector<std::unique_ptr<Node>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    RectTransform m_rect;
+    bool m_active = true;
+    bool m_destroyQueued = false;
+    mutable glm::mat3 m_world{1};
+    mutable uint64_t m_worldVersion = 0;  // the version m_world was computed at
+    uint64_t m_localVersion = 1;
+};
+
+}  // namespace tess

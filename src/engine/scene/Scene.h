@@ -1,0 +1,57 @@
+// A tree of nodes with one root (the canvas, 1080 x 1920 by default, origin bottom-left, y up,
+// world position = screen position). Runs the component hooks and the end-of-frame destruction.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tess {
+
+class Scene {
+public:
+    explicit Scene(std::string name, glm::vec2 canvasSize = {1080, 1920});
+    ~Scene();
+
+    const std::string& Name() const { return m_name; }
+    Node& Root() { return *m_root; }
+    glm::vec2 CanvasSize() const { return m_canvasSize; }
+
+    // The loop's steps, in order, once a frame.
+    void Update(float dt);
+    void LateUpdate(float dt);
+    // Carries out destructions queued during the frame.
+    void EndOfFrame();
+
+    // Life-cycle broadcasts to every active, enabled component.
+    void BroadcastFocus(bool focused);
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+
+    // Anything visible changed since the last draw.
+    bool VisualDirty() const { return m_visualDirty; }
+    void MarkVisualDirty() { m_visualDirty = true; }
+    void ClearVisualDirty() { m_visualDirty = false; }
+
+    // -- for Node and Component --
+    void QueueDestroy(Object* object);
+    void QueueStart(Component* c);
+    void RegisterUpdate(Component* c);
+    void UnregisterUpdate(Component* c);
+
+private:
+    void DestroyNow(Node& node);
+    void CallDisableDestroy(Node& node, bool destroying);
+
+    std::string m_name;
+    glm::vec2 m_canvasSize;
+    std::unique_ptr<Node> m_root;
+    std::vector<Ref<Component>> m_toStart;
+    std::vector<Component*> m_updating;
+    std::vector<Ref<Object>> m_toDestroy;
+    bool m_visualDirty = true;
+};
+
+}  // namespace tess
