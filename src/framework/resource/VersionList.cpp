@@ -1,0 +1,190 @@
+#include "framework/resource/VersionList.h"
+
+#include "engine/core/Error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <zlib.h>
+
+namespace tess {
+
+namespace {
+
+constexpr std::string_view Magic = "TessaryVersionList";
+constexpr int FormatVersion = 1;
+
+std::vector<std::string_view> SplitTabs(std::string_view line)
+{
+    std::vector<std::string_view> cells;
+    size_t start = 0;
+    while (true) {
+        size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
+
+template <class T> bool ParseNumber(std::string_view text, T& out)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsHexDigest(std::string_view text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool IsPlainName(std::string_view text)
+{
+    return !text.empty() && std::none_of(text.begin(), text.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+void VersionList::Set(VersionEntry entry)
+{
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), entry.key,
+                               [](const VersionEntry& e, const std::string& key) { return e.key < key; });
+    if (it != m_entries.end() && it->key == entry.key)
+        *it = std::move(entry);
+    else
+        m_entries.insert(it, std::move(entry));
+}
+
+const VersionEntry* VersionList::Find(std::string_view key) const
+{
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                               [](const VersionEntry& e, std::string_view k) { return e.key < k; });
+    return it != m_entries.end() && it->key == key ? &*it : nullptr;
+}
+
+std::vector<std::string> VersionList::Groups() const
+{
+    std::vector<std::string> groups;
+    for (auto& e : m_entries) groups.push_back(e.group);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    return groups;
+}
+
+std::vector<const VersionEntry*> VersionList::EntriesOfGroup(std::string_view group) const
+{
+    std::vector<const VersionEntry*> out;
+    for (auto& e : m_entries)
+        if (e.group == group) out.push_back(&e);
+    return out;
+}
+
+std::string VersionList::Write() const
+{
+    std::string out =
+        fmt::format("{}\t{}\nInternalResourceVersion\t{}\n", Magic, FormatVersion, internalResourceVersion);
+    for (auto& e : m_entries) out += fmt::format("{}\t{}\t{}\t{}\t{}\n", e.key, e.file, e.length, e.sha256, e.group);
+    return out;
+}
+
+VersionList VersionList::Parse(std::string_view text, std::string_view origin)
+{
+    VersionList list;
+    int lineNumber = 0;
+    auto fail = [&](std::string_view why) {
+        Throw(ErrorKind::Format, std::string(origin), fmt::format("line {}: {}", lineNumber, why));
+    };
+    size_t pos = 0;
+    bool sawHeader = false, sawVersion = false;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        auto cells = SplitTabs(line);
+        if (!sawHeader) {
+            int format = 0;
+            if (cells.size() != 2 || cells[0] != Magic || !ParseNumber(cells[1], format)) fail("not a version list");
+            if (format != FormatVersion) fail(fmt::format("unknown format {}", format));
+            sawHeader = true;
+            continue;
+        }
+        if (!sawVersion) {
+            if (cells.size() != 2 || cells[0] != "InternalResourceVersion" ||
+                !ParseNumber(cells[1], list.internalResourceVersion))
+                fail("expected the internal resource version");
+            sawVersion = true;
+            continue;
+        }
+        if (cells.size() != 5) fail("an entry has five cells");
+        VersionEntry e{std::string(cells[0]), std::string(cells[1]), 0, std::string(cells[3]), std::string(cells[4])};
+        if (!IsSafeRelativePath(e.key)) fail(fmt::format("unsafe key \"{}\"", e.key));
+        if (!IsSafeRelativePath(e.file)) fail(fmt::format("unsafe file \"{}\"", e.file));
+        if (!ParseNumber(cells[2], e.length) || e.length < 0) fail("bad length");
+        if (!IsHexDigest(e.sha256)) fail("bad SHA-256");
+        if (!IsPlainName(e.group)) fail("bad group");
+        if (!list.m_entries.empty() && list.m_entries.back().key >= e.key) fail("keys out of order or repeated");
+        list.m_entries.push_back(std::move(e));
+    }
+    if (!sawVersion) {
+        lineNumber = std::max(lineNumber, 1);
+        fail("truncated list");
+    }
+    return list;
+}
+
+bool VersionList::IsSafeRelativePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        std::string_view segment =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        for (char c : segment)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\' || c == ':') return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+int32_t VersionList::HashCode(std::string_view bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    return static_cast<int32_t>(static_cast<uint32_t>(crc));
+}
+
+Json VersionInfo::ToJson() const
+{
+    return Json{{"ForceUpdateGame", ForceUpdateGame},
+                {"LatestGameVersion", LatestGameVersion},
+                {"InternalGameVersion", InternalGameVersion},
+                {"InternalResourceVersion", InternalResourceVersion},
+                {"UpdatePrefixUri", UpdatePrefixUri},
+                {"VersionListLength", VersionListLength},
+                {"VersionListHashCode", VersionListHashCode},
+                {"VersionListCompressedLength", VersionListCompressedLength},
+                {"VersionListCompressedHashCode", VersionListCompressedHashCode}};
+}
+
+VersionInfo VersionInfo::FromJson(const Json& json)
+{
+    VersionInfo info;
+    info.ForceUpdateGame = json.GetBool("ForceUpdateGame");
+    info.LatestGameVersion = json.GetString("LatestGameVersion");
+    info.InternalGameVersion = json.GetInt("InternalGameVersion");
+    info.InternalResourceVersion = json.GetInt("InternalResourceVersion");
+    info.UpdatePrefixUri = json.GetString("UpdatePrefixUri");
+    info.VersionListLength = json.GetInt("VersionListLength");
+    info.VersionListHashCode = json.GetInt("VersionListHashCode");
+    info.VersionListCompressedLength = json.GetInt("VersionListCompressedLength");
+    info.VersionListCompressedHashCode = json.GetInt("VersionListCompressedHashCode");
+    return info;
+}
+
+}  // namespace tess

@@ -1,0 +1,88 @@
+// The version list: for every asset key the stored file that holds it, its length, SHA-256 and
+// resource group. The bake writes it into the package and the server tree; the resource system reads
+// it in both modes. Files are stored by content hash, so several keys may name one file.
+//
+// Text form, UTF-8, "\n" line ends, one entry a line sorted by key (so equal lists are equal bytes):
+//
+//     TessaryVersionList<TAB>1
+//     InternalResourceVersion<TAB><int>
+//     <key><TAB><file><TAB><length><TAB><sha256 hex, lower case><TAB><group>
+//
+// A key is an asset path ("Assets/…"), a file a relative path below the resource folder
+// ("files/ab/ab…"). Neither may be absolute, hold "..", "." or empty segments, a backslash or a control
+// character: a list that does is refused whole, so no entry can reach outside the folder.
+#pragma once
+
+#include "engine/core/Json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess {
+
+struct VersionEntry {
+    std::string key;
+    std::string file;
+    int64_t length = 0;
+    std::string sha256;  // 64 lower-case hex digits
+    std::string group;
+
+    bool operator==(const VersionEntry&) const = default;
+};
+
+class VersionList {
+public:
+    // File names in the package root and below the server's platform folder.
+    static constexpr std::string_view FileName = "VersionList.txt";
+    // The same list compressed as a zlib stream, fetched by updatable mode.
+    static constexpr std::string_view CompressedFileName = "VersionList.txt.z";
+    // The server's version record (see `VersionInfo`), next to the list.
+    static constexpr std::string_view InfoFileName = "AssetsVersion.txt";
+    static constexpr std::string_view PlatformDirectory = "Android";
+
+    int internalResourceVersion = 0;
+
+    // Adds or replaces the entry of `entry.key`.
+    void Set(VersionEntry entry);
+    const VersionEntry* Find(std::string_view key) const;
+    // Sorted by key.
+    const std::vector<VersionEntry>& Entries() const { return m_entries; }
+    // Every group name once, sorted.
+    std::vector<std::string> Groups() const;
+    // The entries of one group, sorted by key.
+    std::vector<const VersionEntry*> EntriesOfGroup(std::string_view group) const;
+
+    std::string Write() const;
+    // Throws Error(Format) naming `origin` and the line for a malformed or unsafe list.
+    static VersionList Parse(std::string_view text, std::string_view origin = "VersionList");
+
+    // True for a relative path of plain segments (see the file comment).
+    static bool IsSafeRelativePath(std::string_view path);
+    // The "hash code" of the version record: CRC-32 (zlib's) of the bytes, as a signed 32-bit value.
+    static int32_t HashCode(std::string_view bytes);
+
+    bool operator==(const VersionList&) const = default;
+
+private:
+    std::vector<VersionEntry> m_entries;
+};
+
+// The server's version record, the JSON of "AssetsVersion.txt". Missing members keep their defaults.
+struct VersionInfo {
+    bool ForceUpdateGame = false;
+    std::string LatestGameVersion;
+    int InternalGameVersion = 0;
+    int InternalResourceVersion = 0;
+    std::string UpdatePrefixUri;
+    int VersionListLength = 0;
+    int VersionListHashCode = 0;
+    int VersionListCompressedLength = 0;
+    int VersionListCompressedHashCode = 0;
+
+    Json ToJson() const;
+    static VersionInfo FromJson(const Json& json);
+};
+
+}  // namespace tess

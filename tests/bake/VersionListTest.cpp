@@ -1,0 +1,82 @@
+#include "framework/resource/VersionList.h"
+#include "engine/core/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+const std::string Digest(64, 'a');
+
+TEST(VersionList, WritesSortedAndReadsBack)
+{
+    VersionList list;
+    list.internalResourceVersion = 7;
+    list.Set({"Assets/b.png", "files/aa/" + Digest, 10, Digest, "b"});
+    list.Set({"Assets/a.png", "files/aa/" + Digest, 10, Digest, "a"});
+    list.Set({"Assets/b.png", "files/aa/" + Digest, 12, Digest, "b"});  // replaces
+
+    ASSERT_EQ(list.Entries().size(), 2u);
+    EXPECT_EQ(list.Entries()[0].key, "Assets/a.png");
+    EXPECT_EQ(list.Find("Assets/b.png")->length, 12);
+    EXPECT_EQ(list.Find("Assets/c.png"), nullptr);
+    EXPECT_EQ(list.Groups(), (std::vector<std::string>{"a", "b"}));
+
+    std::string text = list.Write();
+    VersionList back = VersionList::Parse(text);
+    EXPECT_EQ(back, list);
+    EXPECT_EQ(back.Write(), text);
+}
+
+TEST(VersionList, RefusesMalformedOrUnsafeLists)
+{
+    std::string head = "TessaryVersionList\t1\nInternalResourceVersion\t3\n";
+    auto entry = [&](std::string key, std::string file, std::string length = "5", std::string sha = "") {
+        return key + "\t" + file + "\t" + length + "\t" + (sha.empty() ? Digest : sha) + "\tg\n";
+    };
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    std::vector<Case> cases = {
+        {"", "line 1"},
+        {"something else\n", "line 1"},
+        {"TessaryVersionList\t1\n", "line 1"},
+        {head + entry("Assets/x.png", "../x"), "line 3"},
+        {head + entry("../x", "files/x"), "line 3"},
+        {head + entry("Assets/x.png", "/etc/passwd"), "line 3"},
+        {head + entry("Assets/x.png", "files/./x"), "line 3"},
+        {head + entry("Assets/x.png", "files\\..\\x"), "line 3"},
+        {head + entry("Assets/x.png", "files//x"), "line 3"},
+        {head + entry("Assets/x.png", "files/x", "-1"), "line 3"},
+        {head + entry("Assets/x.png", "files/x", "5", std::string(64, 'G')), "line 3"},
+        {head + entry("Assets/b", "files/x") + entry("Assets/a", "files/x"), "line 4"},
+        {head + "Assets/x\tfiles/x\t5\n", "line 3"},
+    };
+    for (auto& c : cases) {
+        try {
+            VersionList::Parse(c.text, "list");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Format);
+            EXPECT_NE(e.Message().find(c.line), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_NO_THROW(VersionList::Parse(head + entry("Assets/x.png", "files/aa/x")));
+}
+
+TEST(VersionList, RecordAndHashCode)
+{
+    VersionInfo info;
+    info.InternalResourceVersion = 4;
+    info.VersionListLength = 100;
+    info.VersionListHashCode = VersionList::HashCode("123456789");
+    EXPECT_EQ(static_cast<uint32_t>(info.VersionListHashCode), 0xCBF43926u);  // the CRC-32 check value
+    VersionInfo back = VersionInfo::FromJson(Json::Parse(info.ToJson().Dump()));
+    EXPECT_EQ(back.InternalResourceVersion, 4);
+    EXPECT_EQ(back.VersionListHashCode, info.VersionListHashCode);
+    EXPECT_FALSE(VersionInfo::FromJson(Json::Parse("{}")).ForceUpdateGame);
+}
+
+}  // namespace
