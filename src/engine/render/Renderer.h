@@ -1,0 +1,110 @@
+// Draws textured quads and meshes with OpenGL ES 3, batched across textures.
+//
+// Quads are sent in the order they are given: that order is the draw order. They collect into
+// one draw call while they share a material, a mask and at most `kTextureUnits` distinct
+// textures (each vertex says which of the batch's textures it samples). A mask, a material
+// change, `Flush` or the end of a pass sends the batch.
+//
+// Coordinates are world units: the logical screen, origin bottom-left, y up. Colours are
+// straight-alpha RGBA, 0..1; group alpha is a multiplier the caller folds into the colour.
+// Textures are kept premultiplied on the GPU; callers never see that.
+//
+// One renderer a GL context, main thread only. It draws when asked: deciding whether a frame
+// needs drawing at all (nothing changed: no frame) is the frame loop's, from `Scene::VisualDirty`.
+#pragma once
+
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/RectTransform.h"
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace tess {
+
+class RenderTarget;
+class Window;
+
+// Corners in world space: bottom-left, bottom-right, top-right, top-left.
+using Corners = std::array<glm::vec2, 4>;
+
+Corners CornersOf(const Rect& rect);
+
+struct Vertex {
+    glm::vec2 position;  // world units
+    glm::vec2 uv;        // texture coordinates, origin at the image's top-left
+    glm::vec4 color{1, 1, 1, 1};
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;  // meshes count their triangles / 2
+    int vertices = 0;
+    int passes = 0;  // the frame plus each off-screen target
+};
+
+class Renderer {
+public:
+    static constexpr int kTextureUnits = 8;
+
+    // Needs a current GL context (a `Window`); a `Render` error if the built-in shaders fail.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A frame on the window: clears the drawable (bars black), then draws the logical screen,
+    // cleared to `clear`, letterboxed. `EndFrame` sends what is left; the caller then presents.
+    void BeginFrame(const Window& window, glm::vec4 clear = {0, 0, 0, 1});
+    void EndFrame();
+
+    // An off-screen pass: the world rectangle `world` fills `target`. Passes nest; `EndTarget`
+    // returns to the one before, with its masks.
+    void BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear = {0, 0, 0, 0});
+    void EndTarget();
+
+    // A null texture draws flat colour. A null material is "Default".
+    void DrawQuad(const Texture* texture, const Corners& corners, const UvRect& uv, glm::vec4 color,
+                  const Material* material = nullptr);
+    // One colour for each corner, in the corners' order.
+    void DrawQuad(const Texture* texture, const Corners& corners, const UvRect& uv,
+                  const std::array<glm::vec4, 4>& colors, const Material* material = nullptr);
+    void DrawRect(const Texture* texture, const Rect& rect, const UvRect& uv = {}, glm::vec4 color = {1, 1, 1, 1},
+                  const Material* material = nullptr)
+    {
+        DrawQuad(texture, CornersOf(rect), uv, color, material);
+    }
+    // Triangles from caller-made vertices (sliced, tiled and filled sprites, mesh effects).
+    // Every three indices make a triangle.
+    void DrawMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                  const Material* material = nullptr);
+
+    // Masks clip everything drawn until their `PopMask`; nested masks intersect.
+    // An axis-aligned rectangle clips by scissor; any other shape by the stencil buffer.
+    void PushClipRect(const Rect& world);
+    void PushClipQuad(const Corners& world);
+    // Keeps the pixels where the texture's alpha (within `uv`, mapped onto `corners`) exceeds
+    // `threshold`.
+    void PushShapeMask(const Texture* texture, const Corners& corners, const UvRect& uv = {}, float threshold = 0.01f);
+    void PopMask();
+    int MaskDepth() const;
+
+    // Sends the batch now. Order is kept without it; a caller that interleaves its own GL calls
+    // (or ends a canvas layer) flushes first.
+    void Flush();
+
+    // Counts since the last `ResetStats` (`BeginFrame` resets them).
+    const RenderStats& Stats() const { return m_stats; }
+    void ResetStats() { m_stats = {}; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    RenderStats m_stats;
+};
+
+}  // namespace tess

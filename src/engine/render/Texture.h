@@ -1,0 +1,76 @@
+// An image on the GPU. Textures are shared (`std::shared_ptr`): sprites, materials and text
+// hold them. Overwriting one keeps the object, so everything that draws it shows the change.
+// GL calls need the window's context: create, overwrite and destroy on the main thread only.
+#pragma once
+
+#include "engine/core/Task.h"
+#include "engine/render/Bitmap.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+namespace tess {
+
+// A rectangle in texture coordinates, 0..1, origin at the image's top-left (the first row).
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+
+    // The sub-rectangle of a `width` x `height` image at pixel `x`, `y` (from the top-left).
+    static UvRect FromPixels(int x, int y, int w, int h, int width, int height)
+    {
+        return {float(x) / float(width), float(y) / float(height), float(x + w) / float(width),
+                float(y + h) / float(height)};
+    }
+    bool operator==(const UvRect&) const = default;
+};
+
+enum class TextureFilter { Linear, Nearest };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture {
+public:
+    // Uploads a bitmap. `name` shows in messages and in the drawing statistics.
+    static std::shared_ptr<Texture> Create(const Bitmap& bitmap, std::string name = {});
+    // A transparent texture of the given size (a render target's colour, a glyph atlas).
+    static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
+    // Reads, decodes and uploads a file; a missing file is a `FileNotFound` error.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // Decodes on a pool thread and uploads on the main thread. Errors as `Load` and `DecodeImage`.
+    static Task<std::shared_ptr<Texture>> LoadAsync(std::string path);
+    static Task<std::shared_ptr<Texture>> DecodeAsync(std::vector<uint8_t> bytes, std::string name);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Replaces the whole image, size included. Users keep their pointer and draw the new pixels.
+    void Overwrite(const Bitmap& bitmap);
+    // Replaces a part, at pixel `x`, `y` from the top-left; must lie inside the texture.
+    void Update(int x, int y, const Bitmap& bitmap);
+
+    void SetFilter(TextureFilter filter);
+    void SetWrap(TextureWrap wrap);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    glm::ivec2 Size() const { return {m_width, m_height}; }
+    const std::string& Name() const { return m_name; }
+    // The GL texture name; for the renderer and render targets.
+    unsigned Handle() const { return m_handle; }
+
+    // Counts overwrites of any texture, so the frame loop can tell that a still scene must
+    // draw again.
+    static uint64_t ChangeCount();
+
+private:
+    explicit Texture(std::string name);
+    void Upload(const Bitmap& bitmap);
+
+    unsigned m_handle = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_name;
+};
+
+}  // namespace tess

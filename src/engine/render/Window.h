@@ -1,0 +1,75 @@
+// The desktop window and its OpenGL ES 3 context, through SDL.
+//
+// The game draws on one logical screen (1080 x 1920 unless set otherwise; origin bottom-left,
+// y up). The window is resizable, opens at most 90% of the desktop's height, and shows that screen
+// scaled to fit and letterboxed. Drawing happens at the window's real pixel size, so text and art
+// stay sharp: `PixelScale()` tells how many pixels one logical unit covers.
+//
+// Headless: with `SDL_VIDEODRIVER=offscreen` (tests, the driver) SDL draws on Mesa with no display.
+// No usable GL is one `Render` error with a plain message.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+struct SDL_Window;
+
+namespace tess {
+
+struct WindowOptions {
+    std::string title = "Tessary";
+    glm::ivec2 logicalSize{1080, 1920};
+    // Window size in pixels; zero: the largest that fits in `maxDesktopFraction` of the desktop's
+    // height (and width), keeping the logical screen's aspect.
+    glm::ivec2 size{0, 0};
+    float maxDesktopFraction = 0.9f;
+    bool hidden = false;  // never shown (tests, the driver)
+    bool vsync = true;
+};
+
+// Where the logical screen lands in the window's drawable, in pixels from the bottom-left.
+struct Viewport {
+    glm::ivec2 origin{0, 0};
+    glm::ivec2 size{0, 0};
+    float scale = 1;  // pixels per logical unit
+};
+
+class Window {
+public:
+    // Opens the window and its context; a `Render` error when there is no usable GL.
+    explicit Window(WindowOptions options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    glm::ivec2 LogicalSize() const { return m_options.logicalSize; }
+    // The drawable's size in pixels (may exceed the window's size in points on high-DPI screens).
+    glm::ivec2 PixelSize() const;
+    // The letterboxed logical screen, recomputed from the current drawable size.
+    Viewport View() const;
+    float PixelScale() const { return View().scale; }
+
+    // A point in window coordinates (SDL's mouse events: points, origin top-left, y down) to
+    // logical coordinates (origin bottom-left, y up). Points in the bars fall outside the screen.
+    glm::vec2 WindowToLogical(glm::vec2 point) const;
+
+    void SetSize(glm::ivec2 pixels);
+    void SetTitle(const std::string& title);
+    void Show();
+    bool IsHidden() const;
+
+    // Shows what was drawn since the last call.
+    void Present();
+
+    SDL_Window* Native() const { return m_window; }
+    // "OpenGL ES 3.2 Mesa 22.3.6" and the like, for the log.
+    const std::string& GlVersion() const { return m_glVersion; }
+
+private:
+    WindowOptions m_options;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    std::string m_glVersion;
+};
+
+}  // namespace tess
