@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tess {
 
@@ -31,6 +33,9 @@ public:
     // Layout attributes that the component's type did not claim are offered here, once, before
     // OnCreate. Return false for an unknown attribute: the layout reports it with file and line.
     virtual bool SetAttribute(const std::string& name, const std::string& value) { return false; }
+    // Copies the settings of `other`, a component of the same type, when a node is cloned. The
+    // default copies nothing; the clone still receives the layout attributes `other` was made with.
+    virtual void CopyFrom(const Component& other) {}
 
 protected:
     Component() = default;
@@ -51,8 +56,12 @@ protected:
 private:
     friend class Node;
     friend class Scene;
+    friend class ComponentRegistry;
+    friend class Layout;
     Node* m_node = nullptr;
     std::string m_typeName;
+    // The attributes a layout set, in order, replayed on a clone.
+    std::vector<std::pair<std::string, std::string>> m_layoutAttributes;
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;

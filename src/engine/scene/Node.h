@@ -127,6 +127,16 @@ public:
     // Tells the scene that something visible changed, so the next frame is drawn.
     void MarkVisualDirty() const;
 
+    // A copy of this subtree, not yet in any scene: names, tags, activity, rectangles, and every
+    // component that has a registered type name (made anew, given its layout attributes, then
+    // CopyFrom). Components made in code only, without a type name, are not copied.
+    std::unique_ptr<Node> Clone() const;
+    // Clones `this` and adds the copy under `parent` (at `index`, -1 = last).
+    Node* CloneInto(Node& parent, int index = -1) const;
+
+    // Every node below this one (not this one) with the tag, depth-first.
+    void FindAllWithTag(std::string_view tag, std::vector<Node*>& out) const;
+
     // Destroys the node, its children and components at the end of the frame.
     void Destroy();
     bool IsDestroyQueued() const { return m_destroyQueued; }

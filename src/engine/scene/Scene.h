@@ -19,6 +19,15 @@ public:
     Node& Root() { return *m_root; }
     glm::vec2 CanvasSize() const { return m_canvasSize; }
 
+    // Lookups from the root: "a/b/c" by names below it, or the first node with a name or tag.
+    Node* Find(std::string_view path) { return m_root->Find(path); }
+    Node* FindDeep(std::string_view name) { return m_root->FindDeep(name); }
+    Node* FindWithTag(std::string_view tag) { return m_root->FindWithTag(tag); }
+    template <class T> T* FindComponent(bool includeInactive = false)
+    {
+        return m_root->GetComponentInChildren<T>(includeInactive);
+    }
+
     // The loop's steps, in order, once a frame.
     void Update(float dt);
     void LateUpdate(float dt);
