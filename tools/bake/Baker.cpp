@@ -1,0 +1,239 @@
+#include "bake/Baker.h"
+
+#include "bake/Hash.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace tess::bake {
+
+namespace fs = std::filesystem;
+
+struct Baker::Record {
+    struct Entry {
+        std::string key, group, sha256;
+        int64_t length = 0;
+    };
+    std::vector<Entry> entries;
+    std::string error;
+};
+
+namespace {
+
+bool IsInside(const fs::path& path, const fs::path& root)
+{
+    auto rel = path.lexically_normal().lexically_relative(root.lexically_normal());
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+std::string SafeCacheName(const std::string& id) { return Sha256Hex(id).substr(0, 32) + ".txt"; }
+
+std::string Compress(std::string_view bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+void LinkOrCopy(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    if (fs::exists(to, ec)) return;
+    fs::create_directories(to.parent_path());
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// Removes files under `dir` that the list does not name (left from earlier bakes).
+void RemoveStale(const fs::path& dir, const std::set<std::string>& keep)
+{
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<fs::path> stale;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && !keep.count(e.path().filename().string())) stale.push_back(e.path());
+    for (auto& p : stale) fs::remove(p, ec);
+}
+
+}  // namespace
+
+Baker::Baker(BakeOptions options) : m_options(std::move(options))
+{
+    if (m_options.cache.empty()) m_options.cache = m_options.out.parent_path() / "bake-cache";
+    std::error_code ec;
+    auto self = fs::read_symlink("/proc/self/exe", ec);
+    m_programDigest = ec ? std::string("unknown") : Sha256Hex(ReadFile(self));
+}
+
+void Baker::Add(Job job) { m_jobs.push_back(std::move(job)); }
+
+void Baker::AddCheck(std::function<void(const VersionList&)> check) { m_checks.push_back(std::move(check)); }
+
+std::string Baker::StoredFile(const std::string& sha256) { return "files/" + sha256.substr(0, 2) + "/" + sha256; }
+
+std::string Baker::Fingerprint(const Job& job) const
+{
+    Hasher h;
+    h.AddField(m_programDigest).AddField(job.id).AddField(job.params);
+    for (auto& input : job.inputs) {
+        h.AddField(input.string());
+        std::error_code ec;
+        if (!fs::is_regular_file(input, ec)) {
+            h.AddField("missing");
+        } else if (IsInside(input, m_options.content)) {
+            h.AddField(Sha256Hex(ReadFile(input)));
+        } else {
+            auto time = fs::last_write_time(input, ec).time_since_epoch().count();
+            h.AddField(fmt::format("{}:{}", fs::file_size(input, ec), time));
+        }
+    }
+    return h.Hex();
+}
+
+bool Baker::TryCached(const Job& job, const std::string& fingerprint, Record& record) const
+{
+    std::error_code ec;
+    auto path = m_options.cache / SafeCacheName(job.id);
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::string text = ReadFile(path);
+    size_t pos = text.find('\n');
+    if (pos == std::string::npos || text.substr(0, pos) != fingerprint) return false;
+    Record cached;
+    while (++pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) return false;
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end;
+        size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+        if (c == std::string_view::npos) return false;
+        Record::Entry e{std::string(line.substr(0, a)), std::string(line.substr(a + 1, b - a - 1)),
+                        std::string(line.substr(b + 1, c - b - 1)), std::stoll(std::string(line.substr(c + 1)))};
+        if (!fs::is_regular_file(m_options.out / StoredFile(e.sha256), ec)) return false;
+        cached.entries.push_back(std::move(e));
+    }
+    record = std::move(cached);
+    return true;
+}
+
+void Baker::RunJob(const Job& job, const std::string& fingerprint, Record& record)
+{
+    std::vector<Asset> assets = job.run();
+    std::string cache = fingerprint + "\n";
+    for (auto& a : assets) {
+        std::string sha = Sha256Hex(a.bytes);
+        fs::path file = m_options.out / StoredFile(sha);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != a.bytes.size()) WriteFileAtomic(file, a.bytes);
+        cache += fmt::format("{}\t{}\t{}\t{}\n", a.key, a.group, sha, a.bytes.size());
+        record.entries.push_back({a.key, a.group, sha, static_cast<int64_t>(a.bytes.size())});
+    }
+    WriteFileAtomic(m_options.cache / SafeCacheName(job.id), cache);
+}
+
+VersionList Baker::Run()
+{
+    fs::create_directories(m_options.out);
+    fs::create_directories(m_options.cache);
+    std::vector<Record> records(m_jobs.size());
+    std::vector<std::string> prints(m_jobs.size());
+    std::atomic<size_t> next{0};
+    std::atomic<int> done{0}, ran{0};
+    std::mutex printMutex;
+    bool tty = isatty(fileno(stderr));
+    auto worker = [&] {
+        for (size_t i; (i = next++) < m_jobs.size();) {
+            auto& job = m_jobs[i];
+            try {
+                prints[i] = Fingerprint(job);
+                if (!TryCached(job, prints[i], records[i])) {
+                    RunJob(job, prints[i], records[i]);
+                    ++ran;
+                    if (!m_options.quiet) {
+                        std::lock_guard lock(printMutex);
+                        std::fprintf(stderr, tty ? "\r\033[K[%d/%zu] %s" : "[%d/%zu] %s\n", done + 1, m_jobs.size(),
+                                     job.id.c_str());
+                    }
+                }
+            } catch (const std::exception& e) {
+                records[i].error = e.what();
+                if (auto* err = dynamic_cast<const Error*>(&e))
+                    records[i].error = fmt::format("{}: {}", err->Origin(), err->Message());
+            }
+            ++done;
+        }
+    };
+    int threads = std::max(1, std::min<int>(m_options.threads, static_cast<int>(m_jobs.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    if (tty && !m_options.quiet && ran > 0) std::fprintf(stderr, "\n");
+    m_ran = ran;
+    m_skipped = static_cast<int>(m_jobs.size()) - ran;
+
+    std::string firstError;
+    for (size_t i = 0; i < m_jobs.size(); ++i) {
+        if (records[i].error.empty()) continue;
+        Log::Error("bake: {} failed: {}", m_jobs[i].id, records[i].error);
+        if (firstError.empty()) firstError = records[i].error;
+    }
+    if (!firstError.empty()) Throw(ErrorKind::Format, "tessary-bake", firstError);
+
+    VersionList list;
+    std::map<std::string, std::string> owner;
+    Hasher content;
+    for (size_t i = 0; i < m_jobs.size(); ++i) {
+        for (auto& e : records[i].entries) {
+            if (auto* old = list.Find(e.key); old && (old->sha256 != e.sha256 || old->group != e.group))
+                Throw(ErrorKind::Format, "tessary-bake",
+                      fmt::format("\"{}\" is made by both {} and {}", e.key, owner[e.key], m_jobs[i].id));
+            owner[e.key] = m_jobs[i].id;
+            list.Set({e.key, StoredFile(e.sha256), e.length, e.sha256, e.group});
+        }
+    }
+    for (auto& e : list.Entries()) content.AddField(e.key).AddField(e.sha256).AddField(e.group);
+    // Derived from the content, so that equal content gives an equal version and any change a new one.
+    list.internalResourceVersion = static_cast<int>(std::stoul(content.Hex().substr(0, 7), nullptr, 16)) + 1;
+
+    for (auto& check : m_checks) check(list);
+    WriteTrees(list);
+    return list;
+}
+
+void Baker::WriteTrees(const VersionList& list)
+{
+    std::string text = list.Write();
+    WriteFileIfChanged(m_options.out / std::string(VersionList::FileName), text);
+    std::set<std::string> keep;
+    for (auto& e : list.Entries()) keep.insert(e.sha256);
+    RemoveStale(m_options.out / "files", keep);
+    if (m_options.server.empty()) return;
+
+    fs::path platform = m_options.server / std::string(VersionList::PlatformDirectory);
+    std::string compressed = Compress(text);
+    VersionInfo info;
+    info.LatestGameVersion = "1.0.0";
+    info.InternalGameVersion = 1;
+    info.InternalResourceVersion = list.internalResourceVersion;
+    info.VersionListLength = static_cast<int>(text.size());
+    info.VersionListHashCode = VersionList::HashCode(text);
+    info.VersionListCompressedLength = static_cast<int>(compressed.size());
+    info.VersionListCompressedHashCode = VersionList::HashCode(compressed);
+    WriteFileIfChanged(platform / std::string(VersionList::FileName), text);
+    WriteFileIfChanged(platform / std::string(VersionList::CompressedFileName), compressed);
+    WriteFileIfChanged(platform / std::string(VersionList::InfoFileName), info.ToJson().Dump(2) + "\n");
+    for (auto& sha : keep) LinkOrCopy(m_options.out / StoredFile(sha), platform / StoredFile(sha));
+    RemoveStale(platform / "files", keep);
+}
+
+}  // namespace tess::bake

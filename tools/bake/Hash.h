@@ -1,0 +1,36 @@
+// Digests for the bake: SHA-256 of bytes and files, and a cheap fingerprint of a file outside the
+// content folder (size and modification time; installed packages are large and rarely change).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tess::bake {
+
+std::string Sha256Hex(std::string_view bytes);
+
+// Incremental SHA-256 over several parts.
+class Hasher {
+public:
+    Hasher();
+    ~Hasher();
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+
+    Hasher& Add(std::string_view bytes);
+    // Adds the length first, so that consecutive parts cannot run into each other.
+    Hasher& AddField(std::string_view bytes);
+    std::string Hex();
+
+private:
+    void* m_ctx;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+// Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Writes only when the content differs, keeping the modification time of unchanged files.
+void WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tess::bake
