@@ -1,0 +1,13 @@
+// Puts the game together on an application: the scene it starts with and rebuilds at a restart,
+// and the hooks of its stores. Shared by the window and the driver, so both run the same game.
+#pragma once
+
+#include "app/CommandLine.h"
+
+namespace tess {
+
+class Application;
+
+void WireGame(Application& app, const AppOptions& options);
+
+}  // namespace tess

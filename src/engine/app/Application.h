@@ -1,0 +1,127 @@
+// The frame loop and the life cycle.
+//
+// Logic runs at 60 frames a second whatever the display does: real time is accumulated and spent
+// in fixed frames. Each frame, in order: time, tasks, scene update, tweens, late update,
+// end-of-frame waits, destructions, the stores' flushes, then quit or restart when requested.
+// Drawing follows the frame only when something visible changed. Every step is caught: an
+// exception is logged and the loop goes on.
+//
+// Life cycle: losing the window's focus is focus loss; minimising is pause (game time frozen);
+// closing the window, SIGINT and SIGTERM are quit. Quit and restart are requests, carried out at
+// the end of the frame. A restart stays in the process: it destroys the scene (running no quit,
+// pause or focus hook) and builds a new one from the scene factory.
+#pragma once
+
+#include "engine/core/Signal.h"
+#include "engine/scene/Scene.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string_view>
+
+union SDL_Event;
+
+namespace tess {
+
+// Where the loop reads real time and how it waits for the next frame. Tests and the driver
+// replace both; by default a steady clock and SDL's event wait.
+struct LoopClock {
+    std::function<double()> now;          // seconds, monotonic
+    std::function<void(double)> idle;     // waits up to that many seconds (an event may end it)
+};
+
+class Application {
+public:
+    using SceneFactory = std::function<std::unique_ptr<Scene>(Application&)>;
+
+    // Frames run at most this many times in a row to catch up; older time is dropped.
+    static constexpr int kMaxCatchUpFrames = 5;
+
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The one that is running, or null.
+    static Application* Current();
+
+    // Builds the scene now, and again at every restart.
+    void SetSceneFactory(SceneFactory factory);
+    Scene* GetScene() const { return m_scene.get(); }
+
+    void SetClock(LoopClock clock);
+    // Draws the scene; called after a frame in which it became visually dirty (or `ForceDraw`).
+    void SetDrawer(std::function<void(Scene&)> drawer) { m_drawer = std::move(drawer); }
+    // Window points (origin top-left, y down) to logical screen units (origin bottom-left, y up).
+    // By default the window shows the canvas at one point a unit.
+    void SetPointMapper(std::function<glm::vec2(glm::vec2)> mapper) { m_pointMapper = std::move(mapper); }
+    glm::vec2 MapPoint(glm::vec2 windowPoint) const;
+    // Handles SIGINT and SIGTERM as a quit request.
+    void InstallSignalHandlers();
+
+    // Runs until quit: pumps the window's events, runs the frames that are due, draws.
+    void Run();
+    // One logic frame (the driver and tests step the loop themselves), then the draw when needed
+    // and `draw` is set.
+    void RunFrame(bool draw = true);
+    // Draws now, dirty or not.
+    void ForceDraw();
+
+    // One window event: input, focus, minimise, close. The driver feeds the same events.
+    void HandleEvent(const SDL_Event& event);
+    // Reads every pending SDL event.
+    void PumpEvents();
+
+    // -- life cycle --
+    void RequestQuit() { m_quitRequested = true; }
+    void RequestRestart() { m_restartRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+    // The quit has been carried out; the loop is over.
+    bool Finished() const { return m_finished; }
+    void SetFocus(bool focused);
+    void SetPaused(bool paused);
+    bool Focused() const { return m_focused; }
+    bool Paused() const { return m_paused; }
+
+    // After the scene's components had theirs; in the order handlers were added.
+    Signal<bool> OnFocus;
+    Signal<bool> OnPause;
+    Signal<> OnQuit;
+    // At a restart request, before the scene is destroyed (stores commit and write here).
+    Signal<> OnRestart;
+    // After the new scene was built.
+    Signal<> OnRestarted;
+    // Every frame after the scene's destructions: stores write what changed.
+    Signal<> OnFlush;
+    // Every frame between update and late update (tweens and other time-driven values).
+    Signal<float> OnAnimate;
+    // Every event the loop does not handle itself (pointer, keys, text), already taken by input.
+    Signal<const SDL_Event&> OnEvent;
+
+    int64_t FramesRun() const { return m_framesRun; }
+    int64_t FramesDrawn() const { return m_framesDrawn; }
+
+private:
+    template <class F> void Step(std::string_view origin, F&& step);
+    void EndOfFrameRequests();
+    void Quit();
+    void Restart();
+    void BuildScene();
+    void DrawIfDirty();
+
+    SceneFactory m_factory;
+    std::unique_ptr<Scene> m_scene;
+    LoopClock m_clock;
+    std::function<void(Scene&)> m_drawer;
+    std::function<glm::vec2(glm::vec2)> m_pointMapper;
+    bool m_quitRequested = false;
+    bool m_restartRequested = false;
+    bool m_finished = false;
+    bool m_focused = true;
+    bool m_paused = false;
+    int64_t m_framesRun = 0;
+    int64_t m_framesDrawn = 0;
+};
+
+}  // namespace tess

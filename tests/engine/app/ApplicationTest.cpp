@@ -1,0 +1,301 @@
+#include "engine/app/Application.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+#include <SDL.h>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// Records every hook it gets into a shared trace.
+struct Recorder : Component {
+    Trace* trace;
+    std::string name;
+    bool throwInUpdate = false;
+    Recorder(Trace* t, std::string n) : trace(t), name(std::move(n)) {}
+
+    void Add(const std::string& what) { trace->push_back(name + "." + what); }
+    void OnStart() override { Add("Start"); }
+    void OnUpdate(float) override
+    {
+        Add("Update");
+        if (throwInUpdate) Throw(ErrorKind::InvalidOperation, "Recorder", "broken update");
+    }
+    void OnLateUpdate(float) override { Add("LateUpdate"); }
+    void OnDestroy() override { Add("Destroy"); }
+    void OnFocus(bool focused) override { Add(focused ? "Focus" : "Blur"); }
+    void OnPause(bool paused) override { Add(paused ? "Pause" : "Resume"); }
+    void OnQuit() override { Add("Quit"); }
+    bool WantsUpdate() const override { return true; }
+
+    Task<> AtEndOfFrame()
+    {
+        co_await EndOfFrame();
+        Add("EndOfFrameWait");
+    }
+};
+
+SDL_Event WindowEvent(Uint8 kind)
+{
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    return e;
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Time::Reset();
+        Scheduler::Main().Reset();
+    }
+
+    // A scene with one recorder on a node named "R"; counts the scenes built.
+    void UseRecorderScene()
+    {
+        app.SetSceneFactory([this](Application&) {
+            ++scenesBuilt;
+            auto scene = std::make_unique<Scene>("Test");
+            recorder = scene->Root().CreateChild("R")->AddComponent<Recorder>(&trace, "S" + std::to_string(scenesBuilt));
+            return scene;
+        });
+    }
+    void AddAppHooks()
+    {
+        app.OnAnimate.Add([this](float) { trace.push_back("Animate"); });
+        app.OnFlush.Add([this] { trace.push_back("Flush"); });
+        app.OnQuit.Add([this] { trace.push_back("App.Quit"); });
+        app.OnPause.Add([this](bool p) { trace.push_back(p ? "App.Pause" : "App.Resume"); });
+        app.OnFocus.Add([this](bool f) { trace.push_back(f ? "App.Focus" : "App.Blur"); });
+        app.OnRestart.Add([this] { trace.push_back("App.Restart"); });
+        app.OnRestarted.Add([this] { trace.push_back("App.Restarted"); });
+    }
+
+    Trace trace;  // outlives the application, whose scene records its destruction
+    Application app;
+    Recorder* recorder = nullptr;
+    int scenesBuilt = 0;
+};
+
+TEST_F(ApplicationTest, FrameStepsRunInOrder)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    (void)recorder->AtEndOfFrame();
+    app.RunFrame();
+    EXPECT_EQ(trace, (Trace{"S1.Start", "S1.Update", "Animate", "S1.LateUpdate", "S1.EndOfFrameWait", "Flush"}));
+    trace.clear();
+    app.RunFrame();
+    EXPECT_EQ(trace, (Trace{"S1.Update", "Animate", "S1.LateUpdate", "Flush"}));
+    EXPECT_EQ(app.FramesRun(), 2);
+    EXPECT_EQ(Time::FrameCount(), 2);
+}
+
+TEST_F(ApplicationTest, DestructionTakesEffectAfterTheEndOfFrameWaits)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    app.RunFrame();
+    trace.clear();
+    (void)recorder->AtEndOfFrame();
+    recorder->GetNode().Destroy();
+    app.RunFrame();
+    // Its hooks stop at once; its waits go on until the destruction, which comes before the flush.
+    EXPECT_EQ(trace, (Trace{"Animate", "S1.EndOfFrameWait", "S1.Destroy", "Flush"}));
+    EXPECT_EQ(app.GetScene()->Root().Find("R"), nullptr);
+}
+
+TEST_F(ApplicationTest, QuitIsCarriedOutAtTheEndOfTheFrame)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    app.RunFrame();
+    trace.clear();
+    app.OnAnimate.Add([this](float) { app.RequestQuit(); });
+    app.RunFrame();
+    EXPECT_EQ(trace, (Trace{"S1.Update", "Animate", "S1.LateUpdate", "Flush", "S1.Quit", "App.Quit", "Flush"}));
+    EXPECT_TRUE(app.Finished());
+
+    trace.clear();
+    app.RunFrame();
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(app.FramesRun(), 2);
+}
+
+TEST_F(ApplicationTest, RestartRebuildsTheSceneWithoutLifeCycleHooks)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    app.RunFrame();
+    Ref<Recorder> old = recorder;
+    trace.clear();
+    app.RequestRestart();
+    app.RunFrame();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(scenesBuilt, 2);
+    EXPECT_EQ(trace,
+              (Trace{"S1.Update", "Animate", "S1.LateUpdate", "Flush", "App.Restart", "S1.Destroy", "App.Restarted"}));
+    EXPECT_FALSE(app.Finished());
+
+    trace.clear();
+    app.RunFrame();
+    EXPECT_EQ(trace, (Trace{"S2.Start", "S2.Update", "Animate", "S2.LateUpdate", "Flush"}));
+}
+
+TEST_F(ApplicationTest, QuitWinsOverRestartInTheSameFrame)
+{
+    UseRecorderScene();
+    app.RequestRestart();
+    app.RequestQuit();
+    app.RunFrame();
+    EXPECT_TRUE(app.Finished());
+    EXPECT_EQ(scenesBuilt, 1);
+}
+
+TEST_F(ApplicationTest, ExceptionsAreLoggedAndTheLoopGoesOn)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    std::vector<std::string> logged;
+    Log::Listeners().Add([&](LogLevel level, const std::string& message, const std::string& stack) {
+        if (level == LogLevel::Exception) logged.push_back(message + "|" + stack);
+    });
+    recorder->throwInUpdate = true;
+    app.OnAnimate.Add([](float) { throw std::runtime_error("animate failed"); });
+    app.OnFlush.Add([] { Throw(ErrorKind::IO, "Store", "disk full"); });
+    int before = Log::ExceptionCount();
+    app.RunFrame();
+    app.RunFrame();
+    EXPECT_EQ(Log::ExceptionCount() - before, 6);
+    // Every other step of both frames still ran.
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "S1.LateUpdate"), 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Flush"), 2);
+    ASSERT_EQ(logged.size(), 6u);
+    EXPECT_NE(logged[1].find("Exception: animate failed|  at Application.Animate"), std::string::npos) << logged[1];
+    EXPECT_NE(logged[2].find("IOException: disk full|  at Store\n  at Application.Flush"), std::string::npos)
+        << logged[2];
+}
+
+TEST_F(ApplicationTest, WindowEventsDriveTheLifeCycle)
+{
+    UseRecorderScene();
+    AddAppHooks();
+    app.RunFrame();
+    trace.clear();
+
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));  // told once
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_EQ(trace, (Trace{"S1.Blur", "App.Blur", "S1.Pause", "App.Pause"}));
+    EXPECT_TRUE(Time::Paused());
+
+    double gameTime = Time::GameTime();
+    double realTime = Time::RealTime();
+    for (int i = 0; i < 30; ++i) app.RunFrame();
+    EXPECT_EQ(Time::GameTime(), gameTime);
+    EXPECT_NEAR(Time::RealTime() - realTime, 0.5, 1e-9);
+
+    trace.clear();
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(trace, (Trace{"S1.Resume", "App.Resume", "S1.Focus", "App.Focus"}));
+    app.RunFrame();
+    EXPECT_NEAR(Time::GameTime() - gameTime, Time::kFrameSeconds, 1e-6);
+
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(app.Finished());
+    app.RunFrame();
+    EXPECT_TRUE(app.Finished());
+}
+
+TEST_F(ApplicationTest, TerminationSignalsQuit)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        Application a;
+        a.InstallSignalHandlers();
+        a.RunFrame();
+        std::raise(sig);
+        a.RunFrame();
+        EXPECT_TRUE(a.Finished()) << sig;
+    }
+}
+
+TEST_F(ApplicationTest, OtherEventsGoToInput)
+{
+    int seen = 0;
+    app.OnEvent.Add([&](const SDL_Event& e) { seen += e.type == SDL_MOUSEBUTTONDOWN; });
+    SDL_Event down = {};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    app.HandleEvent(down);
+    app.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(ApplicationTest, AStillSceneDrawsNoFrames)
+{
+    UseRecorderScene();
+    int draws = 0;
+    app.SetDrawer([&](Scene&) { ++draws; });
+    app.RunFrame();
+    EXPECT_EQ(draws, 1);
+    for (int i = 0; i < 10; ++i) app.RunFrame();
+    EXPECT_EQ(draws, 1);
+    recorder->GetNode().Rect().anchoredPosition = {5, 5};
+    recorder->GetNode().MarkVisualDirty();
+    app.RunFrame();
+    EXPECT_EQ(draws, 2);
+    app.RunFrame(false);
+    EXPECT_EQ(draws, 2);
+}
+
+// A display that wakes the loop at `period` seconds, simulated on a fake clock.
+struct FakeDisplay {
+    double now = 100;
+    double period;
+    LoopClock Clock()
+    {
+        return {[this] { return now; }, [this](double) { now += period; }};
+    }
+};
+
+TEST_F(ApplicationTest, LogicRunsAtSixtyFramesASecondWhateverTheDisplay)
+{
+    for (double period : {1.0 / 30, 1.0 / 144, 1.0 / 20}) {
+        Time::Reset();
+        Application a;
+        FakeDisplay display{100, period};
+        a.SetClock(display.Clock());
+        a.SetSceneFactory([](Application&) { return std::make_unique<Scene>("S"); });
+        a.OnFlush.Add([&] {
+            if (display.now >= 102) a.RequestQuit();
+        });
+        a.Run();
+        // Two seconds of real time are 120 logic frames, give or take the frame that was due.
+        EXPECT_NEAR(double(a.FramesRun()), 120.0, 2.0) << period;
+        EXPECT_NEAR(Time::GameTime(), double(a.FramesRun()) * Time::kFrameSeconds, 1e-6) << period;
+    }
+}
+
+TEST_F(ApplicationTest, ALongStallIsNotMadeUpFor)
+{
+    double now = 0;
+    int idles = 0;
+    app.SetClock({[&] { return now; },
+                  [&](double) {
+                      // One stall of ten seconds, then the display runs at 60 Hz.
+                      now += ++idles == 1 ? 10.0 : Time::kFrameSeconds;
+                      if (idles > 3) app.RequestQuit();
+                  }});
+    app.Run();
+    EXPECT_LE(app.FramesRun(), Application::kMaxCatchUpFrames + 4);
+}
+
+}  // namespace
