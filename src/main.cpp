@@ -1,15 +1,18 @@
 // Tessary: a jigsaw game.
+#include "app/CommandLine.h"
+#include "engine/core/Error.h"
+
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--version")) {
-            std::puts("tessary 1.0.0");
-            return 0;
-        }
+    auto parsed = tess::ParseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    try {
+        tess::PrepareAppOptions(*parsed.options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessary: %s\n", e.what());
+        return 1;
     }
-    std::puts("usage: tessary [--data-dir DIR] [--config FILE] [--device FILE] [--help] [--version]");
     return 0;
 }

@@ -57,7 +57,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, cli.exit(e)};
+        // Help and version end well; bad usage is the usual status 2.
+        return {std::nullopt, cli.exit(e) == 0 ? 0 : 2};
     }
     return {std::move(options), 0};
 }

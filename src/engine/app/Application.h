@@ -27,8 +27,8 @@ namespace tess {
 // Where the loop reads real time and how it waits for the next frame. Tests and the driver
 // replace both; by default a steady clock and SDL's event wait.
 struct LoopClock {
-    std::function<double()> now;          // seconds, monotonic
-    std::function<void(double)> idle;     // waits up to that many seconds (an event may end it)
+    std::function<double()> now;       // seconds, monotonic
+    std::function<void(double)> idle;  // waits up to that many seconds (an event may end it)
 };
 
 class Application {

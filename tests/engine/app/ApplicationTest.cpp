@@ -64,7 +64,8 @@ protected:
         app.SetSceneFactory([this](Application&) {
             ++scenesBuilt;
             auto scene = std::make_unique<Scene>("Test");
-            recorder = scene->Root().CreateChild("R")->AddComponent<Recorder>(&trace, "S" + std::to_string(scenesBuilt));
+            recorder =
+                scene->Root().CreateChild("R")->AddComponent<Recorder>(&trace, "S" + std::to_string(scenesBuilt));
             return scene;
         });
     }
