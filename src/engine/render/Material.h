@@ -11,9 +11,11 @@
 // as uniforms of the same name: floats as `float`, vectors as `vec4`, textures as `sampler2D`.
 //
 // Quads that share a material (the same object, or none) batch together; a change of material
-// starts a new draw call.
+// starts a new draw call. The renderer copies a material when a batch starts, so a material may
+// change or go away once its quads are drawn.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -33,6 +35,9 @@ struct ShaderSource {
     std::string declarations;  // uniforms and helpers, placed before `shade`
     std::string shadeBody;     // the statements of `shade`
     BlendMode blend = BlendMode::Alpha;
+    // Values of the shader's uniforms where a material sets none.
+    std::map<std::string, float> floatDefaults;
+    std::map<std::string, glm::vec4> vectorDefaults;
 };
 
 class Material {
@@ -58,6 +63,8 @@ public:
     static void RegisterShader(const std::string& name, ShaderSource source);
     static bool HasShader(const std::string& name);
     static const ShaderSource& GetShader(const std::string& name);
+    // Bumped by every registration, so compiled programs of a replaced shader are rebuilt.
+    static uint64_t& ShaderGeneration();
 
 private:
     std::string m_shader;

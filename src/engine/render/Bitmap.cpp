@@ -1,0 +1,107 @@
+#include "engine/render/Bitmap.h"
+
+#include "engine/core/Error.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace tess {
+
+Bitmap DecodeImage(std::span<const uint8_t> bytes, const std::string& name)
+{
+    if (bytes.empty()) Throw(ErrorKind::Format, "DecodeImage", fmt::format("'{}' is empty, not an image", name));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded)
+        Throw(ErrorKind::Format, "DecodeImage", fmt::format("'{}' is no image we can read: {}", name, IMG_GetError()));
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+    SDL_FreeSurface(decoded);
+    if (!rgba)
+        Throw(ErrorKind::Format, "DecodeImage", fmt::format("'{}' could not be converted: {}", name, SDL_GetError()));
+    Bitmap out(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.At(0, y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+Bitmap LoadImage(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Throw(ErrorKind::FileNotFound, "LoadImage", fmt::format("Could not find image '{}'", path));
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Throw(ErrorKind::IO, "LoadImage", fmt::format("Could not read image '{}'", path));
+    return DecodeImage(bytes, path);
+}
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char type[4], std::span<const uint8_t> data)
+{
+    PutU32(out, uint32_t(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
+    PutU32(out, uint32_t(crc));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap)
+{
+    if (bitmap.Empty()) Throw(ErrorKind::Argument, "EncodePng", "an empty bitmap has no PNG form");
+    // Filter type 0 (none) for every row.
+    size_t row = size_t(bitmap.width) * 4;
+    std::vector<uint8_t> raw;
+    raw.reserve((row + 1) * size_t(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), bitmap.At(0, y), bitmap.At(0, y) + row);
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK)
+        Throw(ErrorKind::IO, "EncodePng", "compression failed");
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    PutU32(header, uint32_t(bitmap.width));
+    PutU32(header, uint32_t(bitmap.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+void SavePng(const Bitmap& bitmap, const std::string& path)
+{
+    std::vector<uint8_t> bytes = EncodePng(bitmap);
+    std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) Throw(ErrorKind::IO, "SavePng", fmt::format("Could not write '{}'", path));
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        Throw(ErrorKind::IO, "SavePng", fmt::format("Could not write '{}'", path));
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,14 @@
+// The GL headers and small helpers shared by the drawing layer's sources; not for other layers.
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <string>
+
+namespace tess::gl {
+
+// Throws a `Render` error naming `what` when GL reports one.
+void Check(const char* what);
+// Compiles and links a program; a `Render` error with the compiler's log on failure.
+GLuint Program(const std::string& vertex, const std::string& fragment, const std::string& name);
+
+}  // namespace tess::gl

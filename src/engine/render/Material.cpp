@@ -1,0 +1,80 @@
+#include "engine/render/Material.h"
+
+#include "engine/core/Error.h"
+
+#include <fmt/format.h>
+
+namespace tess {
+
+namespace {
+
+std::map<std::string, ShaderSource> BuiltIn()
+{
+    std::map<std::string, ShaderSource> shaders;
+    shaders["Default"] = {"", "return texel * color;"};
+    shaders["Grayscale"] = {"uniform float amount;",
+                            "float g = dot(texel.rgb, vec3(0.299, 0.587, 0.114));\n"
+                            "return vec4(mix(texel.rgb, vec3(g), amount), texel.a) * color;",
+                            BlendMode::Alpha,
+                            {{"amount", 1.0f}}};
+    shaders["Glow"] = {"uniform float intensity;",
+                       "return vec4(texel.rgb * color.rgb * intensity, texel.a * color.a);",
+                       BlendMode::Additive,
+                       {{"intensity", 1.0f}}};
+    return shaders;
+}
+
+std::map<std::string, ShaderSource>& Registry()
+{
+    static std::map<std::string, ShaderSource> shaders = BuiltIn();
+    return shaders;
+}
+
+}  // namespace
+
+Material::Material(std::string shader) : m_shader(std::move(shader))
+{
+    if (!HasShader(m_shader)) Throw(ErrorKind::Argument, "Material", fmt::format("No shader named '{}'", m_shader));
+}
+
+BlendMode Material::Blend() const { return GetShader(m_shader).blend; }
+
+float Material::GetFloat(const std::string& name, float fallback) const
+{
+    auto it = m_params.find(name);
+    if (it == m_params.end()) return fallback;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : fallback;
+}
+
+glm::vec4 Material::GetVector(const std::string& name, glm::vec4 fallback) const
+{
+    auto it = m_params.find(name);
+    if (it == m_params.end()) return fallback;
+    const glm::vec4* v = std::get_if<glm::vec4>(&it->second);
+    return v ? *v : fallback;
+}
+
+void Material::RegisterShader(const std::string& name, ShaderSource source)
+{
+    if (name.empty()) Throw(ErrorKind::Argument, "Material::RegisterShader", "a shader needs a name");
+    Registry()[name] = std::move(source);
+    ++ShaderGeneration();
+}
+
+bool Material::HasShader(const std::string& name) { return Registry().count(name) != 0; }
+
+const ShaderSource& Material::GetShader(const std::string& name)
+{
+    auto it = Registry().find(name);
+    if (it == Registry().end()) Throw(ErrorKind::Argument, "Material", fmt::format("No shader named '{}'", name));
+    return it->second;
+}
+
+uint64_t& Material::ShaderGeneration()
+{
+    static uint64_t generation = 0;
+    return generation;
+}
+
+}  // namespace tess

@@ -1,0 +1,565 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Error.h"
+#include "engine/render/Gl.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Window.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tess {
+
+Corners CornersOf(const Rect& r) { return {{{r.x, r.y}, {r.XMax(), r.y}, {r.XMax(), r.YMax()}, {r.x, r.YMax()}}}; }
+
+namespace {
+
+// What the GPU reads: 24 bytes a vertex.
+struct GpuVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    uint8_t color[4];  // straight alpha
+    uint8_t slot;      // which of the batch's textures
+    uint8_t pad[3];
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+constexpr int kMaterialUnitBase = Renderer::kTextureUnits;  // material textures bind after the batch's
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_slot;
+uniform vec4 u_projection;  // scale xy, offset zw: world to clip space
+out vec2 v_uv;
+out vec4 v_color;
+flat out int v_slot;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+    v_slot = int(a_slot + 0.5);
+}
+)";
+
+std::string FragmentPrelude()
+{
+    std::string s = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+flat in int v_slot;
+uniform sampler2D u_textures[8];
+uniform float u_alphaTest;  // fragments at or below it are dropped (stencil masks); -1: none
+out vec4 o_color;
+vec4 samplePremultiplied(vec2 uv) {
+    switch (v_slot) {
+)";
+    for (int i = 0; i < Renderer::kTextureUnits; ++i)
+        s += fmt::format("    case {0}: return texture(u_textures[{0}], uv);\n", i);
+    s += R"(    }
+    return vec4(1.0);
+}
+vec4 sampleTexture(vec2 uv) {
+    vec4 p = samplePremultiplied(uv);
+    return p.a > 0.0 ? vec4(p.rgb / p.a, p.a) : vec4(0.0);
+}
+)";
+    return s;
+}
+
+std::string FragmentSource(const std::string& name, const ShaderSource& source)
+{
+    if (name == "Default") {
+        // The common case skips the round trip through straight alpha.
+        return FragmentPrelude() + R"(
+void main() {
+    vec4 c = samplePremultiplied(v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    if (c.a <= u_alphaTest) discard;
+    o_color = c;
+}
+)";
+    }
+    return FragmentPrelude() + source.declarations + "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" +
+           source.shadeBody + "\n}\n" + R"(
+void main() {
+    vec4 c = shade(sampleTexture(v_uv), v_color, v_uv);
+    if (c.a <= u_alphaTest) discard;
+    o_color = vec4(c.rgb * c.a, c.a);
+}
+)";
+}
+
+uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+struct Program {
+    GLuint id = 0;
+    GLint projection = -1;
+    GLint alphaTest = -1;
+    uint64_t generation = 0;
+    std::map<std::string, GLint> uniforms;
+
+    GLint Uniform(const std::string& name)
+    {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name.c_str());
+        uniforms[name] = loc;
+        return loc;
+    }
+};
+
+enum class MaskKind { Scissor, Stencil };
+
+struct Mask {
+    MaskKind kind;
+    glm::ivec4 previousScissor;  // Scissor: the box to restore
+    // Stencil: the shape, redrawn to undo it
+    std::vector<GpuVertex> vertices;
+    GLuint texture = 0;
+    float threshold = -1;
+};
+
+struct Pass {
+    GLuint framebuffer = 0;
+    glm::ivec4 viewport{0};   // x, y, w, h in framebuffer pixels
+    glm::vec4 projection{1};  // world to clip
+    glm::ivec4 scissor{0};    // the box everything is clipped to
+    std::vector<Mask> masks;
+    int stencilDepth = 0;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint white = 0;
+    std::map<std::string, Program> programs;
+
+    std::vector<Pass> passes;
+
+    // The open batch.
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::array<GLuint, kTextureUnits> slots{};
+    int slotCount = 0;
+    const Material* materialKey = nullptr;
+    std::optional<Material> material;  // a copy, so the caller's may change or go once drawn
+
+    Program& ProgramFor(const std::string& name)
+    {
+        Program& p = programs[name];
+        uint64_t generation = Material::ShaderGeneration();
+        if (p.id && p.generation == generation) return p;
+        if (p.id) glDeleteProgram(p.id);
+        p = {};
+        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name)), name);
+        p.generation = generation;
+        p.projection = glGetUniformLocation(p.id, "u_projection");
+        p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
+        glUseProgram(p.id);
+        for (int i = 0; i < kTextureUnits; ++i) {
+            GLint loc = glGetUniformLocation(p.id, fmt::format("u_textures[{}]", i).c_str());
+            if (loc >= 0) glUniform1i(loc, i);
+        }
+        return p;
+    }
+
+    // Binds a program for the material (or the default) with its parameters and the pass's
+    // projection; returns the blend mode.
+    BlendMode UseProgram(const Material* m, float alphaTest)
+    {
+        const std::string& name = m ? m->Shader() : std::string("Default");
+        Program& p = ProgramFor(name);
+        glUseProgram(p.id);
+        glUniform4fv(p.projection, 1, &passes.back().projection[0]);
+        glUniform1f(p.alphaTest, alphaTest);
+        if (!m) return BlendMode::Alpha;
+        const ShaderSource& source = Material::GetShader(name);
+        for (auto& [key, value] : source.floatDefaults)
+            if (GLint loc = p.Uniform(key); loc >= 0) glUniform1f(loc, value);
+        for (auto& [key, value] : source.vectorDefaults)
+            if (GLint loc = p.Uniform(key); loc >= 0) glUniform4fv(loc, 1, &value[0]);
+        int unit = kMaterialUnitBase;
+        for (auto& [key, param] : m->Params()) {
+            GLint loc = p.Uniform(key);
+            if (loc < 0) continue;
+            if (auto* f = std::get_if<float>(&param))
+                glUniform1f(loc, *f);
+            else if (auto* v = std::get_if<glm::vec4>(&param))
+                glUniform4fv(loc, 1, &(*v)[0]);
+            else if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param)) {
+                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                glBindTexture(GL_TEXTURE_2D, *t ? (*t)->Handle() : white);
+                glUniform1i(loc, unit++);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return source.blend;
+    }
+
+    void SetBlend(BlendMode mode)
+    {
+        glEnable(GL_BLEND);
+        if (mode == BlendMode::Additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void Upload(std::span<const GpuVertex> v, std::span<const uint32_t> i)
+    {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size_bytes()), v.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(i.size_bytes()), i.data(), GL_STREAM_DRAW);
+    }
+
+    void ApplyScissor(const Pass& pass)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pass.scissor.x, pass.scissor.y, std::max(0, pass.scissor.z), std::max(0, pass.scissor.w));
+    }
+
+    void ApplyStencil(const Pass& pass)
+    {
+        if (pass.stencilDepth == 0) {
+            glDisable(GL_STENCIL_TEST);
+            return;
+        }
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+
+    void BindPass(const Pass& pass)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.framebuffer);
+        glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+        ApplyScissor(pass);
+        ApplyStencil(pass);
+    }
+
+    // World point to framebuffer pixel in the current pass.
+    glm::vec2 ToPixels(glm::vec2 world) const
+    {
+        const Pass& pass = passes.back();
+        glm::vec2 clip =
+            world * glm::vec2(pass.projection.x, pass.projection.y) + glm::vec2(pass.projection.z, pass.projection.w);
+        return glm::vec2(pass.viewport.x, pass.viewport.y) +
+               (clip * 0.5f + 0.5f) * glm::vec2(pass.viewport.z, pass.viewport.w);
+    }
+};
+
+Renderer::Renderer() : m_impl(std::make_unique<Impl>())
+{
+    Impl& d = *m_impl;
+    glGenVertexArrays(1, &d.vao);
+    glGenBuffers(1, &d.vbo);
+    glGenBuffers(1, &d.ibo);
+    glBindVertexArray(d.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+    auto stride = GLsizei(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, slot)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.white);
+    glBindTexture(GL_TEXTURE_2D, d.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::Check("Renderer");
+    d.ProgramFor("Default");
+}
+
+Renderer::~Renderer()
+{
+    Impl& d = *m_impl;
+    for (auto& [name, p] : d.programs) glDeleteProgram(p.id);
+    glDeleteTextures(1, &d.white);
+    glDeleteBuffers(1, &d.vbo);
+    glDeleteBuffers(1, &d.ibo);
+    glDeleteVertexArrays(1, &d.vao);
+}
+
+void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
+{
+    Impl& d = *m_impl;
+    if (!d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::BeginFrame", "the last frame never ended");
+    ResetStats();
+    glm::ivec2 pixels = window.PixelSize();
+    Viewport view = window.View();
+    glm::vec2 logical = window.LogicalSize();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, pixels.x, pixels.y);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glStencilMask(0xff);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    Pass pass;
+    pass.framebuffer = 0;
+    pass.viewport = {view.origin.x, view.origin.y, view.size.x, view.size.y};
+    pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
+    pass.scissor = pass.viewport;
+    d.passes.push_back(pass);
+    d.BindPass(pass);
+    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ++m_stats.passes;
+}
+
+void Renderer::EndFrame()
+{
+    Impl& d = *m_impl;
+    if (d.passes.size() != 1)
+        Throw(ErrorKind::InvalidOperation, "Renderer::EndFrame",
+              d.passes.empty() ? "no frame was begun" : "an off-screen pass is still open");
+    Flush();
+    d.passes.clear();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear)
+{
+    Impl& d = *m_impl;
+    if (world.width <= 0 || world.height <= 0)
+        Throw(ErrorKind::Argument, "Renderer::BeginTarget", "the world rectangle needs a positive size");
+    Flush();
+    Pass pass;
+    pass.framebuffer = target.Framebuffer();
+    pass.viewport = {0, 0, target.Width(), target.Height()};
+    // The top of the world lands in the texture's first row, so the target reads like any image.
+    pass.projection = {2.0f / world.width, -2.0f / world.height, -1 - 2.0f * world.x / world.width,
+                       1 + 2.0f * world.y / world.height};
+    pass.scissor = pass.viewport;
+    d.passes.push_back(pass);
+    d.BindPass(pass);
+    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+    glClearStencil(0);
+    glStencilMask(0xff);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ++m_stats.passes;
+}
+
+void Renderer::EndTarget()
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty() || d.passes.back().framebuffer == 0)
+        Throw(ErrorKind::InvalidOperation, "Renderer::EndTarget", "no off-screen pass is open");
+    Flush();
+    d.passes.pop_back();
+    if (!d.passes.empty())
+        d.BindPass(d.passes.back());
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Corners& corners, const UvRect& uv, glm::vec4 color,
+                        const Material* material)
+{
+    DrawQuad(texture, corners, uv, std::array<glm::vec4, 4>{color, color, color, color}, material);
+}
+
+namespace {
+std::array<glm::vec2, 4> UvCorners(const UvRect& uv)
+{
+    // Bottom-left, bottom-right, top-right, top-left; v runs down the image.
+    return {{{uv.u0, uv.v1}, {uv.u1, uv.v1}, {uv.u1, uv.v0}, {uv.u0, uv.v0}}};
+}
+}  // namespace
+
+void Renderer::DrawQuad(const Texture* texture, const Corners& corners, const UvRect& uv,
+                        const std::array<glm::vec4, 4>& colors, const Material* material)
+{
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    auto uvs = UvCorners(uv);
+    std::array<Vertex, 4> v;
+    for (int i = 0; i < 4; ++i) v[size_t(i)] = {corners[size_t(i)], uvs[size_t(i)], colors[size_t(i)]};
+    DrawMesh(texture, v, kQuad, material);
+}
+
+void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                        const Material* material)
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::DrawMesh", "drawing outside a frame or pass");
+    if (indices.size() % 3 != 0)
+        Throw(ErrorKind::Argument, "Renderer::DrawMesh", "indices must come in threes, one triangle each");
+    for (uint16_t i : indices)
+        if (i >= vertices.size()) Throw(ErrorKind::Argument, "Renderer::DrawMesh", "an index points past the vertices");
+    if (vertices.empty() || indices.empty()) return;
+
+    if (material != d.materialKey) {
+        Flush();
+        d.materialKey = material;
+        if (material)
+            d.material = *material;
+        else
+            d.material.reset();
+    }
+    GLuint handle = texture ? texture->Handle() : d.white;
+    int slot = -1;
+    for (int i = 0; i < d.slotCount; ++i)
+        if (d.slots[size_t(i)] == handle) slot = i;
+    if (slot < 0) {
+        if (d.slotCount == kTextureUnits) {
+            const Material* keep = d.materialKey;
+            Flush();
+            d.materialKey = keep;
+            if (keep) d.material = *keep;
+        }
+        slot = d.slotCount++;
+        d.slots[size_t(slot)] = handle;
+    }
+    auto base = uint32_t(d.vertices.size());
+    for (const Vertex& v : vertices) {
+        GpuVertex g{};
+        g.position = v.position;
+        g.uv = v.uv;
+        for (int c = 0; c < 4; ++c) g.color[c] = ToByte(v.color[c]);
+        g.slot = uint8_t(slot);
+        d.vertices.push_back(g);
+    }
+    for (uint16_t i : indices) d.indices.push_back(base + i);
+    m_stats.vertices += int(vertices.size());
+    m_stats.quads += int(indices.size() / 6);
+}
+
+void Renderer::Flush()
+{
+    Impl& d = *m_impl;
+    if (!d.indices.empty() && !d.passes.empty()) {
+        const Material* m = d.material ? &*d.material : nullptr;
+        d.SetBlend(d.UseProgram(m, -1));
+        for (int i = 0; i < d.slotCount; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, d.slots[size_t(i)]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        d.Upload(d.vertices, d.indices);
+        glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++m_stats.drawCalls;
+    }
+    d.vertices.clear();
+    d.indices.clear();
+    d.slotCount = 0;
+    d.materialKey = nullptr;
+    d.material.reset();
+}
+
+void Renderer::PushClipRect(const Rect& world)
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::PushClipRect", "no frame or pass is open");
+    Flush();
+    Pass& pass = d.passes.back();
+    glm::vec2 a = d.ToPixels(world.Min()), b = d.ToPixels(world.Max());
+    glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    glm::ivec2 x0 = {int(std::lround(lo.x)), int(std::lround(lo.y))};
+    glm::ivec2 x1 = {int(std::lround(hi.x)), int(std::lround(hi.y))};
+    glm::ivec4 old = pass.scissor;
+    glm::ivec2 n0 = glm::max(x0, glm::ivec2(old.x, old.y));
+    glm::ivec2 n1 = glm::min(x1, glm::ivec2(old.x + old.z, old.y + old.w));
+    pass.masks.push_back({MaskKind::Scissor, old, {}, 0, -1});
+    pass.scissor = {n0.x, n0.y, std::max(0, n1.x - n0.x), std::max(0, n1.y - n0.y)};
+    d.ApplyScissor(pass);
+}
+
+void Renderer::PushClipQuad(const Corners& world)
+{
+    bool axisAligned =
+        (world[0].y == world[1].y && world[1].x == world[2].x && world[2].y == world[3].y && world[3].x == world[0].x);
+    if (axisAligned) {
+        glm::vec2 lo = glm::min(world[0], world[2]), hi = glm::max(world[0], world[2]);
+        PushClipRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+        return;
+    }
+    PushShapeMask(nullptr, world, {}, -1);
+}
+
+void Renderer::PushShapeMask(const Texture* texture, const Corners& corners, const UvRect& uv, float threshold)
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "no frame or pass is open");
+    Flush();
+    Pass& pass = d.passes.back();
+    if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
+    Mask mask{MaskKind::Stencil, pass.scissor, {}, texture ? texture->Handle() : d.white, threshold};
+    auto uvs = UvCorners(uv);
+    for (int i = 0; i < 4; ++i) {
+        GpuVertex g{};
+        g.position = corners[size_t(i)];
+        g.uv = uvs[size_t(i)];
+        g.color[0] = g.color[1] = g.color[2] = g.color[3] = 255;
+        mask.vertices.push_back(g);
+    }
+    // Inside every enclosing mask and this shape: one level deeper.
+    static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    d.UseProgram(nullptr, mask.threshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    d.Upload(mask.vertices, kQuad);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ++m_stats.drawCalls;
+    pass.stencilDepth++;
+    pass.masks.push_back(std::move(mask));
+    d.ApplyStencil(pass);
+}
+
+void Renderer::PopMask()
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty() || d.passes.back().masks.empty())
+        Throw(ErrorKind::InvalidOperation, "Renderer::PopMask", "no mask to pop");
+    Flush();
+    Pass& pass = d.passes.back();
+    Mask mask = std::move(pass.masks.back());
+    pass.masks.pop_back();
+    if (mask.kind == MaskKind::Scissor) {
+        pass.scissor = mask.previousScissor;
+        d.ApplyScissor(pass);
+        return;
+    }
+    static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    d.UseProgram(nullptr, mask.threshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    d.Upload(mask.vertices, kQuad);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ++m_stats.drawCalls;
+    pass.stencilDepth--;
+    d.ApplyStencil(pass);
+}
+
+int Renderer::MaskDepth() const { return m_impl->passes.empty() ? 0 : int(m_impl->passes.back().masks.size()); }
+
+}  // namespace tess

@@ -1,0 +1,151 @@
+#include "engine/render/Texture.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Scheduler.h"
+#include "engine/render/Gl.h"
+
+#include <SDL.h>
+#include <atomic>
+
+namespace tess {
+
+namespace {
+
+std::atomic<uint64_t> g_changes{0};
+
+// The GPU keeps premultiplied colour, so filtering and off-screen passes blend correctly.
+std::vector<uint8_t> Premultiplied(const Bitmap& bitmap)
+{
+    std::vector<uint8_t> out(bitmap.pixels.size());
+    for (size_t i = 0; i + 3 < out.size(); i += 4) {
+        unsigned a = bitmap.pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) out[i + c] = uint8_t((bitmap.pixels[i + c] * a + 127) / 255);
+        out[i + 3] = uint8_t(a);
+    }
+    return out;
+}
+
+void CheckBitmap(const Bitmap& bitmap, const std::string& name)
+{
+    if (bitmap.Empty() || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 4)
+        Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': the bitmap has no pixels or the wrong size", name));
+}
+
+}  // namespace
+
+Texture::Texture(std::string name) : m_name(std::move(name))
+{
+    glGenTextures(1, &m_handle);
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+Texture::~Texture()
+{
+    if (m_handle && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &m_handle);
+}
+
+std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name)
+{
+    CheckBitmap(bitmap, name);
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->Upload(bitmap);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string name)
+{
+    if (width <= 0 || height <= 0)
+        Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': size {}x{} is not positive", name, width, height));
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->Upload(Bitmap(width, height));
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) { return Create(LoadImage(path), path); }
+
+Task<std::shared_ptr<Texture>> Texture::LoadAsync(std::string path)
+{
+    co_await ToPoolThread();
+    std::optional<Bitmap> bitmap;
+    std::exception_ptr error;
+    try {
+        bitmap = LoadImage(path);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await ToMainThread();
+    if (error) std::rethrow_exception(error);
+    co_return Create(*bitmap, path);
+}
+
+Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, std::string name)
+{
+    co_await ToPoolThread();
+    std::optional<Bitmap> bitmap;
+    std::exception_ptr error;
+    try {
+        bitmap = DecodeImage(bytes, name);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await ToMainThread();
+    if (error) std::rethrow_exception(error);
+    co_return Create(*bitmap, name);
+}
+
+void Texture::Upload(const Bitmap& bitmap)
+{
+    std::vector<uint8_t> pixels = Premultiplied(bitmap);
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::Check("Texture::Upload");
+    m_width = bitmap.width;
+    m_height = bitmap.height;
+}
+
+void Texture::Overwrite(const Bitmap& bitmap)
+{
+    CheckBitmap(bitmap, m_name);
+    Upload(bitmap);
+    ++g_changes;
+}
+
+void Texture::Update(int x, int y, const Bitmap& bitmap)
+{
+    CheckBitmap(bitmap, m_name);
+    if (x < 0 || y < 0 || x + bitmap.width > m_width || y + bitmap.height > m_height)
+        Throw(ErrorKind::Argument, "Texture::Update",
+              fmt::format("'{}': {}x{} at {},{} lies outside {}x{}", m_name, bitmap.width, bitmap.height, x, y, m_width,
+                          m_height));
+    std::vector<uint8_t> pixels = Premultiplied(bitmap);
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::Check("Texture::Update");
+    ++g_changes;
+}
+
+void Texture::SetFilter(TextureFilter filter)
+{
+    GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+void Texture::SetWrap(TextureWrap wrap)
+{
+    GLint w = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+}
+
+uint64_t Texture::ChangeCount() { return g_changes.load(); }
+
+}  // namespace tess

@@ -1,0 +1,324 @@
+#include "RenderFixture.h"
+
+#include "engine/core/Error.h"
+#include "engine/render/Material.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <cmath>
+#include <cstdlib>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+constexpr glm::u8vec4 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kClear{0, 0, 0, 0};
+
+// Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+Bitmap Quadrants()
+{
+    Bitmap b(2, 2);
+    std::memcpy(b.At(0, 0), &kRed[0], 4);
+    std::memcpy(b.At(1, 0), &kGreen[0], 4);
+    std::memcpy(b.At(0, 1), &kBlue[0], 4);
+    std::memcpy(b.At(1, 1), &kWhite[0], 4);
+    return b;
+}
+
+}  // namespace
+
+TEST(WindowTest, NoUsableGlIsOneClearRenderError)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // a video driver with no GL at all
+    try {
+        Window window(WindowOptions{.hidden = true});
+        FAIL() << "a window opened without GL";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Render);
+        EXPECT_NE(e.Message().find("OpenGL ES 3"), std::string::npos) << e.Message();
+    }
+}
+
+TEST(WindowTest, LetterboxesTheLogicalScreenAndMapsPointsToIt)
+{
+    Window window(WindowOptions{.logicalSize = {100, 200}, .size = {300, 200}, .hidden = true, .vsync = false});
+    Viewport v = window.View();
+    EXPECT_EQ(v.size, glm::ivec2(100, 200));
+    EXPECT_EQ(v.origin, glm::ivec2(100, 0));
+    EXPECT_FLOAT_EQ(v.scale, 1);
+    // Window points run down from the top-left; logical ones up from the screen's bottom-left.
+    EXPECT_EQ(window.WindowToLogical({100, 200}), glm::vec2(0, 0));
+    EXPECT_EQ(window.WindowToLogical({150, 50}), glm::vec2(50, 150));
+    EXPECT_LT(window.WindowToLogical({20, 100}).x, 0);  // in the bar
+}
+
+TEST(WindowTest, OpensWithinTheDesktopKeepingTheAspect)
+{
+    Window window(WindowOptions{.logicalSize = {1080, 1920}, .hidden = true, .vsync = false});
+    glm::ivec2 size = window.PixelSize();
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    EXPECT_LE(size.y, int(mode.h * 0.9f) + 1);
+    EXPECT_NEAR(float(size.x) / float(size.y), 1080.0f / 1920.0f, 0.01f);
+}
+
+TEST(WindowTest, FrameClearsBarsBlackAndTheScreenToItsColour)
+{
+    // A 64 x 64 screen with 32-pixel bars left and right.
+    auto window = std::make_unique<Window>(
+        WindowOptions{.logicalSize = {64, 64}, .size = {128, 64}, .hidden = true, .vsync = false});
+    auto renderer = std::make_unique<Renderer>();
+    renderer->BeginFrame(*window, {0, 0, 1, 1});
+    renderer->DrawRect(nullptr, {0, 0, 32, 64}, {}, {1, 0, 0, 1});
+    renderer->DrawRect(nullptr, {-100, 0, 50, 64}, {}, {0, 1, 0, 1});  // off screen: never in the bars
+    renderer->EndFrame();
+    uint8_t px[4];
+    auto read = [&](int x, int y) {
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::u8vec4(px[0], px[1], px[2], px[3]);
+    };
+    EXPECT_TRUE(Near(read(5, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(read(40, 10), kRed));
+    EXPECT_TRUE(Near(read(80, 10), kBlue));
+    EXPECT_TRUE(Near(read(120, 10), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderTest, QuadsShowTextureColourUvAndVertexColour)
+{
+    auto tex = Texture::Create(Quadrants(), "quadrants");
+    tex->SetFilter(TextureFilter::Nearest);
+    Bitmap out = Draw([&](Renderer& r) {
+        r.DrawRect(tex.get(), {0, 32, 32, 32});                                    // whole image, top-left
+        r.DrawRect(tex.get(), {32, 32, 32, 32}, {0.5f, 0, 1, 0.5f});               // its green quarter
+        r.DrawRect(nullptr, {0, 0, 32, 32}, {}, {1, 1, 1, 0.5f});                  // half-transparent white
+        r.DrawRect(tex.get(), {32, 0, 32, 32}, {0.5f, 0.5f, 1, 1}, {1, 0, 0, 1});  // white tinted red
+    });
+    EXPECT_TRUE(Near(At(out, 4, 60), kRed));
+    EXPECT_TRUE(Near(At(out, 28, 60), kGreen));
+    EXPECT_TRUE(Near(At(out, 4, 36), kBlue));
+    EXPECT_TRUE(Near(At(out, 28, 36), kWhite));
+    EXPECT_TRUE(Near(At(out, 48, 48), kGreen));
+    EXPECT_TRUE(Near(At(out, 16, 16), {255, 255, 255, 128}));
+    EXPECT_TRUE(Near(At(out, 48, 16), kRed));
+}
+
+TEST_F(RenderTest, RotatedQuadAndPerCornerColours)
+{
+    Bitmap out = Draw([&](Renderer& r) {
+        // A diamond round the centre.
+        r.DrawQuad(nullptr, {{{32, 8}, {56, 32}, {32, 56}, {8, 32}}}, {}, {0, 1, 0, 1});
+        r.DrawQuad(nullptr, CornersOf({0, 0, 8, 8}), {},
+                   std::array<glm::vec4, 4>{glm::vec4{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+    });
+    EXPECT_TRUE(Near(At(out, 32, 32), kGreen));
+    EXPECT_TRUE(Near(At(out, 12, 12), kClear));  // outside the diamond's edge
+    EXPECT_TRUE(Near(At(out, 4, 0), kRed, 40));
+    EXPECT_TRUE(Near(At(out, 4, 7), kBlue, 40));
+}
+
+TEST_F(RenderTest, BatchesAcrossTexturesUntilTheUnitsRunOut)
+{
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (int i = 0; i < Renderer::kTextureUnits + 1; ++i)
+        textures.push_back(Texture::Create(Solid(1, 1, {uint8_t(i * 20), 0, 0, 255})));
+    struct Case {
+        const char* what;
+        int textureCount;
+        int quads;
+        int drawCalls;
+    } cases[] = {{"two textures, 400 quads", 2, 400, 1},
+                 {"every unit", Renderer::kTextureUnits, 64, 1},
+                 {"one texture more than the units", Renderer::kTextureUnits + 1, 64, 2}};
+    for (const Case& c : cases) {
+        renderer->ResetStats();
+        Draw([&](Renderer& r) {
+            for (int i = 0; i < c.quads; ++i)
+                r.DrawRect(textures[size_t(i * c.textureCount / c.quads)].get(), {float(i % 64), 0, 1, 1});
+        });
+        EXPECT_EQ(renderer->Stats().drawCalls, c.drawCalls) << c.what;
+        EXPECT_EQ(renderer->Stats().quads, c.quads) << c.what;
+    }
+    // Each texture's quads sample their own texture within the one call.
+    Bitmap out = Draw([&](Renderer& r) {
+        for (int i = 0; i < Renderer::kTextureUnits; ++i)
+            r.DrawRect(textures[size_t(i)].get(), {float(i * 8), 0, 8, 8});
+    });
+    for (int i = 0; i < Renderer::kTextureUnits; ++i)
+        EXPECT_TRUE(Near(At(out, float(i * 8 + 4), 4), {uint8_t(i * 20), 0, 0, 255})) << i;
+}
+
+TEST_F(RenderTest, DrawOrderIsSubmissionOrderAcrossBatches)
+{
+    auto red = Texture::Create(Solid(1, 1, kRed));
+    Material gray("Grayscale");
+    Bitmap out = Draw([&](Renderer& r) {
+        r.DrawRect(red.get(), {0, 0, 64, 64});
+        r.DrawRect(red.get(), {0, 0, 32, 64}, {}, {1, 1, 1, 1}, &gray);  // another batch, on top
+        r.DrawRect(nullptr, {0, 0, 16, 16}, {}, {0, 0, 1, 1});           // back to the default, on top again
+    });
+    EXPECT_TRUE(Near(At(out, 48, 48), kRed));
+    uint8_t g = uint8_t(std::lround(0.299 * 255));
+    EXPECT_TRUE(Near(At(out, 24, 48), {g, g, g, 255}));
+    EXPECT_TRUE(Near(At(out, 8, 8), kBlue));
+    EXPECT_EQ(renderer->Stats().drawCalls, 3);
+}
+
+TEST_F(RenderTest, MaterialsTakeParametersAndBlendModes)
+{
+    auto red = Texture::Create(Solid(1, 1, kRed));
+    Material half("Grayscale");
+    half.SetFloat("amount", 0.5f);
+    Material glow("Glow");
+    glow.SetFloat("intensity", 0.5f);
+    Material::RegisterShader("Tint", {"uniform vec4 tint;", "return texel * tint * color;"});
+    Material tint("Tint");
+    tint.SetVector("tint", {0, 1, 0, 1});
+    Bitmap out = Draw(
+        [&](Renderer& r) {
+            r.DrawRect(red.get(), {0, 0, 16, 16}, {}, {1, 1, 1, 1}, &half);
+            r.DrawRect(red.get(), {16, 0, 16, 16}, {}, {1, 1, 1, 1}, &glow);  // adds onto the blue clear
+            r.DrawRect(nullptr, {32, 0, 16, 16}, {}, {1, 1, 1, 1}, &tint);
+        },
+        {0, 0, 1, 1});
+    uint8_t g = uint8_t(std::lround(0.299 * 255));
+    EXPECT_TRUE(Near(At(out, 8, 8), {uint8_t((255 + g) / 2), uint8_t(g / 2), uint8_t(g / 2), 255}));
+    EXPECT_TRUE(Near(At(out, 24, 8), {128, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(out, 40, 8), kGreen));
+}
+
+TEST_F(RenderTest, BadShadersAreClearErrors)
+{
+    try {
+        Material m("NoSuchShader");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Argument);
+    }
+    Material::RegisterShader("Broken", {"", "return undefinedThing;"});
+    Material broken("Broken");
+    renderer->BeginTarget(*target, {0, 0, 64, 64});
+    renderer->DrawRect(nullptr, {0, 0, 8, 8}, {}, {1, 1, 1, 1}, &broken);
+    try {
+        renderer->EndTarget();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Render);
+        EXPECT_NE(e.Message().find("Broken"), std::string::npos);
+    }
+}
+
+TEST_F(RenderTest, RectangleMasksClipAndNest)
+{
+    Bitmap out = Draw([&](Renderer& r) {
+        r.PushClipRect({8, 8, 32, 32});
+        r.PushClipRect({24, 24, 32, 32});  // the intersection is 24..40
+        r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});
+        r.PopMask();
+        EXPECT_EQ(r.MaskDepth(), 1);
+        r.DrawRect(nullptr, {0, 0, 16, 16}, {}, {0, 1, 0, 1});  // only the outer mask: 8..16
+        r.PopMask();
+        r.DrawRect(nullptr, {60, 60, 4, 4}, {}, {0, 0, 1, 1});  // no mask
+    });
+    EXPECT_TRUE(Near(At(out, 30, 30), kRed));
+    EXPECT_TRUE(Near(At(out, 20, 30), kClear));
+    EXPECT_TRUE(Near(At(out, 42, 42), kClear));
+    EXPECT_TRUE(Near(At(out, 12, 12), kGreen));
+    EXPECT_TRUE(Near(At(out, 4, 4), kClear));
+    EXPECT_TRUE(Near(At(out, 62, 62), kBlue));
+}
+
+TEST_F(RenderTest, RotatedAndShapeMasksUseTheStencil)
+{
+    // A shape: opaque left half, transparent right half.
+    Bitmap shape(2, 1);
+    shape.At(0, 0)[3] = 255;
+    auto shapeTex = Texture::Create(shape, "shape");
+    shapeTex->SetFilter(TextureFilter::Nearest);
+    Bitmap out = Draw([&](Renderer& r) {
+        r.PushClipQuad({{{32, 0}, {64, 32}, {32, 64}, {0, 32}}});    // a diamond
+        r.PushShapeMask(shapeTex.get(), CornersOf({0, 0, 64, 64}));  // the left half
+        r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});
+        r.PopMask();
+        r.DrawRect(nullptr, {32, 28, 32, 8}, {}, {0, 1, 0, 1});  // diamond only
+        r.PopMask();
+        r.DrawRect(nullptr, {0, 60, 4, 4}, {}, {0, 0, 1, 1});
+    });
+    EXPECT_TRUE(Near(At(out, 20, 32), kRed));    // in both
+    EXPECT_TRUE(Near(At(out, 2, 62), kBlue));    // after both popped
+    EXPECT_TRUE(Near(At(out, 4, 4), kClear));    // left half, outside the diamond
+    EXPECT_TRUE(Near(At(out, 44, 32), kGreen));  // right half, inside the diamond
+    EXPECT_TRUE(Near(At(out, 62, 29), kClear));  // right of the diamond
+    EXPECT_TRUE(Near(At(out, 40, 20), kClear));  // diamond, right half, before the green bar
+}
+
+TEST_F(RenderTest, MeshesDrawCallerVertices)
+{
+    Vertex v[3] = {{{0, 0}, {0, 0}, {1, 0, 0, 1}}, {{64, 0}, {0, 0}, {1, 0, 0, 1}}, {{0, 64}, {0, 0}, {1, 0, 0, 1}}};
+    uint16_t indices[3] = {0, 1, 2};
+    Bitmap out = Draw([&](Renderer& r) { r.DrawMesh(nullptr, v, indices); });
+    EXPECT_TRUE(Near(At(out, 8, 8), kRed));
+    EXPECT_TRUE(Near(At(out, 56, 56), kClear));
+    uint16_t bad[3] = {0, 1, 3};
+    renderer->BeginTarget(*target, {0, 0, 64, 64});
+    EXPECT_THROW(renderer->DrawMesh(nullptr, v, bad), Error);
+    renderer->EndTarget();
+}
+
+TEST_F(RenderTest, OverwrittenTextureShowsInItsUsers)
+{
+    auto tex = Texture::Create(Solid(4, 4, kRed), "live");
+    uint64_t changes = Texture::ChangeCount();
+    Bitmap before = Draw([&](Renderer& r) { r.DrawRect(tex.get(), {0, 0, 64, 64}); });
+    tex->Overwrite(Solid(8, 8, kGreen));
+    EXPECT_EQ(tex->Size(), glm::ivec2(8, 8));
+    Bitmap after = Draw([&](Renderer& r) { r.DrawRect(tex.get(), {0, 0, 64, 64}); });
+    tex->Update(0, 0, Solid(4, 8, kBlue));  // the left half
+    Bitmap patched = Draw([&](Renderer& r) { r.DrawRect(tex.get(), {0, 0, 64, 64}); });
+    EXPECT_TRUE(Near(At(before, 32, 32), kRed));
+    EXPECT_TRUE(Near(At(after, 32, 32), kGreen));
+    EXPECT_TRUE(Near(At(patched, 8, 32), kBlue));
+    EXPECT_TRUE(Near(At(patched, 56, 32), kGreen));
+    EXPECT_EQ(Texture::ChangeCount(), changes + 2);
+    EXPECT_THROW(tex->Update(6, 0, Solid(4, 4, kBlue)), Error);
+}
+
+TEST_F(RenderTest, OffscreenPassesNestAndTheirTexturesDrawUpright)
+{
+    RenderTarget inner(32, 32, "inner");
+    renderer->BeginTarget(*target, {0, 0, 64, 64});
+    renderer->DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 0, 1, 1});
+    // A subtree drawn elsewhere: world (100,100)-(132,132), red on its top half.
+    renderer->BeginTarget(inner, {100, 100, 32, 32});
+    renderer->DrawRect(nullptr, {100, 116, 32, 16}, {}, {1, 0, 0, 1});
+    renderer->EndTarget();
+    renderer->DrawRect(inner.ColorTexture().get(), {0, 0, 32, 32});
+    renderer->EndTarget();
+    Bitmap out = target->ReadPixels();
+    EXPECT_TRUE(Near(At(out, 16, 24), kRed));
+    EXPECT_TRUE(Near(At(out, 16, 8), kBlue));  // transparent half shows what is under
+    EXPECT_TRUE(Near(At(out, 48, 48), kBlue));
+    Bitmap innerPixels = inner.ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(innerPixels, 16, 2), kRed));  // rows top first
+    EXPECT_TRUE(Near(PixelAt(innerPixels, 16, 30), kClear));
+}
+
+TEST_F(RenderTest, ReadBackIsStraightAlphaAndSavesAsPng)
+{
+    Bitmap out = Draw([&](Renderer& r) { r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0.5f, 0, 0.5f}); });
+    EXPECT_TRUE(Near(At(out, 10, 10), {255, 128, 0, 128}));
+    std::string path = testing::TempDir() + "/shot.png";
+    target->SavePng(path);
+    Bitmap loaded = LoadImage(path);
+    ASSERT_EQ(loaded.width, kSize);
+    EXPECT_TRUE(Near(PixelAt(loaded, 10, 10), {255, 128, 0, 128}));
+}
+
+TEST_F(RenderTest, MisuseIsAnError)
+{
+    EXPECT_THROW(renderer->DrawRect(nullptr, {0, 0, 1, 1}), Error);  // no pass open
+    EXPECT_THROW(renderer->EndTarget(), Error);
+    EXPECT_THROW(renderer->PopMask(), Error);
+    EXPECT_THROW(RenderTarget(0, 10), Error);
+}

@@ -1,0 +1,98 @@
+#include "RenderFixture.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Scheduler.h"
+
+#include <fstream>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+// Runs frames until the task is done (pool work lands on the main thread through posted work).
+template <class T> void Finish(Task<T>& task)
+{
+    for (int i = 0; i < 500 && !task.IsDone(); ++i) {
+        Scheduler::Main().RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(task.IsDone());
+}
+
+template <class T> Task<> Store(Task<T> task, T* out, std::string* error)
+{
+    try {
+        *out = co_await task;
+    } catch (const Error& e) {
+        *error = e.what();
+    }
+}
+
+}  // namespace
+
+TEST(BitmapTest, PngRoundTripsAndImagesDecodeByContent)
+{
+    Bitmap b = Solid(3, 2, {10, 20, 30, 40});
+    std::memcpy(b.At(2, 1), "\xff\x00\x80\xff", 4);
+    // A PNG under a misleading name still decodes: the bytes decide.
+    std::string path = WriteFile("picture.jpg", EncodePng(b));
+    Bitmap back = LoadImage(path);
+    ASSERT_EQ(back.width, 3);
+    ASSERT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, b.pixels);
+}
+
+TEST(BitmapTest, MissingAndMalformedImagesAreClearErrors)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        ErrorKind kind;
+    } cases[] = {
+        {"missing file", [] { LoadImage(testing::TempDir() + "/nope.png"); }, ErrorKind::FileNotFound},
+        {"not an image", [] { LoadImage(WriteFile("text.png", {'h', 'e', 'l', 'l', 'o'})); }, ErrorKind::Format},
+        {"empty bytes", [] { DecodeImage({}, "nothing"); }, ErrorKind::Format},
+        {"empty bitmap", [] { EncodePng(Bitmap()); }, ErrorKind::Argument},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.what << ": " << e.what();
+        }
+    }
+    try {
+        LoadImage("/no/such/dir/piece.png");
+    } catch (const Error& e) {
+        EXPECT_NE(e.Message().find("piece.png"), std::string::npos) << "the message names the file";
+    }
+}
+
+TEST_F(RenderTest, ImagesDecodeOffTheMainThreadAndUploadOnIt)
+{
+    std::string path = WriteFile("async.png", EncodePng(Solid(5, 7, {0, 255, 0, 255})));
+    std::shared_ptr<Texture> texture;
+    std::string error;
+    Task<> load = Store(Texture::LoadAsync(path), &texture, &error);
+    Finish(load);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->Size(), glm::ivec2(5, 7));
+    Bitmap out = Draw([&](Renderer& r) { r.DrawRect(texture.get(), {0, 0, 64, 64}); });
+    EXPECT_TRUE(Near(At(out, 32, 32), {0, 255, 0, 255}));
+
+    std::shared_ptr<Texture> missing;
+    Task<> fail = Store(Texture::LoadAsync(testing::TempDir() + "/absent.png"), &missing, &error);
+    Finish(fail);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(error.find("FileNotFound"), std::string::npos) << error;
+}
