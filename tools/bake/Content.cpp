@@ -1,6 +1,7 @@
 #include "bake/Content.h"
 
 #include "bake/Pictures.h"
+#include "bake/Pieces.h"
 
 namespace tess::bake {
 
@@ -9,6 +10,7 @@ void AddContentJobs(Baker& baker)
     auto& content = baker.Options().content;
     PictureList pictures = ReadPictureList(content / "pictures.tsv");
     AddPictureJobs(baker, pictures, content / "pictures.tsv");
+    AddPieceJobs(baker, pictures);
 }
 
 }  // namespace tess::bake
