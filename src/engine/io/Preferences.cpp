@@ -1,0 +1,130 @@
+#include "engine/io/Preferences.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/JsonFile.h"
+
+namespace tess {
+
+namespace {
+
+struct Store {
+    std::filesystem::path path;
+    Json values = Json::Object();
+    bool dirty = false;
+    bool frozen = false;
+    double changedAt = 0;     // real time of the first unsaved change
+    double lastAttempt = -1;  // real time of the last failed save
+};
+Store g;
+
+const Json* Find(std::string_view key) { return g.values.Find(key); }
+
+void Set(std::string_view key, Json value)
+{
+    if (g.frozen) return;
+    Json& slot = g.values[key];
+    if (slot == value && slot.GetType() == value.GetType()) return;
+    slot = std::move(value);
+    if (!g.dirty) g.changedAt = Time::RealTime();
+    g.dirty = true;
+}
+
+void MarkDirty()
+{
+    if (!g.dirty) g.changedAt = Time::RealTime();
+    g.dirty = true;
+}
+
+}  // namespace
+
+void Preferences::Open(const std::filesystem::path& file)
+{
+    auto loaded = JsonFile::Load(file);
+    g = Store{};
+    g.path = file;
+    g.values = std::move(loaded.value);
+}
+
+void Preferences::Close()
+{
+    if (g.dirty && !g.path.empty()) Save();
+    g = Store{};
+}
+
+bool Preferences::IsOpen() { return !g.path.empty(); }
+const std::filesystem::path& Preferences::Path() { return g.path; }
+
+int Preferences::GetInt(std::string_view key, int def)
+{
+    auto* v = Find(key);
+    return v && v->IsInt32() ? v->AsInt() : def;
+}
+
+float Preferences::GetFloat(std::string_view key, float def)
+{
+    auto* v = Find(key);
+    return v && v->IsDouble() ? v->AsFloat() : def;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view def)
+{
+    auto* v = Find(key);
+    return v && v->IsString() ? v->AsString() : std::string(def);
+}
+
+void Preferences::SetInt(std::string_view key, int value) { Set(key, Json(value)); }
+void Preferences::SetFloat(std::string_view key, float value) { Set(key, Json(value)); }
+void Preferences::SetString(std::string_view key, std::string_view value) { Set(key, Json(value)); }
+
+bool Preferences::HasKey(std::string_view key) { return g.values.Contains(key); }
+
+void Preferences::DeleteKey(std::string_view key)
+{
+    if (g.frozen) return;
+    if (g.values.Erase(key)) MarkDirty();
+}
+
+void Preferences::DeleteAll()
+{
+    if (g.frozen) return;
+    if (g.values.Empty()) return;
+    g.values = Json::Object();
+    MarkDirty();
+}
+
+std::vector<std::string> Preferences::Keys() { return g.values.Keys(); }
+
+void Preferences::Save()
+{
+    if (g.frozen || !g.dirty || g.path.empty()) return;
+    try {
+        JsonFile::Save(g.path, g.values);
+    } catch (...) {
+        g.lastAttempt = Time::RealTime();
+        throw;
+    }
+    g.dirty = false;
+    g.lastAttempt = -1;
+}
+
+void Preferences::EndOfFrame()
+{
+    if (!g.dirty || g.frozen || g.path.empty()) return;
+    double now = Time::RealTime();
+    // Within a second of the first change; after a failure, at most once a second.
+    if (now - g.changedAt < kSaveDelaySeconds - Time::kFrameSeconds / 2) return;
+    if (g.lastAttempt >= 0 && now - g.lastAttempt < kSaveDelaySeconds) return;
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        Log::Exception(e, "Preferences.Save");
+    }
+}
+
+bool Preferences::HasUnsavedChanges() { return g.dirty; }
+
+void Preferences::SetFrozen(bool frozen) { g.frozen = frozen; }
+
+}  // namespace tess
