@@ -1,0 +1,83 @@
+#include "engine/anim/TweenManager.h"
+
+#include "engine/core/Log.h"
+
+namespace tess {
+
+TweenManager& TweenManager::Main()
+{
+    static TweenManager manager;
+    return manager;
+}
+
+void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) { m_tweens.push_back(std::move(tween)); }
+
+void TweenManager::Update(float gameDt, float realDt)
+{
+    // By index and by copy: callbacks may add tweens (they wait for the next frame) or kill any.
+    size_t count = m_tweens.size();
+    for (size_t i = 0; i < count && i < m_tweens.size(); ++i) {
+        std::shared_ptr<detail::TweenCore> tween = m_tweens[i];
+        if (tween->Done() || tween->inSequence || tween->paused) continue;
+        if (!tween->LinksAlive()) {
+            tween->Kill(true);
+            continue;
+        }
+        try {
+            tween->Step(tween->realTime ? realDt : gameDt);
+        } catch (const std::exception& e) {
+            // A setter that throws would throw every frame: the tween ends here.
+            Log::Exception(e, "Tween");
+            tween->Kill(true);
+        }
+    }
+    std::erase_if(m_tweens, [](const auto& t) { return t->Done() || t->inSequence; });
+}
+
+template <class Match> int TweenManager::KillWhere(Match match, bool complete)
+{
+    std::vector<std::shared_ptr<detail::TweenCore>> found;
+    for (auto& t : m_tweens)
+        if (!t->Done() && !t->inSequence && match(*t)) found.push_back(t);
+    for (auto& t : found) {
+        if (complete)
+            t->CompleteNow();
+        else
+            t->Kill();
+    }
+    return static_cast<int>(found.size());
+}
+
+int TweenManager::KillTarget(const Object& target, bool complete)
+{
+    return KillWhere([&](const detail::TweenCore& t) { return t.target == &target; }, complete);
+}
+
+int TweenManager::KillId(std::string_view id, bool complete)
+{
+    return KillWhere([&](const detail::TweenCore& t) { return t.id == id; }, complete);
+}
+
+bool TweenManager::IsTweening(const Object& target) const
+{
+    for (auto& t : m_tweens)
+        if (!t->Done() && !t->inSequence && t->target == &target && t->LinksAlive()) return true;
+    return false;
+}
+
+void TweenManager::Reset()
+{
+    auto tweens = std::move(m_tweens);
+    m_tweens.clear();
+    for (auto& t : tweens) t->Kill(true);
+}
+
+size_t TweenManager::Count() const
+{
+    size_t n = 0;
+    for (auto& t : m_tweens)
+        if (!t->Done() && !t->inSequence) ++n;
+    return n;
+}
+
+}  // namespace tess

@@ -1,0 +1,39 @@
+// Runs every tween and sequence once a frame. The frame loop calls `Update` after the scene's
+// update; tests call it with a hand-driven clock.
+#pragma once
+
+#include "engine/anim/Tween.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tess {
+
+class TweenManager {
+public:
+    static TweenManager& Main();
+
+    // Game-time tweens advance by `gameDt`, real-time ones by `realDt`. Tweens made during the
+    // walk take their first step in the next frame.
+    void Update(float gameDt, float realDt);
+
+    void Add(std::shared_ptr<detail::TweenCore> tween);
+
+    // Kill (or complete) the top-level tweens of `target`, or those with `id`. Returns how many.
+    int KillTarget(const Object& target, bool complete = false);
+    int KillId(std::string_view id, bool complete = false);
+    bool IsTweening(const Object& target) const;
+
+    // Drops every tween without calling anything: an in-process restart ends the scene's tweens.
+    void Reset();
+    // Unfinished top-level tweens and sequences.
+    size_t Count() const;
+
+private:
+    template <class Match> int KillWhere(Match match, bool complete);
+
+    std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
+};
+
+}  // namespace tess
