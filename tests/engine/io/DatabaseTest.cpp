@@ -1,0 +1,208 @@
+#include "engine/io/Database.h"
+#include "IoTestSupport.h"
+#include "engine/core/Error.h"
+#include "engine/io/File.h"
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+struct LevelRow {
+    int id = 0;
+    std::string name;
+    double progress = 0;
+    bool finished = false;
+    int64_t entered = 0;
+    std::optional<std::string> note;
+    Bytes pieces;
+
+    static TableSpec<LevelRow> DescribeTable()
+    {
+        return {"LevelProgress",
+                {Column("ID", &LevelRow::id).PrimaryKey().AutoIncrement(),
+                 Column("LevelName", &LevelRow::name).NotNull().Unique(), Column("Progress", &LevelRow::progress),
+                 Column("IsFinished", &LevelRow::finished), Column("Entered", &LevelRow::entered),
+                 Column("Note", &LevelRow::note), Column("Pieces", &LevelRow::pieces)}};
+    }
+};
+
+struct Setting {
+    std::string key;
+    float value = 0;
+    static TableSpec<Setting> DescribeTable()
+    {
+        return {"Setting", {Column("Key", &Setting::key).PrimaryKey(), Column("Value", &Setting::value)}};
+    }
+};
+
+LevelRow Level(std::string name, double progress)
+{
+    LevelRow r;
+    r.name = std::move(name);
+    r.progress = progress;
+    return r;
+}
+
+// What another connection sees: only committed rows.
+int64_t CommittedCount(const std::filesystem::path& file)
+{
+    Database other(file);
+    return other.Count<LevelRow>();
+}
+
+}  // namespace
+
+TEST(Database, MapsRecordsToRows)
+{
+    TempDir dir;
+    Database db(dir / "progress.db");
+    db.CreateTable<LevelRow>();
+    db.CreateTable<LevelRow>();  // harmless when it exists
+
+    LevelRow a = Level("home-1", 0.25);
+    a.note = "";
+    a.pieces = {1, 2, 0, 3};
+    LevelRow b = Level("home-2", 0.5);
+    db.Insert(a);
+    db.Insert(b);
+    EXPECT_EQ(a.id, 1);
+    EXPECT_EQ(b.id, 2);
+
+    auto all = db.All<LevelRow>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].name, "home-1");
+    EXPECT_EQ(all[0].pieces, (Bytes{1, 2, 0, 3}));
+    EXPECT_EQ(all[0].note, std::optional<std::string>(""));  // empty text stays empty
+    EXPECT_EQ(all[1].note, std::nullopt);                    // and NULL stays NULL
+
+    b.progress = 0.75;
+    b.finished = true;
+    b.entered = int64_t{1} << 40;
+    EXPECT_EQ(db.Update(b), 1);
+    auto found = db.First<LevelRow>("LevelName = ?", {std::string("home-2")});
+    ASSERT_TRUE(found);
+    EXPECT_DOUBLE_EQ(found->progress, 0.75);
+    EXPECT_TRUE(found->finished);
+    EXPECT_EQ(found->entered, int64_t{1} << 40);
+    LevelRow ghost = Level("ghost", 0);
+    ghost.id = 99;
+    EXPECT_EQ(db.Update(ghost), 0);
+
+    EXPECT_EQ(db.Where<LevelRow>("Progress > ?", {0.3}).size(), 1u);
+    EXPECT_EQ(db.Count<LevelRow>("IsFinished = ?", {int64_t{1}}), 1);
+    EXPECT_EQ(db.Delete(a), 1);
+    EXPECT_FALSE(db.First<LevelRow>("ID = ?", {int64_t{1}}));
+
+    // A unique column refuses a second row; the error is the caller's to handle.
+    LevelRow twin = Level("home-2", 0);
+    try {
+        db.Insert(twin);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Database);
+    }
+    // Insert-or-replace takes the row's place.
+    db.CreateTable<Setting>();
+    Setting s{"volume", 0.5f};
+    db.InsertOrReplace(s);
+    s.value = 0.25f;
+    db.InsertOrReplace(s);
+    auto settings = db.All<Setting>();
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_FLOAT_EQ(settings[0].value, 0.25f);
+    EXPECT_EQ(db.DeleteWhere<Setting>("Key = ?", {std::string("volume")}), 1);
+}
+
+TEST(Database, ValuesAreBoundNeverSpliced)
+{
+    TempDir dir;
+    Database db(dir / "progress.db");
+    db.CreateTable<LevelRow>();
+    LevelRow evil = Level("x'); DROP TABLE LevelProgress; --", 0);
+    db.Insert(evil);
+    EXPECT_EQ(db.First<LevelRow>("LevelName = ?", {evil.name})->name, evil.name);
+    EXPECT_FALSE(db.First<LevelRow>("LevelName = ?", {std::string("x' OR '1'='1")}));
+    EXPECT_EQ(db.Execute("UPDATE LevelProgress SET Progress = ? WHERE LevelName = ?", {0.5, evil.name}), 1);
+    auto rows = db.Query("SELECT LevelName, Progress FROM LevelProgress WHERE ID = ?", {int64_t{evil.id}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(rows[0][0]), evil.name);
+    EXPECT_EQ(std::get<double>(rows[0][1]), 0.5);
+    EXPECT_EQ(Database::Quote("a\"b"), "\"a\"\"b\"");
+    EXPECT_THROW(db.Execute("SELEKT nonsense"), Error);
+}
+
+TEST(Database, GroupsAFramesWritesAndSurvivesReopen)
+{
+    TempDir dir;
+    auto file = dir / "progress.db";
+    Database db(file);
+    EXPECT_EQ(std::get<std::string>(db.Scalar("PRAGMA journal_mode")), "delete");
+    db.CreateTable<LevelRow>();
+    db.EndOfFrame();
+    for (int i = 0; i < 5; ++i) {
+        LevelRow r = Level("level-" + std::to_string(i), i / 10.0);
+        db.Insert(r);
+    }
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_EQ(db.Count<LevelRow>(), 5);  // this connection sees its own writes
+    EXPECT_EQ(CommittedCount(file), 0);  // nothing is committed mid-frame
+    db.EndOfFrame();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(CommittedCount(file), 5);
+
+    // Close commits; a closed database is one plain file that can be copied.
+    LevelRow late = Level("late", 1);
+    db.Insert(late);
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(File::Exists(dir / "progress.db-journal"));
+    File::Copy(file, dir / "archive.dat");
+    EXPECT_THROW(db.All<LevelRow>(), Error);
+    db.Open(dir / "archive.dat");
+    EXPECT_EQ(db.Count<LevelRow>(), 6);
+    db.Close();
+
+    db.Open(file);
+    LevelRow copied = Level("copied", 1);
+    db.Insert(copied);
+    db.CopyTo(dir / "copy.db");  // commits first
+    Database copy(dir / "copy.db");
+    EXPECT_EQ(copy.Count<LevelRow>(), 7);
+}
+
+TEST(Database, AFailedCommitIsRolledBackAndTold)
+{
+    TempDir dir;
+    Database db(dir / "progress.db");
+    db.Execute("PRAGMA foreign_keys = ON");
+    db.Execute("CREATE TABLE Parent (ID INTEGER PRIMARY KEY)");
+    db.Execute(
+        "CREATE TABLE Child (ID INTEGER PRIMARY KEY, ParentID INTEGER REFERENCES Parent(ID) DEFERRABLE INITIALLY "
+        "DEFERRED)");
+    db.EndOfFrame();
+    std::vector<std::string> told;
+    db.CommitFailed.Add([&](const Error& e) { told.push_back(e.Message()); });
+
+    // The deferred check fails only at commit.
+    db.Execute("INSERT INTO Parent (ID) VALUES (?)", {int64_t{1}});
+    db.Execute("INSERT INTO Child (ParentID) VALUES (?)", {int64_t{42}});
+    EXPECT_NO_THROW(db.EndOfFrame());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("rolled back"), std::string::npos);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(std::get<int64_t>(db.Scalar("SELECT COUNT(*) FROM Parent")), 0);
+
+    // The next frame works normally.
+    db.Execute("INSERT INTO Parent (ID) VALUES (?)", {int64_t{2}});
+    db.EndOfFrame();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(db.Scalar("SELECT COUNT(*) FROM Parent")), 1);
+
+    // Commit, for callers that must know (before a copy or restart), throws after telling.
+    db.Execute("INSERT INTO Child (ParentID) VALUES (?)", {int64_t{7}});
+    EXPECT_THROW(db.Commit(), Error);
+    EXPECT_EQ(told.size(), 2u);
+    Database::CommitAll();  // nothing pending: harmless
+}
