@@ -1,6 +1,6 @@
 // Tessary: a jigsaw game.
 #include "app/CommandLine.h"
-#include "engine/core/Error.h"
+#include "app/GameMain.h"
 
 #include <cstdio>
 
@@ -14,5 +14,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessary: %s\n", e.what());
         return 1;
     }
-    return 0;
+    return tess::RunGameWindow(*parsed.options);
 }

@@ -14,6 +14,7 @@ struct LogState {
     bool quiet = false;
     FILE* file = nullptr;
     int exceptions = 0;
+    int missing = 0;
     Signal<LogLevel, const std::string&, const std::string&> listeners;
 };
 LogState& State()
@@ -98,6 +99,21 @@ int Log::ExceptionCount()
 {
     std::lock_guard lock(State().mutex);
     return State().exceptions;
+}
+
+void Log::Missing(std::string_view what, std::string_view name)
+{
+    {
+        std::lock_guard lock(State().mutex);
+        ++State().missing;
+    }
+    Write(LogLevel::Error, fmt::format("{}{}: {}", kMissingPrefix, what, name));
+}
+
+int Log::MissingCount()
+{
+    std::lock_guard lock(State().mutex);
+    return State().missing;
 }
 
 }  // namespace tess

@@ -40,6 +40,12 @@ public:
     static void Exception(const std::exception& e, std::string_view origin);
     static void Exception(std::exception_ptr e, std::string_view origin);
 
+    // Logs an asset, text key or other named thing that the content lacks, as an error
+    // "Missing <what>: <name>". The game goes on (with a placeholder); the driver fails the run.
+    static constexpr std::string_view kMissingPrefix = "Missing ";
+    static void Missing(std::string_view what, std::string_view name);
+    static int MissingCount();
+
     // Told of every line: level, message, stack (empty but for exceptions).
     static Signal<LogLevel, const std::string&, const std::string&>& Listeners();
 

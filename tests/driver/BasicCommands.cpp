@@ -1,0 +1,145 @@
+// The commands that need no game: time, input, the life cycle, and looking at the screen.
+#include "driver/Driver.h"
+#include "driver/DriverCommands.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <ostream>
+#include <unistd.h>
+
+namespace tess::drive {
+
+namespace {
+
+constexpr double kDefaultDragSeconds = 0.3;
+constexpr float kPinchStartSpread = 150;  // canvas units from the centre to each finger
+constexpr double kPinchSeconds = 0.3;
+
+glm::vec2 Point(const ScriptLine& line, size_t at)
+{
+    return {static_cast<float>(ParseNumber(line.args.at(at), "X")),
+            static_cast<float>(ParseNumber(line.args.at(at + 1), "Y"))};
+}
+
+// "type" and "message" take the rest of the line; quotes around it are the script's, not the text's.
+std::string FreeText(const ScriptLine& line)
+{
+    if (line.args.size() == 1) return line.args[0];
+    return line.rest;
+}
+
+void Pinch(Driver& d, glm::vec2 centre, float factor)
+{
+    if (factor <= 0) Driver::Fail("a pinch factor must be above 0");
+    glm::vec2 spread{kPinchStartSpread, 0};
+    d.FingerDown(1, centre - spread);
+    d.FingerDown(2, centre + spread);
+    d.RunFrames(1);
+    int steps = std::max(2, static_cast<int>(kPinchSeconds * 60));
+    for (int i = 1; i <= steps; ++i) {
+        float f = 1 + (factor - 1) * static_cast<float>(i) / static_cast<float>(steps);
+        d.FingerMove(1, centre - spread * f);
+        d.FingerMove(2, centre + spread * f);
+        d.RunFrames(1);
+    }
+    d.FingerUp(1, centre - spread * factor);
+    d.FingerUp(2, centre + spread * factor);
+    d.RunFrames(1);
+}
+
+// Random input and life-cycle events, from the driver's own seeded stream.
+void Monkey(Driver& d, int count)
+{
+    glm::vec2 size = d.GetScene().CanvasSize();
+    auto anywhere = [&] { return glm::vec2(d.RandomFloat(0.0f, size.x), d.RandomFloat(0.0f, size.y)); };
+    for (int i = 0; i < count && !d.Finished(); ++i) {
+        int roll = d.RandomInt(0, 100);
+        if (roll < 60) {
+            d.Tap(anywhere());
+        } else if (roll < 75) {
+            d.Drag(anywhere(), anywhere(), d.RandomFloat(0.05f, 0.5f));
+        } else if (roll < 85) {
+            d.Wheel(anywhere(), static_cast<float>(d.RandomInt(-3, 4)));
+            d.RunFrames(1);
+        } else if (roll < 90) {
+            d.KeyDown(SDLK_ESCAPE);
+            d.KeyUp(SDLK_ESCAPE);
+            d.RunFrames(1);
+        } else if (roll < 93) {
+            d.TypeText("monkey");
+            d.RunFrames(1);
+        } else if (roll < 95) {
+            d.Away(d.RandomFloat(0.1f, 2.0f));
+        } else {
+            d.RunSeconds(d.RandomFloat(0.1f, 1.0f));
+        }
+        d.RunFrames(d.RandomInt(0, 10));
+    }
+}
+
+void Quit(Driver& d)
+{
+    d.App().RequestQuit();
+    d.RunFrames(1);
+}
+
+const CommandRegistrar kCommands[] = {
+    CommandRegistrar(
+        {"wait", "wait S", 1, 1, [](Driver& d, const ScriptLine& l) { d.RunSeconds(ParseNumber(l.args[0], "S")); }}),
+    CommandRegistrar(
+        {"tap", "tap X Y | tap PATH", 1, 2,
+         [](Driver& d, const ScriptLine& l) { d.Tap(l.args.size() == 2 ? Point(l, 0) : d.ResolveTarget(l.args[0])); }}),
+    CommandRegistrar({"drag", "drag X1 Y1 X2 Y2 [S]", 4, 5,
+                      [](Driver& d, const ScriptLine& l) {
+                          double s = l.args.size() == 5 ? ParseNumber(l.args[4], "S") : kDefaultDragSeconds;
+                          if (s < 0) Driver::Fail("a time cannot be negative");
+                          d.Drag(Point(l, 0), Point(l, 2), s);
+                      }}),
+    CommandRegistrar({"wheel", "wheel X Y N", 3, 3,
+                      [](Driver& d, const ScriptLine& l) {
+                          d.Wheel(Point(l, 0), static_cast<float>(ParseNumber(l.args[2], "N")));
+                          d.RunFrames(1);
+                      }}),
+    CommandRegistrar({"pinch", "pinch X Y FACTOR", 3, 3,
+                      [](Driver& d, const ScriptLine& l) {
+                          Pinch(d, Point(l, 0), static_cast<float>(ParseNumber(l.args[2], "FACTOR")));
+                      }}),
+    CommandRegistrar({"type", "type TEXT", 1, -1,
+                      [](Driver& d, const ScriptLine& l) {
+                          d.TypeText(FreeText(l));
+                          d.RunFrames(1);
+                      }}),
+    CommandRegistrar({"back", "back", 0, 0,
+                      [](Driver& d, const ScriptLine&) {
+                          d.KeyDown(SDLK_ESCAPE);
+                          d.KeyUp(SDLK_ESCAPE);
+                          d.RunFrames(1);
+                      }}),
+    CommandRegistrar({"away", "away S", 1, 1,
+                      [](Driver& d, const ScriptLine& l) {
+                          double s = ParseNumber(l.args[0], "S");
+                          if (s < 0) Driver::Fail("a time cannot be negative");
+                          d.Away(s);
+                      }}),
+    CommandRegistrar({"clock", "clock DATETIME", 1, 1, [](Driver& d, const ScriptLine& l) { d.SetDate(l.args[0]); }}),
+    CommandRegistrar({"monkey", "monkey N", 1, 1,
+                      [](Driver& d, const ScriptLine& l) {
+                          int n = ParseInt(l.args[0], "N");
+                          if (n < 0) Driver::Fail("N cannot be negative");
+                          Monkey(d, n);
+                      }}),
+    CommandRegistrar({"tree", "tree", 0, 0, [](Driver& d, const ScriptLine&) { d.PrintTree(d.Out()); }}),
+    CommandRegistrar({"shot", "shot NAME", 1, 1, [](Driver& d, const ScriptLine& l) { d.Shot(l.args[0]); }}),
+    CommandRegistrar({"quit", "quit", 0, 0, [](Driver& d, const ScriptLine&) { Quit(d); }}),
+    // As a crash would: no quit hook and no store flush. Only the driver's own output is flushed.
+    CommandRegistrar({"kill", "kill", 0, 0,
+                      [](Driver& d, const ScriptLine&) {
+                          d.Out().flush();
+                          std::fflush(nullptr);
+                          _exit(0);
+                      }}),
+};
+
+}  // namespace
+
+}  // namespace tess::drive

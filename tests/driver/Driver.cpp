@@ -1,0 +1,428 @@
+#include "driver/Driver.h"
+
+#include "app/Wiring.h"
+#include "driver/DriverCommands.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace tess::drive {
+
+namespace {
+std::vector<Driver::TargetResolver>& Resolvers()
+{
+    static std::vector<Driver::TargetResolver> resolvers;
+    return resolvers;
+}
+
+// The virtual clock: every frame is exactly this long.
+constexpr int kFramesPerSecond = 60;
+
+int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds * kFramesPerSecond)); }
+
+// The next UTF-8 sequence that fits in SDL's text event (31 bytes and a terminator).
+size_t Utf8Chunk(const std::string& text, size_t from)
+{
+    constexpr size_t kMax = sizeof(SDL_TextInputEvent::text) - 1;
+    size_t end = std::min(text.size(), from + kMax);
+    // Do not split a code point: back up to the start of one.
+    while (end < text.size() && end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+}  // namespace
+
+Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&std::cout), m_random(m_options.seed)
+{
+    // No display and no sound card: the driver never needs either.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::SetQuiet(true);
+
+    SetDate(m_options.date);
+
+    m_exceptionsSeen = Log::ExceptionCount();
+    m_missingSeen = Log::MissingCount();
+    m_listener = Log::Listeners().Add([this](LogLevel level, const std::string& message, const std::string& stack) {
+        if (level == LogLevel::Exception) m_lastException = message + "\n" + stack;
+        if (level == LogLevel::Error && message.starts_with(Log::kMissingPrefix)) m_lastMissing = message;
+    });
+
+    PrepareAppOptions(m_options.app);
+    m_app = std::make_unique<Application>();
+    m_app->InstallSignalHandlers();
+    if (m_options.scene) {
+        m_app->SetSceneFactory(m_options.scene);
+    } else {
+        WireGame(*m_app, m_options.app);
+    }
+    CheckHealth();
+}
+
+Driver::~Driver()
+{
+    m_app.reset();
+    m_renderer.reset();
+    m_window.reset();
+    Log::Listeners().RemoveId(m_listener);
+}
+
+Scene& Driver::GetScene()
+{
+    Scene* scene = m_app->GetScene();
+    if (!scene) Fail("there is no scene");
+    return *scene;
+}
+
+void Driver::Fail(const std::string& message) { throw Failure(message); }
+
+// -- running scripts --
+
+int Driver::RunScript(std::istream& script, const std::string& name, std::ostream& errors)
+{
+    std::string text;
+    int number = 0;
+    std::string command;
+    try {
+        while (!Finished() && std::getline(script, text)) {
+            ++number;
+            auto line = ParseScriptLine(text, number);
+            if (!line) continue;
+            command = line->command;
+            Execute(*line);
+        }
+        if (!Finished()) {
+            command = "(end)";
+            Execute("quit", number);
+        }
+    } catch (const std::exception& e) {
+        errors << name << ":" << number << ": " << command << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+void Driver::Execute(std::string_view text, int number)
+{
+    auto line = ParseScriptLine(text, number);
+    if (line) Execute(*line);
+}
+
+void Driver::Execute(const ScriptLine& line)
+{
+    const Command* command = CommandTable::Main().Find(line.command);
+    if (!command) Fail("unknown command");
+    int count = static_cast<int>(line.args.size());
+    if (count < command->minArgs || (command->maxArgs >= 0 && count > command->maxArgs))
+        Fail("usage: " + command->usage);
+    if (Finished()) Fail("the game has already quit");
+    try {
+        command->run(*this, line);
+    } catch (const Failure&) {
+        throw;
+    } catch (const Error& e) {
+        Fail(e.Message());
+    }
+    CheckHealth();
+}
+
+void Driver::CheckHealth()
+{
+    if (Log::ExceptionCount() > m_exceptionsSeen) {
+        m_exceptionsSeen = Log::ExceptionCount();
+        Fail("the game raised " + m_lastException);
+    }
+    if (Log::MissingCount() > m_missingSeen) {
+        m_missingSeen = Log::MissingCount();
+        Fail(m_lastMissing);
+    }
+}
+
+// -- time --
+
+void Driver::RunFrames(int frames)
+{
+    for (int i = 0; i < frames && !Finished(); ++i) m_app->RunFrame(false);
+}
+
+void Driver::RunSeconds(double seconds)
+{
+    if (seconds < 0) Fail("a time cannot be negative");
+    RunFrames(FramesFor(seconds));
+}
+
+void Driver::RunUntil(const std::function<bool()>& done, double seconds, const std::string& what)
+{
+    int frames = FramesFor(seconds);
+    for (int i = 0; i <= frames; ++i) {
+        if (done()) return;
+        if (Finished()) Fail("the game quit while waiting for " + what);
+        RunFrames(1);
+        CheckHealth();
+    }
+    Fail(fmt::format("until {} ran out after {} s", what, seconds));
+}
+
+void Driver::SetDate(const std::string& iso)
+{
+    m_date = iso;
+    m_dateFrame = Time::FrameCount();
+}
+
+// -- input: window events, so they take the window's path --
+
+glm::vec2 Driver::ToWindow(glm::vec2 canvas) const
+{
+    // The driver's window shows the canvas at one point a unit.
+    float height = m_app->GetScene() ? m_app->GetScene()->CanvasSize().y : 1920.0f;
+    return {canvas.x, height - canvas.y};
+}
+
+glm::vec2 Driver::ToFinger(glm::vec2 canvas) const
+{
+    glm::vec2 size = m_app->GetScene() ? m_app->GetScene()->CanvasSize() : glm::vec2(1080, 1920);
+    glm::vec2 w = ToWindow(canvas);
+    return {w.x / size.x, w.y / size.y};
+}
+
+void Driver::SendEvent(const void* event) { m_app->HandleEvent(*static_cast<const SDL_Event*>(event)); }
+
+void Driver::PointerDown(glm::vec2 p)
+{
+    PointerMove(p);
+    SDL_Event e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    glm::vec2 w = ToWindow(p);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(w.x));
+    e.button.y = static_cast<int>(std::lround(w.y));
+    SendEvent(&e);
+}
+
+void Driver::PointerMove(glm::vec2 p)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    glm::vec2 w = ToWindow(p);
+    e.motion.x = static_cast<int>(std::lround(w.x));
+    e.motion.y = static_cast<int>(std::lround(w.y));
+    SendEvent(&e);
+}
+
+void Driver::PointerUp(glm::vec2 p)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    glm::vec2 w = ToWindow(p);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(w.x));
+    e.button.y = static_cast<int>(std::lround(w.y));
+    SendEvent(&e);
+}
+
+void Driver::Wheel(glm::vec2 p, float notches)
+{
+    PointerMove(p);
+    SDL_Event e = {};
+    e.type = SDL_MOUSEWHEEL;
+    glm::vec2 w = ToWindow(p);
+    e.wheel.y = static_cast<int>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = static_cast<int>(std::lround(w.x));
+    e.wheel.mouseY = static_cast<int>(std::lround(w.y));
+    SendEvent(&e);
+}
+
+namespace {
+SDL_Event FingerEvent(Uint32 type, int64_t finger, glm::vec2 normalised)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = normalised.x;
+    e.tfinger.y = normalised.y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    return e;
+}
+}  // namespace
+
+void Driver::FingerDown(int64_t finger, glm::vec2 p)
+{
+    SDL_Event e = FingerEvent(SDL_FINGERDOWN, finger, ToFinger(p));
+    SendEvent(&e);
+}
+
+void Driver::FingerMove(int64_t finger, glm::vec2 p)
+{
+    SDL_Event e = FingerEvent(SDL_FINGERMOTION, finger, ToFinger(p));
+    SendEvent(&e);
+}
+
+void Driver::FingerUp(int64_t finger, glm::vec2 p)
+{
+    SDL_Event e = FingerEvent(SDL_FINGERUP, finger, ToFinger(p));
+    SendEvent(&e);
+}
+
+void Driver::KeyDown(int sdlKey)
+{
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sdlKey;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    SendEvent(&e);
+}
+
+void Driver::KeyUp(int sdlKey)
+{
+    SDL_Event e = {};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = sdlKey;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    SendEvent(&e);
+}
+
+void Driver::TypeText(const std::string& utf8)
+{
+    for (size_t from = 0; from < utf8.size();) {
+        size_t end = Utf8Chunk(utf8, from);
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        std::memcpy(e.text.text, utf8.data() + from, end - from);
+        SendEvent(&e);
+        from = end;
+    }
+}
+
+void Driver::Tap(glm::vec2 p)
+{
+    PointerDown(p);
+    RunFrames(1);
+    PointerUp(p);
+    RunFrames(1);
+}
+
+void Driver::Drag(glm::vec2 from, glm::vec2 to, double seconds)
+{
+    int steps = std::max(2, FramesFor(seconds));
+    PointerDown(from);
+    RunFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+        PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        RunFrames(1);
+    }
+    PointerUp(to);
+    RunFrames(1);
+}
+
+void Driver::Away(double seconds)
+{
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SendEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SendEvent(&e);
+    RunSeconds(seconds);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SendEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SendEvent(&e);
+    RunFrames(1);
+}
+
+// -- targets --
+
+void Driver::AddTargetResolver(TargetResolver resolver) { Resolvers().push_back(std::move(resolver)); }
+
+glm::vec2 Driver::ResolveTarget(const std::string& target)
+{
+    auto& resolvers = Resolvers();
+    for (auto it = resolvers.rbegin(); it != resolvers.rend(); ++it)
+        if (auto point = (*it)(*this, target)) return *point;
+
+    // A node path, from the canvas ("Canvas/Dialog/Ok") or below it ("Dialog/Ok").
+    Node& root = GetScene().Root();
+    Node* node = nullptr;
+    std::string prefix = root.Name() + "/";
+    if (target.starts_with(prefix)) node = root.Find(target.substr(prefix.size()));
+    if (!node) node = root.Find(target);
+    if (!node) Fail("no node " + target);
+    if (!node->ActiveInScene()) Fail("the node " + target + " is not visible");
+    return node->WorldRect().Center();
+}
+
+// -- output --
+
+namespace {
+void PrintNode(const Node& node, int depth, std::ostream& out)
+{
+    if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
+    Rect r = node.WorldRect();
+    out << std::string(size_t(depth) * 2, ' ') << node.Name()
+        << fmt::format(" [{:.0f} {:.0f} {:.0f} {:.0f}]", r.x, r.y, r.width, r.height);
+    out << "\n";
+    for (auto& child : node.Children()) PrintNode(*child, depth + 1, out);
+}
+}  // namespace
+
+void Driver::PrintTree(std::ostream& out) { PrintNode(GetScene().Root(), 0, out); }
+
+bool Driver::EnsureGl()
+{
+    if (m_renderer) return true;
+    if (m_glTried) return false;
+    m_glTried = true;
+    try {
+        WindowOptions options;
+        options.title = "Tessary (driver)";
+        options.logicalSize = glm::ivec2(GetScene().CanvasSize());
+        options.size = options.logicalSize;
+        options.hidden = true;
+        options.vsync = false;
+        m_window = std::make_unique<Window>(options);
+        m_renderer = std::make_unique<Renderer>();
+    } catch (const Error& e) {
+        m_renderer.reset();
+        m_window.reset();
+        m_glError = e.Message();
+        return false;
+    }
+    return true;
+}
+
+void Driver::Shot(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        Fail("a shot's name is a plain file name, not \"" + name + "\"");
+    if (!EnsureGl()) Fail("no usable GL for a shot: " + m_glError);
+    Scene& scene = GetScene();
+    glm::vec2 size = scene.CanvasSize();
+    RenderTarget target(static_cast<int>(size.x), static_cast<int>(size.y), name);
+    m_renderer->BeginTarget(target, Rect{0, 0, size.x, size.y}, {0, 0, 0, 1});
+    m_renderer->EndTarget();
+    std::error_code ec;
+    fs::create_directories(m_options.shotsDir, ec);
+    target.SavePng((fs::path(m_options.shotsDir) / (name + ".png")).string());
+}
+
+}  // namespace tess::drive

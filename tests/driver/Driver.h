@@ -1,0 +1,143 @@
+// Plays the whole game from a script, with no window and a virtual clock: every frame lasts
+// exactly 1/60 s and the wall clock follows it from a set date, so the same seed, date and script
+// give the same run. Input is fed as window events through the application's own path, so a
+// covered button is not hit. Drawing happens only for a screenshot.
+//
+// A run fails, naming the script line, on an unknown or malformed command, a target that is not
+// there, an exception logged by the game, a missing asset or text key, or an `until` that runs
+// out. C++ tests make one `Driver` a process, since the game keeps statics.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "driver/DriverScript.h"
+#include "engine/app/Application.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace tess {
+class Window;
+class Renderer;
+}  // namespace tess
+
+namespace tess::drive {
+
+struct DriverOptions {
+    AppOptions app;
+    std::string date = "2027-03-07T10:00:00";  // the wall clock at the start, UTC
+    uint64_t seed = 1;
+    std::string shotsDir = ".";
+    // The scene to play; null: the game's own wiring.
+    Application::SceneFactory scene;
+};
+
+// What ends a run: the message says what went wrong; the driver adds the line.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Driver {
+public:
+    explicit Driver(DriverOptions options);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Runs a script to its end (an orderly quit follows), or to the first failure. Returns the
+    // exit code and prints the failure, "NAME:LINE: command: message", to `errors`.
+    int RunScript(std::istream& script, const std::string& name, std::ostream& errors);
+    // Runs one line; throws `Failure`.
+    void Execute(std::string_view line, int number = 0);
+    void Execute(const ScriptLine& line);
+
+    Application& App() { return *m_app; }
+    Scene& GetScene();
+    bool Finished() const { return m_app->Finished(); }
+    // Where `tree`, `forms` and the like print.
+    std::ostream& Out() { return *m_out; }
+    void SetOutput(std::ostream& out) { m_out = &out; }
+    // The driver's own random stream (monkey); the game's is seeded apart.
+    uint64_t NextRandom() { return m_random(); }
+    // In [min, max).
+    int RandomInt(int min, int max)
+    {
+        return max <= min ? min : min + static_cast<int>(m_random() % static_cast<uint64_t>(max - min));
+    }
+    float RandomFloat(float min, float max)
+    {
+        return min + (max - min) * static_cast<float>(m_random() >> 40) / static_cast<float>(1 << 24);
+    }
+    const DriverOptions& Options() const { return m_options; }
+
+    // -- time --
+    void RunFrames(int frames);
+    void RunSeconds(double seconds);
+    // Runs frames until `done` holds (checked after each); fails "until WHAT ran out" after
+    // `seconds`.
+    void RunUntil(const std::function<bool()>& done, double seconds, const std::string& what);
+    // Sets the wall clock; it then runs on with the frames.
+    void SetDate(const std::string& iso);
+
+    // -- input, in canvas units (origin bottom-left, y up) --
+    void PointerDown(glm::vec2 p);
+    void PointerMove(glm::vec2 p);
+    void PointerUp(glm::vec2 p);
+    void Wheel(glm::vec2 p, float notches);
+    void FingerDown(int64_t finger, glm::vec2 p);
+    void FingerMove(int64_t finger, glm::vec2 p);
+    void FingerUp(int64_t finger, glm::vec2 p);
+    void KeyDown(int sdlKey);
+    void KeyUp(int sdlKey);
+    void TypeText(const std::string& utf8);
+    void Tap(glm::vec2 p);
+    void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+    void Away(double seconds);
+
+    // -- targets --
+    // Turns a command's target ("Canvas/Dialog/Ok", and later forms) into a point on screen, or
+    // nothing when this resolver does not know it. Later resolvers are asked first.
+    using TargetResolver = std::function<std::optional<glm::vec2>(Driver&, const std::string&)>;
+    static void AddTargetResolver(TargetResolver resolver);
+    glm::vec2 ResolveTarget(const std::string& target);
+
+    // -- output --
+    // The visible nodes, indented, with their screen rectangles and texts.
+    void PrintTree(std::ostream& out);
+    // Draws the scene off screen and writes `shotsDir/NAME.png`.
+    void Shot(const std::string& name);
+
+    // Ends the run with a message.
+    [[noreturn]] static void Fail(const std::string& message);
+
+private:
+    void SendEvent(const void* sdlEvent);
+    glm::vec2 ToWindow(glm::vec2 canvas) const;
+    glm::vec2 ToFinger(glm::vec2 canvas) const;
+    void CheckHealth();
+    bool EnsureGl();
+
+    DriverOptions m_options;
+    std::unique_ptr<Application> m_app;
+    std::ostream* m_out;
+    std::mt19937_64 m_random;
+    std::string m_date;
+    int64_t m_dateFrame = 0;  // the frame count when the clock was set
+    int m_exceptionsSeen = 0;
+    int m_missingSeen = 0;
+    std::string m_lastException;
+    std::string m_lastMissing;
+    int m_listener = 0;
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<Renderer> m_renderer;
+    bool m_glTried = false;
+    std::string m_glError;
+};
+
+}  // namespace tess::drive

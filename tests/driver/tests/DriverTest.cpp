@@ -1,0 +1,146 @@
+#include "driver/Driver.h"
+#include "driver/DriverCommands.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace tess;
+using namespace tess::drive;
+
+namespace {
+
+// Counts its frames and quits; throws once when asked to.
+struct Probe : Component {
+    int updates = 0;
+    int quits = 0;
+    bool throwNext = false;
+    void OnUpdate(float) override
+    {
+        ++updates;
+        if (throwNext) {
+            throwNext = false;
+            Throw(ErrorKind::Format, "Probe", "bad frame");
+        }
+    }
+    void OnQuit() override { ++quits; }
+    bool WantsUpdate() const override { return true; }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverOptions Options()
+    {
+        DriverOptions o;
+        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / "driver-test-data").string();
+        o.scene = [this](Application&) {
+            auto scene = std::make_unique<Scene>("Fixture");
+            Node* panel = scene->Root().CreateChild("Panel");
+            panel->Rect().sizeDelta = {200, 100};
+            Node* hidden = panel->CreateChild("Hidden");
+            hidden->SetActive(false);
+            probe = scene->Root().AddComponent<Probe>();
+            return scene;
+        };
+        return o;
+    }
+    int Run(Driver& d, const std::string& script)
+    {
+        std::istringstream in(script);
+        errors.str("");
+        return d.RunScript(in, "test.drive", errors);
+    }
+
+    Probe* probe = nullptr;
+    std::ostringstream errors;
+};
+
+TEST_F(DriverTest, WaitRunsSixtyFramesASecondAndTheEndQuits)
+{
+    Driver d(Options());
+    EXPECT_EQ(Run(d, "wait 2\nwait 0.5 # half a second\n"), 0) << errors.str();
+    EXPECT_EQ(probe->updates, 150 + 1);  // and the frame that quits
+    EXPECT_EQ(probe->quits, 1);
+    EXPECT_TRUE(d.Finished());
+}
+
+TEST_F(DriverTest, FailuresNameTheScriptLine)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\n\nfrobnicate\n", "test.drive:3: frobnicate: unknown command\n"},
+        {"tap 1 2 3\n", "test.drive:1: tap: usage: tap X Y | tap PATH\n"},
+        {"wait soon\n", "test.drive:1: wait: S must be a number, not \"soon\"\n"},
+        {"tap Nowhere\n", "test.drive:1: tap: no node Nowhere\n"},
+        {"tap Canvas/Panel/Hidden\n", "test.drive:1: tap: the node Canvas/Panel/Hidden is not visible\n"},
+        {"shot ../out\n", "test.drive:1: shot: a shot's name is a plain file name, not \"../out\"\n"},
+    };
+    for (const auto& c : cases) {
+        Driver d(Options());
+        EXPECT_EQ(Run(d, c.script), 1) << c.script;
+        EXPECT_EQ(errors.str(), c.error);
+    }
+}
+
+TEST_F(DriverTest, AnExceptionOrAMissingAssetFailsTheRun)
+{
+    Driver d(Options());
+    probe->throwNext = true;
+    EXPECT_EQ(Run(d, "wait 1\nwait 1\n"), 1);
+    EXPECT_NE(errors.str().find("test.drive:1: wait: the game raised FormatException: bad frame\n  at Probe\n"),
+              std::string::npos)
+        << errors.str();
+
+    Driver again(Options());
+    CommandTable::Main().Add(
+        {"lose", "lose", 0, 0, [](Driver&, const ScriptLine&) { Log::Missing("text key", "Hello"); }});
+    EXPECT_EQ(Run(again, "wait 1\nlose\n"), 1);
+    EXPECT_EQ(errors.str(), "test.drive:2: lose: Missing text key: Hello\n");
+}
+
+TEST_F(DriverTest, CommandsAreAddedByName)
+{
+    Driver d(Options());
+    std::vector<std::string> seen;
+    CommandTable::Main().Add(
+        {"note", "note TEXT", 1, -1, [&](Driver&, const ScriptLine& l) { seen.push_back(l.rest); }});
+    EXPECT_EQ(Run(d, "note one two\nnote \"three\"\n"), 0) << errors.str();
+    EXPECT_EQ(seen, (std::vector<std::string>{"one two", "\"three\""}));
+}
+
+TEST_F(DriverTest, UntilRunsOutOrHolds)
+{
+    Driver d(Options());
+    int64_t start = Time::FrameCount();
+    d.RunUntil([&] { return Time::FrameCount() - start >= 30; }, 1, "half a second");
+    EXPECT_EQ(Time::FrameCount() - start, 30);
+    EXPECT_THROW(d.RunUntil([] { return false; }, 0.5, "never"), Failure);
+}
+
+TEST_F(DriverTest, AwayPausesGameTime)
+{
+    Driver d(Options());
+    d.RunFrames(1);
+    double game = Time::GameTime();
+    d.Execute("away 5");
+    // Only the frame after the return moves game time.
+    EXPECT_NEAR(Time::GameTime() - game, Time::kFrameSeconds, 1e-6);
+    EXPECT_FALSE(Time::Paused());
+}
+
+TEST_F(DriverTest, TreeListsVisibleNodesWithRectangles)
+{
+    Driver d(Options());
+    std::ostringstream out;
+    d.SetOutput(out);
+    d.Execute("tree");
+    EXPECT_EQ(out.str(), "Canvas [0 0 1080 1920]\n  Panel [440 910 200 100]\n");
+}
+
+}  // namespace
