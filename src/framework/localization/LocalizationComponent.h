@@ -1,0 +1,70 @@
+// Languages and texts.
+//
+// Terms: the language sources shipped with the game, one text per term and language, loaded from
+// a tab-separated table whose first line names the columns ("Key", then one language name a
+// column). The current language selects which column `GetTerm` reads; switching it tells every
+// label (`OnLanguageChanged`). The dictionary: raw key/value strings read from dictionary assets.
+#pragma once
+
+#include "engine/core/Signal.h"
+#include "framework/base/FrameworkComponent.h"
+#include "framework/base/UserData.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+class LocalizationComponent final : public FrameworkComponent {
+public:
+    // -- languages (their English names: "English", "Chinese", "ChineseTraditional", ...) --
+    static const std::vector<std::string>& KnownLanguages();
+    // The language code of a name ("English" -> "en"), empty for an unknown one.
+    static std::string LanguageCode(const std::string& languageName);
+
+    const std::string& Language() const;
+    // Switches the language (an unknown or disabled one is refused: false) and tells the labels.
+    bool SetLanguage(const std::string& languageName);
+    // The device's language, from the locale ("English" when it names none we know).
+    static std::string SystemLanguage();
+    // The language to use for the device's: itself when the terms have it, else English.
+    std::string SupportedLanguageFor(const std::string& languageName) const;
+    // The languages the loaded terms have a column for, in column order.
+    std::vector<std::string> EnabledLanguages() const;
+
+    // -- terms --
+    // Replaces the terms. Throws Error(Format) naming `origin` and the line.
+    void LoadTerms(std::string_view table, std::string_view origin = "terms");
+    // The term in the current language; none when the key or its text is missing.
+    std::optional<std::string> GetTerm(const std::string& key) const;
+    std::optional<std::string> GetTerm(const std::string& key, const std::string& languageName) const;
+
+    // -- dictionary --
+    bool AddRawString(const std::string& key, const std::string& value);
+    bool HasRawString(const std::string& key) const { return m_dictionary.count(key) > 0; }
+    // The value, or "<NoKey>key" when missing.
+    std::string GetString(const std::string& key) const;
+    bool RemoveRawString(const std::string& key) { return m_dictionary.erase(key) > 0; }
+    void RemoveAllRawStrings() { m_dictionary.clear(); }
+    size_t DictionaryCount() const { return m_dictionary.size(); }
+    // Parses a dictionary asset's text; the game's helper reads its own format.
+    using DictionaryParser = std::function<bool(LocalizationComponent&, std::string_view text, const UserData&)>;
+    void SetDictionaryParser(DictionaryParser parser) { m_parser = std::move(parser); }
+    bool ParseData(std::string_view text, const UserData& userData = {});
+    // Loads the dictionary asset through the resource system; a success or failure event follows.
+    void ReadData(const std::string& dictionaryAssetName, int priority = 0, const UserData& userData = {});
+
+    // Told after every switch, with the new language. Static: labels of any scene listen.
+    static Signal<const std::string&>& OnLanguageChanged();
+
+private:
+    std::vector<std::string> m_columns;                       // languages of the terms
+    std::map<std::string, std::vector<std::string>> m_terms;  // key -> text per column
+    std::map<std::string, std::string> m_dictionary;
+    DictionaryParser m_parser;
+};
+
+}  // namespace tess

@@ -1,0 +1,112 @@
+#include "framework/procedure/Fsm.h"
+
+#include "engine/core/Log.h"
+
+#include <cxxabi.h>
+
+namespace tess {
+
+std::string ProcedureBase::FullName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    for (size_t at; (at = name.find("::")) != std::string::npos;) name.replace(at, 2, ".");
+    return name;
+}
+
+Fsm::Fsm(std::string name) : m_name(std::move(name)) {}
+
+Fsm::~Fsm()
+{
+    if (!m_destroyed) Shutdown();
+}
+
+void Fsm::AddState(std::unique_ptr<ProcedureBase> state)
+{
+    if (!state) Throw(ErrorKind::Framework, "Fsm::AddState", "FSM state is invalid.");
+    ProcedureBase& added = *state;
+    if (FindState(typeid(added)))
+        Throw(ErrorKind::Framework, "Fsm::AddState",
+              "FSM '" + FullName() + "' state '" + state->FullName() + "' is already exist.");
+    m_states.push_back(std::move(state));
+    m_states.back()->OnInit(*this);
+}
+
+ProcedureBase* Fsm::FindState(std::type_index type) const
+{
+    for (auto& s : m_states) {
+        ProcedureBase& state = *s;
+        if (std::type_index(typeid(state)) == type) return s.get();
+    }
+    return nullptr;
+}
+
+void Fsm::Start(std::type_index type)
+{
+    if (m_current)
+        Throw(ErrorKind::Framework, "Fsm::Start", "FSM '" + FullName() + "' is running, can not start again.");
+    auto* state = FindState(type);
+    if (!state)
+        Throw(ErrorKind::Framework, "Fsm::Start",
+              std::string("FSM can not start state '") + type.name() + "' which is not exist.");
+    m_currentTime = 0;
+    m_current = state;
+    m_current->OnEnter(*this);
+}
+
+void Fsm::ChangeState(std::type_index type)
+{
+    if (!m_current) Throw(ErrorKind::Framework, "Fsm::ChangeState", "Current state is invalid.");
+    auto* state = FindState(type);
+    if (!state)
+        Throw(ErrorKind::Framework, "Fsm::ChangeState",
+              std::string("FSM can not change state to '") + type.name() + "' which is not exist.");
+    m_current->OnLeave(*this, false);
+    m_currentTime = 0;
+    m_current = state;
+    m_current->OnEnter(*this);
+}
+
+void Fsm::Update(float elapseSeconds, float realElapseSeconds)
+{
+    if (!m_current) return;
+    m_currentTime += elapseSeconds;
+    m_current->OnUpdate(*this, elapseSeconds, realElapseSeconds);
+}
+
+void Fsm::Shutdown()
+{
+    if (m_destroyed) return;
+    m_destroyed = true;
+    if (m_current) {
+        auto* leaving = m_current;
+        m_current = nullptr;
+        try {
+            leaving->OnLeave(*this, true);
+        } catch (const std::exception& e) {
+            Log::Exception(e, leaving->FullName() + ".OnLeave");
+        }
+    }
+    for (auto& s : m_states) {
+        try {
+            s->OnDestroy(*this);
+        } catch (const std::exception& e) {
+            Log::Exception(e, s->FullName() + ".OnDestroy");
+        }
+    }
+    m_states.clear();
+    m_data.clear();
+    m_currentTime = 0;
+}
+
+std::vector<std::string> Fsm::DataNames() const
+{
+    std::vector<std::string> names;
+    for (auto& [k, v] : m_data) names.push_back(k);
+    return names;
+}
+
+}  // namespace tess

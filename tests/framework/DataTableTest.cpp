@@ -1,0 +1,134 @@
+#include "framework/datatable/DataTable.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/localization/LocalizationComponent.h"
+
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+class DRUIGroup final : public DataRowBase {
+public:
+    std::string Name;
+    int Depth = 0;
+    bool ParseDataRow(std::string_view row, const UserData&) override
+    {
+        std::vector<std::string> cells;
+        size_t pos = 0;
+        for (size_t tab; (tab = row.find('\t', pos)) != std::string_view::npos; pos = tab + 1)
+            cells.emplace_back(row.substr(pos, tab - pos));
+        cells.emplace_back(row.substr(pos));
+        if (cells.size() < 4) return false;
+        m_Id = std::stoi(cells[1]);
+        Name = cells[2];
+        Depth = std::stoi(cells[3]);
+        return true;
+    }
+    bool ParseDataRow(const Json& row, const UserData&) override
+    {
+        m_Id = row.GetInt("Id");
+        Name = row.GetString("Name");
+        Depth = row.GetInt("Depth");
+        return true;
+    }
+};
+
+TEST(DataTable, ReadsTextRowsSkippingCommentsAndBlankLines)
+{
+    DataTable<DRUIGroup> table;
+    table.ParseData("# Id\tName\tDepth\r\n\t100\tBase\t1\r\n\n\t2000\tPopup\t3\r\t4000\tAD\t5");
+    ASSERT_EQ(table.Count(), 3u);
+    EXPECT_EQ(table.GetDataRow(2000)->Name, "Popup");
+    EXPECT_EQ(table.GetDataRow(4000)->Depth, 5);
+    EXPECT_EQ(table.GetDataRow(7), nullptr);
+    EXPECT_EQ(table.MaxIdDataRow()->Name, "AD");
+    EXPECT_EQ(table.GetDataRows([](const DRUIGroup& r) { return r.Depth > 1; }).size(), 2u);
+}
+
+TEST(DataTable, ABadOrRepeatedRowFailsWholeNamingTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    for (auto c : {Case{"\t1\tA\t1\n# c\n\t2\tB", "UIGroup.txt:3"}, Case{"\t1\tA\t1\n\t1\tB\t2", "UIGroup.txt:2"},
+                   Case{"\t1\tA\tx", "UIGroup.txt:1"}}) {
+        DataTable<DRUIGroup> table;
+        try {
+            table.ParseData(c.text, {}, "UIGroup.txt");
+            ADD_FAILURE() << c.text;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(table.Count(), 0u) << "nothing is half-read";
+    }
+}
+
+TEST(DataTable, ReadsJsonRows)
+{
+    DataTable<DRUIGroup> table("UIGroup");
+    table.ParseData(R"([{"Id": 1, "Name": "Main", "Depth": 2}])");
+    EXPECT_EQ(table.GetDataRow(1)->Depth, 2);
+    EXPECT_EQ(table.FullName(), "tess.(anonymous namespace).DRUIGroup.UIGroup");
+}
+
+TEST(Config, ReadsNestedValuesByDottedNames)
+{
+    Node node;
+    auto* config = node.AddComponent<ConfigComponent>();
+    config->ParseData(R"({"Resource": {"Server": "http://127.0.0.1:1/", "Retries": 3},
+                          "Hosts": ["a", "b"], "ArchiveKey": "k", "Flag": true})");
+    EXPECT_EQ(config->GetString("Resource.Server"), "http://127.0.0.1:1/");
+    EXPECT_EQ(config->GetInt("Resource.Retries"), 3);
+    EXPECT_EQ(config->GetStrings("Hosts"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(config->GetBool("Flag"));
+    EXPECT_EQ(config->GetString("Missing", "def"), "def");
+    EXPECT_THROW(config->ParseData("[1]"), Error);
+    EXPECT_THROW(config->ParseData("{"), Error);
+}
+
+TEST(Localization, TermsFollowTheCurrentLanguage)
+{
+    Node node;
+    auto* loc = node.AddComponent<LocalizationComponent>();
+    loc->LoadTerms("Key\tEnglish\tGerman\nStay\tStay\tBleiben\nOnlyEn\tHello\t\n");
+    std::vector<std::string> heard;
+    int id = LocalizationComponent::OnLanguageChanged().Add([&](const std::string& l) { heard.push_back(l); });
+    ASSERT_TRUE(loc->SetLanguage("English"));
+    EXPECT_EQ(loc->GetTerm("Stay"), "Stay");
+    ASSERT_TRUE(loc->SetLanguage("German"));
+    EXPECT_EQ(loc->GetTerm("Stay"), "Bleiben");
+    EXPECT_FALSE(loc->GetTerm("OnlyEn").has_value()) << "an empty cell is no text";
+    EXPECT_FALSE(loc->SetLanguage("French")) << "the terms have no French";
+    EXPECT_EQ(loc->Language(), "German");
+    EXPECT_EQ(heard, (std::vector<std::string>{"English", "German"}));
+    EXPECT_EQ(loc->EnabledLanguages(), (std::vector<std::string>{"English", "German"}));
+    EXPECT_EQ(loc->SupportedLanguageFor("Korean"), "English");
+    EXPECT_EQ(LocalizationComponent::LanguageCode("ChineseTraditional"), "zh-TW");
+    LocalizationComponent::OnLanguageChanged().RemoveId(id);
+    EXPECT_THROW(loc->LoadTerms("Key\tKlingon\n"), Error);
+    EXPECT_THROW(loc->LoadTerms("Key\tEnglish\nA\tx\nA\ty\n", "texts.tsv"), Error);
+
+    EXPECT_TRUE(loc->AddRawString("k", "v"));
+    EXPECT_FALSE(loc->AddRawString("k", "w"));
+    EXPECT_EQ(loc->GetString("nope"), "<NoKey>nope");
+}
+
+TEST(Localization, DeviceLanguageComesFromTheLocale)
+{
+    struct Case {
+        const char* lang;
+        const char* expected;
+    };
+    for (auto c : {Case{"de_DE.UTF-8", "German"}, Case{"zh_TW.UTF-8", "ChineseTraditional"}, Case{"zh_CN", "Chinese"},
+                   Case{"nb_NO", "Norwegian"}, Case{"C", "English"}}) {
+        setenv("LANGUAGE", c.lang, 1);
+        EXPECT_EQ(LocalizationComponent::SystemLanguage(), c.expected) << c.lang;
+    }
+    unsetenv("LANGUAGE");
+}
+
+}  // namespace
+}  // namespace tess
