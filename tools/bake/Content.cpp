@@ -1,7 +1,9 @@
 #include "bake/Content.h"
 
+#include "bake/Art.h"
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
+#include "bake/Sprites.h"
 
 namespace tess::bake {
 
@@ -11,6 +13,13 @@ void AddContentJobs(Baker& baker)
     PictureList pictures = ReadPictureList(content / "pictures.tsv");
     AddPictureJobs(baker, pictures, content / "pictures.tsv");
     AddPieceJobs(baker, pictures);
+    AddSpriteJobs(baker, content / "sprites.tsv");
+    std::vector<std::string> categories;
+    for (auto& r : pictures.rows)
+        if ((r.role == "library" || r.role == "bonus") &&
+            std::find(categories.begin(), categories.end(), r.category) == categories.end())
+            categories.push_back(r.category);
+    AddArtJobs(baker, pictures, categories);
 }
 
 }  // namespace tess::bake

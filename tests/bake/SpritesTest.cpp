@@ -1,0 +1,51 @@
+#include "bake/Sprites.h"
+#include "BakeTestSupport.h"
+#include "bake/Hash.h"
+#include "engine/core/Error.h"
+
+using namespace tess;
+using namespace tess::bake;
+
+namespace {
+
+TEST(Sprites, BadListLinesAreNamedByFileAndLine)
+{
+    test::TempDir dir;
+    WriteFileAtomic(
+        dir.Path() / "art" / "coin.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 20\"><rect width=\"10\" height=\"20\"/></svg>");
+    struct Case {
+        std::string line, why;
+    };
+    std::vector<Case> cases = {
+        {"common\tcoin\tart/gone.svg\t64", "no SVG file"},
+        {"common\tcoin\tsymbol:no-such-symbol\t64", "no symbol"},
+        {"common\tcoin\tart/coin.svg\tbig", "not a number"},
+        {"common\tcoin\t../coin.svg\t64", "no SVG file"},
+        {"common\tcoin", "expected folder"},
+    };
+    for (auto& c : cases) {
+        WriteFileAtomic(dir.Path() / "sprites.tsv", "# header\n" + c.line + "\n");
+        Baker baker({dir.Path(), dir.Path() / "out", {}, {}, 1, true});
+        try {
+            AddSpriteJobs(baker, dir.Path() / "sprites.tsv");
+            ADD_FAILURE() << c.line;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Origin(), "sprites.tsv:2");
+            EXPECT_NE(e.Message().find(c.why), std::string::npos) << e.Message();
+        }
+    }
+
+    WriteFileAtomic(dir.Path() / "sprites.tsv",
+                    "common\tcoin\tart/coin.svg\t64\ncommon\tx\tsymbol:close\t32\t#FF0000\n");
+    Baker baker({dir.Path(), dir.Path() / "out", {}, {}, 1, true});
+    auto keys = AddSpriteJobs(baker, dir.Path() / "sprites.tsv");
+    EXPECT_TRUE(keys.count("Assets/UI/UISprites/common/coin.png"));
+    VersionList list = baker.Run();
+    EXPECT_NE(list.Find("Assets/UI/Atlases/common.json"), nullptr);
+    Surface s = RenderSvgFile(dir.Path() / "art" / "coin.svg", 64);
+    EXPECT_EQ(cairo_image_surface_get_width(s.get()), 32);  // the larger side is the size
+    EXPECT_EQ(cairo_image_surface_get_height(s.get()), 64);
+}
+
+}  // namespace
