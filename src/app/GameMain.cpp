@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -13,6 +14,14 @@ namespace tess {
 
 int RunGameWindow(const AppOptions& options)
 {
+    std::optional<DataFolderLock> lock;
+    try {
+        lock.emplace(options.dataDir);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "tessary: %s\n", e.Message().c_str());
+        return 1;
+    }
+
     Application app;
     // Before the window starts SDL's video, which would install its own.
     app.InstallSignalHandlers();

@@ -51,15 +51,16 @@ void Pinch(Driver& d, glm::vec2 centre, float factor)
 void Monkey(Driver& d, int count)
 {
     glm::vec2 size = d.GetScene().CanvasSize();
-    auto anywhere = [&] { return glm::vec2(d.RandomFloat(0.0f, size.x), d.RandomFloat(0.0f, size.y)); };
+    Random& r = d.Rng();
+    auto anywhere = [&] { return glm::vec2(r.Range(0.0f, size.x), r.Range(0.0f, size.y)); };
     for (int i = 0; i < count && !d.Finished(); ++i) {
-        int roll = d.RandomInt(0, 100);
+        int roll = r.Range(0, 100);
         if (roll < 60) {
             d.Tap(anywhere());
         } else if (roll < 75) {
-            d.Drag(anywhere(), anywhere(), d.RandomFloat(0.05f, 0.5f));
+            d.Drag(anywhere(), anywhere(), r.Range(0.05f, 0.5f));
         } else if (roll < 85) {
-            d.Wheel(anywhere(), static_cast<float>(d.RandomInt(-3, 4)));
+            d.Wheel(anywhere(), static_cast<float>(r.Range(-3, 4)));
             d.RunFrames(1);
         } else if (roll < 90) {
             d.KeyDown(SDLK_ESCAPE);
@@ -69,11 +70,11 @@ void Monkey(Driver& d, int count)
             d.TypeText("monkey");
             d.RunFrames(1);
         } else if (roll < 95) {
-            d.Away(d.RandomFloat(0.1f, 2.0f));
+            d.Away(r.Range(0.1f, 2.0f));
         } else {
-            d.RunSeconds(d.RandomFloat(0.1f, 1.0f));
+            d.RunSeconds(r.Range(0.1f, 1.0f));
         }
-        d.RunFrames(d.RandomInt(0, 10));
+        d.RunFrames(r.Range(0, 10));
     }
 }
 

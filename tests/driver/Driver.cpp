@@ -2,6 +2,7 @@
 
 #include "app/Wiring.h"
 #include "driver/DriverCommands.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderTarget.h"
@@ -50,7 +51,17 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Log::SetQuiet(true);
 
+    // One seed decides the game's randomness; the driver's own stream (monkey) is derived from it.
+    Random::Main().Seed(m_options.seed);
+    m_random.Seed(m_options.seed ^ 0x9E3779B97F4A7C15ull);
+
+    // The wall clock follows the frames from the set date, in UTC, whatever the machine's zone.
+    WallClock::SetZone(TimeSpan(0));
     SetDate(m_options.date);
+    WallClock::SetSource([this] {
+        int64_t frames = Time::FrameCount() - m_dateFrame;
+        return DateTime(m_dateTicks + frames * TimeSpan::kTicksPerSecond / kFramesPerSecond, DateTimeKind::Utc);
+    });
 
     m_exceptionsSeen = Log::ExceptionCount();
     m_missingSeen = Log::MissingCount();
@@ -60,6 +71,7 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     });
 
     PrepareAppOptions(m_options.app);
+    m_lock.emplace(m_options.app.dataDir);
     m_app = std::make_unique<Application>();
     m_app->InstallSignalHandlers();
     if (m_options.scene) {
@@ -76,6 +88,7 @@ Driver::~Driver()
     m_renderer.reset();
     m_window.reset();
     Log::Listeners().RemoveId(m_listener);
+    WallClock::Reset();
 }
 
 Scene& Driver::GetScene()
@@ -176,7 +189,10 @@ void Driver::RunUntil(const std::function<bool()>& done, double seconds, const s
 
 void Driver::SetDate(const std::string& iso)
 {
-    m_date = iso;
+    auto date = DateTime::TryParse(iso);
+    if (!date) Fail("not a date and time: \"" + iso + "\" (like 2027-03-07T10:00:00)");
+    // A time without a zone is read as UTC, which is also the driver's local zone.
+    m_dateTicks = date->Kind() == DateTimeKind::Local ? date->ToUniversalTime().Ticks() : date->Ticks();
     m_dateFrame = Time::FrameCount();
 }
 

@@ -11,13 +11,14 @@
 #include "app/CommandLine.h"
 #include "driver/DriverScript.h"
 #include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "engine/io/DataFolderLock.h"
 
 #include <functional>
 #include <glm/glm.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +31,7 @@ namespace tess::drive {
 
 struct DriverOptions {
     AppOptions app;
-    std::string date = "2027-03-07T10:00:00";  // the wall clock at the start, UTC
+    std::string date = "2027-03-07T10:00:00";  // the wall clock at the start; UTC is the local zone
     uint64_t seed = 1;
     std::string shotsDir = ".";
     // The scene to play; null: the game's own wiring.
@@ -64,16 +65,7 @@ public:
     std::ostream& Out() { return *m_out; }
     void SetOutput(std::ostream& out) { m_out = &out; }
     // The driver's own random stream (monkey); the game's is seeded apart.
-    uint64_t NextRandom() { return m_random(); }
-    // In [min, max).
-    int RandomInt(int min, int max)
-    {
-        return max <= min ? min : min + static_cast<int>(m_random() % static_cast<uint64_t>(max - min));
-    }
-    float RandomFloat(float min, float max)
-    {
-        return min + (max - min) * static_cast<float>(m_random() >> 40) / static_cast<float>(1 << 24);
-    }
+    Random& Rng() { return m_random; }
     const DriverOptions& Options() const { return m_options; }
 
     // -- time --
@@ -124,10 +116,11 @@ private:
     bool EnsureGl();
 
     DriverOptions m_options;
+    std::optional<DataFolderLock> m_lock;
     std::unique_ptr<Application> m_app;
     std::ostream* m_out;
-    std::mt19937_64 m_random;
-    std::string m_date;
+    Random m_random;
+    int64_t m_dateTicks = 0;  // the wall clock at `m_dateFrame`, UTC ticks
     int64_t m_dateFrame = 0;  // the frame count when the clock was set
     int m_exceptionsSeen = 0;
     int m_missingSeen = 0;

@@ -1,8 +1,11 @@
 #include "engine/app/Application.h"
 
+#include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/io/Database.h"
+#include "engine/io/Preferences.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -138,11 +141,12 @@ void Application::RunFrame(bool draw)
     Step("Scheduler.RunFrame", [] { Scheduler::Main().RunFrame(); });
     float dt = Time::Delta();
     if (m_scene) Step("Scene.Update", [&] { m_scene->Update(dt); });
+    Step("TweenManager.Update", [&] { TweenManager::Main().Update(dt, Time::RealDelta()); });
     Step("Application.Animate", [&] { OnAnimate(dt); });
     if (m_scene) Step("Scene.LateUpdate", [&] { m_scene->LateUpdate(dt); });
     Step("Scheduler.RunEndOfFrame", [] { Scheduler::Main().RunEndOfFrame(); });
     if (m_scene) Step("Scene.EndOfFrame", [&] { m_scene->EndOfFrame(); });
-    Step("Application.Flush", [&] { OnFlush(); });
+    FlushStores();
     EndOfFrameRequests();
     if (draw && !m_finished) DrawIfDirty();
 }
@@ -163,7 +167,7 @@ void Application::Quit()
     // and the settings store last.
     if (m_scene) Step("Scene.BroadcastQuit", [&] { m_scene->BroadcastQuit(); });
     Step("Application.OnQuit", [&] { OnQuit(); });
-    Step("Application.Flush", [&] { OnFlush(); });
+    SaveStores();
     m_finished = true;
 }
 
@@ -171,11 +175,28 @@ void Application::Restart()
 {
     m_restartRequested = false;
     Step("Application.OnRestart", [&] { OnRestart(); });
+    SaveStores();
     // No quit, pause or focus hook: stale caches would overwrite what the restart is for.
     Step("Application.DestroyScene", [&] { m_scene.reset(); });
     m_scene.reset();
+    TweenManager::Main().Reset();
     BuildScene();
     Step("Application.OnRestarted", [&] { OnRestarted(); });
+}
+
+void Application::FlushStores()
+{
+    // Each store writes only what waited long enough, and logs its own failures.
+    Step("Preferences.EndOfFrame", [] { Preferences::EndOfFrame(); });
+    Step("Database.EndOfFrame", [] { Database::EndOfFrameAll(); });
+    Step("Application.Flush", [&] { OnFlush(); });
+}
+
+void Application::SaveStores()
+{
+    Step("Database.CommitAll", [] { Database::CommitAll(); });
+    Step("Preferences.Save", [] { Preferences::Save(); });
+    Step("Application.Flush", [&] { OnFlush(); });
 }
 
 void Application::DrawIfDirty()

@@ -88,13 +88,15 @@ public:
     Signal<bool> OnFocus;
     Signal<bool> OnPause;
     Signal<> OnQuit;
-    // At a restart request, before the scene is destroyed (stores commit and write here).
+    // At a restart request, before the scene is destroyed; the database and preferences are
+    // written right after.
     Signal<> OnRestart;
     // After the new scene was built.
     Signal<> OnRestarted;
-    // Every frame after the scene's destructions: stores write what changed.
+    // Every frame after the scene's destructions and the database's and preferences' own flushes,
+    // and once more at a quit or restart: other stores write what changed.
     Signal<> OnFlush;
-    // Every frame between update and late update (tweens and other time-driven values).
+    // Every frame after the tweens, before late update (other time-driven values).
     Signal<float> OnAnimate;
     // Every event the loop does not handle itself (pointer, keys, text), already taken by input.
     Signal<const SDL_Event&> OnEvent;
@@ -106,6 +108,8 @@ private:
     template <class F> void Step(std::string_view origin, F&& step);
     void EndOfFrameRequests();
     void Quit();
+    void FlushStores();
+    void SaveStores();
     void Restart();
     void BuildScene();
     void DrawIfDirty();

@@ -1,5 +1,6 @@
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -35,7 +36,9 @@ protected:
     DriverOptions Options()
     {
         DriverOptions o;
-        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / "driver-test-data").string();
+        // One folder a test: tests run in parallel, and a data folder takes one process.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("driver-" + test)).string();
         o.scene = [this](Application&) {
             auto scene = std::make_unique<Scene>("Fixture");
             Node* panel = scene->Root().CreateChild("Panel");
@@ -90,13 +93,14 @@ TEST_F(DriverTest, FailuresNameTheScriptLine)
 
 TEST_F(DriverTest, AnExceptionOrAMissingAssetFailsTheRun)
 {
-    Driver d(Options());
-    probe->throwNext = true;
-    EXPECT_EQ(Run(d, "wait 1\nwait 1\n"), 1);
-    EXPECT_NE(errors.str().find("test.drive:1: wait: the game raised FormatException: bad frame\n  at Probe\n"),
-              std::string::npos)
-        << errors.str();
-
+    {
+        Driver d(Options());
+        probe->throwNext = true;
+        EXPECT_EQ(Run(d, "wait 1\nwait 1\n"), 1);
+        EXPECT_NE(errors.str().find("test.drive:1: wait: the game raised FormatException: bad frame\n  at Probe\n"),
+                  std::string::npos)
+            << errors.str();
+    }
     Driver again(Options());
     CommandTable::Main().Add(
         {"lose", "lose", 0, 0, [](Driver&, const ScriptLine&) { Log::Missing("text key", "Hello"); }});
@@ -141,6 +145,26 @@ TEST_F(DriverTest, TreeListsVisibleNodesWithRectangles)
     d.SetOutput(out);
     d.Execute("tree");
     EXPECT_EQ(out.str(), "Canvas [0 0 1080 1920]\n  Panel [440 910 200 100]\n");
+}
+
+TEST_F(DriverTest, TheWallClockFollowsTheFramesFromTheSetDate)
+{
+    auto options = Options();
+    options.date = "2027-03-07T10:00:00";
+    Driver d(std::move(options));
+    EXPECT_EQ(WallClock::UtcNow().ToString(), "2027-03-07 10:00:00");
+    d.Execute("wait 90");
+    EXPECT_EQ(WallClock::Now().ToString(), "2027-03-07 10:01:30");
+    d.Execute("clock 2027-12-31T23:59:59");
+    d.Execute("wait 2");
+    EXPECT_EQ(WallClock::UtcNow().ToString(), "2028-01-01 00:00:01");
+    EXPECT_THROW(d.Execute("clock yesterday"), Failure);
+}
+
+TEST_F(DriverTest, ASecondRunOnOneDataFolderIsRefused)
+{
+    Driver d(Options());
+    EXPECT_THROW(Driver{Options()}, Error);
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ TEST_F(ApplicationTest, RestartRebuildsTheSceneWithoutLifeCycleHooks)
     app.RunFrame();
     EXPECT_FALSE(old);
     EXPECT_EQ(scenesBuilt, 2);
-    EXPECT_EQ(trace,
-              (Trace{"S1.Update", "Animate", "S1.LateUpdate", "Flush", "App.Restart", "S1.Destroy", "App.Restarted"}));
+    EXPECT_EQ(trace, (Trace{"S1.Update", "Animate", "S1.LateUpdate", "Flush", "App.Restart", "Flush", "S1.Destroy",
+                            "App.Restarted"}));
     EXPECT_FALSE(app.Finished());
 
     trace.clear();
