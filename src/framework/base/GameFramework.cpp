@@ -1,0 +1,116 @@
+#include "framework/base/GameFramework.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/io/Database.h"
+#include "engine/io/Preferences.h"
+#include "framework/setting/SettingComponent.h"
+
+#include <memory>
+
+namespace tess {
+
+namespace {
+struct State {
+    Application* app = nullptr;
+    int restartHandler = 0;
+    int restartedHandler = 0;
+    bool restarting = false;
+    std::vector<Ref<Node>> kept;
+    Node holder{"KeptAcrossRestart"};
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+
+void WriteStores()
+{
+    try {
+        Database::CommitAll();
+    } catch (const std::exception& e) {
+        Log::Exception(e, "GameFramework.Restart");
+    }
+    for (auto* c : Framework::Components()) {
+        if (auto* settings = dynamic_cast<SettingComponent*>(c)) {
+            try {
+                settings->Save();
+            } catch (const std::exception& e) {
+                Log::Exception(e, "GameFramework.Restart");
+            }
+        }
+    }
+    try {
+        Preferences::Save();
+    } catch (const std::exception& e) {
+        Log::Exception(e, "GameFramework.Restart");
+    }
+}
+}  // namespace
+
+void GameFramework::Attach(Application& app)
+{
+    auto& s = S();
+    s.app = &app;
+    Framework::SetShutdownHandler([](ShutdownType type) {
+        auto& s = S();
+        if (!s.app) return;
+        if (type == ShutdownType::Quit) {
+            s.app->RequestQuit();
+        } else if (type == ShutdownType::Restart && !s.restarting) {
+            // The stores are written now, at the request; later writes would hold stale values.
+            WriteStores();
+            SettingComponent::SetFrozen(true);
+            Preferences::SetFrozen(true);
+            s.restarting = true;
+            s.app->RequestRestart();
+        }
+    });
+    s.restartHandler = app.OnRestart.Add([] {
+        auto& s = S();
+        for (auto& ref : s.kept)
+            if (Node* node = ref.Get(); node && node->Parent()) node->SetParent(&s.holder);
+    });
+    s.restartedHandler = app.OnRestarted.Add([] {
+        auto& s = S();
+        Scene* scene = s.app ? s.app->GetScene() : nullptr;
+        std::vector<Ref<Node>> still;
+        for (auto& ref : s.kept) {
+            Node* node = ref.Get();
+            if (!node) continue;
+            if (scene && node->Parent() == &s.holder) node->SetParent(&scene->Root());
+            still.push_back(ref);
+        }
+        s.kept = std::move(still);
+        SettingComponent::SetFrozen(false);
+        Preferences::SetFrozen(false);
+        s.restarting = false;
+    });
+}
+
+void GameFramework::Detach()
+{
+    auto& s = S();
+    // The application may be gone already; then so are its handlers.
+    if (s.app && Application::Current() == s.app) {
+        s.app->OnRestart.RemoveId(s.restartHandler);
+        s.app->OnRestarted.RemoveId(s.restartedHandler);
+    }
+    Framework::SetShutdownHandler(nullptr);
+    s.app = nullptr;
+    s.restarting = false;
+    s.kept.clear();
+}
+
+void GameFramework::KeepAcrossRestart(Node& node)
+{
+    auto& s = S();
+    for (auto& ref : s.kept)
+        if (ref.Get() == &node) return;
+    s.kept.emplace_back(&node);
+}
+
+bool GameFramework::Restarting() { return S().restarting; }
+
+}  // namespace tess

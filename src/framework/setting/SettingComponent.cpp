@@ -1,0 +1,129 @@
+#include "framework/setting/SettingComponent.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/JsonFile.h"
+
+namespace tess {
+
+namespace {
+bool g_frozen = false;
+}
+
+SettingComponent::SettingComponent()
+{
+    m_path = std::filesystem::path(Framework::PersistentDataPath()) / kFileName;
+    // After every component's quit hook: the settings are the last store to be written.
+    if (auto* app = Application::Current()) m_quitHandler = app->OnQuit.Add(*this, [this] { SaveQuietly(); });
+}
+
+SettingComponent::~SettingComponent()
+{
+    if (auto* app = Application::Current(); app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
+}
+
+void SettingComponent::OnCreate() { Load(); }
+
+bool SettingComponent::Load()
+{
+    auto loaded = JsonFile::Load(m_path);
+    if (loaded.recovered)
+        Log::Warn("Velmo Settings '{}' were unreadable and set aside as '{}'.", m_path.string(),
+                  loaded.setAside.string());
+    m_values = loaded.value.IsObject() ? std::move(loaded.value) : Json::Object();
+    m_dirty = false;
+    return true;
+}
+
+void SettingComponent::Save()
+{
+    if (g_frozen || !m_dirty) return;
+    std::filesystem::create_directories(m_path.parent_path());
+    JsonFile::Save(m_path, m_values);
+    m_dirty = false;
+}
+
+void SettingComponent::SaveQuietly()
+{
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        Log::Exception(e, "SettingComponent.Save");
+    }
+}
+
+void SettingComponent::OnLateUpdate(float)
+{
+    if (m_dirty && Time::RealTime() - m_changedAt >= kSaveDelaySeconds) SaveQuietly();
+}
+
+void SettingComponent::Write(const std::string& name, Json value)
+{
+    if (g_frozen) return;
+    if (auto* old = m_values.Find(name); old && *old == value) return;
+    m_values[name] = std::move(value);
+    if (!m_dirty) m_changedAt = Time::RealTime();
+    m_dirty = true;
+}
+
+void SettingComponent::RemoveSetting(const std::string& name)
+{
+    if (g_frozen) return;
+    if (m_values.Erase(name)) {
+        if (!m_dirty) m_changedAt = Time::RealTime();
+        m_dirty = true;
+    }
+}
+
+void SettingComponent::RemoveAllSettings()
+{
+    if (g_frozen) return;
+    m_values = Json::Object();
+    m_changedAt = Time::RealTime();
+    m_dirty = true;
+}
+
+bool SettingComponent::GetBool(const std::string& name, bool def) const
+{
+    auto* v = m_values.Find(name);
+    if (!v) return def;
+    if (v->IsBool()) return v->AsBool();
+    if (v->IsInt()) return v->AsInt64() != 0;
+    return def;
+}
+
+int SettingComponent::GetInt(const std::string& name, int def) const
+{
+    auto* v = m_values.Find(name);
+    return v && v->IsInt32() ? v->AsInt() : def;
+}
+
+int64_t SettingComponent::GetLong(const std::string& name, int64_t def) const
+{
+    auto* v = m_values.Find(name);
+    return v && v->IsInt() ? v->AsInt64() : def;
+}
+
+float SettingComponent::GetFloat(const std::string& name, float def) const
+{
+    auto* v = m_values.Find(name);
+    return v && v->IsNumber() ? v->AsFloat() : def;
+}
+
+std::string SettingComponent::GetString(const std::string& name, const std::string& def) const
+{
+    auto* v = m_values.Find(name);
+    return v && v->IsString() ? v->AsString() : def;
+}
+
+Json SettingComponent::GetObject(const std::string& name) const
+{
+    auto* v = m_values.Find(name);
+    return v ? *v : Json();
+}
+
+void SettingComponent::SetFrozen(bool frozen) { g_frozen = frozen; }
+bool SettingComponent::Frozen() { return g_frozen; }
+
+}  // namespace tess

@@ -1,0 +1,74 @@
+// The framework's settings: typed values by name in "settings.json" of the data folder (mode
+// 0600, written atomically with a copy of the last good write). Changes reach the disk on
+// `Save`, at the end of a frame within a second of any change, and at quit after everything
+// else. While frozen (an in-process restart until the splash scene is up) changes are dropped.
+#pragma once
+
+#include "engine/core/Json.h"
+#include "framework/base/FrameworkComponent.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+class SettingComponent final : public FrameworkComponent {
+public:
+    static constexpr double kSaveDelaySeconds = 1.0;
+    static constexpr const char* kFileName = "settings.json";
+
+    SettingComponent();
+    ~SettingComponent() override;
+
+    // Reads the file (`Framework::PersistentDataPath()/settings.json` unless `SetPath` chose
+    // another). Called when the component is created.
+    bool Load();
+    // Writes now when anything changed. Throws Error(IO) or Error(Access); the old file stays.
+    void Save();
+    void SetPath(std::filesystem::path path) { m_path = std::move(path); }
+    const std::filesystem::path& Path() const { return m_path; }
+    bool HasUnsavedChanges() const { return m_dirty; }
+
+    bool HasSetting(const std::string& name) const { return m_values.Contains(name); }
+    void RemoveSetting(const std::string& name);
+    void RemoveAllSettings();
+    size_t Count() const { return m_values.Size(); }
+    // In the order they were first written.
+    std::vector<std::string> GetAllSettingNames() const { return m_values.Keys(); }
+
+    // A missing setting, or one of another type, gives the default.
+    bool GetBool(const std::string& name, bool def = false) const;
+    int GetInt(const std::string& name, int def = 0) const;
+    int64_t GetLong(const std::string& name, int64_t def = 0) const;
+    float GetFloat(const std::string& name, float def = 0) const;
+    std::string GetString(const std::string& name, const std::string& def = {}) const;
+    Json GetObject(const std::string& name) const;
+    void SetBool(const std::string& name, bool value) { Write(name, Json(value)); }
+    void SetInt(const std::string& name, int value) { Write(name, Json(value)); }
+    void SetLong(const std::string& name, int64_t value) { Write(name, Json(value)); }
+    void SetFloat(const std::string& name, float value) { Write(name, Json(value)); }
+    void SetString(const std::string& name, const std::string& value) { Write(name, Json(value)); }
+    void SetObject(const std::string& name, Json value) { Write(name, std::move(value)); }
+
+    // Process-wide: every settings component drops changes while frozen.
+    static void SetFrozen(bool frozen);
+    static bool Frozen();
+
+protected:
+    void OnCreate() override;
+    void OnLateUpdate(float dt) override;
+    bool WantsUpdate() const override { return true; }
+
+private:
+    void Write(const std::string& name, Json value);
+    void SaveQuietly();
+
+    std::filesystem::path m_path;
+    Json m_values = Json::Object();
+    bool m_dirty = false;
+    double m_changedAt = 0;
+    int m_quitHandler = 0;
+};
+
+}  // namespace tess

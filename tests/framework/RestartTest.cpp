@@ -1,0 +1,135 @@
+#include "engine/app/Application.h"
+#include "engine/core/Scheduler.h"
+#include "engine/io/Preferences.h"
+#include "framework/base/GameFramework.h"
+#include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
+#include "framework/setting/SettingComponent.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+class RestartEventArgs final : public EventArgs<RestartEventArgs> {
+public:
+    void Clear() override {}
+};
+
+struct Hooks {
+    int quit = 0, pause = 0, focus = 0, destroyed = 0, created = 0, taskResumed = 0;
+};
+Hooks g_hooks;
+
+// Listens for the event and asks for a restart from inside the handler; also holds a task and
+// records every life-cycle hook.
+class Restarter final : public Component {
+public:
+    void OnCreate() override
+    {
+        ++g_hooks.created;
+        Framework::Get<EventComponent>()->Subscribe(RestartEventArgs::EventId(), {this, &Restarter::OnRestartEvent});
+        m_waiting = WaitLong();
+    }
+    void OnDestroy() override { ++g_hooks.destroyed; }
+    void OnQuit() override { ++g_hooks.quit; }
+    void OnPause(bool) override { ++g_hooks.pause; }
+    void OnFocus(bool) override { ++g_hooks.focus; }
+
+    void OnRestartEvent(Object*, GameEventArgs&)
+    {
+        auto* settings = Framework::Get<SettingComponent>();
+        settings->SetInt("Coins", 42);
+        Preferences::SetString("LanguageCacheEnName", "German");
+        Framework::Shutdown(ShutdownType::Restart);
+        // Too late: the stores were written at the request.
+        settings->SetInt("Coins", 7);
+        Preferences::SetString("LanguageCacheEnName", "French");
+    }
+
+private:
+    Task<> WaitLong()
+    {
+        co_await Delay(1000);
+        ++g_hooks.taskResumed;
+    }
+    Task<> m_waiting;
+};
+
+class Idle final : public ProcedureBase {};
+
+class RestartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::path(::testing::TempDir()) / "restart-test";
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        Framework::SetPersistentDataPath(m_dir.string());
+        Preferences::Open(m_dir / "preferences.json");
+        g_hooks = {};
+    }
+    void TearDown() override
+    {
+        GameFramework::Detach();
+        Preferences::Close();
+    }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQuitOrPauseHook)
+{
+    Application app;
+    app.SetClock({[] { return 0.0; }, [](double) {}});
+    int scenes = 0;
+    Node* keptReceiver = nullptr;
+    app.SetSceneFactory([&](Application&) {
+        ++scenes;
+        auto scene = std::make_unique<Scene>("Game");
+        Node& fw = *scene->Root().CreateChild("Framework");
+        fw.AddComponent<EventComponent>();
+        fw.AddComponent<SettingComponent>();
+        auto* procedures = fw.AddComponent<ProcedureComponent>();
+        procedures->AddProcedure(std::make_unique<Idle>());
+        procedures->SetEntranceProcedure<Idle>();
+        scene->Root().CreateChild("Game")->AddComponent<Restarter>();
+        if (!keptReceiver) {
+            keptReceiver = scene->Root().CreateChild("NimboMessenger");
+            GameFramework::KeepAcrossRestart(*keptReceiver);
+        }
+        return scene;
+    });
+    GameFramework::Attach(app);
+    int quitSignal = 0;
+    app.OnQuit.Add([&] { ++quitSignal; });
+
+    app.RunFrame(false);
+    Ref<Node> oldGame = app.GetScene()->Root().Find("Game");
+    Framework::Get<EventComponent>()->Fire(nullptr, RestartEventArgs::Acquire());
+    app.RunFrame(false);  // delivers the event; the restart happens at the end of this frame
+
+    EXPECT_EQ(scenes, 2);
+    EXPECT_FALSE(oldGame) << "the old scene is gone";
+    EXPECT_EQ(g_hooks.created, 2);
+    EXPECT_EQ(g_hooks.destroyed, 1);
+    EXPECT_EQ(g_hooks.quit + g_hooks.pause + g_hooks.focus + quitSignal, 0);
+    EXPECT_EQ(keptReceiver->GetScene(), app.GetScene()) << "the receiver moved to the new scene";
+    EXPECT_FALSE(GameFramework::Restarting());
+
+    auto* settings = Framework::Get<SettingComponent>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetInt("Coins"), 42) << "the new scene reads what was written at the request";
+    EXPECT_EQ(Preferences::GetString("LanguageCacheEnName"), "German");
+
+    // The old scene's task never resumes; the new scene's stores take writes again.
+    app.RunFrame(false);
+    EXPECT_EQ(g_hooks.taskResumed, 0);
+    settings->SetInt("Coins", 43);
+    settings->Save();
+    SettingComponent reread;
+    EXPECT_EQ((reread.Load(), reread.GetInt("Coins")), 43);
+}
+
+}  // namespace
+}  // namespace tess
