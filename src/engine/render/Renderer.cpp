@@ -43,21 +43,31 @@ void main() {
 }
 )";
 
-std::string FragmentPrelude()
+// Each shader comes in variants for 1, 2, 4 and 8 textures: a software rasteriser pays for
+// every sampler branch it cannot rule out.
+int VariantFor(int slots)
 {
-    std::string s = R"(#version 300 es
+    int units = 1;
+    while (units < slots) units *= 2;
+    return units;
+}
+
+std::string FragmentPrelude(int units)
+{
+    std::string s = fmt::format(R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_slot;
-uniform sampler2D u_textures[8];
+uniform sampler2D u_textures[{}];)",
+                                units) +
+                    R"(
 uniform float u_alphaTest;  // fragments at or below it are dropped (stencil masks); -1: none
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
     switch (v_slot) {
 )";
-    for (int i = 0; i < Renderer::kTextureUnits; ++i)
-        s += fmt::format("    case {0}: return texture(u_textures[{0}], uv);\n", i);
+    for (int i = 0; i < units; ++i) s += fmt::format("    case {0}: return texture(u_textures[{0}], uv);\n", i);
     s += R"(    }
     return vec4(1.0);
 }
@@ -69,11 +79,11 @@ vec4 sampleTexture(vec2 uv) {
     return s;
 }
 
-std::string FragmentSource(const std::string& name, const ShaderSource& source)
+std::string FragmentSource(const std::string& name, const ShaderSource& source, int units)
 {
     if (name == "Default") {
         // The common case skips the round trip through straight alpha.
-        return FragmentPrelude() + R"(
+        return FragmentPrelude(units) + R"(
 void main() {
     vec4 c = samplePremultiplied(v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
     if (c.a <= u_alphaTest) discard;
@@ -81,7 +91,7 @@ void main() {
 }
 )";
     }
-    return FragmentPrelude() + source.declarations + "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" +
+    return FragmentPrelude(units) + source.declarations + "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" +
            source.shadeBody + "\n}\n" + R"(
 void main() {
     vec4 c = shade(sampleTexture(v_uv), v_color, v_uv);
@@ -135,7 +145,7 @@ struct Pass {
 struct Renderer::Impl {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLuint white = 0;
-    std::map<std::string, Program> programs;
+    std::map<std::pair<std::string, int>, Program> programs;  // by shader and texture count
 
     std::vector<Pass> passes;
 
@@ -147,19 +157,20 @@ struct Renderer::Impl {
     const Material* materialKey = nullptr;
     std::optional<Material> material;  // a copy, so the caller's may change or go once drawn
 
-    Program& ProgramFor(const std::string& name)
+    Program& ProgramFor(const std::string& name, int slots)
     {
-        Program& p = programs[name];
+        int units = VariantFor(slots);
+        Program& p = programs[{name, units}];
         uint64_t generation = Material::ShaderGeneration();
         if (p.id && p.generation == generation) return p;
         if (p.id) glDeleteProgram(p.id);
         p = {};
-        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name)), name);
+        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name), units), name);
         p.generation = generation;
         p.projection = glGetUniformLocation(p.id, "u_projection");
         p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
         glUseProgram(p.id);
-        for (int i = 0; i < kTextureUnits; ++i) {
+        for (int i = 0; i < units; ++i) {
             GLint loc = glGetUniformLocation(p.id, fmt::format("u_textures[{}]", i).c_str());
             if (loc >= 0) glUniform1i(loc, i);
         }
@@ -168,10 +179,10 @@ struct Renderer::Impl {
 
     // Binds a program for the material (or the default) with its parameters and the pass's
     // projection; returns the blend mode.
-    BlendMode UseProgram(const Material* m, float alphaTest)
+    BlendMode UseProgram(const Material* m, float alphaTest, int slots)
     {
         const std::string& name = m ? m->Shader() : std::string("Default");
-        Program& p = ProgramFor(name);
+        Program& p = ProgramFor(name, slots);
         glUseProgram(p.id);
         glUniform4fv(p.projection, 1, &passes.back().projection[0]);
         glUniform1f(p.alphaTest, alphaTest);
@@ -280,7 +291,7 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::Check("Renderer");
-    d.ProgramFor("Default");
+    for (int units = 1; units <= kTextureUnits; units *= 2) d.ProgramFor("Default", units);
 }
 
 Renderer::~Renderer()
@@ -305,10 +316,11 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, pixels.x, pixels.y);
-    glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glStencilMask(0xff);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    bool bars = view.size != pixels;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_STENCIL_BUFFER_BIT | (bars ? GL_COLOR_BUFFER_BIT : 0));
 
     Pass pass;
     pass.framebuffer = 0;
@@ -445,7 +457,7 @@ void Renderer::Flush()
     Impl& d = *m_impl;
     if (!d.indices.empty() && !d.passes.empty()) {
         const Material* m = d.material ? &*d.material : nullptr;
-        d.SetBlend(d.UseProgram(m, -1));
+        d.SetBlend(d.UseProgram(m, -1, d.slotCount));
         for (int i = 0; i < d.slotCount; ++i) {
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
             glBindTexture(GL_TEXTURE_2D, d.slots[size_t(i)]);
@@ -511,7 +523,7 @@ void Renderer::PushShapeMask(const Texture* texture, const Corners& corners, con
     }
     // Inside every enclosing mask and this shape: one level deeper.
     static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
-    d.UseProgram(nullptr, mask.threshold);
+    d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -544,7 +556,7 @@ void Renderer::PopMask()
         return;
     }
     static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
-    d.UseProgram(nullptr, mask.threshold);
+    d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
