@@ -20,6 +20,8 @@ public:
     ~Component() override;
 
     Node& GetNode() const { return *m_node; }
+    // Null until the component is added to a node.
+    Node* NodeOrNull() const { return m_node; }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     // Enabled, and its node active in the scene.

@@ -85,6 +85,9 @@ public:
     // Loads and adds under `parent`; returns the new node.
     static Node* Instantiate(Node& parent, const std::filesystem::path& file,
                              const std::map<std::string, std::string>& params = {});
+
+    // Remembers an attribute set on `c` the way a layout sets it, so that a clone gets it too.
+    static void RecordAttribute(Component& c, const std::string& name, const std::string& value);
 };
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -342,5 +343,37 @@ void Node::Destroy()
 }
 
 void Node::SetSceneRecursive(Scene* scene) { m_scene = scene; }
+
+std::unique_ptr<Node> Node::Clone() const
+{
+    auto copy = std::make_unique<Node>(m_name);
+    copy->m_tag = m_tag;
+    copy->m_active = m_active;
+    copy->m_rect = m_rect;
+    for (auto& c : m_components) {
+        if (c->m_destroyQueued || c->m_typeName.empty()) continue;
+        auto made = ComponentRegistry::Create(c->m_typeName);
+        if (!made) continue;
+        made->m_enabled = c->m_enabled;
+        made->m_layoutAttributes = c->m_layoutAttributes;
+        for (auto& [name, value] : c->m_layoutAttributes) made->SetAttribute(name, value);
+        made->CopyFrom(*c);
+        copy->Attach(std::move(made));
+    }
+    for (auto& child : m_children)
+        if (!child->m_destroyQueued) copy->AddChild(child->Clone());
+    return copy;
+}
+
+Node* Node::CloneInto(Node& parent, int index) const { return parent.AddChild(Clone(), index); }
+
+void Node::FindAllWithTag(std::string_view tag, std::vector<Node*>& out) const
+{
+    for (auto& c : m_children) {
+        if (c->m_destroyQueued) continue;
+        if (c->m_tag == tag) out.push_back(c.get());
+        c->FindAllWithTag(tag, out);
+    }
+}
 
 }  // namespace tess

@@ -48,7 +48,7 @@ protected:
 
 private:
     void Simple(Mesh& mesh, const Rect& rect) const;
-    void Sliced(Mesh& mesh, const Rect& rect) const;
+    void Sliced(Mesh& mesh, const Rect& rect, bool center) const;
     void Tiled(Mesh& mesh, const Rect& rect) const;
     void Filled(Mesh& mesh, const Rect& rect) const;
     Rect AspectRect(const Rect& rect) const;

@@ -18,6 +18,7 @@
 namespace tess {
 
 class TextLayout;
+struct TextStyle;
 
 class Text : public Graphic {
 public:
@@ -76,7 +77,13 @@ public:
     // Each character's box in node-local space, one for each UTF-8 code point of the shown text
     // (tags excluded). An empty text gives the caret's place at index 0.
     std::vector<Rect> CharacterRects() const;
+    // A zero-width box of the line's height before character `index`, node-local.
+    Rect CaretRect(int index) const;
+    // The caret index nearest a node-local point.
+    int IndexAt(glm::vec2 local) const;
     int LineCount() const;
+    // The shown text without tags (an icon is one character).
+    const std::string& PlainText() const;
 
     Texture* MainTexture() const override;
     void SetNativeSize() override;
@@ -102,7 +109,10 @@ protected:
 
 private:
     void Relayout() const;
+    void Invalidate();
     void OnSourceChanged();
+    TextStyle Style() const;
+    Rect LocalBox() const;
 
     std::string m_text;
     std::string m_key;
@@ -121,8 +131,13 @@ private:
     // The shaped text, cached against what it was made from.
     mutable std::unique_ptr<TextLayout> m_layout;
     mutable bool m_layoutDirty = true;
-    mutable glm::vec2 m_layoutSize{-1, -1};
+    mutable Rect m_layoutBox{0, 0, -1, -1};  // the node's rectangle it was made for
+    mutable Rect m_drawBox;                  // where the raster goes, node-local; larger when text spills
+    mutable glm::vec3 m_layoutColor{-1, -1, -1};
+    mutable float m_layoutScale = 0;
     mutable float m_appliedSize = 0;
+    mutable std::shared_ptr<Texture> m_texture;
+    mutable bool m_rasterDirty = true;
 };
 
 }  // namespace tess

@@ -91,6 +91,8 @@ public:
     // -- keyboard focus --
     Node* Selected() const { return m_selected.Get(); }
     void SetSelected(Node* node);
+    // The selected node takes text: the window should switch the IME on.
+    bool WantsTextInput() const;
 
     // Hit testing as a whole; off, no pointer event is sent (touches still count).
     bool Enabled() const { return m_enabled; }
@@ -104,7 +106,9 @@ private:
     void Move(PointerState& p);
     void Release(PointerState& p, bool cancelled);
     void UpdateEnter(PointerState& p, Node* target);
-    void EndDrag(PointerState& p, bool cancelled);
+    void BeginDrag(PointerState& p);
+    // The drag left `previous` for the node now in `pointerDrag`: end for one, begin for the other.
+    void HandOver(PointerState& p, Node* previous);
     int FreeTouchId() const;
     Touch* FindTouch(int id);
 
@@ -114,6 +118,7 @@ private:
     std::map<int64_t, int> m_fingers;                         // device finger -> touch id
     std::vector<Touch> m_touches;
     bool m_mouseDown = false;
+    int m_mouseId = 0;
     glm::vec2 m_mousePosition{0, 0};
     bool m_wentDown = false;
     bool m_wentUp = false;
