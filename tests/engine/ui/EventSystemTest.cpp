@@ -1,0 +1,337 @@
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/input/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+// Writes every event it gets as "name:event".
+struct Recorder : Component,
+                  IPointerDownHandler,
+                  IPointerUpHandler,
+                  IPointerClickHandler,
+                  IPointerEnterHandler,
+                  IPointerExitHandler,
+                  IInitializePotentialDragHandler,
+                  IBeginDragHandler,
+                  IDragHandler,
+                  IEndDragHandler,
+                  IScrollHandler {
+    std::vector<std::string>* log = nullptr;
+    std::function<void(PointerEventData&)> onBeginDrag, onDrag;
+    float scrolled = 0;
+    void Put(const char* what) { log->push_back(GetNode().Name() + ":" + what); }
+    void OnPointerDown(PointerEventData&) override { Put("down"); }
+    void OnPointerUp(PointerEventData&) override { Put("up"); }
+    void OnPointerClick(PointerEventData&) override { Put("click"); }
+    void OnPointerEnter(PointerEventData&) override { Put("enter"); }
+    void OnPointerExit(PointerEventData&) override { Put("exit"); }
+    void OnInitializePotentialDrag(PointerEventData&) override { Put("potential"); }
+    void OnBeginDrag(PointerEventData& e) override
+    {
+        Put("begin");
+        if (onBeginDrag) onBeginDrag(e);
+    }
+    void OnDrag(PointerEventData& e) override
+    {
+        Put("drag");
+        if (onDrag) onDrag(e);
+    }
+    void OnEndDrag(PointerEventData&) override { Put("end"); }
+    void OnScroll(PointerEventData& e) override
+    {
+        Put("scroll");
+        scrolled += e.scrollDelta.y;
+    }
+};
+
+// Only clicks: presses and drags bubble past it.
+struct ClickOnly : Component, IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+class EventSystemTest : public ::testing::Test {
+protected:
+    Scene scene{"test", {1000, 1000}};
+    EventSystem input;
+    std::vector<std::string> log;
+    float now = 1;
+
+    void SetUp() override { input.AddScene(&scene); }
+
+    // A 200 x 200 box centred at `centre`, with an image and a recorder.
+    Node* Box(const std::string& name, glm::vec2 centre, Node* parent = nullptr)
+    {
+        Node* n = (parent ? parent : &scene.Root())->CreateChild(name);
+        n->Rect().anchorMin = n->Rect().anchorMax = {0, 0};
+        if (parent) n->Rect().anchorMin = n->Rect().anchorMax = {0.5f, 0.5f};
+        n->Rect().anchoredPosition = centre;
+        n->Rect().sizeDelta = {200, 200};
+        n->AddComponent<Image>();
+        n->AddComponent<Recorder>()->log = &log;
+        return n;
+    }
+    void Frame()
+    {
+        input.Process(now);
+        now += 1.0f / 60;
+    }
+    void Tap(glm::vec2 p)
+    {
+        input.MouseDown(p);
+        input.MouseUp(p);
+        Frame();
+    }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EventSystemTest, TapSendsDownUpClickAndExitInOneFrame)
+{
+    Box("A", {500, 500});
+    input.MouseMove({500, 500});  // hovering is no touch
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_TRUE(Take().empty());
+
+    Tap({500, 500});
+    EXPECT_EQ(Take(), (Log{"A:enter", "A:down", "A:potential", "A:up", "A:click", "A:exit"}));
+    // The released touch still counts in its frame, as touch 0, and is gone the next.
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).id, 0);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(input.WentDownThisFrame());
+    EXPECT_TRUE(input.WentUpThisFrame());
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_FALSE(input.WentUpThisFrame());
+}
+
+TEST_F(EventSystemTest, WentDownAndUpWhateverWasHit)
+{
+    Tap({10, 10});
+    EXPECT_TRUE(input.WentDownThisFrame());
+    EXPECT_TRUE(input.WentUpThisFrame());
+}
+
+TEST_F(EventSystemTest, ReleaseElsewhereDoesNotClick)
+{
+    Box("A", {200, 200});
+    Box("B", {700, 700});
+    input.MouseDown({200, 200});
+    Frame();
+    input.SetDragThreshold(100000);
+    input.MouseMove({700, 700});
+    input.MouseUp({700, 700});
+    Frame();
+    EXPECT_EQ(Take(), (Log{"A:enter", "A:down", "A:potential", "A:exit", "B:enter", "A:up", "B:exit"}));
+}
+
+TEST_F(EventSystemTest, DragPastThresholdCancelsClick)
+{
+    Node* a = Box("A", {500, 500});
+    a->Rect().sizeDelta = {600, 600};
+    input.SetDragThreshold(20);
+    input.MouseDown({500, 500});
+    input.MouseMove({510, 500});  // under the threshold
+    Frame();
+    EXPECT_EQ(Take(), (Log{"A:enter", "A:down", "A:potential"}));
+    input.MouseMove({530, 500});
+    input.MouseMove({560, 500});
+    Frame();
+    EXPECT_EQ(Take(), (Log{"A:begin", "A:drag", "A:drag"}));
+    EXPECT_EQ(input.Pointer(0)->pointerDrag.Get(), a);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+    input.MouseUp({560, 500});
+    Frame();
+    EXPECT_EQ(Take(), (Log{"A:up", "A:end", "A:exit"}));
+}
+
+TEST_F(EventSystemTest, EventsBubbleToTheFirstHandler)
+{
+    Node* parent = Box("P", {500, 500});
+    parent->Rect().sizeDelta = {600, 600};
+    Node* child = parent->CreateChild("C");
+    child->Rect().sizeDelta = {100, 100};
+    child->AddComponent<Image>();  // hit, but handles nothing
+    auto* clicks = child->AddComponent<ClickOnly>();
+
+    Tap({500, 500});
+    // Down goes up to P; the click handler on C is not the one that took the press.
+    EXPECT_EQ(Take(), (Log{"P:enter", "P:down", "P:potential", "P:up", "P:exit"}));
+    EXPECT_EQ(clicks->clicks, 0);
+
+    child->GetComponent<ClickOnly>()->Destroy();
+    scene.EndOfFrame();
+    Tap({500, 500});
+    EXPECT_EQ(Take(), (Log{"P:enter", "P:down", "P:potential", "P:up", "P:click", "P:exit"}));
+}
+
+TEST_F(EventSystemTest, WhatIsHit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> change;
+        bool hit;
+    };
+    std::vector<Case> cases = {
+        {"alpha 0 still catches", [](Node& n) { n.GetComponent<Image>()->SetAlpha(0); }, true},
+        {"inactive", [](Node& n) { n.SetActive(false); }, false},
+        {"scale 0", [](Node& n) { n.Rect().scale = {0, 1}; }, false},
+        {"raycast target off", [](Node& n) { n.GetComponent<Image>()->SetRaycastTarget(false); }, false},
+        {"image disabled", [](Node& n) { n.GetComponent<Image>()->SetEnabled(false); }, false},
+        {"group not blocking", [](Node& n) { n.Parent()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+         false},
+        {"group transparent", [](Node& n) { n.Parent()->AddComponent<CanvasGroup>()->SetAlpha(0); }, true},
+        {"canvas raycast off", [](Node& n) { n.Parent()->AddComponent<Canvas>()->SetRaycastEnabled(false); }, false},
+        {"outside a rect mask", [](Node& n) {
+             auto* m = n.Parent()->AddComponent<RectMask>();
+             m->SetPadding({0, 0, 150, 0});
+         }, false},
+    };
+    for (auto& c : cases) {
+        Scene s("case", {1000, 1000});
+        EventSystem es;
+        es.AddScene(&s);
+        Node* holder = s.Root().CreateChild("Holder");
+        holder->Rect().Stretch();
+        Node* n = holder->CreateChild("Target");
+        n->Rect().sizeDelta = {200, 200};
+        n->AddComponent<Image>();
+        c.change(*n);
+        auto hits = es.RaycastAll({500, 500});
+        EXPECT_EQ(!hits.empty(), c.hit) << c.name;
+    }
+}
+
+TEST_F(EventSystemTest, RaycastAllIsFrontFirstBySiblingAndCanvasOrder)
+{
+    Node* a = Box("A", {500, 500});
+    Node* b = Box("B", {500, 500});
+    Box("Below", {0, 0}, b);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& r : input.RaycastAll({500, 500})) out.push_back(r.node->Name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Below", "B", "A"}));
+    a->AddComponent<Canvas>()->SetSortOrder(5);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "Below", "B"}));
+    Tap({500, 500});
+    EXPECT_EQ(Take().at(1), "A:down");
+}
+
+TEST_F(EventSystemTest, DragHandedOverMidDragEndsTheOldOne)
+{
+    Node* list = Box("List", {500, 500});
+    list->Rect().sizeDelta = {800, 800};
+    Node* item = Box("Item", {300, 300});
+    item->SetAsFirstSibling();  // under the list, so the list takes the press
+    Recorder* listRec = list->GetComponent<Recorder>();
+    listRec->onDrag = [&](PointerEventData& e) {
+        if (e.position.y > 540) e.pointerDrag = item;  // a vertical move lifts the item
+    };
+    input.SetDragThreshold(5);
+    input.MouseDown({500, 500});
+    input.MouseMove({500, 520});
+    input.MouseMove({500, 560});
+    input.MouseMove({500, 600});
+    Frame();
+    auto got = Take();
+    EXPECT_EQ(got, (Log{"List:enter", "List:down", "List:potential", "List:begin", "List:drag", "List:drag",
+                        "List:end", "Item:begin", "Item:drag", "Item:drag"}));
+    input.MouseUp({500, 600});
+    Frame();
+    got = Take();
+    // Only the item ends now: the list was not left stuck in a drag.
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Item:end"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "List:end"), 0);
+
+    // The same through the event system's call, and with the old drag node destroyed meanwhile.
+    input.MouseDown({500, 500});
+    input.MouseMove({500, 520});
+    Frame();
+    input.ReplaceDrag(0, item);
+    list->Destroy();
+    scene.EndOfFrame();
+    input.MouseMove({500, 540});
+    input.MouseUp({500, 540});
+    Frame();
+    got = Take();
+    EXPECT_EQ(got.back(), "Item:end");
+    EXPECT_EQ(input.TouchCount(), 1);
+    Frame();
+    EXPECT_FALSE(input.IsPressed());
+}
+
+TEST_F(EventSystemTest, WheelScrollsWhatIsUnderThePointer)
+{
+    Node* list = Box("List", {300, 300});
+    Box("Other", {800, 800});
+    input.Wheel({300, 300}, 2);
+    input.Wheel({800, 800}, -1);
+    Frame();
+    EXPECT_EQ(Take(), (Log{"List:scroll", "Other:scroll"}));
+    EXPECT_FLOAT_EQ(list->GetComponent<Recorder>()->scrolled, 0.2f);
+    EXPECT_FLOAT_EQ(input.ScrollDelta(), 0.1f);
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(EventSystemTest, TwoFingersMakeTwoTouchesAndEscapeIsBack)
+{
+    int backs = 0;
+    input.BackPressed().Add([&] { ++backs; });
+    input.FingerDown(77, {100, 100});
+    input.FingerDown(78, {300, 300});
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    EXPECT_EQ(input.GetTouch(0).id, 0);
+    EXPECT_EQ(input.GetTouch(1).id, 1);
+    input.FingerMove(78, {400, 400});
+    input.KeyDown({Key::Back});
+    Frame();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.GetTouch(1).delta, glm::vec2(100, 100));
+    EXPECT_TRUE(input.BackPressedThisFrame());
+    EXPECT_EQ(backs, 1);
+    input.FingerUp(77, {100, 100});
+    input.FingerUp(78, {400, 400});
+    Frame();
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(EventSystemTest, CancelEndsDragsWithoutClick)
+{
+    Box("A", {500, 500});
+    input.SetDragThreshold(5);
+    input.MouseDown({500, 500});
+    input.MouseMove({520, 500});
+    Frame();
+    Take();
+    input.CancelAll();
+    Frame();
+    EXPECT_EQ(Take(), (Log{"A:up", "A:end", "A:exit"}));
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(EventSystemTest, HandlerExceptionIsLoggedAndDeliveryGoesOn)
+{
+    struct Throws : Component, IPointerDownHandler {
+        void OnPointerDown(PointerEventData&) override { throw std::runtime_error("boom"); }
+    };
+    Node* a = Box("A", {500, 500});
+    a->AddComponent<Throws>();
+    Tap({500, 500});
+    EXPECT_EQ(Take(), (Log{"A:enter", "A:down", "A:potential", "A:up", "A:click", "A:exit"}));
+}
+
+}  // namespace
+}  // namespace tess
