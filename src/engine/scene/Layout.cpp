@@ -214,7 +214,6 @@ template <class F> auto Guarded(const Attr& a, F&& f)
     }
 }
 
-
 struct Context;
 
 // Children of a Use, waiting for their slots.
@@ -255,16 +254,31 @@ public:
         return ThemeValue(v, doc, at);
     }
 
-    std::string ThemeValue(std::string v, const Doc& doc, const pugi::xml_node& at)
+    // Replaces each "$name" with its theme value (which may name others); "$$" is a dollar sign.
+    std::string ThemeValue(const std::string& v, const Doc& doc, const pugi::xml_node& at, int depth = 0)
     {
-        for (int depth = 0; v.size() > 1 && v[0] == '$'; ++depth) {
-            if (v[1] == '$') return v.substr(1);  // "$$" is a literal dollar
-            if (depth > 16) Fail(doc, at, fmt::format("theme value \"{}\" refers to itself", v));
-            const std::string* found = theme.Value(std::string_view(v).substr(1));
-            if (!found) Fail(doc, at, fmt::format("unknown theme value \"{}\"", v));
-            v = *found;
+        if (v.find('$') == std::string::npos) return v;
+        if (depth > 16) Fail(doc, at, fmt::format("theme value \"{}\" refers to itself", v));
+        std::string out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i] != '$') {
+                out += v[i];
+                continue;
+            }
+            if (i + 1 < v.size() && v[i + 1] == '$') {
+                out += '$';
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < v.size() && (std::isalnum(static_cast<unsigned char>(v[j])) || v[j] == '_')) ++j;
+            std::string name = v.substr(i + 1, j - i - 1);
+            const std::string* found = name.empty() ? nullptr : theme.Value(name);
+            if (!found) Fail(doc, at, fmt::format("unknown theme value \"${}\"", name));
+            out += ThemeValue(*found, doc, at, depth + 1);
+            i = j - 1;
         }
-        return v;
+        return out;
     }
 
     std::unique_ptr<Node> BuildElement(const pugi::xml_node& el, const Context& ctx,
@@ -273,8 +287,7 @@ public:
         const Doc& doc = *ctx.doc;
         std::string tag = el.name();
         if (tag == "Use") return BuildUse(el, ctx, extra);
-        if (tag == "Slot" || tag == "Template")
-            Fail(doc, el, fmt::format("<{}> must be inside an element", tag));
+        if (tag == "Slot" || tag == "Template") Fail(doc, el, fmt::format("<{}> must be inside an element", tag));
 
         // Attributes: styles first, then the element's own, then those a Use passes to its root.
         std::vector<Attr> attrs;
@@ -375,7 +388,8 @@ public:
         for (auto& n : it->second.nodes) {
             if (std::string_view(n.name()) == "Template") {
                 for (auto t : n.children())
-                    if (t.type() == pugi::node_element) parent.AddChild(BuildElement(t, *it->second.ctx))->SetActive(false);
+                    if (t.type() == pugi::node_element)
+                        parent.AddChild(BuildElement(t, *it->second.ctx))->SetActive(false);
                 continue;
             }
             parent.AddChild(BuildElement(n, *it->second.ctx));
@@ -462,8 +476,8 @@ public:
     static bool IsNodeAttribute(std::string_view n)
     {
         static const std::set<std::string_view> names = {
-            "name",   "tag",       "active",    "anchor",   "anchorMin", "anchorMax", "pivot", "pos", "size",
-            "offsetMin", "offsetMax", "rotation", "scale", "class", "add", "slot", "style"};
+            "name",      "tag",       "active",   "anchor", "anchorMin", "anchorMax", "pivot", "pos",  "size",
+            "offsetMin", "offsetMax", "rotation", "scale",  "class",     "add",       "slot",  "style"};
         return names.count(n) > 0;
     }
 
@@ -502,11 +516,11 @@ public:
             glm::vec2 min, max;
         };
         static const Preset presets[] = {
-            {"stretch", {0, 0}, {1, 1}},        {"center", {.5f, .5f}, {.5f, .5f}}, {"top", {.5f, 1}, {.5f, 1}},
-            {"bottom", {.5f, 0}, {.5f, 0}},     {"left", {0, .5f}, {0, .5f}},       {"right", {1, .5f}, {1, .5f}},
-            {"topLeft", {0, 1}, {0, 1}},        {"topRight", {1, 1}, {1, 1}},       {"bottomLeft", {0, 0}, {0, 0}},
-            {"bottomRight", {1, 0}, {1, 0}},    {"stretchTop", {0, 1}, {1, 1}},     {"stretchBottom", {0, 0}, {1, 0}},
-            {"stretchLeft", {0, 0}, {0, 1}},    {"stretchRight", {1, 0}, {1, 1}},   {"stretchH", {0, .5f}, {1, .5f}},
+            {"stretch", {0, 0}, {1, 1}},      {"center", {.5f, .5f}, {.5f, .5f}}, {"top", {.5f, 1}, {.5f, 1}},
+            {"bottom", {.5f, 0}, {.5f, 0}},   {"left", {0, .5f}, {0, .5f}},       {"right", {1, .5f}, {1, .5f}},
+            {"topLeft", {0, 1}, {0, 1}},      {"topRight", {1, 1}, {1, 1}},       {"bottomLeft", {0, 0}, {0, 0}},
+            {"bottomRight", {1, 0}, {1, 0}},  {"stretchTop", {0, 1}, {1, 1}},     {"stretchBottom", {0, 0}, {1, 0}},
+            {"stretchLeft", {0, 0}, {0, 1}},  {"stretchRight", {1, 0}, {1, 1}},   {"stretchH", {0, .5f}, {1, .5f}},
             {"stretchV", {.5f, 0}, {.5f, 1}},
         };
         for (auto& p : presets) {
@@ -524,8 +538,9 @@ public:
         try {
             v = ParseVec4(value);
         } catch (const Error&) {
-            Throw(ErrorKind::Format, "Layout", "not an anchor preset (stretch, center, top, topLeft, stretchTop, ...) "
-                                               "or \"minX,minY,maxX,maxY\"");
+            Throw(ErrorKind::Format, "Layout",
+                  "not an anchor preset (stretch, center, top, topLeft, stretchTop, ...) "
+                  "or \"minX,minY,maxX,maxY\"");
         }
         r.anchorMin = {v.x, v.y};
         r.anchorMax = {v.z, v.w};

@@ -1,9 +1,9 @@
+#include "engine/ui/input/EventSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
-#include "engine/ui/input/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +191,12 @@ TEST_F(EventSystemTest, WhatIsHit)
          false},
         {"group transparent", [](Node& n) { n.Parent()->AddComponent<CanvasGroup>()->SetAlpha(0); }, true},
         {"canvas raycast off", [](Node& n) { n.Parent()->AddComponent<Canvas>()->SetRaycastEnabled(false); }, false},
-        {"outside a rect mask", [](Node& n) {
+        {"outside a rect mask",
+         [](Node& n) {
              auto* m = n.Parent()->AddComponent<RectMask>();
-             m->SetPadding({0, 0, 150, 0});
-         }, false},
+             m->SetPadding({0, 0, 600, 0});  // clips to x 0..400
+         },
+         false},
     };
     for (auto& c : cases) {
         Scene s("case", {1000, 1000});
@@ -245,8 +247,8 @@ TEST_F(EventSystemTest, DragHandedOverMidDragEndsTheOldOne)
     input.MouseMove({500, 600});
     Frame();
     auto got = Take();
-    EXPECT_EQ(got, (Log{"List:enter", "List:down", "List:potential", "List:begin", "List:drag", "List:drag",
-                        "List:end", "Item:begin", "Item:drag", "Item:drag"}));
+    EXPECT_EQ(got, (Log{"List:enter", "List:down", "List:potential", "List:begin", "List:drag", "List:drag", "List:end",
+                        "Item:begin", "Item:drag", "Item:drag"}));
     input.MouseUp({500, 600});
     Frame();
     got = Take();
