@@ -87,7 +87,8 @@ void Text::SetFont(std::string font)
     size_t lastSpace = f.find_last_of(' ');
     if (lastSpace != std::string::npos) {
         std::string tail = f.substr(lastSpace + 1);
-        if (!tail.empty() && std::all_of(tail.begin(), tail.end(), [](char c) { return std::isdigit(c) || c == '.'; })) {
+        if (!tail.empty() &&
+            std::all_of(tail.begin(), tail.end(), [](char c) { return std::isdigit(c) || c == '.'; })) {
             m_fontSize = ParseFloat(tail);
             f = Trim(f.substr(0, lastSpace));
         }
@@ -319,9 +320,9 @@ void Text::OnPopulateMesh(Mesh& mesh, const Rect& rect)
 
 bool Text::SetAttribute(const std::string& name, const std::string& value)
 {
-    static const std::vector<std::string_view> kAlign = {"upperLeft", "upperCenter", "upperRight",
+    static const std::vector<std::string_view> kAlign = {"upperLeft",  "upperCenter",  "upperRight",
                                                          "middleLeft", "middleCenter", "middleRight",
-                                                         "lowerLeft", "lowerCenter", "lowerRight"};
+                                                         "lowerLeft",  "lowerCenter",  "lowerRight"};
     if (name == "text") {
         SetText(value);
     } else if (name == "font") {

@@ -56,7 +56,19 @@ bool IsAtOrBelow(const Node* node, const Node* ancestor)
 }  // namespace
 
 struct EventSystem::Raw {
-    enum class Kind { MouseDown, MouseUp, MouseMove, Wheel, FingerDown, FingerMove, FingerUp, Key, Text, Editing, Cancel };
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        Key,
+        Text,
+        Editing,
+        Cancel
+    };
     Kind kind;
     glm::vec2 position{0, 0};
     int64_t finger = 0;
@@ -220,7 +232,8 @@ void EventSystem::CancelAll() { m_queue.push_back({Raw::Kind::Cancel}); }
 void EventSystem::Process(float now)
 {
     // Touches that ended last frame are gone; the rest hold still until they move.
-    std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(m_touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : m_touches) {
         t.phase = TouchPhase::Stationary;
         t.delta = {0, 0};
@@ -344,7 +357,8 @@ void EventSystem::Apply(const Raw& raw, float now)
         data.position = raw.position;
         data.scrollDelta = {0, amount};
         data.currentRaycast = Raycast(raw.position);
-        Bubble<IScrollHandler>(data.currentRaycast.node.Get(), "OnScroll", [&](IScrollHandler& h) { h.OnScroll(data); });
+        Bubble<IScrollHandler>(data.currentRaycast.node.Get(), "OnScroll",
+                               [&](IScrollHandler& h) { h.OnScroll(data); });
         break;
     }
     case Raw::Kind::Key:
@@ -383,7 +397,8 @@ void EventSystem::Press(PointerState& p, float now)
 
     UpdateEnter(p, hit);
 
-    Node* pressed = Bubble<IPointerDownHandler>(hit, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Node* pressed =
+        Bubble<IPointerDownHandler>(hit, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = FindHandler<IPointerClickHandler>(hit);
     if (pressed && pressed == e.lastPress.Get() && now - e.clickTime < kDoubleClickSeconds)
         ++e.clickCount;
@@ -399,8 +414,9 @@ void EventSystem::Press(PointerState& p, float now)
 
     e.pointerDrag = FindHandler<IDragHandler>(hit);
     if (Node* drag = e.pointerDrag.Get())
-        Deliver<IInitializePotentialDragHandler>(drag, "OnInitializePotentialDrag",
-                                                 [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+        Deliver<IInitializePotentialDragHandler>(
+            drag, "OnInitializePotentialDrag",
+            [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::Move(PointerState& p)
@@ -480,9 +496,9 @@ void EventSystem::Release(PointerState& p, bool cancelled)
         Deliver<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         Node* clickTarget = FindHandler<IPointerClickHandler>(hit);
         if (!cancelled && press && press == clickTarget && e.eligibleForClick)
-            Deliver<IPointerClickHandler>(press, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
-        if (e.dragging && !cancelled)
-            Bubble<IDropHandler>(hit, "OnDrop", [&](IDropHandler& h) { h.OnDrop(e); });
+            Deliver<IPointerClickHandler>(press, "OnPointerClick",
+                                          [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        if (e.dragging && !cancelled) Bubble<IDropHandler>(hit, "OnDrop", [&](IDropHandler& h) { h.OnDrop(e); });
         if (e.dragging)
             Deliver<IEndDragHandler>(e.pointerDrag.Get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(e); });
         // Touch semantics: lifting the finger leaves whatever it was over.
