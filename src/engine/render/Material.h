@@ -1,13 +1,15 @@
 // How a quad is shaded: a shader by name and its parameters.
 //
 // Shaders live in a registry by name. Built in: "Default" (texture times vertex colour),
-// "Grayscale" (param "amount", 0..1), "Glow" (additive; param "intensity"). A shader is
-// registered as the body of a GLSL ES 3.00 function
+// "Grayscale" (param "amount", 0..1), "Glow" (additive; param "intensity") and "Burst" (a ring
+// of light running out from "_EffectCenter", in world units, as "_Progress" goes from 0 to its
+// resting 1). A shader is registered as the body of a GLSL ES 3.00 function
 //
 //     vec4 shade(vec4 texel, vec4 color, vec2 uv)
 //
-// which may call `sampleTexture(uv)` (the quad's own texture) and declare its own uniforms in
-// `declarations`; it returns a straight-alpha colour. Parameters set on a material are uploaded
+// which may call `sampleTexture(uv)` (the quad's own texture), read `v_world` (the fragment's
+// world position) and declare its own uniforms in `declarations`; it returns a straight-alpha
+// colour. Parameters set on a material are uploaded
 // as uniforms of the same name: floats as `float`, vectors as `vec4`, textures as `sampler2D`.
 //
 // Quads that share a material (the same object, or none) batch together; a change of material

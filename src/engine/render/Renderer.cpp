@@ -33,11 +33,13 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_slot;
 uniform vec4 u_projection;  // scale xy, offset zw: world to clip space
 out vec2 v_uv;
+out vec2 v_world;
 out vec4 v_color;
 flat out int v_slot;
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_uv = a_uv;
+    v_world = a_position;
     v_color = a_color;
     v_slot = int(a_slot + 0.5);
 }
@@ -57,6 +59,7 @@ std::string FragmentPrelude(int units)
     std::string s = fmt::format(R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
+in vec2 v_world;
 in vec4 v_color;
 flat in int v_slot;
 uniform sampler2D u_textures[{}];)",
@@ -210,6 +213,15 @@ struct Renderer::Impl {
         return source.blend;
     }
 
+    void ClearBatch()
+    {
+        vertices.clear();
+        indices.clear();
+        slotCount = 0;
+        materialKey = nullptr;
+        material.reset();
+    }
+
     void SetBlend(BlendMode mode)
     {
         glEnable(GL_BLEND);
@@ -307,7 +319,10 @@ Renderer::~Renderer()
 void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
 {
     Impl& d = *m_impl;
-    if (!d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::BeginFrame", "the last frame never ended");
+    // A frame cut short by an error (a shader that failed to build) leaves its passes open;
+    // the next frame starts clean instead of failing for ever.
+    d.passes.clear();
+    d.ClearBatch();
     ResetStats();
     glm::ivec2 pixels = window.PixelSize();
     Viewport view = window.View();
@@ -455,6 +470,10 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
 void Renderer::Flush()
 {
     Impl& d = *m_impl;
+    struct Clear {
+        Impl& d;
+        ~Clear() { d.ClearBatch(); }  // also when drawing throws: a bad batch is dropped, not retried
+    } clear{d};
     if (!d.indices.empty() && !d.passes.empty()) {
         const Material* m = d.material ? &*d.material : nullptr;
         d.SetBlend(d.UseProgram(m, -1, d.slotCount));
@@ -468,11 +487,6 @@ void Renderer::Flush()
         glBindVertexArray(0);
         ++m_stats.drawCalls;
     }
-    d.vertices.clear();
-    d.indices.clear();
-    d.slotCount = 0;
-    d.materialKey = nullptr;
-    d.material.reset();
 }
 
 void Renderer::PushClipRect(const Rect& world)

@@ -188,6 +188,21 @@ TEST_F(RenderTest, MaterialsTakeParametersAndBlendModes)
     EXPECT_TRUE(Near(At(out, 40, 8), kGreen));
 }
 
+TEST_F(RenderTest, BurstLightsARingRoundItsCentre)
+{
+    auto gray = Texture::Create(Solid(1, 1, {100, 100, 100, 255}));
+    Material burst("Burst");
+    auto draw = [&] {
+        return Draw([&](Renderer& r) { r.DrawRect(gray.get(), {0, 0, 64, 64}, {}, {1, 1, 1, 1}, &burst); });
+    };
+    EXPECT_TRUE(Near(At(draw(), 10, 10), {100, 100, 100, 255}));  // at rest: the picture as it is
+    burst.SetVector("_EffectCenter", {0, 0, 0, 0});
+    burst.SetFloat("_Progress", 0.0f);
+    Bitmap lit = draw();
+    EXPECT_GT(At(lit, 1, 1).r, 200);                               // the ring starts at the centre
+    EXPECT_TRUE(Near(At(lit, 63, 63), {100, 100, 100, 255}, 60));  // and has not reached the far corner
+}
+
 TEST_F(RenderTest, BadShadersAreClearErrors)
 {
     try {
@@ -207,6 +222,11 @@ TEST_F(RenderTest, BadShadersAreClearErrors)
         EXPECT_EQ(e.Kind(), ErrorKind::Render);
         EXPECT_NE(e.Message().find("Broken"), std::string::npos);
     }
+    // The failed frame does not poison the next one.
+    renderer->BeginFrame(*window);
+    renderer->DrawRect(nullptr, {0, 0, 8, 8});
+    EXPECT_NO_THROW(renderer->EndFrame());
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
 }
 
 TEST_F(RenderTest, RectangleMasksClipAndNest)
