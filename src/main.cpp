@@ -10,9 +10,10 @@ int main(int argc, char** argv)
     if (!parsed.options) return parsed.exitCode;
     try {
         tess::PrepareAppOptions(*parsed.options);
+        return tess::RunGameWindow(*parsed.options);
     } catch (const std::exception& e) {
+        // A bad device file, an unusable data folder: one clear line, not a crash.
         std::fprintf(stderr, "tessary: %s\n", e.what());
         return 1;
     }
-    return tess::RunGameWindow(*parsed.options);
 }

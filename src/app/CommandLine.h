@@ -12,10 +12,11 @@ class App;
 namespace tess {
 
 struct AppOptions {
-    std::string dataDir;     // player data: settings, preferences, progress, device/
-    std::string configFile;  // empty: the package's own
-    std::string devicePath;  // empty: the desktop's defaults
-    std::string packageDir;  // the baked content; empty: "package" beside the program
+    std::string dataDir;          // player data: settings, preferences, progress, device/
+    std::string configFile;       // empty: the package's own
+    std::string devicePath;       // empty: the desktop's defaults
+    std::string packageDir;       // the baked content; empty: "package" beside the program
+    bool logNativeCalls = false;  // every native call to `dataDir/device/calls.jsonl` (the driver)
 };
 
 // "1.0.0"

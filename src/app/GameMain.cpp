@@ -8,24 +8,18 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
+#include <SDL.h>
 #include <cstdio>
 
 namespace tess {
 
-int RunGameWindow(const AppOptions& options)
+namespace {
+int RunInWindow(const AppOptions& options)
 {
-    std::optional<DataFolderLock> lock;
-    try {
-        lock.emplace(options.dataDir);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "tessary: %s\n", e.Message().c_str());
-        return 1;
-    }
-
-    Application app;
     // Before the window starts SDL's video, which would install its own.
-    app.InstallSignalHandlers();
+    Application::InstallSignalHandlers();
 
+    // The window and renderer outlive the application: its scene holds textures.
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
@@ -37,7 +31,12 @@ int RunGameWindow(const AppOptions& options)
     }
     Log::Info("Drawing with {}", window->GlVersion());
 
+    Application app;
+
     app.SetPointMapper([w = window.get()](glm::vec2 point) { return w->WindowToLogical(point); });
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->Native(), &width, &height);
+    app.SetWindowSize({float(width), float(height)});
     app.SetDrawer([w = window.get(), r = renderer.get()](Scene& scene) {
         r->BeginFrame(*w);
         r->EndFrame();
@@ -46,6 +45,23 @@ int RunGameWindow(const AppOptions& options)
     WireGame(app, options);
     app.Run();
     return 0;
+}
+
+}  // namespace
+
+int RunGameWindow(const AppOptions& options)
+{
+    std::optional<DataFolderLock> lock;
+    try {
+        lock.emplace(options.dataDir);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "tessary: %s\n", e.Message().c_str());
+        return 1;
+    }
+    int status = RunInWindow(options);
+    // After the scene: its destroyed hooks may still call the device.
+    UnwireGame();
+    return status;
 }
 
 }  // namespace tess

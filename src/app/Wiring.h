@@ -9,5 +9,7 @@ namespace tess {
 class Application;
 
 void WireGame(Application& app, const AppOptions& options);
+// Takes the game's hooks off the application and closes the device; before it is destroyed.
+void UnwireGame();
 
 }  // namespace tess

@@ -70,6 +70,7 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
         if (level == LogLevel::Error && message.starts_with(Log::kMissingPrefix)) m_lastMissing = message;
     });
 
+    m_options.app.logNativeCalls = true;
     PrepareAppOptions(m_options.app);
     m_lock.emplace(m_options.app.dataDir);
     m_app = std::make_unique<Application>();
@@ -84,7 +85,9 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
 
 Driver::~Driver()
 {
+    // The scene goes first: its destroyed hooks may still call the device.
     m_app.reset();
+    if (!m_options.scene) UnwireGame();
     m_renderer.reset();
     m_window.reset();
     Log::Listeners().RemoveId(m_listener);

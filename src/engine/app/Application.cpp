@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Database.h"
 #include "engine/io/Preferences.h"
+#include "engine/ui/input/EventSystem.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -39,7 +40,7 @@ void IdleFor(double seconds)
 }
 }  // namespace
 
-Application::Application()
+Application::Application() : m_input(std::make_unique<EventSystem>())
 {
     m_clock = {SteadySeconds, IdleFor};
     g_current = this;
@@ -48,6 +49,7 @@ Application::Application()
 Application::~Application()
 {
     // The scene goes first: its destroyed hooks may still call out.
+    if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -73,10 +75,13 @@ void Application::SetSceneFactory(SceneFactory factory)
 
 void Application::BuildScene()
 {
+    if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
     if (!m_factory) return;
     Step("Application.BuildScene", [&] { m_scene = m_factory(*this); });
-    if (m_scene) m_scene->MarkVisualDirty();
+    if (!m_scene) return;
+    m_input->AddScene(m_scene.get());
+    m_scene->MarkVisualDirty();
 }
 
 void Application::SetClock(LoopClock clock)
@@ -138,6 +143,8 @@ void Application::RunFrame(bool draw)
 
     Time::BeginFrame(Time::kFrameSeconds);
     ++m_framesRun;
+    // Input first, so that tasks and updates see this frame's touches.
+    Step("EventSystem.Process", [&] { m_input->Process(static_cast<float>(Time::RealTime())); });
     Step("Scheduler.RunFrame", [] { Scheduler::Main().RunFrame(); });
     float dt = Time::Delta();
     if (m_scene) Step("Scene.Update", [&] { m_scene->Update(dt); });
@@ -177,6 +184,7 @@ void Application::Restart()
     Step("Application.OnRestart", [&] { OnRestart(); });
     SaveStores();
     // No quit, pause or focus hook: stale caches would overwrite what the restart is for.
+    if (m_scene) m_input->RemoveScene(m_scene.get());
     Step("Application.DestroyScene", [&] { m_scene.reset(); });
     m_scene.reset();
     TweenManager::Main().Reset();
@@ -217,6 +225,8 @@ void Application::SetFocus(bool focused)
 {
     if (focused == m_focused) return;
     m_focused = focused;
+    // Touches do not survive the focus: drags end and no click fires.
+    if (!focused) m_input->CancelAll();
     if (m_scene) Step("Scene.BroadcastFocus", [&] { m_scene->BroadcastFocus(focused); });
     Step("Application.OnFocus", [&] { OnFocus(focused); });
 }
@@ -250,6 +260,10 @@ void Application::HandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); return;
         case SDL_WINDOWEVENT_CLOSE: RequestQuit(); return;
+        case SDL_WINDOWEVENT_RESIZED:
+            m_windowSize = {float(event.window.data1), float(event.window.data2)};
+            if (m_scene) m_scene->MarkVisualDirty();
+            return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (m_scene) m_scene->MarkVisualDirty();
@@ -258,7 +272,83 @@ void Application::HandleEvent(const SDL_Event& event)
         }
     default: break;
     }
+    Step("Application.Input", [&] { FeedInput(event); });
     Step("Application.OnEvent", [&] { OnEvent(event); });
+}
+
+namespace {
+Key KeyOf(SDL_Keycode sym)
+{
+    switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_a: return Key::A;
+    case SDLK_c: return Key::C;
+    case SDLK_v: return Key::V;
+    case SDLK_x: return Key::X;
+    case SDLK_z: return Key::Z;
+    default: return Key::Unknown;
+    }
+}
+}  // namespace
+
+void Application::FeedInput(const SDL_Event& event)
+{
+    EventSystem& input = *m_input;
+    auto point = [&](int x, int y) { return MapPoint({float(x), float(y)}); };
+    auto finger = [&](float x, float y) {
+        glm::vec2 size = m_windowSize;
+        if (size.x <= 0 || size.y <= 0) size = m_scene ? m_scene->CanvasSize() : glm::vec2(1080, 1920);
+        return MapPoint(glm::vec2(x, y) * size);
+    };
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touch screens also send mouse events; the touches are taken as such.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            input.MouseDown(point(event.button.x, event.button.y));
+        } else {
+            input.MouseUp(point(event.button.x, event.button.y));
+        }
+        return;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+        input.MouseMove(point(event.motion.x, event.motion.y));
+        return;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
+        float notches = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        input.Wheel(point(event.wheel.mouseX, event.wheel.mouseY), notches);
+        return;
+    }
+    case SDL_FINGERDOWN: input.FingerDown(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); return;
+    case SDL_FINGERMOTION: input.FingerMove(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); return;
+    case SDL_FINGERUP: input.FingerUp(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); return;
+    case SDL_KEYDOWN: {
+        KeyEvent key;
+        key.key = KeyOf(event.key.keysym.sym);
+        key.ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        key.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (key.key != Key::Unknown) input.KeyDown(key);
+        return;
+    }
+    case SDL_TEXTINPUT: input.TextInput(event.text.text); return;
+    case SDL_TEXTEDITING: input.TextEditing(event.edit.text, event.edit.start); return;
+    default: return;
+    }
 }
 
 }  // namespace tess

@@ -24,6 +24,8 @@ union SDL_Event;
 
 namespace tess {
 
+class EventSystem;
+
 // Where the loop reads real time and how it waits for the next frame. Tests and the driver
 // replace both; by default a steady clock and SDL's event wait.
 struct LoopClock {
@@ -57,8 +59,11 @@ public:
     // By default the window shows the canvas at one point a unit.
     void SetPointMapper(std::function<glm::vec2(glm::vec2)> mapper) { m_pointMapper = std::move(mapper); }
     glm::vec2 MapPoint(glm::vec2 windowPoint) const;
+    // The window's size in points, for touches (which SDL gives as fractions of it). By default
+    // the canvas's size.
+    void SetWindowSize(glm::vec2 points) { m_windowSize = points; }
     // Handles SIGINT and SIGTERM as a quit request.
-    void InstallSignalHandlers();
+    static void InstallSignalHandlers();
 
     // Runs until quit: pumps the window's events, runs the frames that are due, draws.
     void Run();
@@ -67,6 +72,9 @@ public:
     void RunFrame(bool draw = true);
     // Draws now, dirty or not.
     void ForceDraw();
+
+    // Touches, pointer events and keys for the scene; fed by `HandleEvent`, run once a frame.
+    EventSystem& Input() { return *m_input; }
 
     // One window event: input, focus, minimise, close. The driver feeds the same events.
     void HandleEvent(const SDL_Event& event);
@@ -98,7 +106,7 @@ public:
     Signal<> OnFlush;
     // Every frame after the tweens, before late update (other time-driven values).
     Signal<float> OnAnimate;
-    // Every event the loop does not handle itself (pointer, keys, text), already taken by input.
+    // Every event other than the life cycle's, after input took what it reads.
     Signal<const SDL_Event&> OnEvent;
 
     int64_t FramesRun() const { return m_framesRun; }
@@ -113,12 +121,15 @@ private:
     void Restart();
     void BuildScene();
     void DrawIfDirty();
+    void FeedInput(const SDL_Event& event);
 
+    std::unique_ptr<EventSystem> m_input;
     SceneFactory m_factory;
     std::unique_ptr<Scene> m_scene;
     LoopClock m_clock;
     std::function<void(Scene&)> m_drawer;
     std::function<glm::vec2(glm::vec2)> m_pointMapper;
+    glm::vec2 m_windowSize{0, 0};
     bool m_quitRequested = false;
     bool m_restartRequested = false;
     bool m_finished = false;

@@ -1,0 +1,122 @@
+// The driver's input reaches the scene through the window's path: SDL events, the loop, the
+// event system, a raycast.
+#include "driver/Driver.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/input/EventSystem.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace tess::drive;
+
+namespace {
+
+struct Pad : Component,
+             IPointerClickHandler,
+             IBeginDragHandler,
+             IDragHandler,
+             IEndDragHandler,
+             IScrollHandler,
+             ISelectHandler,
+             ITextInputHandler {
+    int clicks = 0;
+    int drags = 0;
+    bool dragEnded = false;
+    glm::vec2 dragged{0, 0};
+    float scrolled = 0;
+    std::string typed;
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+    void OnBeginDrag(PointerEventData&) override { ++drags; }
+    void OnDrag(PointerEventData& e) override { dragged += e.delta; }
+    void OnEndDrag(PointerEventData&) override { dragEnded = true; }
+    void OnScroll(PointerEventData& e) override { scrolled += e.scrollDelta.y; }
+    void OnSelect() override {}
+    void OnTextInput(const std::string& utf8) override { typed += utf8; }
+};
+
+// Counts the most touches seen in one frame.
+struct TouchWatch : Component {
+    int most = 0;
+    void OnUpdate(float) override
+    {
+        if (auto* input = EventSystem::Current()) most = std::max(most, input->TouchCount());
+    }
+    bool WantsUpdate() const override { return true; }
+};
+
+Node* Box(Node& parent, const char* name, glm::vec2 centre, glm::vec2 size)
+{
+    Node* node = parent.CreateChild(name);
+    node->Rect().anchorMin = node->Rect().anchorMax = {0, 0};
+    node->Rect().anchoredPosition = centre;
+    node->Rect().sizeDelta = size;
+    node->AddComponent<Image>();
+    return node;
+}
+
+class DriverInputTest : public ::testing::Test {
+protected:
+    DriverInputTest()
+    {
+        DriverOptions o;
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("driver-input-" + test)).string();
+        o.scene = [this](Application&) {
+            auto scene = std::make_unique<Scene>("Fixture");
+            Node& root = scene->Root();
+            open = Box(root, "Open", {300, 300}, {200, 200})->AddComponent<Pad>();
+            covered = Box(root, "Covered", {800, 300}, {200, 200})->AddComponent<Pad>();
+            // Drawn after, so on top; it has no handler, so the press stops at it.
+            Box(root, "Cover", {800, 300}, {400, 400});
+            watch = root.AddComponent<TouchWatch>();
+            return scene;
+        };
+        driver = std::make_unique<Driver>(std::move(o));
+    }
+
+    std::unique_ptr<Driver> driver;
+    Pad* open = nullptr;
+    Pad* covered = nullptr;
+    TouchWatch* watch = nullptr;
+};
+
+TEST_F(DriverInputTest, TapsHitWhatIsOnTop)
+{
+    driver->Execute("tap 300 300");
+    driver->Execute("tap 800 300");
+    driver->Execute("tap Canvas/Open");
+    driver->Execute("tap 20 20");  // nothing there
+    EXPECT_EQ(open->clicks, 2);
+    EXPECT_EQ(covered->clicks, 0);
+}
+
+TEST_F(DriverInputTest, ADragMovesAndDoesNotClick)
+{
+    driver->Execute("drag 300 300 340 250 0.2");
+    EXPECT_EQ(open->drags, 1);
+    EXPECT_TRUE(open->dragEnded);
+    EXPECT_NEAR(open->dragged.x, 40, 1);
+    EXPECT_NEAR(open->dragged.y, -50, 1);
+    EXPECT_EQ(open->clicks, 0);
+}
+
+TEST_F(DriverInputTest, WheelTypingBackAndPinch)
+{
+    driver->Execute("wheel 300 300 3");
+    EXPECT_NEAR(std::abs(open->scrolled), 0.3f, 1e-5);
+
+    int backs = 0;
+    driver->App().Input().BackPressed().Add([&] { ++backs; });
+    driver->Execute("back");
+    EXPECT_EQ(backs, 1);
+
+    driver->App().Input().SetSelected(&open->GetNode());
+    driver->Execute("type héllo, 世界");
+    EXPECT_EQ(open->typed, "héllo, 世界");
+
+    driver->Execute("pinch 540 960 2");
+    EXPECT_EQ(watch->most, 2);
+}
+
+}  // namespace
