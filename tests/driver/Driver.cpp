@@ -8,6 +8,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Text.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -399,6 +400,8 @@ void PrintNode(const Node& node, int depth, std::ostream& out)
     Rect r = node.WorldRect();
     out << std::string(size_t(depth) * 2, ' ') << node.Name()
         << fmt::format(" [{:.0f} {:.0f} {:.0f} {:.0f}]", r.x, r.y, r.width, r.height);
+    if (auto* text = node.GetComponent<Text>(); text && text->Enabled() && !text->GetText().empty())
+        out << " \"" << text->GetText() << "\"";
     out << "\n";
     for (auto& child : node.Children()) PrintNode(*child, depth + 1, out);
 }

@@ -23,13 +23,17 @@ struct Pad : Component,
     int clicks = 0;
     int drags = 0;
     bool dragEnded = false;
-    glm::vec2 dragged{0, 0};
+    glm::vec2 dropped{0, 0};
     float scrolled = 0;
     std::string typed;
     void OnPointerClick(PointerEventData&) override { ++clicks; }
     void OnBeginDrag(PointerEventData&) override { ++drags; }
-    void OnDrag(PointerEventData& e) override { dragged += e.delta; }
-    void OnEndDrag(PointerEventData&) override { dragEnded = true; }
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override
+    {
+        dragEnded = true;
+        dropped = e.position;
+    }
     void OnScroll(PointerEventData& e) override { scrolled += e.scrollDelta.y; }
     void OnSelect() override {}
     void OnTextInput(const std::string& utf8) override { typed += utf8; }
@@ -96,8 +100,7 @@ TEST_F(DriverInputTest, ADragMovesAndDoesNotClick)
     driver->Execute("drag 300 300 340 250 0.2");
     EXPECT_EQ(open->drags, 1);
     EXPECT_TRUE(open->dragEnded);
-    EXPECT_NEAR(open->dragged.x, 40, 1);
-    EXPECT_NEAR(open->dragged.y, -50, 1);
+    EXPECT_EQ(open->dropped, glm::vec2(340, 250));
     EXPECT_EQ(open->clicks, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ protected:
             auto scene = std::make_unique<Scene>("Fixture");
             Node* panel = scene->Root().CreateChild("Panel");
             panel->Rect().sizeDelta = {200, 100};
+            panel->CreateChild("Label")->AddComponent<Text>()->SetText("Hello");
             Node* hidden = panel->CreateChild("Hidden");
             hidden->SetActive(false);
             probe = scene->Root().AddComponent<Probe>();
@@ -144,7 +146,7 @@ TEST_F(DriverTest, TreeListsVisibleNodesWithRectangles)
     std::ostringstream out;
     d.SetOutput(out);
     d.Execute("tree");
-    EXPECT_EQ(out.str(), "Canvas [0 0 1080 1920]\n  Panel [440 910 200 100]\n");
+    EXPECT_EQ(out.str(), "Canvas [0 0 1080 1920]\n  Panel [440 910 200 100]\n    Label [490 910 100 100] \"Hello\"\n");
 }
 
 TEST_F(DriverTest, TheWallClockFollowsTheFramesFromTheSetDate)
