@@ -2,6 +2,7 @@
 // a whole double with ".0". Parsing errors are `Error`s of kind Json.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,12 @@ public:
 
     Json() = default;
     Json(std::nullptr_t) {}
-    Json(bool v) : m_v(v) {}
+    // Only a real bool: pointers must not turn into one.
+    template <class B>
+        requires std::same_as<B, bool>
+    Json(B v) : m_v(v)
+    {
+    }
     Json(int v) : m_v(static_cast<int64_t>(v)) {}
     Json(int64_t v) : m_v(v) {}
     Json(uint32_t v) : m_v(static_cast<int64_t>(v)) {}
