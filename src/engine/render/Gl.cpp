@@ -65,4 +65,24 @@ GLuint Program(const std::string& vertex, const std::string& fragment, const std
     return program;
 }
 
+Bitmap ReadFramebuffer(GLuint framebuffer, int width, int height)
+{
+    Bitmap out(width, height);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    Check("ReadPixels");
+    // The GPU keeps colour premultiplied.
+    for (size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+        unsigned a = out.pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (size_t c = 0; c < 3; ++c)
+            out.pixels[i + c] = uint8_t(std::min(255u, (out.pixels[i + c] * 255 + a / 2) / a));
+    }
+    return out;
+}
+
 }  // namespace tess::gl

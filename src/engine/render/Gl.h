@@ -1,6 +1,8 @@
 // The GL headers and small helpers shared by the drawing layer's sources; not for other layers.
 #pragma once
 
+#include "engine/render/Bitmap.h"
+
 #include <GLES3/gl3.h>
 #include <string>
 
@@ -10,5 +12,7 @@ namespace tess::gl {
 void Check(const char* what);
 // Compiles and links a program; a `Render` error with the compiler's log on failure.
 GLuint Program(const std::string& vertex, const std::string& fragment, const std::string& name);
+// The pixels of a framebuffer, straight alpha, its first row first; restores the binding.
+Bitmap ReadFramebuffer(GLuint framebuffer, int width, int height);
 
 }  // namespace tess::gl

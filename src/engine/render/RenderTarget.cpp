@@ -46,23 +46,8 @@ int RenderTarget::Height() const { return m_color->Height(); }
 
 Bitmap RenderTarget::ReadPixels() const
 {
-    Bitmap out(Width(), Height());
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    gl::Check("RenderTarget::ReadPixels");
-    // The first row read is the top of the world (see the renderer's projection); undo the
-    // premultiplication the GPU keeps.
-    for (size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
-        unsigned a = out.pixels[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (size_t c = 0; c < 3; ++c)
-            out.pixels[i + c] = uint8_t(std::min(255u, (out.pixels[i + c] * 255 + a / 2) / a));
-    }
-    return out;
+    // The first row read is the top of the world (see the renderer's projection).
+    return gl::ReadFramebuffer(m_framebuffer, Width(), Height());
 }
 
 void RenderTarget::SavePng(const std::string& path) const { tess::SavePng(ReadPixels(), path); }

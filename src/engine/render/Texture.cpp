@@ -130,6 +130,26 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
     ++g_changes;
 }
 
+Bitmap Texture::ReadPixels() const
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_handle, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &framebuffer);
+        Throw(ErrorKind::Render, "Texture::ReadPixels",
+              fmt::format("'{}' cannot be read back (0x{:04x})", m_name, status));
+    }
+    Bitmap out = gl::ReadFramebuffer(framebuffer, m_width, m_height);
+    glDeleteFramebuffers(1, &framebuffer);
+    return out;
+}
+
 void Texture::SetFilter(TextureFilter filter)
 {
     GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;

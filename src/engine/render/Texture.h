@@ -49,6 +49,10 @@ public:
     // Replaces a part, at pixel `x`, `y` from the top-left; must lie inside the texture.
     void Update(int x, int y, const Bitmap& bitmap);
 
+    // The pixels as they are on the GPU (straight alpha, rows top first): what was uploaded, or
+    // what an off-screen pass drew.
+    Bitmap ReadPixels() const;
+
     void SetFilter(TextureFilter filter);
     void SetWrap(TextureWrap wrap);
 

@@ -322,6 +322,11 @@ TEST_F(RenderTest, OffscreenPassesNestAndTheirTexturesDrawUpright)
     Bitmap innerPixels = inner.ReadPixels();
     EXPECT_TRUE(Near(PixelAt(innerPixels, 16, 2), kRed));  // rows top first
     EXPECT_TRUE(Near(PixelAt(innerPixels, 16, 30), kClear));
+    // The colour texture reads back the same, and so does an uploaded one.
+    EXPECT_EQ(inner.ColorTexture()->ReadPixels().pixels, innerPixels.pixels);
+    Bitmap quadrants = Quadrants();
+    quadrants.At(1, 1)[3] = 128;
+    EXPECT_EQ(Texture::Create(quadrants)->ReadPixels().pixels, quadrants.pixels);
 }
 
 TEST_F(RenderTest, ReadBackIsStraightAlphaAndSavesAsPng)
