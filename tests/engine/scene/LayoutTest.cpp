@@ -228,3 +228,23 @@ TEST_F(LayoutTest, LookupByPathNameTagAndType)
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+TEST(ThemeFile, TheProjectThemeLoadsAndItsStylesApply)
+{
+    const char* source = std::getenv("TESSARY_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    auto theme = Theme::Load(fs::path(source) / "content/layouts/Theme.xml");
+    ASSERT_TRUE(theme.Value("accent"));
+    EXPECT_EQ(*theme.Value("accent"), "#EC5A8A");
+    Layout::SetTheme(std::move(theme));
+    auto node = Layout::Parse(R"(<Node><Text style="title" text="x"/><Image style="scrim"/></Node>)");
+    EXPECT_FLOAT_EQ(node->Child(0)->GetComponent<Text>()->FontSize(), 66);
+    EXPECT_NEAR(node->Child(1)->GetComponent<Image>()->Color().a, 0xB3 / 255.0f, 1e-6);
+    Layout::SetTheme(Theme());
+}
+
+}  // namespace
+}  // namespace tess
