@@ -1,0 +1,369 @@
+#include "Frames.h"
+#include "engine/io/Codec.h"
+#include "engine/io/File.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A static file server on the loopback interface. Files can be swapped for faults: a body that
+// is cut short, one of the right length with other bytes, a missing one, or a connection that is
+// dropped half-way.
+class LoopbackServer {
+public:
+    enum class Fault { None, Truncate, WrongBytes, Missing, Drop };
+
+    LoopbackServer()
+    {
+        m_server.Get(R"(/Android/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string path = req.matches[1];
+            std::lock_guard lock(m_mutex);
+            ++m_requests[path];
+            auto it = m_files.find(path);
+            Fault fault = m_faults.count(path) ? m_faults[path] : Fault::None;
+            if (it == m_files.end() || fault == Fault::Missing) {
+                res.status = 404;
+                return;
+            }
+            std::string body = it->second;
+            if (fault == Fault::Truncate) body.resize(body.size() / 2);
+            if (fault == Fault::WrongBytes) body[0] ^= 0x5a;
+            if (fault == Fault::Drop) {
+                auto half = std::make_shared<std::string>(body.substr(0, body.size() / 2));
+                res.set_content_provider(body.size(), "application/octet-stream",
+                                         [half](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset == 0) sink.write(half->data(), half->size());
+                                             return false;  // the connection goes before the rest
+                                         });
+                return;
+            }
+            res.set_content(body, "application/octet-stream");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Prefix() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/Android/"; }
+
+    void Put(const std::string& path, std::string body)
+    {
+        std::lock_guard lock(m_mutex);
+        m_files[path] = std::move(body);
+    }
+    void SetFault(const std::string& path, Fault fault)
+    {
+        std::lock_guard lock(m_mutex);
+        m_faults[path] = fault;
+    }
+    void ClearFaults()
+    {
+        std::lock_guard lock(m_mutex);
+        m_faults.clear();
+    }
+    int Requests(const std::string& path)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests[path];
+    }
+    void ResetCounts()
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_files;
+    std::map<std::string, Fault> m_faults;
+    std::map<std::string, int> m_requests;
+};
+
+std::string Compress(const std::string& text)
+{
+    uLongf size = compressBound(text.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+struct Published {
+    int length, hash, compressedLength, compressedHash;
+};
+
+class ResourceUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::path(::testing::TempDir()) / ("resource-update-" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "package");
+        fs::create_directories(m_root / "data");
+        Framework::SetPersistentDataPath((m_root / "data").string());
+        m_frames.Root().AddComponent<EventComponent>();
+        auto* config = m_frames.Root().AddComponent<ConfigComponent>();
+        config->ParseData(R"({"ResourceServers": [")" + m_server.Prefix() +
+                          R"("], "Resource": {"UpdateRetryCount": 1, "Timeout": 5}})");
+        m_resources = m_frames.Root().AddComponent<ResourceComponent>();
+        m_resources->SetReadOnlyPath(m_root / "package");
+        m_resources->Configure(*config);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    // Publishes a list of (key, content, group) with files stored by hash; returns the record.
+    Published Publish(int version, const std::vector<std::tuple<std::string, std::string, std::string>>& assets,
+                      const std::string& extraLine = {})
+    {
+        VersionList list;
+        list.internalResourceVersion = version;
+        for (auto& [key, content, group] : assets) {
+            std::string sha = Codec::Sha256Hex(content);
+            std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
+            list.Set({key, file, static_cast<int64_t>(content.size()), sha, group});
+            m_server.Put(file, content);
+            m_fileOf[key] = file;
+        }
+        std::string text = list.Write() + extraLine;
+        std::string z = Compress(text);
+        m_server.Put("VersionList.txt.z", z);
+        return {static_cast<int>(text.size()), VersionList::HashCode(text), static_cast<int>(z.size()),
+                VersionList::HashCode(z)};
+    }
+
+    bool UpdateList(const Published& p)
+    {
+        std::optional<bool> result;
+        m_resources->UpdateVersionList(p.length, p.hash, p.compressedLength, p.compressedHash,
+                                       {[&](const std::string&, const std::string&) { result = true; },
+                                        [&](const std::string&, const std::string&) { result = false; }});
+        EXPECT_TRUE(m_frames.StepUntil([&] { return result.has_value(); }, 3000));
+        return result.value_or(false);
+    }
+    bool UpdateGroup(const std::string& group)
+    {
+        std::optional<bool> result;
+        m_resources->UpdateResources(group, [&](const ResourceGroupInfo&, bool ok) { result = ok; });
+        EXPECT_TRUE(m_frames.StepUntil([&] { return result.has_value(); }, 3000));
+        return result.value_or(false);
+    }
+    std::string Load(const std::string& key)
+    {
+        auto task = m_resources->LoadAssetAsync(key);
+        EXPECT_TRUE(m_frames.StepUntil([&] { return task.IsDone(); }, 600));
+        try {
+            return std::string(co_await_result(task)->Text());
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+    }
+    static AssetRef co_await_result(Task<AssetRef>& task)
+    {
+        AssetRef out;
+        std::exception_ptr error;
+        [](Task<AssetRef>& t, AssetRef& o, std::exception_ptr& err) -> Task<> {
+            try {
+                o = co_await t;
+            } catch (...) {
+                err = std::current_exception();
+            }
+        }(task, out, error)
+                                                                           .Detach();
+        if (error) std::rethrow_exception(error);
+        return out;
+    }
+    // Every regular file below the test's root that is not inside the data or package folders.
+    std::vector<std::string> FilesOutsideResourceFolder()
+    {
+        std::vector<std::string> out;
+        for (auto& e : fs::recursive_directory_iterator(m_root)) {
+            if (!e.is_regular_file()) continue;
+            auto rel = fs::relative(e.path(), m_root).string();
+            if (!rel.starts_with("data/resources/")) out.push_back(rel);
+        }
+        return out;
+    }
+
+    test::Frames m_frames;
+    LoopbackServer m_server;
+    ResourceComponent* m_resources = nullptr;
+    fs::path m_root;
+    std::map<std::string, std::string> m_fileOf;
+};
+
+TEST_F(ResourceUpdateTest, ANewerListUpdatesOnlyTheChangedFiles)
+{
+    auto v1 = Publish(1, {{"Assets/DataTables/UIForm.txt", "forms v1", "DataTable"},
+                          {"Assets/DataTables/UIGroup.txt", "groups v1", "DataTable"},
+                          {"Assets/Pictures/Cat.png", "cat pixels", "Cat"}});
+    EXPECT_EQ(m_resources->Mode(), ResourceMode::Updatable);
+    EXPECT_EQ(m_resources->CheckVersionList(1), CheckVersionListResult::NeedUpdate);
+    ASSERT_TRUE(UpdateList(v1));
+    EXPECT_EQ(m_resources->CheckVersionList(1), CheckVersionListResult::Updated);
+    EXPECT_FALSE(m_resources->GetResourceGroup("DataTable")->ready);
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+    EXPECT_TRUE(m_resources->GetResourceGroup("DataTable")->ready);
+    EXPECT_FALSE(m_resources->GetResourceGroup("Cat")->ready) << "only the group asked for";
+    EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v1");
+
+    m_server.ResetCounts();
+    auto v2 = Publish(2, {{"Assets/DataTables/UIForm.txt", "forms v2", "DataTable"},
+                          {"Assets/DataTables/UIGroup.txt", "groups v1", "DataTable"},
+                          {"Assets/Pictures/Cat.png", "cat pixels", "Cat"}});
+    ASSERT_TRUE(UpdateList(v2));
+    auto group = m_resources->GetResourceGroup("DataTable");
+    EXPECT_EQ(group->readyCount, 1);
+    EXPECT_EQ(group->totalCount, 2);
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+    EXPECT_EQ(m_server.Requests(m_fileOf["Assets/DataTables/UIForm.txt"]), 1);
+    EXPECT_EQ(m_server.Requests(m_fileOf["Assets/DataTables/UIGroup.txt"]), 0) << "unchanged: not fetched";
+    EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v2");
+    EXPECT_EQ(Load("Assets/DataTables/UIGroup.txt"), "groups v1");
+    EXPECT_TRUE(FilesOutsideResourceFolder().empty());
+}
+
+TEST_F(ResourceUpdateTest, AFaultyDownloadFailsTheUpdateWritesNothingAndKeepsWhatWasInstalled)
+{
+    auto v1 = Publish(1, {{"Assets/DataTables/UIForm.txt", "forms v1", "DataTable"},
+                          {"Assets/DataTables/UIGroup.txt", "groups v1", "DataTable"}});
+    ASSERT_TRUE(UpdateList(v1));
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+
+    using Fault = LoopbackServer::Fault;
+    for (Fault fault : {Fault::Truncate, Fault::WrongBytes, Fault::Missing, Fault::Drop}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        auto v2 = Publish(
+            10 + static_cast<int>(fault),
+            {{"Assets/DataTables/UIForm.txt", "forms v2 " + std::to_string(static_cast<int>(fault)), "DataTable"},
+             {"Assets/DataTables/UIGroup.txt", "groups v2 " + std::to_string(static_cast<int>(fault)), "DataTable"}});
+        ASSERT_TRUE(UpdateList(v2));
+        auto before = m_resources->ReadWriteList();
+        auto listing = [&] {
+            std::vector<std::string> files;
+            for (auto& e : fs::recursive_directory_iterator(m_root / "data" / "resources"))
+                if (e.is_regular_file()) files.push_back(e.path().string());
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        auto filesBefore = listing();
+        m_server.SetFault(m_fileOf["Assets/DataTables/UIGroup.txt"], fault);
+
+        EXPECT_FALSE(UpdateGroup("DataTable"));
+        EXPECT_EQ(m_resources->ReadWriteList(), before);
+        EXPECT_EQ(listing(), filesBefore) << "the file that checked out is not installed either";
+        EXPECT_FALSE(m_resources->GetResourceGroup("DataTable")->ready);
+        EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v1") << "the installed file still serves";
+        EXPECT_EQ(Load("Assets/DataTables/UIGroup.txt"), "groups v1");
+        EXPECT_TRUE(FilesOutsideResourceFolder().empty());
+        m_server.ClearFaults();
+    }
+}
+
+TEST_F(ResourceUpdateTest, ABadListIsAFailedUpdate)
+{
+    auto v1 = Publish(1, {{"Assets/DataTables/UIForm.txt", "forms v1", "DataTable"}});
+    ASSERT_TRUE(UpdateList(v1));
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+    auto listBefore = File::ReadText(m_root / "data" / "resources" / "VersionList.txt");
+
+    struct Case {
+        const char* name;
+        std::function<Published()> publish;
+    };
+    std::vector<Case> cases = {
+        {"a key naming ../x",
+         [&] {
+             return Publish(2, {{"Assets/DataTables/UIForm.txt", "v2", "DataTable"}},
+                            "../x\tfiles/aa/aa\t1\t" + std::string(64, 'a') + "\tBase\n");
+         }},
+        {"a wrong compressed hash",
+         [&] {
+             auto p = Publish(3, {{"Assets/DataTables/UIForm.txt", "v3", "DataTable"}});
+             p.compressedHash ^= 1;
+             return p;
+         }},
+        {"a wrong length",
+         [&] {
+             auto p = Publish(4, {{"Assets/DataTables/UIForm.txt", "v4", "DataTable"}});
+             p.length += 1;
+             return p;
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(UpdateList(c.publish()));
+        EXPECT_EQ(File::ReadText(m_root / "data" / "resources" / "VersionList.txt"), listBefore);
+        EXPECT_EQ(m_resources->InternalResourceVersion(), 1);
+        EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v1");
+    }
+    m_server.SetFault("VersionList.txt.z", LoopbackServer::Fault::Missing);
+    EXPECT_FALSE(UpdateList(Publish(5, {})));
+    EXPECT_FALSE(fs::exists(m_root / "x"));
+    EXPECT_FALSE(fs::exists(m_root / "data" / "x"));
+    EXPECT_TRUE(FilesOutsideResourceFolder().empty());
+}
+
+TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
+{
+    test::Frames frames;
+    fs::path root = fs::path(::testing::TempDir()) / ("resource-package-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    VersionList list;
+    list.internalResourceVersion = 5;
+    std::string jpeg = "\xFF\xD8\xFF jpeg bytes";
+    std::string sha = Codec::Sha256Hex(jpeg);
+    std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
+    list.Set({"Assets/Pictures/Cat.png", file, static_cast<int64_t>(jpeg.size()), sha, "Cat"});
+    list.Set({"Assets/Pictures/Icons/Cat.png", file, static_cast<int64_t>(jpeg.size()), sha, "Cat"});
+    File::CreateDirectories(root / "files" / sha.substr(0, 2));
+    File::WriteAtomic(root / file, jpeg);
+    File::WriteAtomic(root / "VersionList.txt", list.Write());
+
+    auto* resources = frames.Root().AddComponent<ResourceComponent>();
+    resources->SetReadOnlyPath(root);
+    std::optional<bool> inited;
+    resources->InitResources([&](bool ok) { inited = ok; });
+    frames.StepUntil([&] { return inited.has_value(); });
+    ASSERT_TRUE(inited.value_or(false));
+    EXPECT_EQ(resources->Mode(), ResourceMode::Package);
+    EXPECT_TRUE(resources->GetResourceGroup("Cat")->ready);
+    EXPECT_EQ(resources->HasAsset("Assets/Pictures/Nope.png"), HasAssetResult::NotExist);
+
+    std::string name, failed;
+    resources->LoadAsset(
+        "Assets/Pictures/Icons/Cat.png",
+        {[&](const std::string&, const AssetRef& a, float, const UserData&) { name = a->Name(); },
+         [&](const std::string&, LoadResourceStatus, const std::string& e, const UserData&) { failed = e; }});
+    resources->LoadAsset("Assets/Pictures/Nope.png", {nullptr, [&](const std::string&, LoadResourceStatus s,
+                                                                   const std::string& e, const UserData&) {
+                                                          failed = e;
+                                                          EXPECT_EQ(s, LoadResourceStatus::NotExist);
+                                                      }});
+    frames.StepUntil([&] { return !name.empty() && !failed.empty(); });
+    EXPECT_EQ(name, "Cat");
+    EXPECT_NE(failed.find("Assets/Pictures/Nope.png"), std::string::npos);
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace tess
