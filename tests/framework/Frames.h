@@ -5,7 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace tess::test {
 
@@ -26,13 +28,17 @@ struct Frames {
             scene->EndOfFrame();
         }
     }
-    template <class F> bool StepUntil(F&& done, int maxFrames = 600)
+    // Frames until `done`, at least `minFrames` of them if need be, and at most ten seconds of real
+    // time: work on pool threads and servers needs real time, not frames.
+    template <class F> bool StepUntil(F&& done, int minFrames = 600)
     {
-        for (int i = 0; i < maxFrames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0;; ++i) {
             if (done()) return true;
+            if (i >= minFrames && std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
             Step();
+            if (i >= 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        return done();
     }
 };
 

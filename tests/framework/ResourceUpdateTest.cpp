@@ -172,7 +172,8 @@ protected:
         auto task = m_resources->LoadAssetAsync(key);
         EXPECT_TRUE(m_frames.StepUntil([&] { return task.IsDone(); }, 600));
         try {
-            return std::string(co_await_result(task)->Text());
+            auto asset = co_await_result(task);
+            return asset ? std::string(asset->Text()) : std::string("error: not loaded");
         } catch (const std::exception& e) {
             return std::string("error: ") + e.what();
         }
