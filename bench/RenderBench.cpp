@@ -1,9 +1,13 @@
 // Drawing cost: 400 textured pieces, each with a shadow from a second texture, over a background,
-// on a 540 x 960 screen, through the renderer and through the plainest GL loop that draws the
-// same quads in one call. Prints "name value" lines after Google Benchmark's table:
-// the renderer's draw calls a frame (at most 10), both frame times, and their ratio (within 2).
+// on a 540 x 960 screen: as scene nodes through the scene renderer, as bare quads through the
+// renderer, and through the plainest GL loop that draws the same quads in one call. Prints
+// "name value" lines after Google Benchmark's table: the scene's draw calls a frame (at most 10),
+// the frame times, and the scene's time over the bare loop's (within 2).
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SceneRenderer.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -25,20 +29,21 @@ struct Piece {
     float angle;
 };
 
-struct Scene {
+struct Bench {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::shared_ptr<Texture> background, piece, shadow;
     std::vector<Piece> pieces;
     int drawCalls = 0;
+    int sceneDrawCalls = 0;
 
-    static Scene& Get()
+    static Bench& Get()
     {
-        static Scene scene;
-        return scene;
+        static Bench bench;
+        return bench;
     }
 
-    Scene()
+    Bench()
     {
         window = std::make_unique<Window>(
             WindowOptions{.title = "bench", .logicalSize = kScreen, .size = kScreen, .hidden = true, .vsync = false});
@@ -75,7 +80,7 @@ Corners PieceCorners(const Piece& p, glm::vec2 offset)
     return {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
 }
 
-void DrawWithRenderer(Scene& s)
+void DrawWithRenderer(Bench& s)
 {
     Renderer& r = *s.renderer;
     r.BeginFrame(*s.window);
@@ -146,7 +151,7 @@ void main() { o = v_tex == 0 ? texture(u_tex[0], v_uv) : v_tex == 1 ? texture(u_
         for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + i);
     }
 
-    void Draw(Scene& s)
+    void Draw(Bench& s)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kScreen.x, kScreen.y);
@@ -187,7 +192,7 @@ void main() { o = v_tex == 0 ? texture(u_tex[0], v_uv) : v_tex == 1 ? texture(u_
 
 void BM_RendererPiecesWithShadows(benchmark::State& state)
 {
-    Scene& s = Scene::Get();
+    Bench& s = Bench::Get();
     for (auto _ : state) {
         DrawWithRenderer(s);
         glFinish();  // the GPU's work is part of the frame
@@ -196,9 +201,57 @@ void BM_RendererPiecesWithShadows(benchmark::State& state)
 }
 BENCHMARK(BM_RendererPiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same picture as nodes: a background image, then a node a piece holding its shadow image
+// and, above it, its picture.
+struct PieceScene {
+    Scene scene{"bench", glm::vec2(kScreen)};
+    std::unique_ptr<SceneRenderer> drawer;
+
+    static Node* Place(Node& parent, const char* name, std::shared_ptr<Texture> texture, glm::vec2 position,
+                       glm::vec2 size)
+    {
+        Node* n = parent.CreateChild(name);
+        n->Rect().anchorMin = n->Rect().anchorMax = {0, 0};
+        n->Rect().anchoredPosition = position;
+        n->Rect().sizeDelta = size;
+        if (texture) n->AddComponent<Image>()->SetSprite(Sprite::FromTexture(texture, glm::vec2(texture->Size())));
+        return n;
+    }
+
+    explicit PieceScene(Bench& s) : drawer(std::make_unique<SceneRenderer>(*s.renderer))
+    {
+        Place(scene.Root(), "Background", s.background, glm::vec2(kScreen) / 2.0f, glm::vec2(kScreen));
+        for (const Piece& p : s.pieces) {
+            Node* piece =
+                Place(scene.Root(), "Piece", nullptr, p.position + glm::vec2(kPieceSize / 2), glm::vec2(kPieceSize));
+            piece->Rect().rotation = glm::degrees(p.angle);
+            Node* shadow = Place(*piece, "Shadow", s.shadow, kShadowOffset, glm::vec2(kPieceSize));
+            shadow->Rect().anchorMin = shadow->Rect().anchorMax = {0.5f, 0.5f};
+            Node* picture = Place(*piece, "Picture", s.piece, {0, 0}, glm::vec2(kPieceSize));
+            picture->Rect().anchorMin = picture->Rect().anchorMax = {0.5f, 0.5f};
+        }
+    }
+};
+
+void BM_ScenePiecesWithShadows(benchmark::State& state)
+{
+    Bench& s = Bench::Get();
+    static PieceScene pieces(s);
+    for (auto _ : state) {
+        s.renderer->BeginFrame(*s.window);
+        pieces.drawer->Draw(pieces.scene);
+        s.renderer->EndFrame();
+        glFinish();
+    }
+    s.sceneDrawCalls = s.renderer->Stats().drawCalls;
+    state.counters["draw_calls"] = s.sceneDrawCalls;
+    state.counters["graphics"] = pieces.drawer->GraphicsDrawn();
+}
+BENCHMARK(BM_ScenePiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BareGlPiecesWithShadows(benchmark::State& state)
 {
-    Scene& s = Scene::Get();
+    Bench& s = Bench::Get();
     static BareGl bare;
     for (auto _ : state) {
         bare.Draw(s);
@@ -230,15 +283,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
-    auto ours = recorder.frameMs.find("BM_RendererPiecesWithShadows");
+    auto scene = recorder.frameMs.find("BM_ScenePiecesWithShadows");
+    auto quads = recorder.frameMs.find("BM_RendererPiecesWithShadows");
     auto bare = recorder.frameMs.find("BM_BareGlPiecesWithShadows");
-    if (ours == recorder.frameMs.end() || bare == recorder.frameMs.end()) return 0;  // filtered out
-    double ratio = ours->second / bare->second;
-    int calls = Scene::Get().drawCalls;
-    std::printf("render_draw_calls %d\n", calls);
-    std::printf("render_frame_ms %.3f\n", ours->second);
+    if (scene == recorder.frameMs.end() || bare == recorder.frameMs.end()) return 0;  // filtered out
+    double ratio = scene->second / bare->second;
+    int calls = Bench::Get().sceneDrawCalls;
+    std::printf("scene_draw_calls %d\n", calls);
+    std::printf("scene_frame_ms %.3f\n", scene->second);
+    if (quads != recorder.frameMs.end()) std::printf("renderer_frame_ms %.3f\n", quads->second);
     std::printf("bare_gl_frame_ms %.3f\n", bare->second);
-    std::printf("render_to_bare_ratio %.2f\n", ratio);
+    std::printf("scene_to_bare_ratio %.2f\n", ratio);
     bool ok = calls <= 10 && ratio <= 2.0;
     std::printf("render_within_budget %d\n", ok ? 1 : 0);
     return ok ? 0 : 1;
