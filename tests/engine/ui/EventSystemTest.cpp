@@ -121,6 +121,17 @@ TEST_F(EventSystemTest, WentDownAndUpWhateverWasHit)
     EXPECT_TRUE(input.WentUpThisFrame());
 }
 
+TEST_F(EventSystemTest, TwoTapsInOneFrameBothClickAsTouchZero)
+{
+    Box("A", {500, 500});
+    input.MouseDown({500, 500});
+    input.MouseUp({500, 500});
+    Tap({500, 500});
+    auto got = Take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "A:click"), 2);
+    for (auto& t : input.Touches()) EXPECT_EQ(t.id, 0);
+}
+
 TEST_F(EventSystemTest, ReleaseElsewhereDoesNotClick)
 {
     Box("A", {200, 200});
@@ -322,6 +333,36 @@ TEST_F(EventSystemTest, CancelEndsDragsWithoutClick)
     Frame();
     EXPECT_EQ(Take(), (Log{"A:up", "A:end", "A:exit"}));
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(EventSystemTest, DestroyingTheTargetFromItsHandlerOrMidPressIsHarmless)
+{
+    struct SelfDestruct : Component, IPointerDownHandler {
+        void OnPointerDown(PointerEventData&) override { GetNode().Destroy(); }
+    };
+    Node* a = Box("A", {500, 500});
+    a->AddComponent<SelfDestruct>();
+    input.SetDragThreshold(5);
+    input.MouseDown({500, 500});
+    Frame();
+    scene.EndOfFrame();
+    EXPECT_EQ(scene.Find("A"), nullptr);
+    input.MouseMove({560, 500});
+    input.MouseUp({560, 500});
+    Frame();
+    // Destruction stops its hooks at once: no potential drag, no up, no exit.
+    EXPECT_EQ(Take(), (Log{"A:enter", "A:down"}));
+
+    // Pressed, then the node goes while the finger is still down.
+    Box("B", {500, 500});
+    input.MouseDown({500, 500});
+    Frame();
+    scene.Find("B")->Destroy();
+    scene.EndOfFrame();
+    input.MouseMove({600, 500});
+    input.MouseUp({600, 500});
+    Frame();
+    EXPECT_EQ(Take(), (Log{"B:enter", "B:down", "B:potential"}));
 }
 
 TEST_F(EventSystemTest, HandlerExceptionIsLoggedAndDeliveryGoesOn)

@@ -257,8 +257,11 @@ void EventSystem::Process(float now)
 
 int EventSystem::FreeTouchId() const
 {
-    for (int id = 0;; ++id)
-        if (!m_pointers.count(id)) return id;
+    // A touch released this frame gives its id up at once: two taps in one frame are both touch 0.
+    for (int id = 0;; ++id) {
+        auto it = m_pointers.find(id);
+        if (it == m_pointers.end() || !it->second->down) return id;
+    }
 }
 
 Touch* EventSystem::FindTouch(int id)
@@ -308,7 +311,7 @@ void EventSystem::Apply(const Raw& raw, float now)
         m_mousePosition = raw.position;
         if (m_mouseDown) break;
         m_mouseDown = true;
-        m_mouseId = m_pointers.count(0) ? FreeTouchId() : 0;
+        m_mouseId = FreeTouchId();
         begin(m_mouseId, raw.position);
         break;
     case Raw::Kind::MouseMove:
