@@ -20,6 +20,18 @@ namespace {
                       what));
 }
 
+void RequestContext()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 glm::ivec2 FittedSize(const WindowOptions& o)
 {
     if (o.size.x > 0 && o.size.y > 0) return o.size;
@@ -46,19 +58,12 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
     // each window costs time and leaves the driver's allocations without an owner.
     static const std::string videoError = [] {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fmt::format("no video: {}", SDL_GetError());
+        RequestContext();  // before loading: the kind of context decides which library serves it
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fmt::format("no GL library: {}", SDL_GetError());
         return std::string();
     }();
     if (!videoError.empty()) NoGl(videoError);
-
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    RequestContext();
 
     glm::ivec2 size = FittedSize(m_options);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
