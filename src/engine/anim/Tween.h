@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -117,9 +118,12 @@ public:
 
     void SetFrom(const TweenValue& value) override
     {
-        const T* v = std::get_if<T>(&value);
-        if (!v) Throw(ErrorKind::Argument, "Tween::From", "the start value's type differs from the tween's");
-        m_start = *v;
+        if (const T* v = std::get_if<T>(&value))
+            m_start = *v;
+        else if (const float* f = std::get_if<float>(&value); f && !std::is_same_v<T, float>)
+            m_start = T(*f);  // one number for every component
+        else
+            Throw(ErrorKind::Argument, "Tween::From", "the start value's type differs from the tween's");
         m_hasStart = true;
         if (LinksAlive()) m_set(m_start);
     }

@@ -79,6 +79,8 @@ TEST_F(TweenTest, FromAppliesAtOnceAndHoldsThroughTheDelay)
     EXPECT_FLOAT_EQ(node->Rect().rotation, 30);
 
     EXPECT_THROW(Tween::Rotate(*node, 1, 1).From(glm::vec2(1)), Error);
+    Tween::Scale(*node, 1, 0.3f).From(0.8f);  // one number stands for both axes
+    EXPECT_EQ(node->Rect().scale, glm::vec2(0.8f));
 }
 
 TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds)
