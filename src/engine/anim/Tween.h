@@ -32,6 +32,8 @@ namespace tess {
 
 class Node;
 class Sequence;
+class Graphic;
+class CanvasGroup;
 
 enum class LoopType {
     Restart,  // each loop starts again from the start value
@@ -340,6 +342,11 @@ public:
                             bool fadeOut = true);
     static Tween ShakeAnchorPos(Node& node, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
                                 bool fadeOut = true);
+
+    // A graphic's colour or alpha, a canvas group's alpha. Target the component.
+    static Tween Color(Graphic& graphic, glm::vec4 to, float duration);
+    static Tween Alpha(Graphic& graphic, float to, float duration);
+    static Tween Alpha(CanvasGroup& group, float to, float duration);
 
     // The start value, applied at once; the tween then runs from it to its end.
     Tween& From(float value) { return FromValue(value); }

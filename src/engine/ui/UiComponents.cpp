@@ -1,4 +1,6 @@
 // The engine's UI components, by the names layouts use. Add a line for each new engine component.
+#include "engine/anim/KeyframePlayer.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -21,6 +23,9 @@ void RegisterUiComponents()
     ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<KeyframePlayer>("KeyframePlayer");
+    ComponentRegistry::Register<BoneFollower>("BoneFollower");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace tess

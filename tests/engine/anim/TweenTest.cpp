@@ -1,6 +1,8 @@
 #include "engine/anim/Tween.h"
 #include "AnimTestUtil.h"
 #include "engine/core/Log.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,7 @@ TEST_F(TweenTest, RunsToTheEndWithTheDefaultEaseAndCallsOnce)
     // Out-quad at half time is three quarters of the way.
     EXPECT_NEAR(node->Rect().scale.x, 1.75f, 0.01f);
     EXPECT_TRUE(t.IsPlaying());
+    node->SetActive(false);  // tweens go on while their node is inactive
     RunFrames(31, &scene);
     EXPECT_FLOAT_EQ(node->Rect().scale.x, 2);
     EXPECT_FLOAT_EQ(node->Rect().scale.y, 2);
@@ -316,4 +319,21 @@ TEST_F(TweenTest, AnExceptionInACallbackIsLoggedAndTheTweenGoesOn)
     EXPECT_EQ(Log::ExceptionCount(), before + 1);
     EXPECT_FLOAT_EQ(v, 1);
     EXPECT_TRUE(t.IsComplete());
+}
+
+TEST_F(TweenTest, GraphicAndGroupTweensTargetTheirComponent)
+{
+    auto* group = node->AddComponent<CanvasGroup>();
+    auto* image = node->AddComponent<Image>();
+    Tween::Alpha(*group, 1, 0.5f).From(0.0f).SetEase(Ease::Linear);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0);
+    Tween::Color(*image, {1, 0, 0, 1}, 0.5f).SetEase(Ease::Linear);
+    RunSeconds(0.25, &scene);
+    EXPECT_NEAR(group->Alpha(), 0.5f, 0.02f);
+    EXPECT_NEAR(image->Color().g, 0.5f, 0.02f);
+    EXPECT_EQ(Tween::KillTweensOf(*node), 0);
+    EXPECT_EQ(Tween::KillTweensOf(*group), 1);
+    RunSeconds(0.3, &scene);
+    EXPECT_NEAR(group->Alpha(), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(image->Color().g, 0);
 }
