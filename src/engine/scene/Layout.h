@@ -11,18 +11,20 @@
 // rotation, scale) and then go to the components in order, the first that takes one wins;
 // "Type.attribute" sends one to a component of that type. An attribute nobody takes is an error.
 //
-// Values: "$name" is a theme value (colour, font, number); "{param}" inside a shared layout is a
-// parameter of the `Use` that placed it; "@Key" is a text key, left for the text source.
+// Values: "$name" is a theme value (colour, font, number), also inside a list ("0,-$margin";
+// "$$" is a dollar sign); "{param}" inside a shared layout is a parameter of the `Use` that placed
+// it; "@Key" is a text key, left for the text source.
 // A style (`style="a b"`) sets attributes and may add children before the element's own.
 //
 // `<Use layout="Dialog" p="v">` places the layout "Dialog" (a file Dialog.xml beside the one
-// being read, or under the layouts folder); the Use's children fill its `<Slot/>` (or
+// being read, or anywhere under the layouts folder); the Use's children fill its `<Slot/>` (or
 // `<Slot name="x"/>` for children with `slot="x"`). Attributes of the Use that are not parameters
 // of the layout are applied to the layout's root. `<Template>` wraps children that are made
 // inactive, to be cloned.
 //
 // Any fault (malformed XML, unknown tag, attribute, style, value or layout) throws `Error` of
-// kind Format whose message names the file and line; nothing is half-built.
+// kind Format whose message names the file and line; nothing is half-built. A component's own
+// failure (a missing sprite) keeps its kind and gains the file and line.
 #pragma once
 
 #include "engine/scene/Node.h"
