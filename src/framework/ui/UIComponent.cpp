@@ -1,0 +1,340 @@
+#include "framework/ui/UIComponent.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Layout.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/ui/UIEvents.h"
+
+namespace tess {
+
+namespace {
+// An instance in the pool: its node, destroyed when the pool lets it go.
+class FormInstance final : public PoolObject {
+public:
+    FormInstance(const std::string& assetName, Node* node) : PoolObject(assetName, node), m_node(node) {}
+    void Release(bool) override
+    {
+        if (Node* n = m_node.Get()) n->Destroy();
+    }
+
+private:
+    Ref<Node> m_node;
+};
+
+void Fire(UIComponent* ui, std::unique_ptr<GameEventArgs> e)
+{
+    if (auto* events = Framework::Get<EventComponent>()) {
+        events->Fire(ui, std::move(e));
+    } else {
+        ReferencePool::Release(std::move(e));
+    }
+}
+
+Task<std::unique_ptr<Node>> LoadFromResources(std::string assetName)
+{
+    auto* resources = Framework::Get<ResourceComponent>();
+    if (!resources) co_return Layout::Load(assetName);
+    AssetRef asset = co_await resources->LoadAssetAsync(assetName);
+    co_return Layout::Parse(asset->Text(), assetName);
+}
+}  // namespace
+
+UIComponent::UIComponent()
+{
+    static bool registered = [] {
+        ComponentRegistry::Register<UIFormLogic>("Form");
+        return true;
+    }();
+    (void)registered;
+    m_instancePool = std::make_unique<ObjectPool<PoolObject>>(
+        "UI Instance Pool",
+        ObjectPoolBase::Options{false, kInstanceAutoReleaseInterval, kInstanceCapacity, kInstanceExpireTime, 0});
+    m_loader = LoadFromResources;
+}
+
+UIComponent::~UIComponent() = default;
+
+void UIComponent::OnCreate() { m_instanceRoot = GetNode().CreateChild("UI Form Instances"); }
+
+bool UIComponent::AddUIGroup(const std::string& name, int depth)
+{
+    if (name.empty() || HasUIGroup(name)) return false;
+    if (!m_instanceRoot) m_instanceRoot = GetNode().CreateChild("UI Form Instances");
+    Node* node = m_instanceRoot->CreateChild("UI Group - " + name);
+    UIGroupHelper* helper = nullptr;
+    if (m_helperFactory) {
+        helper = static_cast<UIGroupHelper*>(node->AddComponent(m_helperFactory()));
+    } else {
+        helper = node->AddComponent<UIGroupHelper>();
+    }
+    m_groups.push_back(std::make_unique<UIGroup>(name, depth, helper, node));
+    // Groups of greater depth are drawn later, above.
+    std::sort(m_groups.begin(), m_groups.end(), [](auto& a, auto& b) { return a->Depth() < b->Depth(); });
+    for (size_t i = 0; i < m_groups.size(); ++i) m_groups[i]->GetNode()->SetSiblingIndex(static_cast<int>(i));
+    return true;
+}
+
+UIGroup* UIComponent::GetUIGroup(const std::string& name) const
+{
+    for (auto& g : m_groups)
+        if (g->Name() == name) return g.get();
+    return nullptr;
+}
+
+std::vector<UIGroup*> UIComponent::GetAllUIGroups() const
+{
+    std::vector<UIGroup*> out;
+    for (auto& g : m_groups) out.push_back(g.get());
+    return out;
+}
+
+bool UIComponent::IsLoadingUIForm(const std::string& assetName) const
+{
+    for (auto& [id, l] : m_loading)
+        if (l.assetName == assetName && !l.dropped) return true;
+    return false;
+}
+
+bool UIComponent::IsValidUIForm(const UIForm* form) const
+{
+    return form && form->IsAlive() && form->GetUIGroup() && form->GetUIGroup()->HasUIForm(form->SerialId());
+}
+
+UIForm* UIComponent::GetUIForm(int serialId) const
+{
+    for (auto& g : m_groups)
+        if (auto* f = g->GetUIForm(serialId)) return f;
+    return nullptr;
+}
+
+UIForm* UIComponent::GetUIForm(const std::string& assetName) const
+{
+    for (auto& g : m_groups)
+        if (auto* f = g->GetUIForm(assetName)) return f;
+    return nullptr;
+}
+
+std::vector<UIForm*> UIComponent::GetUIForms(const std::string& assetName) const
+{
+    std::vector<UIForm*> out;
+    for (auto& g : m_groups)
+        for (auto* f : g->GetUIForms(assetName)) out.push_back(f);
+    return out;
+}
+
+std::vector<UIForm*> UIComponent::GetAllLoadedUIForms() const
+{
+    std::vector<UIForm*> out;
+    for (auto& g : m_groups)
+        for (auto* f : g->GetAllUIForms()) out.push_back(f);
+    return out;
+}
+
+std::vector<int> UIComponent::GetAllLoadingUIFormSerialIds() const
+{
+    std::vector<int> out;
+    for (auto& [id, l] : m_loading)
+        if (!l.dropped) out.push_back(id);
+    return out;
+}
+
+int UIComponent::OpenUIForm(const std::string& assetName, const std::string& groupName, int, bool pauseCovered,
+                            const UserData& userData)
+{
+    if (assetName.empty()) Throw(ErrorKind::Framework, "UIComponent::OpenUIForm", "UI form asset name is invalid.");
+    if (groupName.empty()) Throw(ErrorKind::Framework, "UIComponent::OpenUIForm", "UI group name is invalid.");
+    UIGroup* group = GetUIGroup(groupName);
+    if (!group) Throw(ErrorKind::Framework, "UIComponent::OpenUIForm", "UI group '" + groupName + "' is not exist.");
+    int serialId = ++m_serial;
+    if (auto* instance = m_instancePool->Spawn(assetName)) {
+        OpenInstance(serialId, static_cast<Node*>(const_cast<void*>(instance->Target())), false, assetName, *group,
+                     pauseCovered, userData, Time::RealTime());
+        return serialId;
+    }
+    m_loading[serialId] = {assetName, groupName, pauseCovered, userData, false};
+    // The load may finish at once; the id is handed out before anything else is told.
+    Load(serialId).Detach();
+    return serialId;
+}
+
+Task<> UIComponent::Load(int serialId)
+{
+    double started = Time::RealTime();
+    std::string assetName = m_loading[serialId].assetName;
+    std::unique_ptr<Node> node;
+    std::string error;
+    try {
+        node = co_await m_loader(assetName);
+        if (!node) error = "The layout '" + assetName + "' is empty.";
+    } catch (const Error& e) {
+        if (e.Kind() == ErrorKind::Cancelled) throw;
+        error = e.what();
+    }
+    auto it = m_loading.find(serialId);
+    if (it == m_loading.end()) co_return;
+    Loading loading = std::move(it->second);
+    m_loading.erase(it);
+    if (!error.empty()) {
+        FailOpen(serialId, loading, error);
+        co_return;
+    }
+    if (!node->GetComponent<UIFormLogic>()) {
+        FailOpen(serialId, loading, "The layout '" + assetName + "' has no form logic.");
+        co_return;
+    }
+    Node* instance = m_instanceRoot->AddChild(std::move(node));
+    instance->SetActive(false);
+    auto* form = instance->AddComponent<UIForm>();
+    form->m_logic = instance->GetComponent<UIFormLogic>();
+    form->m_logic->m_form = form;
+    form->m_assetName = assetName;
+    m_instancePool->Register(std::make_unique<FormInstance>(assetName, instance), !loading.dropped);
+    if (loading.dropped) co_return;
+    UIGroup* group = GetUIGroup(loading.groupName);
+    if (!group) {
+        FailOpen(serialId, loading, "UI group '" + loading.groupName + "' is not exist.");
+        co_return;
+    }
+    OpenInstance(serialId, instance, true, assetName, *group, loading.pauseCovered, loading.userData, started);
+}
+
+void UIComponent::FailOpen(int serialId, const Loading& loading, const std::string& error)
+{
+    Log::Warn("Velmo Open UI form failure, asset name '{}', error message '{}'.", loading.assetName, error);
+    auto e = OpenUIFormFailureEventArgs::Acquire();
+    e->SerialId = serialId;
+    e->UIFormAssetName = loading.assetName;
+    e->UIGroupName = loading.groupName;
+    e->PauseCoveredUIForm = loading.pauseCovered;
+    e->ErrorMessage = error;
+    e->Data = loading.userData;
+    Fire(this, std::move(e));
+}
+
+void UIComponent::OpenInstance(int serialId, Node* instance, bool isNew, const std::string& assetName, UIGroup& group,
+                               bool pauseCovered, const UserData& userData, double started)
+{
+    auto* form = instance->GetComponent<UIForm>();
+    UIFormLogic* logic = form->Logic();
+    instance->SetParent(group.GetNode());
+    instance->SetAsLastSibling();
+    form->m_serialId = serialId;
+    form->m_group = &group;
+    form->m_depthInGroup = 0;
+    form->m_pauseCovered = pauseCovered;
+    auto guard = [&](const char* hook, auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            Log::Exception(e, logic->Name() + "." + hook);
+        }
+    };
+    if (isNew || !form->m_initialised) {
+        form->m_initialised = true;
+        guard("OnInit", [&] { logic->OnInit(userData); });
+    }
+    group.AddUIForm(form);
+    guard("OnOpen", [&] { logic->OnOpen(userData); });
+    if (IsValidUIForm(form)) group.Refresh();
+
+    auto e = OpenUIFormSuccessEventArgs::Acquire();
+    e->SerialId = serialId;
+    e->Form = form;
+    e->Duration = static_cast<float>(Time::RealTime() - started);
+    e->Data = userData;
+    Fire(this, std::move(e));
+}
+
+void UIComponent::CloseUIForm(int serialId, const UserData& userData)
+{
+    if (auto it = m_loading.find(serialId); it != m_loading.end()) {
+        it->second.dropped = true;
+        return;
+    }
+    UIForm* form = GetUIForm(serialId);
+    if (!form)
+        Throw(ErrorKind::Framework, "UIComponent::CloseUIForm",
+              "Can not find UI form '" + std::to_string(serialId) + "'.");
+    CloseUIForm(form, userData);
+}
+
+void UIComponent::CloseUIForm(UIForm* form, const UserData& userData)
+{
+    if (!IsValidUIForm(form)) Throw(ErrorKind::Framework, "UIComponent::CloseUIForm", "UI form is invalid.");
+    UIGroup* group = form->GetUIGroup();
+    int serialId = form->SerialId();
+    std::string assetName = form->UIFormAssetName();
+    group->RemoveUIForm(form);
+    form->m_group = nullptr;
+    UIFormLogic* logic = form->Logic();
+    try {
+        logic->OnClose(m_shuttingDown, userData);
+    } catch (const std::exception& e) {
+        Log::Exception(e, logic->Name() + ".OnClose");
+    }
+    group->Refresh();
+
+    auto e = CloseUIFormCompleteEventArgs::Acquire();
+    e->SerialId = serialId;
+    e->UIFormAssetName = assetName;
+    e->UIGroupName = group->Name();
+    e->Data = userData;
+    Fire(this, std::move(e));
+    Recycle(form);
+}
+
+void UIComponent::Recycle(UIForm* form)
+{
+    try {
+        form->Logic()->OnRecycle();
+    } catch (const std::exception& e) {
+        Log::Exception(e, form->Logic()->Name() + ".OnRecycle");
+    }
+    // Back to the pool at once: a reopen in this frame takes the same instance.
+    m_instancePool->Unspawn(&form->GetNode());
+}
+
+void UIComponent::CloseAllLoadedUIForms(const UserData& userData)
+{
+    for (auto* f : GetAllLoadedUIForms())
+        if (IsValidUIForm(f)) CloseUIForm(f, userData);
+}
+
+void UIComponent::CloseAllLoadingUIForms()
+{
+    for (auto& [id, l] : m_loading) l.dropped = true;
+}
+
+void UIComponent::RefocusUIForm(UIForm* form, const UserData& userData)
+{
+    if (!IsValidUIForm(form)) Throw(ErrorKind::Framework, "UIComponent::RefocusUIForm", "UI form is invalid.");
+    UIGroup* group = form->GetUIGroup();
+    group->RefocusUIForm(form, userData);
+    group->Refresh();
+}
+
+void UIComponent::OnUpdate(float dt)
+{
+    m_instancePool->Update(Time::RealDelta());
+    for (auto* g : GetAllUIGroups()) g->Update(dt, Time::RealDelta());
+}
+
+void UIComponent::OnDestroy()
+{
+    m_shuttingDown = true;
+    CloseAllLoadingUIForms();
+    for (auto* f : GetAllLoadedUIForms()) {
+        if (!IsValidUIForm(f)) continue;
+        try {
+            CloseUIForm(f);
+        } catch (const std::exception& e) {
+            Log::Exception(e, "UIComponent.OnDestroy");
+        }
+    }
+    m_groups.clear();
+}
+
+}  // namespace tess

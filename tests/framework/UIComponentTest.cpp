@@ -1,0 +1,208 @@
+#include "framework/ui/UIComponent.h"
+#include "Frames.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Layout.h"
+#include "framework/event/EventComponent.h"
+#include "framework/ui/UIEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records its hooks; hides itself on close only when told to (as an animated form would later).
+class TestForm : public UIFormLogic {
+public:
+    int inits = 0;
+    int remembered = 0;
+    bool holdOnClose = false;
+    bool closeSelfOnOpen = false;
+
+    void FinishClose() { UIFormLogic::OnClose(false, {}); }
+
+protected:
+    void Note(const std::string& hook) { g_log.push_back(GetNode().Name() + "." + hook); }
+    void OnInit(const UserData&) override
+    {
+        ++inits;
+        Note("OnInit");
+    }
+    void OnOpen(const UserData& userData) override
+    {
+        UIFormLogic::OnOpen(userData);
+        if (auto* v = userData.ValueAs<int>()) remembered = *v;
+        Note("OnOpen");
+        if (closeSelfOnOpen) Framework::Get<UIComponent>()->CloseUIForm(GetUIForm());
+    }
+    void OnClose(bool shutdown, const UserData& userData) override
+    {
+        Note("OnClose");
+        if (!holdOnClose) UIFormLogic::OnClose(shutdown, userData);
+    }
+    void OnPause() override
+    {
+        Note("OnPause");
+        UIFormLogic::OnPause();
+    }
+    void OnPauseBeforeClosing() override { Note("OnPauseBeforeClosing"); }
+    void OnResume() override
+    {
+        Note("OnResume");
+        UIFormLogic::OnResume();
+    }
+    void OnCover() override { Note("OnCover"); }
+    void OnReveal() override { Note("OnReveal"); }
+    void OnDepthChanged(int group, int depth) override
+    {
+        Note("OnDepthChanged " + std::to_string(group) + " " + std::to_string(depth));
+    }
+};
+
+class UIComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        ComponentRegistry::Register<TestForm>("TestForm");
+        m_events = m_frames.Root().AddComponent<EventComponent>();
+        m_ui = m_frames.Root().AddComponent<UIComponent>();
+        // Layouts arrive a frame later, as a real load would.
+        m_ui->SetFormLoader([](const std::string& name) -> Task<std::unique_ptr<Node>> {
+            co_await NextFrame();
+            if (name == "Missing") Throw(ErrorKind::FileNotFound, "test", "Can not find asset 'Missing'.");
+            auto node = Layout::Parse("<Form class=\"TestForm\"/>", name + ".xml");
+            node->SetName(name);
+            co_return node;
+        });
+        m_ui->AddUIGroup("Main", 1);
+        m_ui->AddUIGroup("Popup", 2);
+        m_frames.Step();
+        m_events->Subscribe(CloseUIFormCompleteEventArgs::EventId(),
+                            EventHandler::Of([this](Object*, GameEventArgs& e) {
+                                m_closed.push_back(static_cast<CloseUIFormCompleteEventArgs&>(e).SerialId);
+                            }));
+        m_events->Subscribe(OpenUIFormFailureEventArgs::EventId(), EventHandler::Of([this](Object*, GameEventArgs& e) {
+                                m_failures.push_back(static_cast<OpenUIFormFailureEventArgs&>(e).ErrorMessage);
+                            }));
+    }
+    TestForm* Logic(int serialId)
+    {
+        auto* form = m_ui->GetUIForm(serialId);
+        return form ? static_cast<TestForm*>(form->Logic()) : nullptr;
+    }
+    int OpenAndWait(const std::string& name, const std::string& group, bool pauseCovered = false, int value = 0)
+    {
+        int id = m_ui->OpenUIForm(name, group, 0, pauseCovered, UserData::Value(value));
+        m_frames.StepUntil([&] { return !m_ui->IsLoadingUIForm(id); });
+        return id;
+    }
+
+    test::Frames m_frames;
+    EventComponent* m_events = nullptr;
+    UIComponent* m_ui = nullptr;
+    std::vector<int> m_closed;
+    std::vector<std::string> m_failures;
+};
+
+TEST_F(UIComponentTest, OpenAnswersAtOnceLoadsThenAPooledInstanceOpensAtOnceWithItsFields)
+{
+    int id = m_ui->OpenUIForm("UIExitForm", "Popup", 0, false, UserData::Value(5));
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(m_ui->IsLoadingUIForm(id));
+    EXPECT_TRUE(m_ui->IsLoadingUIForm("UIExitForm"));
+    EXPECT_FALSE(m_ui->HasUIForm(id));
+    m_frames.Step(2);
+    ASSERT_TRUE(m_ui->HasUIForm(id));
+    TestForm* form = Logic(id);
+    EXPECT_EQ(form->remembered, 5);
+    EXPECT_TRUE(form->Visible());
+
+    m_ui->CloseUIForm(id);
+    EXPECT_FALSE(m_ui->HasUIForm(id)) << "out of its group at once";
+    m_frames.Step();
+    EXPECT_EQ(m_closed, (std::vector<int>{id}));
+
+    form->remembered = 9;
+    int again = m_ui->OpenUIForm("UIExitForm", "Popup");
+    ASSERT_TRUE(m_ui->HasUIForm(again)) << "the pooled instance opens within the call";
+    EXPECT_EQ(Logic(again), form);
+    EXPECT_EQ(form->remembered, 9) << "fields are kept";
+    EXPECT_EQ(form->inits, 1);
+    EXPECT_NE(again, id);
+}
+
+TEST_F(UIComponentTest, ClosingDoesNotHideAndTheClosingFormIsNotPaused)
+{
+    int below = OpenAndWait("Below", "Main");
+    int above = OpenAndWait("Above", "Main", true);
+    Logic(above)->holdOnClose = true;
+    EXPECT_FALSE(Logic(below)->Visible()) << "paused by the form above";
+    g_log.clear();
+    TestForm* closing = Logic(above);
+    m_ui->CloseUIForm(above);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Above.OnCover", "Above.OnPauseBeforeClosing", "Above.OnClose",
+                                               "Below.OnResume", "Below.OnReveal"}));
+    EXPECT_TRUE(closing->GetNode().ActiveSelf()) << "still shown while its animation would play";
+    closing->FinishClose();
+    EXPECT_FALSE(closing->GetNode().ActiveSelf());
+    EXPECT_TRUE(Logic(below)->Visible());
+}
+
+TEST_F(UIComponentTest, PausedFormsCloseFormsCloseThemselvesAndCloseThenReopenInOneFrame)
+{
+    int below = OpenAndWait("Below", "Main");
+    OpenAndWait("Cover", "Main", true);
+    TestForm* paused = Logic(below);
+    m_ui->CloseUIForm(below);  // a paused form can be closed
+    EXPECT_FALSE(m_ui->HasUIForm(below));
+    EXPECT_FALSE(paused->GetNode().ActiveSelf());
+
+    int self = m_ui->OpenUIForm("Below", "Popup");  // pooled: opens at once
+    EXPECT_EQ(Logic(self), paused);
+    paused->closeSelfOnOpen = true;
+    m_ui->CloseUIForm(self);
+    int closesItself = m_ui->OpenUIForm("Below", "Popup");
+    EXPECT_FALSE(m_ui->HasUIForm(closesItself)) << "closed itself from its open hook";
+
+    paused->closeSelfOnOpen = false;
+    int first = m_ui->OpenUIForm("Below", "Popup");
+    m_ui->CloseUIForm(first);
+    int second = m_ui->OpenUIForm("Below", "Popup");
+    EXPECT_TRUE(m_ui->HasUIForm(second));
+    EXPECT_EQ(Logic(second), paused) << "the same instance, in the same frame";
+    EXPECT_TRUE(paused->Visible());
+    m_frames.Step();
+    EXPECT_TRUE(paused->Visible());
+}
+
+TEST_F(UIComponentTest, ClosingWhileLoadingDropsTheFormAndAFailedLoadIsReported)
+{
+    int id = m_ui->OpenUIForm("Late", "Main");
+    m_ui->CloseUIForm(id);
+    int missing = m_ui->OpenUIForm("Missing", "Main");
+    m_frames.Step(3);
+    EXPECT_FALSE(m_ui->HasUIForm(id));
+    EXPECT_FALSE(m_ui->IsLoadingUIForm(missing));
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_NE(m_failures[0].find("Missing"), std::string::npos);
+    EXPECT_THROW(m_ui->OpenUIForm("X", "NoSuchGroup"), Error);
+    // The dropped instance waits in the pool and serves the next open at once.
+    int next = m_ui->OpenUIForm("Late", "Main");
+    EXPECT_TRUE(m_ui->HasUIForm(next));
+}
+
+TEST_F(UIComponentTest, PauseCoveredActsWithinItsGroupOnly)
+{
+    int main = OpenAndWait("MainForm", "Main");
+    int popup = OpenAndWait("Popup", "Popup");
+    OpenAndWait("Blocker", "Popup", true);
+    EXPECT_TRUE(Logic(main)->Visible()) << "another group";
+    EXPECT_FALSE(Logic(popup)->Visible());
+    EXPECT_EQ(m_ui->GetUIGroup("Popup")->CurrentUIForm()->UIFormAssetName(), "Blocker");
+    EXPECT_EQ(m_ui->GetUIForm(popup)->DepthInUIGroup(), 1);
+}
+
+}  // namespace
+}  // namespace tess
