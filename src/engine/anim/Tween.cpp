@@ -181,6 +181,8 @@ void TweenCore::Finalize(bool silently)
     if (!silently) Call(onKill, "OnKill");
 }
 
+void TweenCore::Release() { onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr; }
+
 void TweenCore::SetFrom(const TweenValue&)
 {
     Throw(ErrorKind::InvalidOperation, "Tween::From", "this kind of tween has no start value to set");
@@ -246,6 +248,15 @@ protected:
             Forward(to);
         else
             Backward(from, to);
+    }
+
+    void Release() override
+    {
+        TweenCore::Release();
+        for (auto& item : items) {
+            item.callback = nullptr;
+            if (item.tween) item.tween->Release();
+        }
     }
 
     void FinalizeChildren(bool silently) override

@@ -91,6 +91,9 @@ public:
     // Applies the start value at once, as a "from" tween does.
     virtual void SetFrom(const TweenValue& value);
     virtual void FromCurrent();
+    // Drops every callback of a finished tween, so that handles they hold let go of it. Only
+    // when no callback of it runs: the manager calls it as it drops the tween.
+    virtual void Release();
 
 protected:
     friend class SequenceCore;
@@ -138,6 +141,13 @@ public:
         m_set(m_start);
     }
 
+    void Release() override
+    {
+        TweenCore::Release();
+        m_get = nullptr;
+        m_set = nullptr;
+    }
+
 protected:
     void Begin() override
     {
@@ -165,6 +175,14 @@ public:
     OffsetTween(std::function<glm::vec2()> get, std::function<void(const glm::vec2&)> set, Shape shape)
         : m_get(std::move(get)), m_set(std::move(set)), m_shape(std::move(shape))
     {
+    }
+
+    void Release() override
+    {
+        TweenCore::Release();
+        m_get = nullptr;
+        m_set = nullptr;
+        m_shape = nullptr;
     }
 
 protected:

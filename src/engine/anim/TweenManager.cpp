@@ -31,7 +31,10 @@ void TweenManager::Update(float gameDt, float realDt)
             tween->Kill(true);
         }
     }
-    std::erase_if(m_tweens, [](const auto& t) { return t->Done() || t->inSequence; });
+    std::erase_if(m_tweens, [](const auto& t) {
+        if (t->Done()) t->Release();
+        return t->Done() || t->inSequence;
+    });
 }
 
 template <class Match> int TweenManager::KillWhere(Match match, bool complete)
@@ -69,7 +72,10 @@ void TweenManager::Reset()
 {
     auto tweens = std::move(m_tweens);
     m_tweens.clear();
-    for (auto& t : tweens) t->Kill(true);
+    for (auto& t : tweens) {
+        t->Kill(true);
+        t->Release();
+    }
 }
 
 size_t TweenManager::Count() const

@@ -209,6 +209,18 @@ TEST_F(TweenTest, KillOrCompleteFromItsOwnCallbacks)
     EXPECT_FALSE(loop.IsActive());
 }
 
+TEST_F(TweenTest, AHandleHeldByItsOwnCallbackIsLetGo)
+{
+    // The leak checker fails this test if the tween and the callback keep each other alive.
+    Tween t = Tween::Value(0, 1, 0.1f, nullptr);
+    t.OnComplete([t] { EXPECT_TRUE(t.IsComplete()); });
+    auto seq = Sequence::Create();
+    seq.Append(Tween::Value(0, 1, 0.1f, nullptr)).AppendCallback([seq] { EXPECT_TRUE(seq.IsActive()); });
+    RunSeconds(0.2);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(seq.IsActive());
+}
+
 TEST_F(TweenTest, ZeroDurationAppliesTheEndInTheFirstFrame)
 {
     Counts c;
