@@ -7,6 +7,7 @@
 #include "engine/io/DataFolderLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/SceneRenderer.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -37,8 +38,12 @@ int RunInWindow(const AppOptions& options)
     int width = 0, height = 0;
     SDL_GetWindowSize(window->Native(), &width, &height);
     app.SetWindowSize({float(width), float(height)});
-    app.SetDrawer([w = window.get(), r = renderer.get()](Scene& scene) {
+    SceneRenderer sceneRenderer(*renderer);
+    app.SetDrawer([w = window.get(), r = renderer.get(), s = &sceneRenderer](Scene& scene) {
+        // Text is laid out for the window's real pixels, so it stays sharp at any size.
+        s->SetPixelScale(w->PixelScale());
         r->BeginFrame(*w);
+        s->Draw(scene);
         r->EndFrame();
         w->Present();
     });

@@ -5,9 +5,9 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/SceneRenderer.h"
 #include "engine/ui/Text.h"
 
 #include <SDL.h>
@@ -89,6 +89,7 @@ Driver::~Driver()
     // The scene goes first: its destroyed hooks may still call the device.
     m_app.reset();
     if (!m_options.scene) UnwireGame();
+    m_sceneRenderer.reset();
     m_renderer.reset();
     m_window.reset();
     Log::Listeners().RemoveId(m_listener);
@@ -423,7 +424,9 @@ bool Driver::EnsureGl()
         options.vsync = false;
         m_window = std::make_unique<Window>(options);
         m_renderer = std::make_unique<Renderer>();
+        m_sceneRenderer = std::make_unique<SceneRenderer>(*m_renderer);
     } catch (const Error& e) {
+        m_sceneRenderer.reset();
         m_renderer.reset();
         m_window.reset();
         m_glError = e.Message();
@@ -437,14 +440,11 @@ void Driver::Shot(const std::string& name)
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         Fail("a shot's name is a plain file name, not \"" + name + "\"");
     if (!EnsureGl()) Fail("no usable GL for a shot: " + m_glError);
-    Scene& scene = GetScene();
-    glm::vec2 size = scene.CanvasSize();
-    RenderTarget target(static_cast<int>(size.x), static_cast<int>(size.y), name);
-    m_renderer->BeginTarget(target, Rect{0, 0, size.x, size.y}, {0, 0, 0, 1});
-    m_renderer->EndTarget();
+    // The canvas at one pixel a unit, on black as the window shows it.
+    Bitmap pixels = m_sceneRenderer->Capture(GetScene().Root(), 1, {0, 0, 0, 1});
     std::error_code ec;
     fs::create_directories(m_options.shotsDir, ec);
-    target.SavePng((fs::path(m_options.shotsDir) / (name + ".png")).string());
+    SavePng(pixels, (fs::path(m_options.shotsDir) / (name + ".png")).string());
 }
 
 }  // namespace tess::drive

@@ -25,6 +25,7 @@
 namespace tess {
 class Window;
 class Renderer;
+class SceneRenderer;
 }  // namespace tess
 
 namespace tess::drive {
@@ -129,6 +130,7 @@ private:
     int m_listener = 0;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<SceneRenderer> m_sceneRenderer;
     bool m_glTried = false;
     std::string m_glError;
 };

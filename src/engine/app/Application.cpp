@@ -342,7 +342,9 @@ void Application::FeedInput(const SDL_Event& event)
         key.key = KeyOf(event.key.keysym.sym);
         key.ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
         key.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-        if (key.key != Key::Unknown) input.KeyDown(key);
+        // Holding Escape repeats; the back key acts once a press.
+        if (key.key == Key::Unknown || (key.key == Key::Back && event.key.repeat)) return;
+        input.KeyDown(key);
         return;
     }
     case SDL_TEXTINPUT: input.TextInput(event.text.text); return;

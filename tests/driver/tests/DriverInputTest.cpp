@@ -1,6 +1,7 @@
 // The driver's input reaches the scene through the window's path: SDL events, the loop, the
 // event system, a raycast.
 #include "driver/Driver.h"
+#include "engine/render/Bitmap.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/input/EventSystem.h"
 
@@ -120,6 +121,26 @@ TEST_F(DriverInputTest, WheelTypingBackAndPinch)
 
     driver->Execute("pinch 540 960 2");
     EXPECT_EQ(watch->most, 2);
+}
+
+TEST_F(DriverInputTest, AShotIsThePictureOfTheCanvas)
+{
+    auto dir = std::filesystem::path(::testing::TempDir()) / "driver-shots";
+    std::filesystem::remove_all(dir);
+    DriverOptions o = driver->Options();
+    driver.reset();
+    o.shotsDir = dir.string();
+    driver = std::make_unique<Driver>(std::move(o));
+    driver->Execute("wait 0.1");
+    driver->Execute("shot Boxes");
+    Bitmap shot = LoadImage((dir / "Boxes.png").string());
+    ASSERT_EQ(shot.width, 1080);
+    ASSERT_EQ(shot.height, 1920);
+    // Rows run from the top; the canvas's y runs up.
+    auto at = [&](int x, int y) { return shot.At(x, shot.height - 1 - y); };
+    EXPECT_EQ(at(300, 300)[0], 255);  // a white box
+    EXPECT_EQ(at(20, 20)[0], 0);      // the black behind
+    EXPECT_EQ(at(20, 20)[3], 255);
 }
 
 }  // namespace
