@@ -8,6 +8,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/widgets/WidgetComponents.h"
 
 namespace tess {
 
@@ -26,6 +27,7 @@ void RegisterUiComponents()
     ComponentRegistry::Register<KeyframePlayer>("KeyframePlayer");
     ComponentRegistry::Register<BoneFollower>("BoneFollower");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    RegisterWidgetComponents();
 }
 
 }  // namespace tess

@@ -1,5 +1,7 @@
 #include "engine/ui/widgets/LayoutGroup.h"
 
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
 #include <algorithm>
@@ -68,16 +70,16 @@ bool LayoutElement::SetAttribute(const std::string& name, const std::string& val
 LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
 {
     LayoutSizes s;
-    bool found = false;
     if (auto* group = node.GetComponent<LayoutGroup>(); group && group->Enabled()) {
         s = group->MeasureLayout(axis);
-        found = true;
     } else if (Measurer() && Measurer()(node, axis, s)) {
-        found = true;
+    } else if (auto* text = node.GetComponent<Text>(); text && text->Enabled()) {
+        s.preferred = axis == Axis::Horizontal ? text->PreferredWidth() : text->PreferredHeight();
+    } else if (auto* image = node.GetComponent<Image>(); image && image->Enabled() && image->GetSprite()) {
+        s.preferred = image->GetSprite()->Size()[A(axis)];
     } else if (auto* source = node.GetComponent<LayoutSource>();
                source && !dynamic_cast<const LayoutElement*>(source)) {
         s = source->MeasureLayout(axis);
-        found = true;
     }
     if (auto* element = node.GetComponent<LayoutElement>(); element && element->Enabled()) {
         bool h = axis == Axis::Horizontal;
@@ -88,7 +90,6 @@ LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
         if (pr >= 0) s.preferred = pr;
         if (fl >= 0) s.flexible = fl;
     }
-    (void)found;
     s.preferred = std::max(s.preferred, s.min);
     return s;
 }

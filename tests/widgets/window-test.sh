@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Drives the look fixture in a real window under Xvfb with xdotool: drags and wheels the
+# thousand-row list and presses buttons, and checks what the program reports.
+#   window-test.sh FIXTURE_PROGRAM LAYOUTS_DIR
+set -euo pipefail
+program=$1
+layouts=$2
+work=$(mktemp -d)
+out=$work/out.txt
+
+# A free display number of our own.
+display=$(( 90 + $$ % 100 ))
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- what the program said:" >&2
+    cat "$out" >&2 || true
+    exit 1
+}
+
+Xvfb :$display -screen 0 720x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+[ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
+export DISPLAY=:$display
+unset SDL_VIDEODRIVER
+
+# Under the sanitizers: a system library's lasting buffer is no leak of ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+"$program" --layouts "$layouts" >"$out" 2>"$work/err.txt" &
+app=$!
+
+# Waits until the output has a line matching $1 (an extended regex) after line $2; prints it.
+expect() {
+    local pattern=$1 from=${2:-0}
+    for _ in $(seq 300); do
+        if line=$(tail -n +$((from + 1)) "$out" | grep -E -m1 "$pattern"); then
+            echo "$line"
+            return 0
+        fi
+        kill -0 "$app" 2>/dev/null || fail "the program ended early: $(cat "$work/err.txt")"
+        sleep 0.1
+    done
+    fail "no line matching '$pattern'"
+}
+lines() { wc -l <"$out"; }
+where() { expect "^at $1 " | awk '{print $3, $4}'; }
+
+expect '^ready$' >/dev/null
+window=$(xdotool search --sync --name "Look fixture" | head -1)
+[ -n "$window" ] || fail "no window"
+move() { xdotool mousemove --window "$window" "$1" "$2"; }
+
+read -r listX listY < <(where List)
+initial=$(expect '^scroll ' | awk '{print $2}')
+[ "$initial" = 0 ] || fail "the list did not start at its top ($initial)"
+
+# A drag upwards by 400 points scrolls the list down by at least the 800 units the finger moved.
+mark=$(lines)
+move "$listX" 800
+xdotool mousedown 1
+for y in $(seq 780 -20 400); do move "$listX" "$y"; sleep 0.02; done
+sleep 0.1
+xdotool mouseup 1
+dragged=$(expect '^scroll ' "$mark" | awk '{print $2}')
+[ "$dragged" -ge 800 ] || fail "a drag of 800 units scrolled to $dragged"
+
+# Three notches of the wheel towards the user move it on by 100 units each.
+mark=$(lines)
+xdotool click --repeat 3 --delay 30 5
+expect "^scroll $((dragged + 300)) " "$mark" >/dev/null
+
+# And back to the top, where the banner's button is.
+mark=$(lines)
+xdotool click --repeat 40 --delay 10 4
+top=$(expect '^scroll 0 ' "$mark" | awk '{print $2}')
+[ "$top" = 0 ] || fail "the wheel did not bring the list back to its top"
+
+# The banner's button, a tab and the coin counter's plus.
+for name in Play DailyTab Plus; do
+    read -r x y < <(where "$name")
+    mark=$(lines)
+    move "$x" "$y"
+    xdotool click 1
+    case $name in
+    DailyTab) expect "^tab DailyTab$" "$mark" >/dev/null ;;
+    *) expect "^click $name$" "$mark" >/dev/null ;;
+    esac
+done
+
+# A tile opens the unlock dialog; its buttons close it.
+read -r x y < <(where Left)
+mark=$(lines)
+move "$x" "$y"
+xdotool click 1
+expect '^click Left 1$' "$mark" >/dev/null
+expect '^open UnlockDialog$' "$mark" >/dev/null
+read -r x y < <(expect '^at Free ' "$mark" | awk '{print $3, $4}')
+mark=$(lines)
+move "$x" "$y"
+xdotool click 1
+expect '^click Free$' "$mark" >/dev/null
+expect '^close UnlockDialog$' "$mark" >/dev/null
+
+# A press that turns into a drag is no click.
+read -r x y < <(where Left)
+mark=$(lines)
+move "$x" "$y"
+xdotool mousedown 1
+for d in $(seq 10 10 120); do move "$x" $((y - d)); sleep 0.02; done
+xdotool mouseup 1
+expect '^scroll ' "$mark" >/dev/null
+if tail -n +$((mark + 1)) "$out" | grep -q '^click'; then fail "a drag clicked"; fi
+
+xdotool key --window "$window" Escape
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+wait "$app" || fail "the program failed: $(cat "$work/err.txt")"
+app=
+grep -q '^bye$' "$out" || fail "no orderly exit"
+echo "window test passed"
