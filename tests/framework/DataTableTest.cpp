@@ -132,3 +132,46 @@ TEST(Localization, DeviceLanguageComesFromTheLocale)
 
 }  // namespace
 }  // namespace tess
+
+#include "Frames.h"
+#include "engine/io/File.h"
+#include "framework/datatable/DataTableComponent.h"
+#include "framework/event/EventComponent.h"
+
+namespace tess {
+namespace {
+
+TEST(DataTableComponent, ReadsAsynchronouslyAndTellsSuccessOrFailureWithTheUserData)
+{
+    test::Frames frames;
+    auto* events = frames.Root().AddComponent<EventComponent>();
+    auto* tables = frames.Root().AddComponent<DataTableComponent>();
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("tables-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    File::WriteAtomic(dir / "UIGroup.txt", "#\tId\tName\tDepth\n\t1\tMain\t2\n");
+    File::WriteAtomic(dir / "Bad.txt", "\t1\tMain\tdeep\n");
+    Node owner;
+    std::vector<std::string> heard;
+    events->Subscribe(LoadDataTableSuccessEventArgs::EventId(), EventHandler::Of([&](Object*, GameEventArgs& e) {
+                          auto& s = static_cast<LoadDataTableSuccessEventArgs&>(e);
+                          heard.push_back(std::string(s.Data.Is(&owner) ? "mine " : "other ") + s.DataTableAssetName);
+                      }));
+    events->Subscribe(LoadDataTableFailureEventArgs::EventId(), EventHandler::Of([&](Object*, GameEventArgs& e) {
+                          heard.push_back("failed " + static_cast<LoadDataTableFailureEventArgs&>(e).ErrorMessage);
+                      }));
+    auto& groups = tables->CreateDataTable<DRUIGroup>();
+    auto& bad = tables->CreateDataTable<DRUIGroup>("Bad");
+    EXPECT_THROW(tables->CreateDataTable<DRUIGroup>(), Error);
+    tables->ReadData(groups, (dir / "UIGroup.txt").string(), 0, &owner);
+    tables->ReadData(bad, (dir / "Bad.txt").string());
+    EXPECT_EQ(groups.Count(), 0u) << "not at once";
+    frames.StepUntil([&] { return heard.size() == 2; });
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "mine " + (dir / "UIGroup.txt").string());
+    EXPECT_NE(heard[1].find("Bad.txt:1"), std::string::npos) << heard[1];
+    EXPECT_EQ(tables->GetDataTable<DRUIGroup>()->GetDataRow(1)->Name, "Main");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tess

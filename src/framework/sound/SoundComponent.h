@@ -1,0 +1,125 @@
+// Sound groups over the engine's audio. A group has a volume, a mute switch and a number of
+// agents (sounds it plays at once); a play request names an asset and a group and gets a serial
+// id at once, while the clip loads. A full group replaces its lowest-priority sound, or refuses
+// the request. A muted group still plays, silently, so unmuting resumes mid-sound. A group marked
+// as music plays through the engine's one music track. No sound card is no error: everything runs
+// silently.
+#pragma once
+
+#include "framework/base/FrameworkComponent.h"
+#include "framework/base/UserData.h"
+#include "framework/event/GameEventArgs.h"
+
+#include "engine/core/Task.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+struct PlaySoundParams {
+    float time = 0;  // unused: sounds start at their beginning
+    bool muteInSoundGroup = false;
+    bool loop = false;
+    int priority = 0;
+    float volumeInSoundGroup = 1;
+    float fadeInSeconds = 0;
+    float pitch = 1;  // unused: the mixer plays at the recorded pitch
+};
+
+enum class PlaySoundErrorCode {
+    Unknown,
+    SoundGroupNotExist,
+    SoundGroupHasNoAgent,
+    LoadAssetFailure,
+    IgnoredDueToLowPriority,
+    SetSoundAssetFailure
+};
+
+class PlaySoundSuccessEventArgs final : public EventArgs<PlaySoundSuccessEventArgs> {
+public:
+    int SerialId = 0;
+    std::string SoundAssetName;
+    float Duration = 0;
+    UserData Data;
+    void Clear() override { Data = {}; }
+};
+
+class PlaySoundFailureEventArgs final : public EventArgs<PlaySoundFailureEventArgs> {
+public:
+    int SerialId = 0;
+    std::string SoundAssetName;
+    std::string SoundGroupName;
+    PlaySoundErrorCode ErrorCode = PlaySoundErrorCode::Unknown;
+    std::string ErrorMessage;
+    UserData Data;
+    void Clear() override { Data = {}; }
+};
+
+class SoundComponent final : public FrameworkComponent {
+public:
+    struct GroupOptions {
+        bool avoidBeingReplacedBySamePriority = false;
+        bool mute = false;
+        float volume = 1;
+        int agentCount = 1;
+        bool music = false;
+    };
+
+    SoundComponent();
+    ~SoundComponent() override;
+
+    bool AddSoundGroup(const std::string& name, GroupOptions options);
+    bool HasSoundGroup(const std::string& name) const { return m_groups.count(name) > 0; }
+    std::vector<std::string> GetSoundGroupNames() const;
+    bool GetMute(const std::string& group) const;
+    void SetMute(const std::string& group, bool mute);
+    float GetVolume(const std::string& group) const;
+    void SetVolume(const std::string& group, float volume);
+    // Sounds playing in the group now.
+    int PlayingCount(const std::string& group) const;
+
+    // The serial id; failures are told by event (and logged), never thrown.
+    int PlaySound(const std::string& soundAssetName, const std::string& soundGroupName, int priority = 0,
+                  PlaySoundParams params = {}, const UserData& userData = {});
+    bool IsLoadingSound(int serialId) const { return m_loading.count(serialId) > 0; }
+    bool IsPlaying(int serialId) const;
+    // A loading sound is dropped when it arrives. False for an id that is neither.
+    bool StopSound(int serialId, float fadeOutSeconds = 0);
+    void StopAllLoadedSounds(float fadeOutSeconds = 0);
+    void StopAllLoadingSounds();
+
+protected:
+    void OnUpdate(float dt) override;
+    bool WantsUpdate() const override { return true; }
+
+private:
+    struct Group {
+        GroupOptions options;
+    };
+    struct Playing {
+        int serialId = 0;
+        std::string group;
+        int priority = 0;
+        float volumeInGroup = 1;
+        bool muteInGroup = false;
+        int sound = 0;  // engine handle; 0 for the music track
+        double started = 0;
+    };
+    Task<> Load(int serialId, std::string assetName, std::string groupName, PlaySoundParams params, UserData userData);
+    void Fail(int serialId, const std::string& asset, const std::string& group, PlaySoundErrorCode code,
+              const std::string& message, const UserData& userData);
+    void Apply(const Playing& p) const;
+    void Forget(int serialId);
+
+    std::map<std::string, Group> m_groups;
+    std::map<int, bool> m_loading;  // serial id -> dropped
+    std::vector<Playing> m_playing;
+    std::map<std::string, int> m_clips;   // asset -> loaded clip
+    std::map<std::string, int> m_tracks;  // asset -> loaded music
+    int m_serial = 0;
+    int m_finishedHandler = 0;
+};
+
+}  // namespace tess
