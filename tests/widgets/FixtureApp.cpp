@@ -23,10 +23,9 @@
 #include "engine/render/Window.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/SceneRenderer.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
@@ -290,33 +289,6 @@ public:
 
 // ---- drawing ----
 
-// Draws the tree in sibling order, with group alpha and rectangle masks.
-void DrawNode(Renderer& renderer, Node& node, float alpha)
-{
-    if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
-    if (auto* group = node.GetComponent<CanvasGroup>(); group && group->Enabled()) alpha *= group->Alpha();
-    const glm::mat3& world = node.WorldMatrix();
-    for (auto& c : node.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->Enabled()) continue;
-        const Mesh& mesh = g->GetMesh();
-        if (mesh.Empty()) continue;
-        std::vector<Vertex> vertices;
-        vertices.reserve(mesh.vertices.size());
-        for (auto& v : mesh.vertices) {
-            glm::vec4 color = v.color;
-            color.a *= alpha;
-            vertices.push_back({glm::vec2(world * glm::vec3(v.position, 1)), v.uv, color});
-        }
-        renderer.DrawMesh(g->MainTexture(), vertices, mesh.indices, g->GetMaterial().get());
-    }
-    auto* mask = node.GetComponent<RectMask>();
-    bool clip = mask && mask->Enabled();
-    if (clip) renderer.PushClipRect(mask->ClipRect());
-    for (size_t i = 0; i < node.ChildCount(); ++i) DrawNode(renderer, *node.Child(i), alpha);
-    if (clip) renderer.PopMask();
-}
-
 Bitmap ReadBack(const Window& window)
 {
     glm::ivec2 size = window.PixelSize();
@@ -502,6 +474,7 @@ int main(int argc, char** argv)
         options.vsync = false;
         Window window(options);
         Renderer renderer;
+        SceneRenderer sceneRenderer(renderer);
 
         ComponentRegistry::Register<Gradient>("Gradient");
         Layout::SetLayoutsFolder(layouts);
@@ -543,8 +516,9 @@ int main(int argc, char** argv)
         });
         bool ready = false;
         app.SetDrawer([&](Scene& scene) {
+            sceneRenderer.SetPixelScale(window.PixelScale());
             renderer.BeginFrame(window, {1, 1, 1, 1});
-            DrawNode(renderer, scene.Root(), 1);
+            sceneRenderer.Draw(scene);
             renderer.EndFrame();
             if (!shot.empty()) {
                 SavePng(ReadBack(window), shot);

@@ -34,8 +34,8 @@ for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; don
 export DISPLAY=:$display
 unset SDL_VIDEODRIVER
 
-# Under the sanitizers: a system library's lasting buffer is no leak of ours.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under the sanitizers: a system library's lasting buffers are no leak of ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../../tools/lsan.supp:print_suppressions=0}"
 "$program" --layouts "$layouts" >"$out" 2>"$work/err.txt" &
 app=$!
 

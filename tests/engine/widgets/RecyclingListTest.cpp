@@ -155,3 +155,13 @@ TEST(RecyclingList, HorizontalRunsLeftToRight)
     EXPECT_NEAR(f.list->CellAt(1)->WorldRect().x, -50, 0.01f);
     f.ExpectCellsMatchRows();
 }
+
+TEST(RecyclingList, AListAtRestMarksNothingToDraw)
+{
+    Fixture f;
+    f.scroll->SetVelocity({0, 3000});
+    test::Frames(f.scene, 400);
+    f.scene.ClearVisualDirty();
+    test::Frames(f.scene, 3);
+    EXPECT_FALSE(f.scene.VisualDirty());
+}
