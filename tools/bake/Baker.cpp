@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -20,6 +21,7 @@ struct Baker::Record {
     struct Entry {
         std::string key, group, sha256;
         int64_t length = 0;
+        std::string sameAs;
     };
     std::vector<Entry> entries;
     std::string error;
@@ -114,11 +116,12 @@ bool Baker::TryCached(const Job& job, const std::string& fingerprint, Record& re
         if (end == std::string::npos) return false;
         std::string_view line(text.data() + pos, end - pos);
         pos = end;
-        size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
-        if (c == std::string_view::npos) return false;
+        size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1), d = line.find('\t', c + 1);
+        if (d == std::string_view::npos) return false;
         Record::Entry e{std::string(line.substr(0, a)), std::string(line.substr(a + 1, b - a - 1)),
-                        std::string(line.substr(b + 1, c - b - 1)), std::stoll(std::string(line.substr(c + 1)))};
-        if (!fs::is_regular_file(m_options.out / StoredFile(e.sha256), ec)) return false;
+                        std::string(line.substr(b + 1, c - b - 1)),
+                        std::stoll(std::string(line.substr(c + 1, d - c - 1))), std::string(line.substr(d + 1))};
+        if (e.sameAs.empty() && !fs::is_regular_file(m_options.out / StoredFile(e.sha256), ec)) return false;
         cached.entries.push_back(std::move(e));
     }
     record = std::move(cached);
@@ -130,12 +133,17 @@ void Baker::RunJob(const Job& job, const std::string& fingerprint, Record& recor
     std::vector<Asset> assets = job.run();
     std::string cache = fingerprint + "\n";
     for (auto& a : assets) {
+        if (!a.sameAs.empty()) {
+            cache += fmt::format("{}\t{}\t\t0\t{}\n", a.key, a.group, a.sameAs);
+            record.entries.push_back({a.key, a.group, "", 0, a.sameAs});
+            continue;
+        }
         std::string sha = Sha256Hex(a.bytes);
         fs::path file = m_options.out / StoredFile(sha);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != a.bytes.size()) WriteFileAtomic(file, a.bytes);
-        cache += fmt::format("{}\t{}\t{}\t{}\n", a.key, a.group, sha, a.bytes.size());
-        record.entries.push_back({a.key, a.group, sha, static_cast<int64_t>(a.bytes.size())});
+        cache += fmt::format("{}\t{}\t{}\t{}\t\n", a.key, a.group, sha, a.bytes.size());
+        record.entries.push_back({a.key, a.group, sha, static_cast<int64_t>(a.bytes.size()), ""});
     }
     WriteFileAtomic(m_options.cache / SafeCacheName(job.id), cache);
 }
@@ -156,12 +164,14 @@ VersionList Baker::Run()
             try {
                 prints[i] = Fingerprint(job);
                 if (!TryCached(job, prints[i], records[i])) {
+                    auto start = std::chrono::steady_clock::now();
                     RunJob(job, prints[i], records[i]);
+                    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     ++ran;
                     if (!m_options.quiet) {
                         std::lock_guard lock(printMutex);
-                        std::fprintf(stderr, tty ? "\r\033[K[%d/%zu] %s" : "[%d/%zu] %s\n", done + 1, m_jobs.size(),
-                                     job.id.c_str());
+                        std::fprintf(stderr, tty ? "\r\033[K[%d/%zu] %s (%.1f s)" : "[%d/%zu] %s (%.1f s)\n", done + 1,
+                                     m_jobs.size(), job.id.c_str(), seconds);
                     }
                 }
             } catch (const std::exception& e) {
@@ -189,18 +199,38 @@ VersionList Baker::Run()
     }
     if (!firstError.empty()) Throw(ErrorKind::Format, "tessary-bake", firstError);
 
-    VersionList list;
+    // Gathered in a map first: the list keeps its entries sorted, so adding them in key order is cheap.
+    std::map<std::string, VersionEntry> entries;
     std::map<std::string, std::string> owner;
     Hasher content;
     for (size_t i = 0; i < m_jobs.size(); ++i) {
         for (auto& e : records[i].entries) {
-            if (auto* old = list.Find(e.key); old && (old->sha256 != e.sha256 || old->group != e.group))
+            if (!e.sameAs.empty()) continue;
+            if (auto old = entries.find(e.key);
+                old != entries.end() && (old->second.sha256 != e.sha256 || old->second.group != e.group))
                 Throw(ErrorKind::Format, "tessary-bake",
                       fmt::format("\"{}\" is made by both {} and {}", e.key, owner[e.key], m_jobs[i].id));
             owner[e.key] = m_jobs[i].id;
-            list.Set({e.key, StoredFile(e.sha256), e.length, e.sha256, e.group});
+            entries[e.key] = {e.key, StoredFile(e.sha256), e.length, e.sha256, e.group};
         }
     }
+    // Names that share another key's file, resolved once every stored file is known.
+    std::vector<VersionEntry> shared;
+    for (size_t i = 0; i < m_jobs.size(); ++i) {
+        for (auto& e : records[i].entries) {
+            if (e.sameAs.empty()) continue;
+            auto target = entries.find(e.sameAs);
+            if (target == entries.end())
+                Throw(ErrorKind::Format, "tessary-bake",
+                      fmt::format("{}: \"{}\" shares \"{}\", which no step makes", m_jobs[i].id, e.key, e.sameAs));
+            shared.push_back({e.key, target->second.file, target->second.length, target->second.sha256, e.group});
+        }
+    }
+    for (auto& e : shared)
+        if (!entries.emplace(e.key, e).second)
+            Throw(ErrorKind::Format, "tessary-bake", fmt::format("\"{}\" is made twice", e.key));
+    VersionList list;
+    for (auto& [key, e] : entries) list.Set(std::move(e));
     for (auto& e : list.Entries()) content.AddField(e.key).AddField(e.sha256).AddField(e.group);
     // Derived from the content, so that equal content gives an equal version and any change a new one.
     list.internalResourceVersion = static_cast<int>(std::stoul(content.Hex().substr(0, 7), nullptr, 16)) + 1;

@@ -22,6 +22,9 @@ struct Asset {
     std::string key;
     std::string group;
     std::string bytes;
+    // When set, the asset is the stored file of that other key (a name that shares a picture); `bytes`
+    // is unused.
+    std::string sameAs;
 };
 
 struct Job {

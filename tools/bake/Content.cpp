@@ -4,6 +4,7 @@
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
 #include "bake/Sprites.h"
+#include "bake/Tables.h"
 
 namespace tess::bake {
 
@@ -20,6 +21,7 @@ void AddContentJobs(Baker& baker)
             std::find(categories.begin(), categories.end(), r.category) == categories.end())
             categories.push_back(r.category);
     AddArtJobs(baker, pictures, categories);
+    AddTableJobs(baker, pictures, {}, "calm-loop");
 }
 
 }  // namespace tess::bake

@@ -1,0 +1,608 @@
+#include "bake/Tables.h"
+
+#include "bake/Art.h"
+#include "bake/Hash.h"
+#include "bake/Image.h"
+#include "bake/Pictures.h"
+#include "engine/core/Error.h"
+#include "engine/core/Json.h"
+
+#include <set>
+
+namespace tess::bake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> Languages = {
+    "English",   "Chinese", "Spanish", "French",     "Portuguese", "German", "Russian",  "Swedish",           "Italian",
+    "Norwegian", "Finnish", "Dutch",   "Vietnamese", "Turkish",    "Korean", "Japanese", "ChineseTraditional"};
+
+std::string Date(int days)
+{
+    int y, m, d;
+    CivilFromDays(days, y, m, d);
+    return fmt::format("{:04}-{:02}-{:02}", y, m, d);
+}
+
+std::string Compact(int days)
+{
+    int y, m, d;
+    CivilFromDays(days, y, m, d);
+    return fmt::format("{:04}{:02}{:02}", y, m, d);
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view sep = ",")
+{
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? std::string(sep) : "") + parts[i];
+    return out;
+}
+
+// One table's text: the header, then the rows; each row's cells start with the unread cell 0.
+class Table {
+public:
+    Table(std::string name, std::vector<std::string> columns) : m_name(std::move(name))
+    {
+        m_text = "#\t" + Join(columns, "\t") + "\n";
+        m_lines = 1;
+    }
+    void Row(const std::vector<std::string>& cells)
+    {
+        for (auto& c : cells)
+            if (c.find_first_of("\t\n\r") != std::string::npos)
+                Throw(ErrorKind::Format, m_name,
+                      fmt::format("a cell of row {} holds a tab or line break", m_lines + 1));
+        m_text += "\t" + Join(cells, "\t") + "\n";
+        ++m_lines;
+    }
+    int Line() const { return m_lines; }  // the line number of the last row
+    const std::string& Name() const { return m_name; }
+    Asset Finish() const { return {DataTableKey(m_name), "DataTable", m_text}; }
+
+private:
+    std::string m_name, m_text;
+    int m_lines = 0;
+};
+
+struct TextCheck {
+    const Texts& texts;
+    void operator()(const Table& table, const std::string& key) const
+    {
+        if (!texts.entries.count(key))
+            Throw(ErrorKind::Format, fmt::format("{}.txt:{}", table.Name(), table.Line()),
+                  fmt::format("text key \"{}\" is not in texts.tsv", key));
+    }
+};
+
+// Forms in id order, by range: main pages, game and statistics, popups, top forms, ad break and pause.
+struct FormRange {
+    int first;
+    std::vector<std::string> names;
+};
+const std::vector<FormRange> FormRanges = {
+    {1001,
+     {"UIMainForm", "UISelectLevelForm", "UICategoriesForm", "UICollectionForm", "UISettingForm", "UILanguageForm",
+      "UIPostcardEventsForm", "UIPostcardAwardsRoomForm", "UISocialForm", "UIJourneySouvenirsRoomForm"}},
+    {1101,
+     {"UIGameForm", "UIGameFinishedForm", "UIGamePlayingRewardForm", "UIJourneyAlbumForm", "UIChallengeCalendarForm",
+      "UIChallengeTrophlesRoomForm", "UIStatisticsForm"}},
+    {2001,
+     {"UILoadingForm", "UIWatchAdsGetCoinsForm", "UIWatchAdsGetHintForm", "UIUnlockLevelForm", "UIDeleteLevelForm",
+      "UIInsufficientCoinsForm", "UIUnlockCollectionForm", "UIDailyRewardsForm", "UIRateUsForm", "UICoinShopForm",
+      "UIExitForm", "UIRetryLevelForm", "UIRetryLevelBForm", "UIRemoveWatermarkForm", "UIDailyBonusForm",
+      "UIBonusGuideStep1From", "UIBonusGuideStep2From"}},
+    {3001,
+     {"UIDebugForm",
+      "UIFlyCoinForm",
+      "UIGuideForm",
+      "UISmallDialogForm",
+      "UIRestartTipsForm",
+      "UIFinalPhaseGuideForm",
+      "UIGuideTipsForm",
+      "UILoadingLevelForm",
+      "UIPostcardEventAwardForm",
+      "UINotificationForm",
+      "UIChoosePlayerDataForm",
+      "UIDeleteAccountForm",
+      "UIAccountDeletingForm",
+      "UISavedForm",
+      "UIJourneyGuideForm",
+      "UIJourneyPhotoForm",
+      "UIJourneySouvenirsForm",
+      "UIJourneyTipsForm",
+      "UISurveyAgeForm",
+      "UIJourneyShutterAnimForm",
+      "UIGetRewardsForm",
+      "UIChallengeTrophlesForm",
+      "UIPlayLaterGuideFrom",
+      "UIFrameDisplayForm",
+      "UIGuideTipsBForm"}},
+    {4001, {"UIADBreakForm", "UIPauseForm"}},
+};
+const std::vector<std::pair<std::string, int>> Groups = {
+    {"Base", 100}, {"Main", 1000}, {"Popup", 2000}, {"Top", 3000}, {"AD", 4000}};
+
+std::vector<Asset> FormTables()
+{
+    Table groups("UIGroup", {"Id", "Comment", "Name", "Depth"});
+    for (auto& [name, depth] : Groups)
+        groups.Row({std::to_string(depth), "group " + name, name, std::to_string(depth)});
+    Table forms("UIForm",
+                {"Id", "Comment", "Name", "UIGroupId", "AssetId", "AllowMultiInstance", "PauseCoveredUIForm"});
+    for (auto& range : FormRanges) {
+        for (size_t i = 0; i < range.names.size(); ++i) {
+            int id = range.first + int(i);
+            int group = id < 1200 ? 1000 : id < 3000 ? 2000 : id < 4000 ? 3000 : 4000;
+            // Pages and the game screen pause what they cover; the game's result forms are popups.
+            bool page = id < 1100 || id == 1101 || (id > 1103 && id < 1200);
+            if (id == 1102 || id == 1103) group = 2000;
+            bool multi = id == 3002 || id == 3004;  // a refused open would lose coins
+            forms.Row({std::to_string(id), "", range.names[i], std::to_string(group), std::to_string(id),
+                       multi ? "True" : "False", page ? "True" : "False"});
+        }
+    }
+    return {groups.Finish(), forms.Finish()};
+}
+
+struct AdPlacement {
+    int id;
+    std::string name, type;  // short type: "ban", "int" or "rv"
+};
+const std::vector<AdPlacement> Placements = {
+    {1, "mainbanner", "ban"},      {2, "levelenter", "int"},  {3, "levelfinish", "int"}, {4, "levelexit", "int"},
+    {5, "videosubstitute", "int"}, {6, "pauseclose", "int"},  {101, "hintselect", "rv"}, {102, "hintgame", "rv"},
+    {103, "finishfive", "rv"},     {104, "dailybonus", "rv"}, {105, "coins", "rv"},      {106, "unlocklevel", "rv"},
+    {107, "finishbox", "rv"},      {108, "chest", "rv"},      {109, "postcard", "rv"},   {110, "watermark", "rv"},
+    {111, "frame", "rv"},
+};
+
+std::vector<Asset> AdTables()
+{
+    auto table = [](std::string name, Json rows) {
+        return Asset{"Assets/AdConfigs/" + name + ".json", "Base", rows.Dump(1) + "\n"};
+    };
+    Json types = Json::Array();
+    for (auto [e, s, c] : std::vector<std::tuple<const char*, const char*, const char*>>{{"Banner", "ban", "B"},
+                                                                                         {"Interstitial", "int", "I"},
+                                                                                         {"RewardedVideo", "rv", "V"},
+                                                                                         {"BBanner", "bb", "BB"},
+                                                                                         {"Native", "nat", "N"},
+                                                                                         {"CrossPromotion", "cp", "C"}})
+        types.Push(Json{{"EnumAdType", e}, {"AdShortType", s}, {"Ad2CTtype", c}, {"AdEnumName", e}});
+    Json tokens = Json::Array(), switches = Json::Array(), levels = Json::Array(), delays = Json::Array(),
+         require = Json::Array(), cooldowns = Json::Array();
+    for (auto& p : Placements) {
+        tokens.Push(Json{{"AdId", p.id}, {"AdName", p.name}, {"AdShortType", p.type}});
+        switches.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", true}, {"SupportNoAD", p.type != "rv"}});
+        int open = p.type == "rv" ? 1 : 2;
+        if (p.id == 103 || p.id == 107 || p.id == 108) open = 5;
+        levels.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", open}});
+        if (p.id >= 2 && p.id <= 6) {
+            delays.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", 1.0}});
+            require.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", 1}});
+        }
+        if (p.id != 104 && p.id != 1)
+            cooldowns.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", p.type == "rv" ? "cd_video" : "cd_interstitial"}});
+    }
+    Json policies = Json::Array();
+    policies.Push(Json{{"Name", "cd_interstitial"}, {"AdAndroidConfig", "1:60"}});
+    policies.Push(Json{{"Name", "cd_video"}, {"AdAndroidConfig", "1:5"}});
+    Json fills = Json::Array();
+    fills.Push(Json{{"Name", "fill_banner"}, {"AdAndroidConfig", "[B:7]"}});
+    fills.Push(Json{{"Name", "fill_interstitial"}, {"AdAndroidConfig", "[I:7]"}});
+    fills.Push(Json{{"Name", "fill_video"}, {"AdAndroidConfig", "[V:7,I:7]"}});
+    Json base = Json::Array();
+    base.Push(Json{{"AdShortType", "ban"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_banner"}});
+    base.Push(Json{{"AdShortType", "int"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_interstitial"}});
+    base.Push(Json{{"AdShortType", "rv"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_video"}});
+    return {table("AdType", types),
+            table("AdTokens", tokens),
+            table("AdS3Switch", switches),
+            table("AdS3OpenLevel", levels),
+            table("AdS3Delay", delays),
+            table("AdS3RequireNums", require),
+            table("AdS3CoolDownPolicy", policies),
+            table("AdS3CoolDown", cooldowns),
+            table("AdS3FillPolicy", fills),
+            table("AdS3BaseFill", base),
+            table("AdS3TokensFill", Json::Array()),
+            table("AdS3PlatformFilter", Json::Array())};
+}
+
+struct Catalogue {
+    std::vector<Asset> assets;
+};
+
+// Keys of a derived level name that shows the same picture as `source`.
+void AliasPicture(std::vector<Asset>& out, const std::string& name, const std::string& source)
+{
+    out.push_back({LevelTextureKey(name), name, {}, LevelTextureKey(source)});
+    out.push_back({LevelIconKey(name), "Base", {}, LevelIconKey(source)});
+}
+
+}  // namespace
+
+int DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    int era = (y >= 0 ? y : y - 399) / 400;
+    int yoe = y - era * 400;
+    int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int z, int& y, int& m, int& d)
+{
+    z += 719468;
+    int era = (z >= 0 ? z : z - 146096) / 146097;
+    int doe = z - era * 146097;
+    int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+Texts ReadTexts(const fs::path& path)
+{
+    Texts texts;
+    texts.languages = Languages;
+    std::string text = ReadFile(path);
+    std::string file = path.filename().string();
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            Throw(ErrorKind::Format, fmt::format("{}:{}", file, lineNumber), why);
+        };
+        std::vector<std::string> cells;
+        size_t start = 0;
+        while (true) {
+            size_t tab = line.find('\t', start);
+            cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (cells.size() != 2 + Languages.size())
+            fail(fmt::format("expected key, note and {} languages, found {} cells", Languages.size(), cells.size()));
+        for (size_t i = 2; i < cells.size(); ++i)
+            if (cells[i].empty()) fail(fmt::format("\"{}\" has no {} text", cells[0], Languages[i - 2]));
+        if (cells[0].empty() || cells[0].find(' ') != std::string::npos) fail("a key has no blanks");
+        if (texts.entries.count(cells[0])) fail(fmt::format("\"{}\" is listed twice", cells[0]));
+        texts.order.push_back(cells[0]);
+        texts.entries[cells[0]] = std::vector<std::string>(cells.begin() + 1, cells.end());
+    }
+    return texts;
+}
+
+std::string DataTableKey(std::string_view table) { return fmt::format("Assets/DataTables/{}.txt", table); }
+
+std::string TextTableText(const Texts& texts)
+{
+    Table table("Localization", [&] {
+        std::vector<std::string> c{"Id", "Key", "Desc"};
+        c.insert(c.end(), texts.languages.begin(), texts.languages.end());
+        return c;
+    }());
+    int id = 1;
+    for (auto& key : texts.order) {
+        std::vector<std::string> row{std::to_string(id++), key};
+        auto& e = texts.entries.at(key);
+        row.insert(row.end(), e.begin(), e.end());
+        table.Row(row);
+    }
+    return table.Finish().bytes;
+}
+
+void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<SoundRow>& sounds,
+                  const std::string& musicName)
+{
+    auto& content = baker.Options().content;
+    fs::path textsPath = content / "texts.tsv";
+    Texts texts = ReadTexts(textsPath);
+
+    // Texts: the table and one dictionary a language.
+    baker.Add(
+        {"tables/texts", {textsPath}, "1", [texts] {
+             std::vector<Asset> out{{DataTableKey("Localization"), "DataTable", TextTableText(texts)}};
+             for (size_t l = 0; l < texts.languages.size(); ++l) {
+                 std::string xml =
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dictionaries>\n  <Dictionary Language=\"" +
+                     texts.languages[l] + "\">\n";
+                 for (auto& key : texts.order) {
+                     std::string value;
+                     for (char c : texts.entries.at(key)[l + 1]) {
+                         if (c == '&')
+                             value += "&amp;";
+                         else if (c == '<')
+                             value += "&lt;";
+                         else if (c == '>')
+                             value += "&gt;";
+                         else if (c == '"')
+                             value += "&quot;";
+                         else
+                             value += c;
+                     }
+                     xml += "    <String Key=\"" + key + "\" Value=\"" + value + "\" />\n";
+                 }
+                 xml += "  </Dictionary>\n</Dictionaries>\n";
+                 out.push_back(
+                     {fmt::format("Assets/Localization/{}/Dictionaries/Default.xml", texts.languages[l]), "Base", xml});
+             }
+             return out;
+         }});
+
+    baker.Add({"tables/forms", {}, "1", [] { return FormTables(); }});
+    baker.Add({"tables/ads", {}, "1", [] { return AdTables(); }});
+
+    baker.Add({"tables/frames", {}, "1", [] {
+                   Table t("CompletedFrame", {"Id", "Valid", "Sort", "Name", "Price", "InnerWidth"});
+                   int id = 1;
+                   for (auto& f : FrameStyles())
+                       t.Row({std::to_string(id), "1", std::to_string(id), f.name, std::to_string(f.price),
+                              fmt::format("{}", FrameInnerWidth)}),
+                           ++id;
+                   Json bgs = Json::Array();
+                   for (auto& b : BackgroundStyles())
+                       bgs.Push(Json{{"Name", b.name},
+                                     {"Picture", BackgroundKey(b.name)},
+                                     {"TrayColour", b.tray},
+                                     {"LabelColour", "#3A2F49"}});
+                   Table d("DifficultyTemplate", {"Id", "TotalPieceCount", "Template"});
+                   // Tray orders for the drag tutorial: the top-left block first, the edge first, the middle first.
+                   d.Row({"2", "36", "0,1,2,6,7,8,12,13,14"});
+                   d.Row({"3", "36", "0,1,2,3,4,5,11,17,23,29,35,34,33,32,31,30,24,18,12,6"});
+                   d.Row({"4", "36", "14,15,20,21,8,9,13,16,19,22,26,27"});
+                   d.Row({"5", "64", "0,1,2,8,9,10,16,17,18"});
+                   return std::vector<Asset>{
+                       t.Finish(), d.Finish(), {"Assets/Configs/Backgrounds.txt", "Base", bgs.Dump(1) + "\n"}};
+               }});
+
+    baker.Add({"tables/sounds", {}, musicName, [sounds, musicName] {
+                   Table s("UISound", {"Id", "Comment", "AssetName", "Priority", "Volume"});
+                   int id = 1;
+                   for (auto& r : sounds)
+                       s.Row(
+                           {std::to_string(id++), "", r.name, std::to_string(r.priority), fmt::format("{}", r.volume)});
+                   Table m("Music", {"Id", "Comment", "AssetName"});
+                   m.Row({"1", "the calm loop", musicName});
+                   return std::vector<Asset>{s.Finish(), m.Finish()};
+               }});
+
+    // The catalogue: every table that names pictures, and the keys of the derived level names.
+    std::vector<fs::path> inputs{content / "pictures.tsv", textsPath};
+    for (auto& r : pictures.rows) inputs.push_back(pictures.SourceOf(r));
+    baker.Add(
+        {"tables/catalogue", inputs, "1", [pictures, texts] {
+             TextCheck needText{texts};
+             std::vector<Asset> out;
+             auto library = pictures.WithRole("library");
+             auto bonus = pictures.WithRole("bonus");
+             auto tutorial = pictures.WithRole("tutorial");
+             if (library.empty()) Throw(ErrorKind::Format, "pictures.tsv", "no library picture");
+
+             // Category ids: 1 the library, 2 the collections, the picture categories from 3, Bonus last.
+             std::vector<std::string> categories;
+             for (auto* r : library)
+                 if (std::find(categories.begin(), categories.end(), r->category) == categories.end())
+                     categories.push_back(r->category);
+             for (auto* r : tutorial)
+                 if (std::find(categories.begin(), categories.end(), r->category) == categories.end())
+                     categories.push_back(r->category);
+             std::sort(categories.begin(), categories.end());
+             std::map<std::string, int> categoryId;
+             Table cat("LevelCategories", {"Id", "Valid", "Name", "IconPicture"});
+             cat.Row({"1", "1", "Library", CategoryIconName("Library")});
+             needText(cat, "Library");
+             cat.Row({"2", "1", "Collections", CategoryIconName("Collections")});
+             needText(cat, "Collections");
+             int nextCategory = 3;
+             for (auto& c : categories) {
+                 categoryId[c] = nextCategory;
+                 cat.Row({std::to_string(nextCategory++), "1", c, CategoryIconName(c)});
+                 needText(cat, c);
+             }
+             int bonusId = nextCategory;
+             cat.Row({std::to_string(bonusId), "1", "Bonus", CategoryIconName("Bonus")});
+             needText(cat, "Bonus");
+             out.push_back(cat.Finish());
+
+             const int first = DaysFromCivil(FirstYear, 1, 1), last = DaysFromCivil(LastYear, 12, 31);
+             const int cycle = int(library.size());
+             const int cycleStart = first - (cycle - 1);  // the whole first cycle ends on the first day
+             const int before = cycleStart - 1;
+
+             Table levels("AllLevelData",
+                          {"Id", "Valid", "PictureUniqueName", "CategoriesIds", "CollectionsId", "RecommendGroupNumber",
+                           "CollectionFree", "IsMystery", "Price", "DisplayDate"});
+             int levelId = 1;
+             auto level = [&](const std::string& name, const std::string& cats, int collection, int group, int free,
+                              int price, int day) {
+                 levels.Row({std::to_string(levelId++), "1", name, cats, std::to_string(collection),
+                             std::to_string(group), std::to_string(free), "0", std::to_string(price), Date(day)});
+             };
+             for (auto* r : tutorial) level(r->name, fmt::format("1,{}", categoryId[r->category]), 0, 0, 0, 0, before);
+
+             // Collections: ids 1 and 2, at 100 coins, the first picture of each free.
+             std::vector<std::string> collectionNames;
+             for (auto& r : pictures.rows)
+                 if (r.role == "collection" &&
+                     std::find(collectionNames.begin(), collectionNames.end(), r.roleName) == collectionNames.end())
+                     collectionNames.push_back(r.roleName);
+             Table coll("NewCollectionLevels", {"Id", "Valid", "Name", "Desc", "IconPicture", "DisplayArea", "Price",
+                                                "StartDisplayDate", "EndDisplayDate"});
+             for (size_t c = 0; c < collectionNames.size(); ++c) {
+                 bool firstOne = true;
+                 std::string icon;
+                 for (auto& r : pictures.rows) {
+                     if (r.role != "collection" || r.roleName != collectionNames[c]) continue;
+                     if (icon.empty()) icon = r.name;
+                     level(r.name, "2", int(c) + 1, 0, firstOne ? 1 : 0, 0, before);
+                     firstOne = false;
+                 }
+                 std::string name = "Collection_" + collectionNames[c];
+                 coll.Row({std::to_string(c + 1), "1", name, name + "_desc", icon, "0", "100", Date(first - 31),
+                           Date(last + 1)});
+                 needText(coll, name);
+                 needText(coll, name + "_desc");
+             }
+
+             // The library: one row a day, rotating, every fifth picture priced 20 to 50 coins.
+             auto price = [](size_t i) { return i % 5 == 4 ? 20 + int((i / 5) % 4) * 10 : 0; };
+             for (int day = cycleStart; day <= last; ++day) {
+                 size_t i = size_t(day - cycleStart) % library.size();
+                 auto* r = library[i];
+                 level(r->name, fmt::format("1,{}", categoryId[r->category]), 0, 0, 0, price(i), day);
+             }
+
+             // Postcards: one event a month, back to back, alternating the listed sets; each event has a
+             // postcard of its own whose levels have names of their own sharing the listed files.
+             std::vector<std::string> sets;
+             for (auto& r : pictures.rows)
+                 if (r.role == "postcard" && std::find(sets.begin(), sets.end(), r.roleName) == sets.end())
+                     sets.push_back(r.roleName);
+             Table cards("Postcards", {"Id", "Valid", "Name", "DisplayPicture", "LevelNames", "LevelPieceCounts"});
+             Table events("PostcardsEvents", {"Id", "Valid", "Name", "IconPictureName", "Postcards", "StartDisplayDate",
+                                              "EndDisplayDate"});
+             std::map<std::string, std::vector<const PictureRow*>> setRows;
+             for (auto& r : pictures.rows)
+                 if (r.role == "postcard") setRows[r.roleName].push_back(&r);
+             // Each set's display picture (its four pictures, two by two, as the page's buttons lie) and
+             // its event banner (the four in a row).
+             std::map<std::string, std::pair<std::string, std::string>> displays;
+             for (auto& [set, rows] : setRows) {
+                 std::string lower = set;
+                 for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+                 Surface grid = NewSurface(PictureSize, PictureSize);
+                 Surface banner = NewSurface(1035, 560);
+                 {
+                     Cairo g = NewCairo(grid), b = NewCairo(banner);
+                     cairo_set_source_rgb(g.get(), 1, 1, 1);
+                     cairo_paint(g.get());
+                     SetColour(b.get(), "#FFF1F5");
+                     cairo_paint(b.get());
+                     for (size_t i = 0; i < rows.size() && i < 4; ++i) {
+                         Surface pic = ToSurface(LoadSquare(pictures.SourceOf(*rows[i]), rows[i]->focus, 720));
+                         double half = PictureSize / 2.0, gap = 12;
+                         cairo_save(g.get());
+                         cairo_translate(g.get(), (i % 2) * half + gap / 2, (i / 2) * half + gap / 2);
+                         cairo_scale(g.get(), (half - gap) / 720, (half - gap) / 720);
+                         cairo_set_source_surface(g.get(), pic.get(), 0, 0);
+                         cairo_paint(g.get());
+                         cairo_restore(g.get());
+                         double cell = (1035 - 5 * 24) / 4.0;
+                         cairo_save(b.get());
+                         cairo_translate(b.get(), 24 + i * (cell + 24), (560 - cell) / 2);
+                         cairo_rotate(b.get(), (int(i % 2) * 2 - 1) * 0.04);
+                         cairo_rectangle(b.get(), -8, -8, cell + 16, cell + 16);
+                         cairo_set_source_rgb(b.get(), 1, 1, 1);
+                         cairo_fill(b.get());
+                         cairo_scale(b.get(), cell / 720, cell / 720);
+                         cairo_set_source_surface(b.get(), pic.get(), 0, 0);
+                         cairo_paint(b.get());
+                         cairo_restore(b.get());
+                     }
+                 }
+                 Surface small = NewSurface(IconSize, IconSize);
+                 {
+                     Cairo c = NewCairo(small);
+                     cairo_scale(c.get(), double(IconSize) / PictureSize, double(IconSize) / PictureSize);
+                     cairo_set_source_surface(c.get(), grid.get(), 0, 0);
+                     cairo_pattern_set_filter(cairo_get_source(c.get()), CAIRO_FILTER_BEST);
+                     cairo_paint(c.get());
+                 }
+                 displays[set] = {EncodeJpeg(grid, 90), EncodeJpeg(small, 85)};
+                 out.push_back({fmt::format("Assets/UI/UISprites/postcardBanners/postcard-{}.png", lower), "Base",
+                                EncodePng(banner)});
+             }
+             int eventId = 1;
+             for (int y = FirstYear; y <= LastYear && !sets.empty(); ++y) {
+                 for (int m = 1; m <= 12; ++m, ++eventId) {
+                     const std::string& set = sets[size_t(eventId - 1) % sets.size()];
+                     std::string lower = set;
+                     for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+                     std::vector<std::string> names;
+                     for (auto* r : setRows[set]) {
+                         std::string name = fmt::format("{}-{:04}{:02}", r->name, y, m);
+                         names.push_back(name);
+                         level(name, "", 0, 8, 0, 0, before);
+                         AliasPicture(out, name, r->name);
+                     }
+                     std::string display = fmt::format("postcard-{}-{:04}{:02}", lower, y, m);
+                     out.push_back({LevelTextureKey(display), display, displays[set].first});
+                     out.push_back({LevelIconKey(display), "Base", displays[set].second});
+                     std::string title = "Postcard_" + set;
+                     std::vector<std::string> counts;
+                     static const char* pieceCounts[] = {"36", "64", "64", "100"};
+                     for (size_t i = 0; i < names.size(); ++i) counts.push_back(pieceCounts[std::min<size_t>(i, 3)]);
+                     cards.Row({std::to_string(eventId), "1", title, display, Join(names), Join(counts)});
+                     needText(cards, title);
+                     int start = DaysFromCivil(y, m, 1);
+                     int end = m == 12 ? DaysFromCivil(y + 1, 1, 1) : DaysFromCivil(y, m + 1, 1);
+                     events.Row({std::to_string(eventId), "1", title, "postcard-" + lower, std::to_string(eventId),
+                                 Date(start), Date(end)});
+                     needText(events, title);
+                     needText(events, title + "_desc");
+                 }
+             }
+
+             // Bonus pictures: the listed ones, then a year of names of their own on library files.
+             Table rewards("DailyReward", {"Id", "Valid", "PictureUniqueName", "CategoriesIds"});
+             int rewardId = 1;
+             for (auto* r : bonus) rewards.Row({std::to_string(rewardId++), "1", r->name, std::to_string(bonusId)});
+             for (int i = 1; i <= 365; ++i) {
+                 auto* r = library[size_t(i * 7) % library.size()];
+                 std::string name = fmt::format("bonus-{:03}", i);
+                 rewards.Row({std::to_string(rewardId++), "1", name, std::to_string(bonusId)});
+                 AliasPicture(out, name, r->name);
+             }
+
+             // Daily puzzles: every day, id 1 first; no picture twice within a month.
+             Table daily("DailyPuzzles",
+                         {"Id", "Valid", "PictureUniqueName", "DisplayArea", "CategoriesIds", "DisplayDate"});
+             int dailyId = 1, monthIndex = 0, lastMonth = 0;
+             for (int day = first; day <= last; ++day) {
+                 int y, m, d;
+                 CivilFromDays(day, y, m, d);
+                 if (m != lastMonth) ++monthIndex, lastMonth = m;
+                 auto* r = library[size_t(monthIndex * 11 + d - 1) % library.size()];
+                 std::string name = "daily-" + Compact(day);
+                 daily.Row(
+                     {std::to_string(dailyId++), "1", name, "0", std::to_string(categoryId[r->category]), Date(day)});
+                 AliasPicture(out, name, r->name);
+             }
+
+             // One ad banner over the whole range, its cover a level name.
+             Table banners("NewAdBanner", {"Id", "IconPicture", "DisplayArea", "Name", "Desc", "LevelNames",
+                                           "StartDisplayDate", "EndDisplayDate"});
+             std::vector<std::string> art;
+             for (auto* r : library)
+                 if (r->category == "Art") art.push_back(r->name);
+             if (art.empty()) art.push_back(library.front()->name);
+             banners.Row(
+                 {"1", art.front(), "0", "Banner_Art", "Banner_Art_desc", Join(art), Date(first - 31), Date(last + 1)});
+             needText(banners, "Banner_Art");
+             needText(banners, "Banner_Art_desc");
+
+             // Pictures shipped with the app: every listed one (the package holds them all).
+             Table local("LocalLevelData", {"Id", "PictureUniqueName"});
+             int localId = 1;
+             for (auto& r : pictures.rows) local.Row({std::to_string(localId++), r.name});
+
+             for (auto* t : {&levels, &daily, &rewards, &cards, &events, &banners, &local}) out.push_back(t->Finish());
+             out.push_back(coll.Finish());
+             return out;
+         }});
+}
+
+}  // namespace tess::bake
