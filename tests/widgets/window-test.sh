@@ -64,7 +64,8 @@ read -r listX listY < <(where List)
 initial=$(expect '^scroll ' | awk '{print $2}')
 [ "$initial" = 0 ] || fail "the list did not start at its top ($initial)"
 
-# A drag upwards by 400 points scrolls the list down by at least the 800 units the finger moved.
+# A drag upwards by 400 points (800 units) scrolls the list by as much, less the first step of
+# 40 units that starts the drag.
 mark=$(lines)
 move "$listX" 800
 xdotool mousedown 1
@@ -72,7 +73,7 @@ for y in $(seq 780 -20 400); do move "$listX" "$y"; sleep 0.02; done
 sleep 0.1
 xdotool mouseup 1
 dragged=$(expect '^scroll ' "$mark" | awk '{print $2}')
-[ "$dragged" -ge 800 ] || fail "a drag of 800 units scrolled to $dragged"
+[ "$dragged" -ge 750 ] || fail "a drag of 800 units scrolled to $dragged"
 
 # Three notches of the wheel towards the user move it on by 100 units each.
 mark=$(lines)
