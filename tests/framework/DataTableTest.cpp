@@ -1,8 +1,10 @@
 #include "framework/datatable/DataTable.h"
+#include "Frames.h"
 #include "framework/config/ConfigComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +93,8 @@ TEST(Config, ReadsNestedValuesByDottedNames)
 
 TEST(Localization, TermsFollowTheCurrentLanguage)
 {
-    Node node;
+    test::Frames frames;
+    Node& node = frames.Root();
     auto* loc = node.AddComponent<LocalizationComponent>();
     loc->LoadTerms("Key\tEnglish\tGerman\nStay\tStay\tBleiben\nOnlyEn\tHello\t\n");
     std::vector<std::string> heard;
@@ -108,6 +111,15 @@ TEST(Localization, TermsFollowTheCurrentLanguage)
     EXPECT_EQ(loc->SupportedLanguageFor("Korean"), "English");
     EXPECT_EQ(LocalizationComponent::LanguageCode("ChineseTraditional"), "zh-TW");
     LocalizationComponent::OnLanguageChanged().RemoveId(id);
+
+    // A keyed label follows the switch.
+    auto* label = node.CreateChild("Label")->AddComponent<Text>();
+    label->SetText("@Stay");
+    EXPECT_EQ(label->GetText(), "Bleiben");
+    loc->SetLanguage("English");
+    EXPECT_EQ(label->GetText(), "Stay");
+    label->SetText("@Unknown");
+    EXPECT_EQ(label->GetText(), "Unknown");
     EXPECT_THROW(loc->LoadTerms("Key\tKlingon\n"), Error);
     EXPECT_THROW(loc->LoadTerms("Key\tEnglish\nA\tx\nA\ty\n", "texts.tsv"), Error);
 

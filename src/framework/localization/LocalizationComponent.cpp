@@ -1,6 +1,7 @@
 #include "framework/localization/LocalizationComponent.h"
 
 #include "engine/core/Error.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,7 +80,17 @@ bool LocalizationComponent::SetLanguage(const std::string& languageName)
         return false;
     Current() = languageName;
     OnLanguageChanged()(languageName);
+    Text::SourceChanged()();
     return true;
+}
+
+void LocalizationComponent::OnCreate()
+{
+    Text::SetSource([](const std::string& key) {
+        if (auto* loc = Framework::Get<LocalizationComponent>())
+            if (auto term = loc->GetTerm(key)) return *term;
+        return key;
+    });
 }
 
 std::string LocalizationComponent::SystemLanguage()

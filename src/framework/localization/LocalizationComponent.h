@@ -60,6 +60,11 @@ public:
     // Told after every switch, with the new language. Static: labels of any scene listen.
     static Signal<const std::string&>& OnLanguageChanged();
 
+protected:
+    // Keyed labels ("@Stay") read the terms in the current language, and look again after a
+    // switch, unless the game set a text source of its own.
+    void OnCreate() override;
+
 private:
     std::vector<std::string> m_columns;                       // languages of the terms
     std::map<std::string, std::vector<std::string>> m_terms;  // key -> text per column

@@ -1,0 +1,20 @@
+// Puts the framework's built-in components on a node of the game scene, in the order the entry
+// component collects them, and configures them: the config file, the data folder, the package's
+// resource folder and the two sound groups the interface uses ("Music", "UISound").
+#pragma once
+
+#include <filesystem>
+
+namespace tess {
+
+class Node;
+
+struct FrameworkOptions {
+    std::filesystem::path configFile;     // optional
+    std::filesystem::path packageFolder;  // the installed package (its version list and files)
+};
+
+// Throws when the config file can not be read.
+void AddFrameworkComponents(Node& node, const FrameworkOptions& options);
+
+}  // namespace tess
