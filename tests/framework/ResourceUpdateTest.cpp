@@ -290,3 +290,24 @@ TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+TEST_F(ResourceUpdateTest, VerificationDropsADamagedInstalledFileSoItIsFetchedAgain)
+{
+    auto v1 = Publish(1, {{"Assets/DataTables/UIForm.txt", "forms v1", "DataTable"}});
+    ASSERT_TRUE(UpdateList(v1));
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+    File::WriteAtomic(m_root / "data" / "resources" / m_fileOf["Assets/DataTables/UIForm.txt"],
+                      std::string_view("forms v2"));
+    std::optional<bool> verified;
+    m_resources->VerifyResources([&](bool ok) { verified = ok; });
+    ASSERT_TRUE(m_frames.StepUntil([&] { return verified.has_value(); }));
+    EXPECT_FALSE(m_resources->GetResourceGroup("DataTable")->ready);
+    ASSERT_TRUE(UpdateGroup("DataTable"));
+    EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v1");
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,10 +1,12 @@
 #include "engine/app/Application.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/Preferences.h"
+#include "engine/scene/Layout.h"
 #include "framework/base/GameFramework.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/ui/UIComponent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -93,6 +95,11 @@ TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQu
         auto* procedures = fw.AddComponent<ProcedureComponent>();
         procedures->AddProcedure(std::make_unique<Idle>());
         procedures->SetEntranceProcedure<Idle>();
+        auto* ui = fw.AddComponent<UIComponent>();
+        ui->AddUIGroup("Popup", 2);
+        ui->SetFormLoader([](const std::string&) -> Task<std::unique_ptr<Node>> {
+            co_return Layout::Parse("<Form><Node name=\"Body\"/></Form>");
+        });
         scene->Root().CreateChild("Game")->AddComponent<Restarter>();
         if (!keptReceiver) {
             keptReceiver = scene->Root().CreateChild("NimboMessenger");
@@ -105,6 +112,9 @@ TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQu
     app.OnQuit.Add([&] { ++quitSignal; });
 
     app.RunFrame(false);
+    Framework::Get<UIComponent>()->OpenUIForm("UIPauseForm", "Popup");
+    app.RunFrame(false);
+    ASSERT_NE(Framework::Get<UIComponent>()->GetUIForm("UIPauseForm"), nullptr) << "a form is open at the restart";
     Ref<Node> oldGame = app.GetScene()->Root().Find("Game");
     Framework::Get<EventComponent>()->Fire(nullptr, RestartEventArgs::Acquire());
     app.RunFrame(false);  // delivers the event; the restart happens at the end of this frame
@@ -116,6 +126,7 @@ TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQu
     EXPECT_EQ(g_hooks.quit + g_hooks.pause + g_hooks.focus + quitSignal, 0);
     EXPECT_EQ(keptReceiver->GetScene(), app.GetScene()) << "the receiver moved to the new scene";
     EXPECT_FALSE(GameFramework::Restarting());
+    EXPECT_EQ(Framework::Get<UIComponent>()->GetUIForm("UIPauseForm"), nullptr) << "the new scene starts with no form";
 
     auto* settings = Framework::Get<SettingComponent>();
     ASSERT_NE(settings, nullptr);

@@ -206,3 +206,43 @@ TEST_F(UIComponentTest, PauseCoveredActsWithinItsGroupOnly)
 
 }  // namespace
 }  // namespace tess
+
+#include "engine/io/Codec.h"
+#include "engine/io/File.h"
+#include "framework/resource/ResourceComponent.h"
+
+#include <filesystem>
+
+namespace tess {
+namespace {
+
+TEST(UIComponentFromResources, AFormIsMadeFromTheLayoutAssetOfItsName)
+{
+    ComponentRegistry::Register<TestForm>("TestForm");
+    test::Frames frames;
+    auto root = std::filesystem::path(::testing::TempDir()) / ("ui-package-" + std::to_string(::getpid()));
+    std::string xml = "<Form class=\"TestForm\"><Node name=\"Stay\"/></Form>";
+    std::string sha = Codec::Sha256Hex(xml);
+    std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
+    VersionList list;
+    list.Set({"Assets/UI/UIForms/UIExitForm.xml", file, static_cast<int64_t>(xml.size()), sha, "Base"});
+    File::CreateDirectories(root / "files" / sha.substr(0, 2));
+    File::WriteAtomic(root / file, xml);
+    File::WriteAtomic(root / "VersionList.txt", list.Write());
+
+    frames.Root().AddComponent<EventComponent>();
+    frames.Root().AddComponent<ResourceComponent>()->SetReadOnlyPath(root);
+    auto* ui = frames.Root().AddComponent<UIComponent>();
+    ui->AddUIGroup("Popup", 2);
+    int id = ui->OpenUIForm("Assets/UI/UIForms/UIExitForm.xml", "Popup");
+    frames.StepUntil([&] { return !ui->IsLoadingUIForm(id); });
+    UIForm* form = ui->GetUIForm(id);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(dynamic_cast<TestForm*>(form->Logic()), nullptr);
+    EXPECT_NE(form->GetNode().Find("Stay"), nullptr);
+    EXPECT_EQ(form->GetNode().Parent()->Name(), "UI Group - Popup");
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace tess
