@@ -71,6 +71,8 @@ void Monkey(Driver& d, int count)
             d.RunFrames(1);
         } else if (roll < 95) {
             d.Away(r.Range(0.1f, 2.0f));
+        } else if (roll < 97) {
+            d.Blur(r.Range(0.1f, 1.0f));
         } else {
             d.RunSeconds(r.Range(0.1f, 1.0f));
         }

@@ -371,6 +371,18 @@ void Driver::Away(double seconds)
     RunFrames(1);
 }
 
+void Driver::Blur(double seconds)
+{
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SendEvent(&e);
+    RunSeconds(seconds);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SendEvent(&e);
+    RunFrames(1);
+}
+
 // -- targets --
 
 void Driver::AddTargetResolver(TargetResolver resolver) { Resolvers().push_back(std::move(resolver)); }

@@ -91,7 +91,10 @@ public:
     void TypeText(const std::string& utf8);
     void Tap(glm::vec2 p);
     void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+    // Minimises the game for that long (pause and focus loss), then returns to it.
     void Away(double seconds);
+    // Another window takes the focus for that long; the game stays visible and running.
+    void Blur(double seconds);
 
     // -- targets --
     // Turns a command's target ("Canvas/Dialog/Ok", and later forms) into a point on screen, or

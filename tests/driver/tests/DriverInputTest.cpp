@@ -123,6 +123,23 @@ TEST_F(DriverInputTest, WheelTypingBackAndPinch)
     EXPECT_EQ(watch->most, 2);
 }
 
+TEST_F(DriverInputTest, AMonkeyRunRepeatsWithItsSeed)
+{
+    auto run = [&](uint64_t seed) {
+        DriverOptions o = driver->Options();
+        o.seed = seed;
+        driver.reset();
+        driver = std::make_unique<Driver>(std::move(o));
+        driver->Execute("monkey 200");
+        return std::tuple(open->clicks + open->drags, covered->clicks, driver->App().FramesRun());
+    };
+    auto first = run(7);
+    EXPECT_EQ(run(7), first);
+    EXPECT_NE(run(8), first);
+    EXPECT_GT(std::get<0>(first), 0);  // some of the taps found the open pad
+    EXPECT_EQ(std::get<1>(first), 0);  // none reached the covered one
+}
+
 TEST_F(DriverInputTest, AShotIsThePictureOfTheCanvas)
 {
     auto dir = std::filesystem::path(::testing::TempDir()) / "driver-shots";
