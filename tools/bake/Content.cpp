@@ -3,8 +3,12 @@
 #include "bake/Art.h"
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
+#include "bake/References.h"
+#include "bake/Sounds.h"
 #include "bake/Sprites.h"
 #include "bake/Tables.h"
+
+#include <set>
 
 namespace tess::bake {
 
@@ -21,7 +25,13 @@ void AddContentJobs(Baker& baker)
             std::find(categories.begin(), categories.end(), r.category) == categories.end())
             categories.push_back(r.category);
     AddArtJobs(baker, pictures, categories);
-    AddTableJobs(baker, pictures, {}, "calm-loop");
+    std::string music;
+    std::vector<SoundRow> sounds = AddSoundJobs(baker, music);
+    AddTableJobs(baker, pictures, sounds, music);
+
+    std::set<std::string> textKeys;
+    for (auto& [key, value] : ReadTexts(content / "texts.tsv").entries) textKeys.insert(key);
+    baker.AddCheck([content, textKeys](const VersionList& list) { CheckReferences(content, list, textKeys); });
 }
 
 }  // namespace tess::bake
