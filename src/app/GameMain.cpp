@@ -21,10 +21,13 @@ int RunInWindow(const AppOptions& options)
     Application::InstallSignalHandlers();
 
     // The window and renderer outlive the application: its scene holds textures.
+    device::DeviceConfig config = LoadDeviceConfig(options);
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
-        window = std::make_unique<Window>();
+        WindowOptions windowOptions;
+        windowOptions.logicalSize = glm::ivec2(config.screen);
+        window = std::make_unique<Window>(windowOptions);
         renderer = std::make_unique<Renderer>();
     } catch (const Error& e) {
         std::fprintf(stderr, "tessary: %s\n", e.Message().c_str());
@@ -47,7 +50,7 @@ int RunInWindow(const AppOptions& options)
         r->EndFrame();
         w->Present();
     });
-    WireGame(app, options);
+    WireGame(app, options, std::move(config));
     app.Run();
     return 0;
 }

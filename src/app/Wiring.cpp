@@ -11,21 +11,27 @@
 
 namespace tess {
 
-void WireGame(Application& app, const AppOptions& options)
+device::DeviceConfig LoadDeviceConfig(const AppOptions& options)
+{
+    auto config = device::DeviceConfig::Load(options.devicePath);
+    if (options.logNativeCalls) config.callLog = true;
+    return config;
+}
+
+void WireGame(Application& app, const AppOptions& options, device::DeviceConfig config)
 {
     Preferences::Open(std::filesystem::path(options.dataDir) / "preferences.json");
 
+    glm::vec2 screen = config.screen;
     // The desktop answers the game's native calls; its screens pause and resume the game as a
     // phone's would.
-    auto config = device::DeviceConfig::Load(options.devicePath);
-    if (options.logNativeCalls) config.callLog = true;
     auto desktop = std::make_shared<device::DesktopDevice>(std::move(config), options.dataDir);
     device::InstallAll(*desktop);
     desktop->onLifecyclePause = [&app](bool paused) { app.SetPaused(paused); };
     Native::SetBridge(desktop);
 
     GameFramework::Attach(app);
-    app.SetSceneFactory([](Application&) { return std::make_unique<Scene>("Game"); });
+    app.SetSceneFactory([screen](Application&) { return std::make_unique<Scene>("Game", screen); });
 }
 
 void UnwireGame()

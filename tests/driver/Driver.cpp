@@ -79,7 +79,7 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     if (m_options.scene) {
         m_app->SetSceneFactory(m_options.scene);
     } else {
-        WireGame(*m_app, m_options.app);
+        WireGame(*m_app, m_options.app, LoadDeviceConfig(m_options.app));
     }
     CheckHealth();
 }

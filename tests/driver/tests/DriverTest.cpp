@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -161,6 +162,25 @@ TEST_F(DriverTest, TheWallClockFollowsTheFramesFromTheSetDate)
     d.Execute("wait 2");
     EXPECT_EQ(WallClock::UtcNow().ToString(), "2028-01-01 00:00:01");
     EXPECT_THROW(d.Execute("clock yesterday"), Failure);
+}
+
+TEST_F(DriverTest, TheGameRunsOnTheDeviceFilesScreenAndLogsNativeCalls)
+{
+    auto options = Options();
+    options.scene = nullptr;  // the game's own wiring
+    auto device = std::filesystem::path(options.app.dataDir).parent_path() / "driver-device.json";
+    {
+        std::ofstream out(device);
+        out << R"({"screen": {"width": 720, "height": 1280}})";
+    }
+    options.app.devicePath = device.string();
+    std::string dataDir = options.app.dataDir;
+    Driver d(std::move(options));
+    std::ostringstream out;
+    d.SetOutput(out);
+    d.Execute("tree");
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Canvas [0 0 720 1280]");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "device" / "calls.jsonl"));
 }
 
 TEST_F(DriverTest, ASecondRunOnOneDataFolderIsRefused)
