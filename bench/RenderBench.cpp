@@ -2,7 +2,7 @@
 // on a 540 x 960 screen: as scene nodes through the scene renderer, as bare quads through the
 // renderer, and through the plainest GL loop that draws the same quads in one call. Prints
 // "name value" lines after Google Benchmark's table: the scene's draw calls a frame (at most 10),
-// the frame times, and the scene's time over the bare loop's (within 2).
+// the frame times, and the scene's time over the bare loop's (within 2); exits 1 when over.
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -233,14 +234,25 @@ struct PieceScene {
     }
 };
 
+PieceScene& Pieces()
+{
+    static PieceScene pieces(Bench::Get());
+    return pieces;
+}
+
+void DrawScene(Bench& s)
+{
+    s.renderer->BeginFrame(*s.window);
+    Pieces().drawer->Draw(Pieces().scene);
+    s.renderer->EndFrame();
+}
+
 void BM_ScenePiecesWithShadows(benchmark::State& state)
 {
     Bench& s = Bench::Get();
-    static PieceScene pieces(s);
+    PieceScene& pieces = Pieces();
     for (auto _ : state) {
-        s.renderer->BeginFrame(*s.window);
-        pieces.drawer->Draw(pieces.scene);
-        s.renderer->EndFrame();
+        DrawScene(s);
         glFinish();
     }
     s.sceneDrawCalls = s.renderer->Stats().drawCalls;
@@ -249,14 +261,42 @@ void BM_ScenePiecesWithShadows(benchmark::State& state)
 }
 BENCHMARK(BM_ScenePiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+BareGl& Bare()
+{
+    static BareGl bare;
+    return bare;
+}
+
 void BM_BareGlPiecesWithShadows(benchmark::State& state)
 {
     Bench& s = Bench::Get();
-    static BareGl bare;
     for (auto _ : state) {
-        bare.Draw(s);
+        Bare().Draw(s);
         glFinish();
     }
+}
+
+// The budget is judged on frames taken in turns, so that a machine whose load changes during
+// the run slows both sides alike; each side's median frame, in milliseconds.
+std::pair<double, double> PairedMedians(int rounds)
+{
+    Bench& s = Bench::Get();
+    auto time = [](auto&& draw) {
+        auto start = std::chrono::steady_clock::now();
+        draw();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> scene, bare;
+    for (int i = 0; i < rounds; ++i) {
+        scene.push_back(time([&] { DrawScene(s); }));
+        bare.push_back(time([&] { Bare().Draw(s); }));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(scene), median(bare)};
 }
 BENCHMARK(BM_BareGlPiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -283,16 +323,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
-    auto scene = recorder.frameMs.find("BM_ScenePiecesWithShadows");
-    auto quads = recorder.frameMs.find("BM_RendererPiecesWithShadows");
-    auto bare = recorder.frameMs.find("BM_BareGlPiecesWithShadows");
-    if (scene == recorder.frameMs.end() || bare == recorder.frameMs.end()) return 0;  // filtered out
-    double ratio = scene->second / bare->second;
+    if (!recorder.frameMs.count("BM_ScenePiecesWithShadows")) return 0;  // filtered out
+    constexpr int kRounds = 40;
+    auto [sceneMs, bareMs] = PairedMedians(kRounds);
+    double ratio = sceneMs / bareMs;
     int calls = Bench::Get().sceneDrawCalls;
     std::printf("scene_draw_calls %d\n", calls);
-    std::printf("scene_frame_ms %.3f\n", scene->second);
-    if (quads != recorder.frameMs.end()) std::printf("renderer_frame_ms %.3f\n", quads->second);
-    std::printf("bare_gl_frame_ms %.3f\n", bare->second);
+    std::printf("scene_frame_ms %.3f\n", sceneMs);
+    std::printf("bare_gl_frame_ms %.3f\n", bareMs);
     std::printf("scene_to_bare_ratio %.2f\n", ratio);
     bool ok = calls <= 10 && ratio <= 2.0;
     std::printf("render_within_budget %d\n", ok ? 1 : 0);

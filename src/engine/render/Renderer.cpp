@@ -40,19 +40,14 @@ void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_uv = a_uv;
     v_world = a_position;
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);  // premultiplied, like the textures
     v_slot = int(a_slot + 0.5);
 }
 )";
 
-// Each shader comes in variants for 1, 2, 4 and 8 textures: a software rasteriser pays for
-// every sampler branch it cannot rule out.
-int VariantFor(int slots)
-{
-    int units = 1;
-    while (units < slots) units *= 2;
-    return units;
-}
+// Each shader comes in a variant for each number of textures a batch holds, built when first
+// needed: a software rasteriser samples every texture the shader could pick.
+int VariantFor(int slots) { return std::clamp(slots, 1, Renderer::kTextureUnits); }
 
 std::string FragmentPrelude(int units)
 {
@@ -68,11 +63,11 @@ uniform sampler2D u_textures[{}];)",
 uniform float u_alphaTest;  // fragments at or below it are dropped (stencil masks); -1: none
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
-    switch (v_slot) {
-)";
-    for (int i = 0; i < units; ++i) s += fmt::format("    case {0}: return texture(u_textures[{0}], uv);\n", i);
-    s += R"(    }
-    return vec4(1.0);
+    return )";
+    // One expression of selections, which the shader compiler keeps free of branches.
+    for (int i = 0; i + 1 < units; ++i) s += fmt::format("v_slot == {0} ? texture(u_textures[{0}], uv) : ", i);
+    s += fmt::format("texture(u_textures[{}], uv);", units - 1);
+    s += R"(
 }
 vec4 sampleTexture(vec2 uv) {
     vec4 p = samplePremultiplied(uv);
@@ -88,7 +83,7 @@ std::string FragmentSource(const std::string& name, const ShaderSource& source, 
         // The common case skips the round trip through straight alpha.
         return FragmentPrelude(units) + R"(
 void main() {
-    vec4 c = samplePremultiplied(v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    vec4 c = samplePremultiplied(v_uv) * v_color;
     if (c.a <= u_alphaTest) discard;
     o_color = c;
 }
@@ -97,7 +92,8 @@ void main() {
     return FragmentPrelude(units) + source.declarations + "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" +
            source.shadeBody + "\n}\n" + R"(
 void main() {
-    vec4 c = shade(sampleTexture(v_uv), v_color, v_uv);
+    vec4 color = v_color.a > 0.0 ? vec4(v_color.rgb / v_color.a, v_color.a) : vec4(0.0);
+    vec4 c = shade(sampleTexture(v_uv), color, v_uv);
     if (c.a <= u_alphaTest) discard;
     o_color = vec4(c.rgb * c.a, c.a);
 }
@@ -303,7 +299,7 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::Check("Renderer");
-    for (int units = 1; units <= kTextureUnits; units *= 2) d.ProgramFor("Default", units);
+    d.ProgramFor("Default", 1);
 }
 
 Renderer::~Renderer()
