@@ -144,3 +144,33 @@ TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQu
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+TEST_F(RestartTest, QuitRunsTheQuitHooksAndWritesTheSettingsLast)
+{
+    Application app;
+    app.SetClock({[] { return 0.0; }, [](double) {}});
+    app.SetSceneFactory([](Application&) {
+        auto scene = std::make_unique<Scene>("Game");
+        scene->Root().AddComponent<EventComponent>();
+        scene->Root().AddComponent<SettingComponent>();
+        scene->Root().CreateChild("Game")->AddComponent<Restarter>();
+        return scene;
+    });
+    GameFramework::Attach(app);
+    app.RunFrame(false);
+    Framework::Get<SettingComponent>()->SetBool("MusicMuted", true);
+    Framework::Shutdown(ShutdownType::Quit);
+    EXPECT_FALSE(app.Finished()) << "a request, carried out at the end of the frame";
+    app.RunFrame(false);
+    EXPECT_TRUE(app.Finished());
+    EXPECT_EQ(g_hooks.quit, 1);
+    SettingComponent reread;
+    reread.Load();
+    EXPECT_TRUE(reread.GetBool("MusicMuted"));
+}
+
+}  // namespace
+}  // namespace tess
