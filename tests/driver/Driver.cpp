@@ -74,12 +74,16 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     m_options.app.logNativeCalls = true;
     PrepareAppOptions(m_options.app);
     m_lock.emplace(m_options.app.dataDir);
+    Application::InstallSignalHandlers();
+    auto config = LoadDeviceConfig(m_options.app);
+    // An off-screen context from the start, so that the game's textures are real when a shot
+    // draws them. Without usable GL the run goes on, and only `shot` fails.
+    OpenGl(glm::ivec2(config.screen));
     m_app = std::make_unique<Application>();
-    m_app->InstallSignalHandlers();
     if (m_options.scene) {
         m_app->SetSceneFactory(m_options.scene);
     } else {
-        WireGame(*m_app, m_options.app, LoadDeviceConfig(m_options.app));
+        WireGame(*m_app, m_options.app, std::move(config));
     }
     CheckHealth();
 }
@@ -422,16 +426,13 @@ void PrintNode(const Node& node, int depth, std::ostream& out)
 
 void Driver::PrintTree(std::ostream& out) { PrintNode(GetScene().Root(), 0, out); }
 
-bool Driver::EnsureGl()
+void Driver::OpenGl(glm::ivec2 screen)
 {
-    if (m_renderer) return true;
-    if (m_glTried) return false;
-    m_glTried = true;
     try {
         WindowOptions options;
         options.title = "Tessary (driver)";
-        options.logicalSize = glm::ivec2(GetScene().CanvasSize());
-        options.size = options.logicalSize;
+        options.logicalSize = screen;
+        options.size = screen;
         options.hidden = true;
         options.vsync = false;
         m_window = std::make_unique<Window>(options);
@@ -442,16 +443,15 @@ bool Driver::EnsureGl()
         m_renderer.reset();
         m_window.reset();
         m_glError = e.Message();
-        return false;
+        Log::Warn("The driver runs without GL, so it cannot take shots: {}", m_glError);
     }
-    return true;
 }
 
 void Driver::Shot(const std::string& name)
 {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         Fail("a shot's name is a plain file name, not \"" + name + "\"");
-    if (!EnsureGl()) Fail("no usable GL for a shot: " + m_glError);
+    if (!m_sceneRenderer) Fail("no usable GL for a shot: " + m_glError);
     // The canvas at one pixel a unit, on black as the window shows it.
     Bitmap pixels = m_sceneRenderer->Capture(GetScene().Root(), 1, {0, 0, 0, 1});
     std::error_code ec;

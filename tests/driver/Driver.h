@@ -1,7 +1,7 @@
 // Plays the whole game from a script, with no window and a virtual clock: every frame lasts
 // exactly 1/60 s and the wall clock follows it from a set date, so the same seed, date and script
 // give the same run. Input is fed as window events through the application's own path, so a
-// covered button is not hit. Drawing happens only for a screenshot.
+// covered button is not hit. Drawing happens only for a screenshot, off screen.
 //
 // A run fails, naming the script line, on an unknown or malformed command, a target that is not
 // there, an exception logged by the game, a missing asset or text key, or an `until` that runs
@@ -117,7 +117,7 @@ private:
     glm::vec2 ToWindow(glm::vec2 canvas) const;
     glm::vec2 ToFinger(glm::vec2 canvas) const;
     void CheckHealth();
-    bool EnsureGl();
+    void OpenGl(glm::ivec2 screen);
 
     DriverOptions m_options;
     std::optional<DataFolderLock> m_lock;
@@ -134,7 +134,6 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<SceneRenderer> m_sceneRenderer;
-    bool m_glTried = false;
     std::string m_glError;
 };
 
