@@ -241,6 +241,7 @@ TEST(UIComponentFromResources, AFormIsMadeFromTheLayoutAssetOfItsName)
     EXPECT_NE(dynamic_cast<TestForm*>(form->Logic()), nullptr);
     EXPECT_NE(form->GetNode().Find("Stay"), nullptr);
     EXPECT_EQ(form->GetNode().Parent()->Name(), "UI Group - Popup");
+    EXPECT_EQ(form->Logic()->Name(), "UIExitForm");
     std::filesystem::remove_all(root);
 }
 

@@ -186,6 +186,8 @@ Task<> UIComponent::Load(int serialId)
         co_return;
     }
     Node* instance = m_instanceRoot->AddChild(std::move(node));
+    // Named after its asset ("UIExitForm"), as reports and the back key's group test read it.
+    instance->SetName(Asset::BaseName(assetName));
     instance->SetActive(false);
     auto* form = instance->AddComponent<UIForm>();
     form->m_logic = instance->GetComponent<UIFormLogic>();
