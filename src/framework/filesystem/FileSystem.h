@@ -64,7 +64,4 @@ private:
     std::map<std::string, Bytes> m_files;
 };
 
-// Keeps the open containers by path.
-class FileSystemComponent;
-
 }  // namespace tess
