@@ -52,7 +52,9 @@ std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name)
 {
     CheckBitmap(bitmap, name);
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->m_mipmapped = true;
     t->Upload(bitmap);
+    t->ApplyFilter();
     return t;
 }
 
@@ -103,6 +105,7 @@ void Texture::Upload(const Bitmap& bitmap)
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
     m_width = bitmap.width;
     m_height = bitmap.height;
@@ -126,6 +129,7 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Update");
     ++g_changes;
 }
@@ -152,10 +156,18 @@ Bitmap Texture::ReadPixels() const
 
 void Texture::SetFilter(TextureFilter filter)
 {
-    GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    m_filter = filter;
+    ApplyFilter();
+}
+
+void Texture::ApplyFilter()
+{
+    bool nearest = m_filter == TextureFilter::Nearest;
+    GLint minify = nearest ? (m_mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                           : (m_mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, m_handle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
 }
 
 void Texture::SetWrap(TextureWrap wrap)

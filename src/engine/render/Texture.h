@@ -70,7 +70,12 @@ public:
 private:
     explicit Texture(std::string name);
     void Upload(const Bitmap& bitmap);
+    void ApplyFilter();
 
+    // Uploaded images keep smaller copies, so art shown below its size stays smooth; surfaces
+    // that are drawn into (render targets) have none.
+    bool m_mipmapped = false;
+    TextureFilter m_filter = TextureFilter::Linear;
     unsigned m_handle = 0;
     int m_width = 0;
     int m_height = 0;

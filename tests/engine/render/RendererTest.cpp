@@ -104,6 +104,17 @@ TEST_F(RenderTest, QuadsShowTextureColourUvAndVertexColour)
     EXPECT_TRUE(Near(At(out, 48, 16), kRed));
 }
 
+TEST_F(RenderTest, ArtShownSmallIsAveragedNotAliased)
+{
+    // One-pixel stripes of red and blue, shown at a seventh of their size: purple, not stripes.
+    Bitmap stripes(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) std::memcpy(stripes.At(x, y), x % 2 ? &kRed[0] : &kBlue[0], 4);
+    auto tex = Texture::Create(stripes, "stripes");
+    Bitmap out = Draw([&](Renderer& r) { r.DrawRect(tex.get(), {0, 0, 9, 9}); });
+    for (int x = 0; x < 9; ++x) EXPECT_TRUE(Near(At(out, float(x), 4), {128, 0, 128, 255}, 16)) << x;
+}
+
 TEST_F(RenderTest, RotatedQuadAndPerCornerColours)
 {
     Bitmap out = Draw([&](Renderer& r) {
