@@ -185,7 +185,6 @@ void Application::Restart()
     SaveStores();
     // No quit, pause or focus hook: stale caches would overwrite what the restart is for.
     if (m_scene) m_input->RemoveScene(m_scene.get());
-    Step("Application.DestroyScene", [&] { m_scene.reset(); });
     m_scene.reset();
     TweenManager::Main().Reset();
     BuildScene();

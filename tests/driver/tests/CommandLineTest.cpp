@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "driver/tests/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ TEST(CommandLine, DataLivesUnderXdgDataHome)
 
 TEST(CommandLine, OptionsAndTheirErrors)
 {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "command-line";
+    auto dir = TestFolder("command-line");
     std::filesystem::create_directories(dir);
     auto parsed = Parse({"--data-dir", dir.string(), "--package", dir.string()});
     ASSERT_TRUE(parsed.options);
@@ -55,7 +56,7 @@ TEST(CommandLine, OptionsAndTheirErrors)
 
 TEST(CommandLine, TheDataFolderIsMadeForItsOwnerAlone)
 {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "command-line-made" / "tessary";
+    auto dir = TestFolder("command-line-made") / "tessary";
     std::filesystem::remove_all(dir.parent_path());
     AppOptions options;
     options.dataDir = dir.string();

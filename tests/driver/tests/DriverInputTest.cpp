@@ -1,6 +1,7 @@
 // The driver's input reaches the scene through the window's path: SDL events, the loop, the
 // event system, a raycast.
 #include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
 #include "engine/render/Bitmap.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/input/EventSystem.h"
@@ -66,7 +67,7 @@ protected:
     {
         DriverOptions o;
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("driver-input-" + test)).string();
+        o.app.dataDir = TestFolder("driver-input-" + test).string();
         o.scene = [this](Application&) {
             auto scene = std::make_unique<Scene>("Fixture");
             Node& root = scene->Root();
@@ -142,7 +143,7 @@ TEST_F(DriverInputTest, AMonkeyRunRepeatsWithItsSeed)
 
 TEST_F(DriverInputTest, AShotIsThePictureOfTheCanvas)
 {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "driver-shots";
+    auto dir = TestFolder("driver-shots");
     std::filesystem::remove_all(dir);
     DriverOptions o = driver->Options();
     driver.reset();

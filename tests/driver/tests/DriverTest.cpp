@@ -1,5 +1,6 @@
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
+#include "driver/tests/TestFolder.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -40,7 +41,7 @@ protected:
         DriverOptions o;
         // One folder a test: tests run in parallel, and a data folder takes one process.
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("driver-" + test)).string();
+        o.app.dataDir = TestFolder("driver-" + test).string();
         o.scene = [this](Application&) {
             auto scene = std::make_unique<Scene>("Fixture");
             Node* panel = scene->Root().CreateChild("Panel");
@@ -168,7 +169,7 @@ TEST_F(DriverTest, TheGameRunsOnTheDeviceFilesScreenAndLogsNativeCalls)
 {
     auto options = Options();
     options.scene = nullptr;  // the game's own wiring
-    auto device = std::filesystem::path(options.app.dataDir).parent_path() / "driver-device.json";
+    auto device = TestFolder("driver-device.json");
     {
         std::ofstream out(device);
         out << R"({"screen": {"width": 720, "height": 1280}})";
