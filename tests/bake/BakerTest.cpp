@@ -1,9 +1,13 @@
 #include "bake/Baker.h"
 #include "BakeTestSupport.h"
 #include "bake/Hash.h"
+#include "bake/Pictures.h"
+#include "bake/Pieces.h"
+#include "bake/Sounds.h"
 #include "engine/core/Error.h"
 
 #include <atomic>
+#include <cstdlib>
 
 using namespace tess;
 using namespace tess::bake;
@@ -96,6 +100,31 @@ TEST(Baker, AFailedJobOrAClashingKeyFailsTheBake)
     clash.Add({"x", {}, "", [] { return std::vector<Asset>{{"Assets/K", "Base", "1"}}; }});
     clash.Add({"y", {}, "", [] { return std::vector<Asset>{{"Assets/K", "Base", "2"}}; }});
     EXPECT_THROW(clash.Run(), Error);
+}
+
+}  // namespace
+
+namespace {
+
+// The encoders behind the package (PNG, JPEG, WAV, MP3) give the same bytes in two separate bakes.
+TEST(Baker, TwoBakesOfTheSameContentGiveTheSameBytes)
+{
+    fs::path content = fs::path(std::getenv("TESSARY_SOURCE_DIR")) / "content";
+    std::string lists[2];
+    for (int run = 0; run < 2; ++run) {
+        test::TempDir dir;
+        Baker baker({content, dir.Path() / "out", {}, dir.Path() / "cache", 4, true});
+        PictureList pictures = ReadPictureList(content / "pictures.tsv");
+        pictures.rows.resize(std::min<size_t>(pictures.rows.size(), 2));
+        AddPictureJobs(baker, pictures, content / "pictures.tsv");
+        AddPieceJobs(baker, pictures);
+        std::string music;
+        AddSoundJobs(baker, music);
+        baker.Run();
+        lists[run] = ReadFile(dir.Path() / "out" / "VersionList.txt");
+    }
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_NE(lists[0].find("Assets/Music/"), std::string::npos);
 }
 
 }  // namespace

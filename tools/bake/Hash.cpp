@@ -1,9 +1,9 @@
 #include "bake/Hash.h"
 
 #include "engine/core/Error.h"
+#include "engine/io/Codec.h"
 
 #include <fstream>
-#include <openssl/evp.h>
 #include <sstream>
 #include <thread>
 
@@ -11,46 +11,21 @@ namespace tess::bake {
 
 namespace fs = std::filesystem;
 
-std::string Sha256Hex(std::string_view bytes)
-{
-    Hasher h;
-    h.Add(bytes);
-    return h.Hex();
-}
-
-Hasher::Hasher() : m_ctx(EVP_MD_CTX_new())
-{
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(), nullptr);
-}
-
-Hasher::~Hasher() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_ctx)); }
+std::string Sha256Hex(std::string_view bytes) { return Codec::Sha256Hex(bytes); }
 
 Hasher& Hasher::Add(std::string_view bytes)
 {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_ctx), bytes.data(), bytes.size());
+    m_parts += bytes;
     return *this;
 }
 
 Hasher& Hasher::AddField(std::string_view bytes)
 {
-    std::string length = std::to_string(bytes.size()) + ":";
-    Add(length);
+    m_parts += std::to_string(bytes.size()) + ":";
     return Add(bytes);
 }
 
-std::string Hasher::Hex()
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), digest, &size);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < size; ++i) {
-        out += digits[digest[i] >> 4];
-        out += digits[digest[i] & 15];
-    }
-    return out;
-}
+std::string Hasher::Hex() const { return Codec::Sha256Hex(m_parts); }
 
 std::string ReadFile(const fs::path& path)
 {

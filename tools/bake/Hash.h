@@ -10,21 +10,16 @@ namespace tess::bake {
 
 std::string Sha256Hex(std::string_view bytes);
 
-// Incremental SHA-256 over several parts.
+// SHA-256 over several parts (each part is small: names, digests, sizes).
 class Hasher {
 public:
-    Hasher();
-    ~Hasher();
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-
     Hasher& Add(std::string_view bytes);
     // Adds the length first, so that consecutive parts cannot run into each other.
     Hasher& AddField(std::string_view bytes);
-    std::string Hex();
+    std::string Hex() const;
 
 private:
-    void* m_ctx;
+    std::string m_parts;
 };
 
 std::string ReadFile(const std::filesystem::path& path);
