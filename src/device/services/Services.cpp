@@ -2,6 +2,11 @@
 
 namespace tess::device {
 
-void InstallAll(DesktopDevice& device) { AddInformation(device); }
+void InstallAll(DesktopDevice& device)
+{
+    AddInformation(device);
+    AddAnalytics(device);
+    AddRemoteSettings(device);
+}
 
 }  // namespace tess::device

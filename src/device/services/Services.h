@@ -7,6 +7,10 @@ class DesktopDevice;
 
 // App and device information, test switches, the safe area.
 void AddInformation(DesktopDevice& device);
+// Event analytics, statistics, the Firebase bridge, the game-state plugin and the day counts.
+void AddAnalytics(DesktopDevice& device);
+// Remote game-function settings from the device file.
+void AddRemoteSettings(DesktopDevice& device);
 
 void InstallAll(DesktopDevice& device);
 
