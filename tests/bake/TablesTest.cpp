@@ -151,6 +151,16 @@ TEST(Tables, CategoriesFormsAndTexts)
         for (size_t i = 4; i < r.size(); ++i) EXPECT_FALSE(r[i].empty()) << r[2];
     }
     EXPECT_NE(b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml"), nullptr);
+
+    // Every picture the tables name is there (the stand-ins and the derived names); the category
+    // tiles are not, since no art was baked, and the first row that needs one is named.
+    try {
+        CheckTableReferences(b.list, [&](const VersionEntry& e) { return ReadFile(b.dir.Path() / "out" / e.file); });
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Origin(), "LevelCategories.txt:2");
+        EXPECT_NE(e.Message().find("category-library"), std::string::npos);
+    }
 }
 
 TEST(Tables, ATextLineWithAnEmptyLanguageIsNamed)

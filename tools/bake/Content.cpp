@@ -1,6 +1,7 @@
 #include "bake/Content.h"
 
 #include "bake/Art.h"
+#include "bake/Hash.h"
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
 #include "bake/References.h"
@@ -11,6 +12,8 @@
 #include <set>
 
 namespace tess::bake {
+
+namespace fs = std::filesystem;
 
 void AddContentJobs(Baker& baker)
 {
@@ -32,6 +35,10 @@ void AddContentJobs(Baker& baker)
     std::set<std::string> textKeys;
     for (auto& [key, value] : ReadTexts(content / "texts.tsv").entries) textKeys.insert(key);
     baker.AddCheck([content, textKeys](const VersionList& list) { CheckReferences(content, list, textKeys); });
+    fs::path out = baker.Options().out;
+    baker.AddCheck([out](const VersionList& list) {
+        CheckTableReferences(list, [&](const VersionEntry& e) { return ReadFile(out / e.file); });
+    });
 }
 
 }  // namespace tess::bake

@@ -285,6 +285,93 @@ Texts ReadTexts(const fs::path& path)
     return texts;
 }
 
+void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntry&)>& read)
+{
+    auto picture = [&](const std::string& name) {
+        return list.Find(LevelTextureKey(name)) && list.Find(LevelIconKey(name));
+    };
+    auto table = [&](const std::string& name,
+                     const std::function<std::string(const std::vector<std::string>&)>& checkRow) {
+        const VersionEntry* e = list.Find(DataTableKey(name));
+        if (!e) Throw(ErrorKind::Format, name + ".txt", "the table is missing");
+        std::string text = read(*e);
+        int line = 0;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            std::string row = text.substr(pos, end - pos);
+            pos = end == std::string::npos ? text.size() : end + 1;
+            ++line;
+            if (row.empty() || row[0] == '#') continue;
+            std::vector<std::string> cells;
+            size_t start = 0;
+            while (true) {
+                size_t tab = row.find('\t', start);
+                cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos) break;
+                start = tab + 1;
+            }
+            std::string why = checkRow(cells);
+            if (!why.empty()) Throw(ErrorKind::Format, fmt::format("{}.txt:{}", name, line), why);
+        }
+    };
+    auto names = [](const std::string& cell) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        while (!cell.empty()) {
+            size_t comma = cell.find(',', start);
+            out.push_back(cell.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return out;
+    };
+    auto level = [&](const std::vector<std::string>& c, size_t cell) -> std::string {
+        if (c.size() <= cell) return "a cell is missing";
+        for (auto& n : names(c[cell]))
+            if (n.find('-') == std::string::npos || !picture(n)) return fmt::format("no picture \"{}\"", n);
+        return {};
+    };
+    table("AllLevelData", [&](auto& c) { return level(c, 3); });
+    table("DailyPuzzles", [&](auto& c) { return level(c, 3); });
+    table("DailyReward", [&](auto& c) { return level(c, 3); });
+    table("NewCollectionLevels", [&](auto& c) { return level(c, 5); });
+    table("NewAdBanner", [&](auto& c) {
+        std::string why = level(c, 2);
+        return why.empty() ? level(c, 6) : why;
+    });
+    table("Postcards", [&](auto& c) {
+        std::string why = level(c, 4);
+        return why.empty() ? level(c, 5) : why;
+    });
+    table("LevelCategories", [&](auto& c) -> std::string {
+        if (c.size() < 5 || !list.Find(CategoryIconKey(c[4])))
+            return fmt::format("no tile \"{}\"", c.size() < 5 ? "" : c[4]);
+        return {};
+    });
+    table("PostcardsEvents", [&](auto& c) -> std::string {
+        if (c.size() < 5 || !list.Find(fmt::format("Assets/UI/UISprites/postcardBanners/{}.png", c[4])))
+            return fmt::format("no banner \"{}\"", c.size() < 5 ? "" : c[4]);
+        return {};
+    });
+    table("CompletedFrame", [&](auto& c) -> std::string {
+        if (c.size() < 5 || !list.Find(fmt::format("Assets/CompletedFrames/{}.png", c[4])) ||
+            !list.Find(fmt::format("Assets/CompletedFrames/{}_icon.png", c[4])))
+            return fmt::format("no frame picture \"{}\"", c.size() < 5 ? "" : c[4]);
+        return {};
+    });
+    table("UISound", [&](auto& c) -> std::string {
+        if (c.size() < 4 || !list.Find(fmt::format("Assets/UISounds/{}.wav", c[3])))
+            return fmt::format("no sound \"{}\"", c.size() < 4 ? "" : c[3]);
+        return {};
+    });
+    table("Music", [&](auto& c) -> std::string {
+        if (c.size() < 4 || !list.Find(fmt::format("Assets/Music/{}.mp3", c[3])))
+            return fmt::format("no music \"{}\"", c.size() < 4 ? "" : c[3]);
+        return {};
+    });
+}
+
 std::string DataTableKey(std::string_view table) { return fmt::format("Assets/DataTables/{}.txt", table); }
 
 std::string TextTableText(const Texts& texts)

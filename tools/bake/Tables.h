@@ -10,6 +10,7 @@
 #include "bake/Baker.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct SoundRow {
     int priority;
     double volume;
 };
+// Checks that every picture, tile, banner and sound a baked table names is in the list; a miss throws
+// "Table.txt:N: why". `read` gives the bytes of a listed key.
+void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntry&)>& read);
+
 void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<SoundRow>& sounds,
                   const std::string& musicName);
 
