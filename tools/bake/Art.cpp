@@ -90,6 +90,8 @@ Surface Frame(const FrameStyle& f)
                 double yy = side ? n - y : y;
                 cairo_move_to(cr, 0, yy);
                 for (double x = 0; x <= n; x += 40) cairo_line_to(cr, x, yy + 2.5 * std::sin(x / 90.0 + i));
+                cairo_move_to(cr, yy, 0);  // the sides run the other way
+                for (double x = 0; x <= n; x += 40) cairo_line_to(cr, yy + 2.5 * std::sin(x / 90.0 + i), x);
             }
         }
         cairo_set_source_rgba(cr, 0.25, 0.14, 0.06, 0.18);
