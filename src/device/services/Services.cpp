@@ -7,6 +7,8 @@ void InstallAll(DesktopDevice& device)
     AddInformation(device);
     AddAnalytics(device);
     AddRemoteSettings(device);
+    AddRemoteConfig(device);
+    AddAttribution(device);
 }
 
 }  // namespace tess::device

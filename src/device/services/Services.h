@@ -12,6 +12,11 @@ void AddAnalytics(DesktopDevice& device);
 // Remote game-function settings from the device file.
 void AddRemoteSettings(DesktopDevice& device);
 
+// The app-config module's fixed answers, the A/B module and the test-template service.
+void AddRemoteConfig(DesktopDevice& device);
+// Install attribution of both attribution services.
+void AddAttribution(DesktopDevice& device);
+
 void InstallAll(DesktopDevice& device);
 
 }  // namespace tess::device
