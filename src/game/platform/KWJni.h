@@ -3,6 +3,7 @@
 // bridge class, with the arguments in the same order.
 #pragma once
 
+#include "engine/scene/RectTransform.h"
 #include "game/foundation/JsonHelper.h"
 
 #include <string>
@@ -17,6 +18,19 @@ public:
 
     // Asked anew at every call: "" (diagnostic logs), "test" (debug controls), "DebuggerLog".
     static bool IsTestOn(const std::string& key);
+
+    // -- banner and purchases --
+    // In canvas units.
+    static float GetAdHeight();
+    static bool IsIAPSupported();
+    static bool IsIAPNoAD();
+    static bool IsLowEndDevice() { return false; }
+
+    // -- screen shape --
+    // A cut-out or a bottom inset.
+    static bool IsIphoneX();
+    // The safe area in canvas units, its y measured from the top; `scaled` is not read.
+    static tess::Rect GetSafetyArea(bool scaled);
 
     // -- app and device information --
     static NullableText GetAppVersion();

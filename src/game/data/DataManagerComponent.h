@@ -1,0 +1,60 @@
+// The player's data: counters, balances, flags and the hooks that keep them, reached through
+// `GameEntry::DataManager`. Values live in the settings store (cloud-backed keys) and a few are
+// mirrored to the engine's preferences, which answer when the store lacks the key.
+#pragma once
+
+#include "engine/core/DateTime.h"
+#include "engine/scene/Component.h"
+
+#include <string>
+
+class KTData;
+
+namespace Tessary2 {
+
+class DataManagerComponent final : public tess::Component {
+public:
+    // -- counters --
+    // Games won. Setting it to exactly 1 fires the first-win event, so banner fixes may apply.
+    int TotalGameWinCount() const;
+    void SetTotalGameWinCount(int value);
+    int TotalGameLoseCount() const;
+    int TotalLibraryGameWinRound() const;  // library levels: neither daily nor collection
+    int TotalLibraryGameLoseRound() const;
+    int TotalGameRound() const;  // games started
+
+    // -- balances; each setter also sets its analytics super property --
+    int CoinCount() const;
+    void SetCoinCount(int value);
+    int HintCount() const;
+    void SetHintCount(int value);
+    int EarnedCoinCount() const;
+    void SetEarnedCoinCount(int value);
+
+    // Whole days from the first login to `date`.
+    int GetDayOfLogin(const tess::DateTime& date) const;
+    // The one analytics model, made on first access.
+    KTData& KtData();
+
+    // False while a form's in-animation runs; the pause form after a resume waits for it.
+    bool IsCanOpenPauseForm() const { return m_isCanOpenPauseForm; }
+    void SetIsCanOpenPauseForm(bool value) { m_isCanOpenPauseForm = value; }
+    // Selects the outline folder of the phase test.
+    bool IsPhaseTestOpen() const { return true; }
+
+    // -- hooks --
+    void OnAppLaunch();
+    void OnTick();
+    void LoadAccountId();
+    void SetKtData(const std::string& adjustAdId, bool accountExists);
+    void InitCustomerService();
+    // From the scene's pause hook: the pause form and the return work after a resume.
+    void OnApplicationPause(bool paused);
+
+    static constexpr const char* kTotalGameWinCountKey = "TotalGameWinCountKey";
+
+private:
+    bool m_isCanOpenPauseForm = true;
+};
+
+}  // namespace Tessary2

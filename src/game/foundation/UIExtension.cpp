@@ -1,0 +1,204 @@
+#include "game/foundation/UIExtension.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/widgets/Slider.h"
+#include "framework/datatable/DataTableComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "game/analytics/AppMonitor.h"
+#include "game/data/DRUIForm.h"
+#include "game/foundation/VexoForm.h"
+#include "game/shell/GameEntry.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace Tessary2 {
+
+using tess::UIComponent;
+
+const DRUIForm* UIExtension::Row(int uiFormId)
+{
+    if (!GameEntry::DataTable) return nullptr;
+    auto* table = GameEntry::DataTable->GetDataTable<DRUIForm>();
+    return table ? table->GetDataRow(uiFormId) : nullptr;
+}
+
+std::string UIExtension::MonitorName(int uiFormId)
+{
+    return EnumUIFormName(uiFormId).value_or(std::to_string(uiFormId));
+}
+
+std::string UIExtension::GetUIFormAsset(const std::string& uiFormName)
+{
+    return fmt::format(fmt::runtime(kAssetFormat), uiFormName);
+}
+
+std::optional<std::string> UIExtension::GetUIGroupName(int uiGroupId)
+{
+    if (!GameEntry::DataTable) return std::nullopt;
+    auto* table = GameEntry::DataTable->GetDataTable<DRUIGroup>();
+    const DRUIGroup* row = table ? table->GetDataRow(uiGroupId) : nullptr;
+    if (!row) return std::nullopt;
+    return row->Name;
+}
+
+std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData)
+{
+    return OpenUIForm(ui, static_cast<int>(uiFormId), std::move(userData));
+}
+
+std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, int uiFormId, tess::UserData userData)
+{
+    const DRUIForm* row = Row(uiFormId);
+    if (!row || !ui) return std::nullopt;
+    std::string asset = GetUIFormAsset(row->Name);
+    if (!row->AllowMultiInstance && (ui->IsLoadingUIForm(asset) || ui->HasUIForm(asset))) return std::nullopt;
+    VL::AppMonitor::OpenUI(MonitorName(uiFormId));
+    // A row without a group row names no group; the UI component rejects that open.
+    std::string group = GetUIGroupName(row->UIGroupId).value_or("");
+    return ui->OpenUIForm(asset, group, kOpenPriority, row->PauseCoveredUIForm, userData);
+}
+
+tess::Task<tess::UIForm*> UIExtension::OpenUIFormAsync(UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData,
+                                                       tess::CancellationToken token)
+{
+    tess::Ref<UIComponent> component(ui);
+    auto serialId = OpenUIForm(ui, uiFormId, std::move(userData));
+    if (!serialId) co_return nullptr;
+    int id = *serialId;
+    co_await tess::Until([component, id] { return !component || !component->IsLoadingUIForm(id); }, token);
+    if (!component || token.IsCancelled()) co_return nullptr;
+    co_return component->GetUIForm(id);
+}
+
+tess::Task<> UIExtension::WaitUIFormClose(UIComponent* ui, EnumUIForm uiFormId)
+{
+    VexoForm* form = HasUIForm(ui, uiFormId) ? GetUIForm(ui, uiFormId) : nullptr;
+    if (!form || !form->GetUIForm()) co_return;
+    tess::Ref<UIComponent> component(ui);
+    int id = form->GetUIForm()->SerialId();
+    co_await tess::Until([component, id] { return !component || !component->HasUIForm(id); });
+}
+
+bool UIExtension::HasUIForm(UIComponent* ui, EnumUIForm uiFormId, const std::string& uiGroupName)
+{
+    return HasUIForm(ui, static_cast<int>(uiFormId), uiGroupName);
+}
+
+bool UIExtension::HasUIForm(UIComponent* ui, int uiFormId, const std::string& uiGroupName)
+{
+    const DRUIForm* row = Row(uiFormId);
+    if (!row || !ui) return false;
+    std::string asset = GetUIFormAsset(row->Name);
+    if (uiGroupName.empty()) return ui->HasUIForm(asset);
+    auto* group = ui->GetUIGroup(uiGroupName);
+    return group && group->HasUIForm(asset);
+}
+
+VexoForm* UIExtension::GetUIForm(UIComponent* ui, EnumUIForm uiFormId, const std::string& uiGroupName)
+{
+    return GetUIForm(ui, static_cast<int>(uiFormId), uiGroupName);
+}
+
+VexoForm* UIExtension::GetUIForm(UIComponent* ui, int uiFormId, const std::string& uiGroupName)
+{
+    const DRUIForm* row = Row(uiFormId);
+    if (!row || !ui) return nullptr;
+    std::string asset = GetUIFormAsset(row->Name);
+    tess::UIForm* form = nullptr;
+    if (uiGroupName.empty()) {
+        form = ui->GetUIForm(asset);
+    } else if (auto* group = ui->GetUIGroup(uiGroupName)) {
+        form = group->GetUIForm(asset);
+    }
+    if (!form || !form->IsAlive()) return nullptr;
+    return dynamic_cast<VexoForm*>(form->Logic());
+}
+
+bool UIExtension::IsLoadingUIForm(UIComponent* ui, EnumUIForm uiFormId)
+{
+    return IsLoadingUIFormEx(ui, static_cast<int>(uiFormId));
+}
+
+bool UIExtension::IsLoadingUIFormEx(UIComponent* ui, int uiFormId)
+{
+    const DRUIForm* row = Row(uiFormId);
+    return row && ui && ui->IsLoadingUIForm(GetUIFormAsset(row->Name));
+}
+
+void UIExtension::CloseUIForm(UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData)
+{
+    VexoForm* form = GetUIForm(ui, uiFormId);
+    if (!form || !form->GetUIForm()) return;
+    VL::AppMonitor::CloseUI(MonitorName(static_cast<int>(uiFormId)));
+    ui->CloseUIForm(form->GetUIForm(), userData);
+}
+
+void UIExtension::CloseUIForm(UIComponent* ui, VexoForm* uiForm)
+{
+    if (!ui || !uiForm || !uiForm->GetUIForm()) return;
+    std::string name = uiForm->GetNode().Name();
+    if (auto pos = name.find("(Clone)"); pos != std::string::npos) name.erase(pos, 7);
+    auto space = [](unsigned char c) { return std::isspace(c); };
+    name.erase(name.begin(), std::find_if_not(name.begin(), name.end(), space));
+    name.erase(std::find_if_not(name.rbegin(), name.rend(), space).base(), name.end());
+    VL::AppMonitor::CloseUI(name);
+    ui->CloseUIForm(uiForm->GetUIForm());
+}
+
+void UIExtension::CloseUIGorp(UIComponent* ui, EnumUIGroup enumUIGroup)
+{
+    CloseUIGorp(ui, EnumUIGroupName(enumUIGroup));
+}
+
+void UIExtension::CloseUIGorp(UIComponent* ui, const std::string& groupName)
+{
+    auto* group = ui ? ui->GetUIGroup(groupName) : nullptr;
+    if (!group) return;
+    for (auto* form : group->GetAllUIForms())
+        if (ui->IsValidUIForm(form)) ui->CloseUIForm(form);
+}
+
+void UIExtension::OpenNativeDialog(const DialogParams& dialogParams)
+{
+    if (dialogParams.OnClickConfirm) dialogParams.OnClickConfirm(dialogParams.UserData);
+}
+
+tess::Task<> UIExtension::FadeToAlpha(tess::CanvasGroup* group, float alpha, float duration)
+{
+    tess::Ref<tess::CanvasGroup> target(group);
+    if (!target) co_return;
+    float start = target->Alpha();
+    for (float t = 0;;) {
+        if (!target) co_return;
+        if (t >= duration) {
+            target->SetAlpha(alpha);
+            co_return;
+        }
+        t += tess::Time::Delta();
+        target->SetAlpha(start + std::clamp(t / duration, 0.f, 1.f) * (alpha - start));
+        co_await tess::EndOfFrame();
+    }
+}
+
+tess::Task<> UIExtension::SmoothValue(tess::Slider* slider, float value, float duration)
+{
+    tess::Ref<tess::Slider> target(slider);
+    if (!target) co_return;
+    float start = target->Value();
+    for (float t = 0;;) {
+        if (!target) co_return;
+        if (t >= duration) {
+            target->SetValue(value);
+            co_return;
+        }
+        t += tess::Time::Delta();
+        target->SetValue(start + std::clamp(t / duration, 0.f, 1.f) * (value - start));
+        co_await tess::EndOfFrame();
+    }
+}
+
+}  // namespace Tessary2
