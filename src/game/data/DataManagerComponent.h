@@ -6,14 +6,18 @@
 #include "engine/core/DateTime.h"
 #include "engine/scene/Component.h"
 
+#include <memory>
 #include <string>
-
-class KTData;
 
 namespace Tessary2 {
 
+class KTData;
+
 class DataManagerComponent final : public tess::Component {
 public:
+    DataManagerComponent();
+    ~DataManagerComponent() override;
+
     // -- counters --
     // Games won. Setting it to exactly 1 fires the first-win event, so banner fixes may apply.
     int TotalGameWinCount() const;
@@ -55,6 +59,7 @@ public:
 
 private:
     bool m_isCanOpenPauseForm = true;
+    std::unique_ptr<KTData> m_ktData;
 };
 
 }  // namespace Tessary2

@@ -1,0 +1,98 @@
+#include "game/analytics/KTDataEvent.h"
+
+#include "game/data/DataManagerComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <fstream>
+#include <malloc.h>
+
+namespace Tessary2 {
+
+namespace {
+// Shown as "12.5MB": the unit that keeps the number below 1024.
+std::string ByteLengthString(double bytes)
+{
+    const char* units[] = {"B", "KB", "MB", "GB"};
+    int unit = 0;
+    while (bytes >= 1024 && unit < 3) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return fmt::format("{:.1f}{}", bytes, units[unit]);
+}
+
+// Resident set size from the kernel's view of the process, in bytes.
+double ReservedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) * 1024;
+    return 0;
+}
+
+// The first `count` bytes, backed off so that no UTF-8 sequence is split.
+std::string CutUtf8(const std::string& text, size_t count)
+{
+    if (text.size() <= count) return text;
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    return text.substr(0, count);
+}
+}  // namespace
+
+std::string KTData::Event::BaseEvent::Format() const
+{
+    tess::Json object = tess::Json::Object();
+    for (auto* p : Members()) p->Write(object);
+    return KT::ObjectText(object);
+}
+
+std::string KTData::Event::BaseEvent::FormatTime(const tess::DateTime& dateTime)
+{
+    return dateTime.ToString("yyyy-MM-dd HH:mm:ss");
+}
+
+void KTData::Event::Send(const BaseEvent& evt) { KTData::Track(std::string(evt.EventName()), evt.Format()); }
+
+KTData::Event::daily_challenge::daily_challenge(NullableText id, const tess::DateTime& date, bool today)
+{
+    challenge_id = std::move(id);
+    challenge_date = FormatTime(date);
+    is_today = today;
+}
+
+KTData::Event::app_launch_time::app_launch_time(const tess::DateTime& localTime, float finishLoadingTime)
+{
+    local_time_format = localTime.ToString("yyyy-MM-dd HH");
+    finish_loading_time = finishLoadingTime;
+}
+
+KTData::Event::procedure_timeout::procedure_timeout(NullableText name, float time)
+{
+    procedureName = std::move(name);
+    timeoutTime = time;
+    // The game speaks to no server of its own; every service it reaches is on the machine.
+    internetReachability = std::string("NotReachable");
+}
+
+KTData::Event::localDatabaseException::localDatabaseException(const NullableText& exceptionText,
+                                                              NullableText messageText)
+{
+    if (exceptionText) exception = CutUtf8(*exceptionText, kMaxExceptionLength);
+    message = std::move(messageText);
+}
+
+KTData::Event::generateJigsawPuzzleFailure::generateJigsawPuzzleFailure()
+{
+    IsRenderTextureIsTransparent = true;
+    TotalAllocatedMemory = ByteLengthString(static_cast<double>(mallinfo2().uordblks));
+    TotalReservedMemory = ByteLengthString(ReservedBytes());
+}
+
+bool KTData::Event::game_progress_record::EnableTrackABTest()
+{
+    int games = GameEntry::DataManager ? GameEntry::DataManager->TotalGameRound() : 0;
+    return games > 1 && games < 12;
+}
+
+}  // namespace Tessary2
