@@ -9,6 +9,7 @@ void InstallAll(DesktopDevice& device)
     AddRemoteSettings(device);
     AddRemoteConfig(device);
     AddAttribution(device);
+    AddCloud(device);
 }
 
 }  // namespace tess::device

@@ -17,6 +17,9 @@ void AddRemoteConfig(DesktopDevice& device);
 // Install attribution of both attribution services.
 void AddAttribution(DesktopDevice& device);
 
+// Social login with a local profile, the folder-backed cloud client and the older cloud modules.
+void AddCloud(DesktopDevice& device);
+
 void InstallAll(DesktopDevice& device);
 
 }  // namespace tess::device
