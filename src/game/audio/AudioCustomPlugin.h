@@ -1,0 +1,73 @@
+// The audio package's sound tables. `Init` (once, during preload) silences the package's log,
+// loads its configuration and builds one table per sound group from the built-in text resources
+// "SoundGroupConfigs" and "SoundAssetConfigs", linking every sound to its assets' settings. The
+// game plays music from the group "Music" and interface sounds from "UISound".
+//
+// The sound objects in the tables are those of the cached collections, so an edit made through
+// one shows in the other without a rebuild. Main thread only.
+#pragma once
+
+#include "game/audio/AudioPluginConfig.h"
+#include "game/audio/SoundConfig.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Rizuvuvidi::AudioPlugin::Runtime {
+
+using SoundGroupTables = tsl::ordered_map<std::string, std::shared_ptr<SoundConfigMap>>;
+using SoundGroupLists = tsl::ordered_map<std::string, std::vector<SoundConfigPtr>>;
+
+class AudioCustomPlugin {
+public:
+    // Reads a built-in text resource by name; none when the package lacks it.
+    using ResourceReader = std::function<std::optional<std::string>(const std::string& name)>;
+    // By default the resource system's asset "Assets/Configs/{name}.json".
+    static void SetResourceReader(ResourceReader reader);
+
+    static void Init();
+    static void LoadPluginConfig();
+    // Rebuilds the tables from the built-in resources.
+    static void RefreshCfgData();
+    // Reads both files and links the sounds to their assets. A group member whose name is not a
+    // decimal 32-bit integer stops it with an Error(Format).
+    static SoundGroupLists LoadSoundsFromJson();
+    // Replaces the tables' content; a later sound of an id takes the earlier one's place.
+    static void SetDefines(const SoundGroupLists& soundGroups);
+
+    static std::shared_ptr<SoundConfigCollection> LoadSoundConfigsSync();
+    static std::shared_ptr<SoundAssetConfigCollection> LoadSoundAssetConfigsSync();
+    // The caches, or a new empty collection that is not kept.
+    static std::shared_ptr<SoundConfigCollection> LoadSoundConfigs();
+    static std::shared_ptr<SoundAssetConfigCollection> LoadSoundAssetConfigs();
+
+    static const SoundGroupTables& GetAllSoundGroupConfigs() { return m_soundGroupConfigs; }
+    // The group's live table, or a new empty one that is not added.
+    static std::shared_ptr<SoundConfigMap> GetSoundConfigsByGroup(const std::string& groupName);
+    static std::shared_ptr<SoundConfigMap> GetUISoundConfigs() { return GetSoundConfigsByGroup("UISound"); }
+    static std::shared_ptr<SoundConfigMap> GetMusicConfigs() { return GetSoundConfigsByGroup("Music"); }
+
+    // The configuration in use (a default one before `LoadPluginConfig`).
+    static const AudioPluginConfig& PluginConfig();
+    // CDN addresses, computed from the configuration at every read.
+    static std::string cdnBaseUrl() { return PluginConfig().GetCdnSoundUrl(); }
+    static std::string cdnConfigBasePath() { return PluginConfig().GetConfigBasePath(); }
+    static std::string uploadCdnFileUrl() { return PluginConfig().GetUploadUrl(); }
+    static std::string dirJsonUrl() { return PluginConfig().GetDirectoryUrl(); }
+
+    // Back to the state before `Init` (tests).
+    static void ResetForTests();
+
+private:
+    static std::optional<std::string> ReadResource(const std::string& name);
+
+    static inline SoundGroupTables m_soundGroupConfigs;
+    static inline std::shared_ptr<SoundConfigCollection> _cachedSoundConfigs;
+    static inline std::shared_ptr<SoundAssetConfigCollection> _cachedAssetConfigs;
+    static inline std::optional<AudioPluginConfig> _pluginConfig;
+    static inline ResourceReader s_reader;
+};
+
+}  // namespace Rizuvuvidi::AudioPlugin::Runtime
