@@ -2,7 +2,9 @@
 // on a 540 x 960 screen: as scene nodes through the scene renderer, as bare quads through the
 // renderer, and through the plainest GL loop that draws the same quads in one call. Prints
 // "name value" lines after Google Benchmark's table: the scene's draw calls a frame (at most 10),
-// the frame times, and the scene's time over the bare loop's (within 2); exits 1 when over.
+// the frame times, the scene's time over the bare loop's (within 2), and the frames the loop drew
+// for a scene that did not change (none); exits 1 when over.
+#include "engine/app/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -300,6 +302,19 @@ std::pair<double, double> PairedMedians(int rounds)
 }
 BENCHMARK(BM_BareGlPiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Frames the loop draws while the piece scene stands still, after its first.
+int64_t StillSceneFramesDrawn(int frames)
+{
+    Bench& s = Bench::Get();
+    Application app;
+    app.SetSceneFactory([](Application&) { return std::make_unique<Scene>("still", glm::vec2(kScreen)); });
+    app.SetDrawer([&](Scene&) { DrawScene(s); });
+    app.RunFrame();
+    int64_t first = app.FramesDrawn();
+    for (int i = 0; i < frames; ++i) app.RunFrame();
+    return app.FramesDrawn() - first;
+}
+
 // Keeps each benchmark's time a frame, in milliseconds, for the summary lines.
 class Recorder : public benchmark::ConsoleReporter {
 public:
@@ -332,7 +347,10 @@ int main(int argc, char** argv)
     std::printf("scene_frame_ms %.3f\n", sceneMs);
     std::printf("bare_gl_frame_ms %.3f\n", bareMs);
     std::printf("scene_to_bare_ratio %.2f\n", ratio);
-    bool ok = calls <= 10 && ratio <= 2.0;
+    constexpr int kStillFrames = 120;
+    int64_t stillDrawn = StillSceneFramesDrawn(kStillFrames);
+    std::printf("still_scene_frames_drawn %lld\n", static_cast<long long>(stillDrawn));
+    bool ok = calls <= 10 && ratio <= 2.0 && stillDrawn == 0;
     std::printf("render_within_budget %d\n", ok ? 1 : 0);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 
@@ -118,14 +119,19 @@ TEST(Localization, TermsFollowTheCurrentLanguage)
     EXPECT_EQ(label->GetText(), "Bleiben");
     loc->SetLanguage("English");
     EXPECT_EQ(label->GetText(), "Stay");
+    int missing = Log::MissingCount();
     label->SetText("@Unknown");
     EXPECT_EQ(label->GetText(), "Unknown");
+    EXPECT_EQ(Log::MissingCount(), missing + 1) << "a key the terms lack is told";
+    label->SetText("@OnlyEn");
+    EXPECT_EQ(Log::MissingCount(), missing + 1) << "a term that is there is no missing key";
     EXPECT_THROW(loc->LoadTerms("Key\tKlingon\n"), Error);
     EXPECT_THROW(loc->LoadTerms("Key\tEnglish\nA\tx\nA\ty\n", "texts.tsv"), Error);
 
     EXPECT_TRUE(loc->AddRawString("k", "v"));
     EXPECT_FALSE(loc->AddRawString("k", "w"));
     EXPECT_EQ(loc->GetString("nope"), "<NoKey>nope");
+    EXPECT_EQ(Log::MissingCount(), missing + 2);
 }
 
 TEST(Localization, DeviceLanguageComesFromTheLocale)

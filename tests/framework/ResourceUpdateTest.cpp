@@ -1,5 +1,6 @@
 #include "Frames.h"
 #include "LoopbackServer.h"
+#include "engine/core/Log.h"
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "framework/config/ConfigComponent.h"
@@ -273,6 +274,7 @@ TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
     EXPECT_EQ(resources->HasAsset("Assets/Pictures/Nope.png"), HasAssetResult::NotExist);
 
     std::string name, failed;
+    int missing = Log::MissingCount();
     resources->LoadAsset(
         "Assets/Pictures/Icons/Cat.png",
         {[&](const std::string&, const AssetRef& a, float, const UserData&) { name = a->Name(); },
@@ -285,6 +287,7 @@ TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
     frames.StepUntil([&] { return !name.empty() && !failed.empty(); });
     EXPECT_EQ(name, "Cat");
     EXPECT_NE(failed.find("Assets/Pictures/Nope.png"), std::string::npos);
+    EXPECT_EQ(Log::MissingCount(), missing + 1) << "an asset the package lacks is told";
     fs::remove_all(root);
 }
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tess {
 namespace {
@@ -65,7 +66,7 @@ class RestartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::path(::testing::TempDir()) / "restart-test";
+        m_dir = std::filesystem::path(::testing::TempDir()) / ("restart-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         Framework::SetPersistentDataPath(m_dir.string());

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Database.h"
 #include "engine/io/Preferences.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/input/EventSystem.h"
 
 #include <SDL.h>
@@ -208,7 +209,10 @@ void Application::SaveStores()
 
 void Application::DrawIfDirty()
 {
-    if (!m_scene || !m_drawer || !m_scene->VisualDirty()) return;
+    if (!m_scene || !m_drawer) return;
+    // An overwritten texture changes what its users show without touching the scene.
+    if (Texture::ChangeCount() != m_drawnTextureChanges) m_scene->MarkVisualDirty();
+    if (!m_scene->VisualDirty()) return;
     ForceDraw();
 }
 
@@ -217,6 +221,8 @@ void Application::ForceDraw()
     if (!m_scene || !m_drawer) return;
     Step("Application.Draw", [&] { m_drawer(*m_scene); });
     m_scene->ClearVisualDirty();
+    // Textures the drawing itself filled (glyph atlases, off-screen passes) are in this frame.
+    m_drawnTextureChanges = Texture::ChangeCount();
     ++m_framesDrawn;
 }
 

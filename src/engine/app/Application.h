@@ -137,6 +137,7 @@ private:
     bool m_paused = false;
     int64_t m_framesRun = 0;
     int64_t m_framesDrawn = 0;
+    uint64_t m_drawnTextureChanges = 0;  // `Texture::ChangeCount()` after the last draw
 };
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 #include "framework/localization/LocalizationComponent.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -87,8 +88,11 @@ bool LocalizationComponent::SetLanguage(const std::string& languageName)
 void LocalizationComponent::OnCreate()
 {
     Text::SetSource([](const std::string& key) {
-        if (auto* loc = Framework::Get<LocalizationComponent>())
+        if (auto* loc = Framework::Get<LocalizationComponent>()) {
             if (auto term = loc->GetTerm(key)) return *term;
+            // Before the terms are loaded a label has nothing to look in yet.
+            if (!loc->m_terms.empty() && !loc->m_terms.count(key)) Log::Missing("text key", key);
+        }
         return key;
     });
 }
@@ -194,7 +198,9 @@ bool LocalizationComponent::AddRawString(const std::string& key, const std::stri
 std::string LocalizationComponent::GetString(const std::string& key) const
 {
     auto it = m_dictionary.find(key);
-    return it == m_dictionary.end() ? "<NoKey>" + key : it->second;
+    if (it != m_dictionary.end()) return it->second;
+    Log::Missing("text key", key);
+    return "<NoKey>" + key;
 }
 
 bool LocalizationComponent::ParseData(std::string_view text, const UserData& userData)

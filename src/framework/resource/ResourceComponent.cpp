@@ -526,6 +526,7 @@ Task<AssetRef> ResourceComponent::LoadAssetAsync(std::string assetName)
         if (auto cached = it->second.lock()) co_return cached;
     auto resolved = Resolve(assetName);
     if (!resolved) {
+        if (!Target().Find(assetName)) Log::Missing("asset", assetName);
         Throw(ErrorKind::FileNotFound, "ResourceComponent::LoadAsset",
               Target().Find(assetName) ? "Asset '" + assetName + "' is not ready."
                                        : "Can not find asset '" + assetName + "'.");

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderFixture.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -255,6 +256,34 @@ TEST_F(ApplicationTest, AStillSceneDrawsNoFrames)
     EXPECT_EQ(draws, 2);
     app.RunFrame(false);
     EXPECT_EQ(draws, 2);
+}
+
+TEST_F(ApplicationTest, AnOverwrittenTextureDrawsAStillSceneAgain)
+{
+    WindowOptions options;
+    options.size = options.logicalSize = {16, 16};
+    options.hidden = true;
+    options.vsync = false;
+    Window window(options);
+    auto texture = Texture::Create(test::Solid(4, 4, {255, 0, 0, 255}), "art");
+    auto atlas = Texture::Create(test::Solid(4, 4, {0, 0, 0, 0}), "atlas");
+    UseRecorderScene();
+    int draws = 0;
+    // Drawing fills a texture of its own, as text fills its glyph atlas: no reason to draw again.
+    app.SetDrawer([&](Scene&) {
+        ++draws;
+        atlas->Update(0, 0, test::Solid(1, 1, {255, 255, 255, 255}));
+    });
+    app.RunFrame();
+    for (int i = 0; i < 5; ++i) app.RunFrame();
+    EXPECT_EQ(draws, 1);
+    texture->Overwrite(test::Solid(4, 4, {0, 255, 0, 255}));
+    app.RunFrame();
+    EXPECT_EQ(draws, 2);
+    texture->Update(1, 1, test::Solid(2, 2, {0, 0, 255, 255}));
+    app.RunFrame();
+    app.RunFrame();
+    EXPECT_EQ(draws, 3);
 }
 
 // A display that wakes the loop at `period` seconds, simulated on a fake clock.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace tess;
 using namespace tess::test;
@@ -344,7 +345,7 @@ TEST_F(RenderTest, ReadBackIsStraightAlphaAndSavesAsPng)
 {
     Bitmap out = Draw([&](Renderer& r) { r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0.5f, 0, 0.5f}); });
     EXPECT_TRUE(Near(At(out, 10, 10), {255, 128, 0, 128}));
-    std::string path = testing::TempDir() + "/shot.png";
+    std::string path = testing::TempDir() + "/shot-" + std::to_string(::getpid()) + ".png";
     target->SavePng(path);
     Bitmap loaded = LoadImage(path);
     ASSERT_EQ(loaded.width, kSize);

@@ -4,6 +4,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <fstream>
+#include <unistd.h>
 
 using namespace tess;
 using namespace tess::test;
@@ -12,7 +13,8 @@ namespace {
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    std::string path = testing::TempDir() + "/" + name;
+    // The temporary folder is shared with every test process on the machine.
+    std::string path = testing::TempDir() + "/" + std::to_string(::getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
