@@ -1,6 +1,8 @@
 // The commands that need no game: time, input, the life cycle, and looking at the screen.
+#include "device/Device.h"
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
+#include "engine/io/Native.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -125,6 +127,17 @@ const CommandRegistrar kCommands[] = {
                           d.Away(s);
                       }}),
     CommandRegistrar({"clock", "clock DATETIME", 1, 1, [](Driver& d, const ScriptLine& l) { d.SetDate(l.args[0]); }}),
+    // As the native side answers: to the game's receiver, by method name, delivered in the next frame.
+    CommandRegistrar({"message", "message NAME TEXT", 2, -1,
+                      [](Driver& d, const ScriptLine& l) {
+                          // A method name holds no blank, so the text is the rest after it.
+                          ScriptLine text = l;
+                          text.args.erase(text.args.begin());
+                          text.rest = l.rest.substr(std::min(l.rest.size(), l.args[0].size()));
+                          text.rest.erase(0, text.rest.find_first_not_of(" \t"));
+                          Native::SendMessage(device::DesktopDevice::kReceiver, l.args[0], FreeText(text));
+                          d.RunFrames(1);
+                      }}),
     CommandRegistrar({"monkey", "monkey N", 1, 1,
                       [](Driver& d, const ScriptLine& l) {
                           int n = ParseInt(l.args[0], "N");

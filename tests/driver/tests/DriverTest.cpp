@@ -1,10 +1,12 @@
 #include "driver/Driver.h"
+#include "device/Device.h"
 #include "driver/DriverCommands.h"
 #include "driver/tests/TestFolder.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Native.h"
 #include "engine/ui/Text.h"
 
 #include <filesystem>
@@ -182,6 +184,21 @@ TEST_F(DriverTest, TheGameRunsOnTheDeviceFilesScreenAndLogsNativeCalls)
     d.Execute("tree");
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Canvas [0 0 720 1280]");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "device" / "calls.jsonl"));
+}
+
+TEST_F(DriverTest, AMessageReachesTheGamesReceiverInTheNextFrame)
+{
+    Driver d(Options());
+    std::vector<std::string> heard;
+    int id =
+        Native::AddReceiver(device::DesktopDevice::kReceiver, [&](const std::string& method, const std::string& arg) {
+            heard.push_back(method + "|" + arg);
+        });
+    d.Execute("message OnRewarded {\"placement\": \"hint\"}");
+    d.Execute("message OnPaused \"1\"");
+    EXPECT_EQ(heard, (std::vector<std::string>{"OnRewarded|{\"placement\": \"hint\"}", "OnPaused|1"}));
+    EXPECT_THROW(d.Execute("message OnlyAName"), Failure);
+    Native::RemoveReceiver(id);
 }
 
 TEST_F(DriverTest, ASecondRunOnOneDataFolderIsRefused)
