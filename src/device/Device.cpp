@@ -88,6 +88,13 @@ Task<> DesktopDevice::SendLater(float seconds, std::string method, std::string p
     Answer(method, payload);
 }
 
+Task<bool> DesktopDevice::PlayCard(ScreenKind kind, float seconds)
+{
+    if (presentCard) co_return co_await presentCard(kind, seconds);
+    co_await Delay(seconds, TimeKind::Real);
+    co_return true;
+}
+
 void DesktopDevice::ShowScreen(ScreenKind kind, std::function<Task<>()> body, std::function<void()> afterResume)
 {
     RunScreen(kind, std::move(body), std::move(afterResume)).Detach();

@@ -67,9 +67,12 @@ public:
     bool ScreenOpen() const { return m_screensOpen > 0; }
     // Set by the application: delivers pause (true) and resume (false) to the game.
     std::function<void(bool paused)> onLifecyclePause;
-    // Set by the window: draws a native screen's card over the game until the task ends.
-    // Without it (the driver), screens are invisible and end by themselves.
-    std::function<Task<>(ScreenKind kind, float seconds)> presentCard;
+    // Set by the window: draws a native screen's card over the game for `seconds` or until the
+    // player closes it, and answers whether it ran its whole time (a video watched, a prompt
+    // accepted). Without it (the driver), screens are invisible and end by themselves.
+    std::function<Task<bool>(ScreenKind kind, float seconds)> presentCard;
+    // A card of `seconds`: drawn by `presentCard`, or a plain wait that runs its whole time.
+    Task<bool> PlayCard(ScreenKind kind, float seconds);
 
     const DeviceConfig& Config() const { return m_config; }
     DeviceConfig& MutableConfig() { return m_config; }

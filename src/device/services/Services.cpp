@@ -10,6 +10,11 @@ void InstallAll(DesktopDevice& device)
     AddRemoteConfig(device);
     AddAttribution(device);
     AddCloud(device);
+    AddAds(device);
+    AddBilling(device);
+    AddSharing(device);
+    AddNotifications(device);
+    AddSystem(device);
 }
 
 }  // namespace tess::device

@@ -11,6 +11,16 @@ void AddInformation(DesktopDevice& device);
 void AddAnalytics(DesktopDevice& device);
 // Remote game-function settings from the device file.
 void AddRemoteSettings(DesktopDevice& device);
+// The ad SDK, the general bridge's ads, cross-promotion and the consent dialogs.
+void AddAds(DesktopDevice& device);
+// The sandbox store.
+void AddBilling(DesktopDevice& device);
+// Share sheet, album, permissions, review flow.
+void AddSharing(DesktopDevice& device);
+// The stored notification schedule.
+void AddNotifications(DesktopDevice& device);
+// Alerts, server time, the operating system, build values, accounts, memory.
+void AddSystem(DesktopDevice& device);
 
 // The app-config module's fixed answers, the A/B module and the test-template service.
 void AddRemoteConfig(DesktopDevice& device);

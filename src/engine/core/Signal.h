@@ -28,9 +28,7 @@ public:
         m_entries.push_back(std::move(entry));
     }
 
-    template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    void Remove(C* object, M method)
+    template <class C, class M> void Remove(C* object, M method)
     {
         auto key = MethodKey(method);
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -39,6 +37,30 @@ public:
                 return;
             }
         }
+    }
+
+    // A plain function (a static handler), compared by its address like a method. Lambdas go to
+    // the callable form below.
+    template <class F>
+        requires std::is_same_v<F, void (*)(Args...)>
+    void Add(F function)
+    {
+        Entry entry;
+        entry.method = MethodKey(function);
+        entry.call = function;
+        m_entries.push_back(std::move(entry));
+    }
+    template <class F>
+        requires std::is_same_v<F, void (*)(Args...)>
+    void Remove(F function)
+    {
+        Remove(static_cast<const void*>(nullptr), function);
+    }
+    template <class F>
+        requires std::is_same_v<F, void (*)(Args...)>
+    bool Contains(F function) const
+    {
+        return Contains(static_cast<const void*>(nullptr), function);
     }
 
     // A free callable, removed only by its id (returned) or by Clear.

@@ -15,6 +15,9 @@
 class NativeMethod {
 public:
     constexpr static std::string_view kKWJni = "com.quenzel.velmo.template.KWJni";
+    // Instance methods of the current activity and its application.
+    constexpr static std::string_view kActivity = "android.app.Activity";
+    constexpr static std::string_view kApplication = "android.app.Application";
 
     NativeMethod(std::string_view javaClass, std::string_view name, std::string_view params);
 
