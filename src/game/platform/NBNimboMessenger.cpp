@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/io/Native.h"
+#include "game/analytics/VLGamePlugin.h"
 #include "game/monetization/VLAd.h"
 #include "game/monetization/VLCB.h"
 #include "game/monetization/VLCmp.h"
@@ -175,8 +176,9 @@ void DataDidChange(const NullableText& p)
         if (N::adjustAttributionChanged) N::adjustAttributionChanged(name, *data);
         if (N::appsFlyerAttributionChanged) N::appsFlyerAttributionChanged(name, *data);
     } else if (name == "account_id") {
+        // A "data" that is not a text is null on the native side; the plugin takes text only.
         NullableText accountId = data->Contains("data") ? JsonHelper::GetString(*data, "data") : NullableText("");
-        if (N::accountIdChanged) N::accountIdChanged(accountId);
+        VLGamePlugin::OnAccountIdChanged(accountId.value_or(""));
     }
 }
 
@@ -185,7 +187,7 @@ void DynamicLink(const NullableText& p)
     if (!N::eventFirebaseDynamicLink.HasHandlers()) return;
     auto data = tess::Json::Parse(p.value_or(""), "onFirebaseDynamicLink");
     if (!data.IsObject() || !data.Contains("url") || !data.Contains("matchType")) return;
-    N::eventFirebaseDynamicLink(static_cast<VLFirebaseMatchType>(JsonHelper::GetInt(data, "matchType", 0)),
+    N::eventFirebaseDynamicLink(static_cast<VLFirebase::MatchType>(JsonHelper::GetInt(data, "matchType", 0)),
                                 JsonHelper::GetString(data, "url"));
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "game/analytics/VLFirebase.h"
 #include "game/foundation/JsonHelper.h"
 #include "game/monetization/VLPurchase.h"
 #include "game/platform/NativeEvent.h"
@@ -17,9 +18,6 @@
 #include <functional>
 #include <string_view>
 #include <vector>
-
-// The match quality of a dynamic link, passed without a range test.
-enum class VLFirebaseMatchType : int32_t { None = 0, Weak = 1, Default = 2, Unique = 3 };
 
 class NBNimboMessenger : public tess::Component {
 public:
@@ -47,7 +45,8 @@ public:
     using OnIapPurchaseFailure = NativeEvent<const NullableText& /*error*/>;
     using OnFreeCurrency = NativeEvent<int32_t /*value*/>;
     using OnFirShortUrl = NativeEvent<const NullableText& /*url*/>;
-    using OnFirDynamicLink = NativeEvent<VLFirebaseMatchType /*matchType*/, const NullableText& /*url*/>;
+    using OnFirDynamicLink =
+        NativeEvent<VLFirebase::MatchType /*matchType, not range-tested*/, const NullableText& /*url*/>;
     using CloudClientCallback = NativeEvent<const NullableText& /*res*/>;
 
     // -- the 78 events --
@@ -91,13 +90,12 @@ public:
     // Set when the application quits; never lowered. From then on no receiver is made.
     static inline bool applicationIsQuitting = false;
 
-    // Who hears the native data changes of "onDataDidChange", by key: the A/B bridge ("ab_code"),
-    // the two attribution facades in this order ("attribution") and the game-state plugin
-    // ("account_id"). Each installs itself; an empty hook hears nothing.
+    // Who hears the native data changes of "onDataDidChange" besides the game-state plugin, by
+    // key: the A/B bridge ("ab_code") and the two attribution facades in this order
+    // ("attribution"). Each installs itself; an empty hook hears nothing.
     static inline std::function<void(const std::string& key, const tess::Json& data)> abDataDidChange;
     static inline std::function<void(const std::string& key, const tess::Json& data)> adjustAttributionChanged;
     static inline std::function<void(const std::string& key, const tess::Json& data)> appsFlyerAttributionChanged;
-    static inline std::function<void(const NullableText& accountId)> accountIdChanged;
 
     NBNimboMessenger();
     ~NBNimboMessenger() override;

@@ -1,6 +1,7 @@
 // The message receiver: each message's payload rule, what it raises, and the handler-list rules.
 #include "game/platform/NBNimboMessenger.h"
 #include "engine/core/Error.h"
+#include "game/analytics/VLGamePlugin.h"
 #include "game/monetization/VLAd.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ struct Recorder {
         N::eventTapjoyAddCurrency.Add([add](int32_t v) { add("currency:" + std::to_string(v)); });
         N::eventGoogleReviewLoadResult.Add([add](const NullableText& t) { add("review-load:" + Show(t)); });
         N::eventInterstitialDismissed.Add([add](const NullableText& t) { add("receiver-dismissed:" + Show(t)); });
-        N::eventFirebaseDynamicLink.Add([add](VLFirebaseMatchType type, const NullableText& url) {
+        N::eventFirebaseDynamicLink.Add([add](VLFirebase::MatchType type, const NullableText& url) {
             add("link:" + std::to_string(static_cast<int>(type)) + "," + Show(url));
         });
         N::eventCloudAuth.Add([add](const NullableText& t) { add("cloud:" + Show(t)); });
@@ -188,13 +189,13 @@ TEST(NimboMessenger, DataChangesGoToTheirFacadeByKey)
     };
     N::adjustAttributionChanged = [&](const std::string&, const tess::Json&) { heard.push_back("adjust"); };
     N::appsFlyerAttributionChanged = [&](const std::string&, const tess::Json&) { heard.push_back("second"); };
-    N::accountIdChanged = [&](const NullableText& id) { heard.push_back("account:" + Show(id)); };
+    VLGamePlugin::eventAccountId.Add([&](const std::string& id) { heard.push_back("account:" + id); });
     const std::pair<const char*, const char*> cases[] = {
         {R"({"key":"ab_code","data":"7"})", "ab_code:0"},
         {R"({"key":"ab_code","data":7})", "ab_code:7"},
         {R"({"key":"attribution","data":{}})", "adjust second"},
         {R"({"key":"account_id"})", "account:"},
-        {R"({"key":"account_id","data":5})", "account:null"},
+        {R"({"key":"account_id","data":5})", "account:"},
         {R"({"key":"account_id","data":"A-1"})", "account:A-1"},
         {R"({"key":"other","data":1})", ""},
         {R"({"key":3})", ""},
