@@ -1,6 +1,8 @@
 #include "driver/Driver.h"
 
 #include "app/Wiring.h"
+#include "device/Device.h"
+#include "device/services/Services.h"
 #include "driver/DriverCommands.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
@@ -81,6 +83,11 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     OpenGl(glm::ivec2(config.screen));
     m_app = std::make_unique<Application>();
     if (m_options.scene) {
+        // A scene of the test's own still talks to the desktop device.
+        auto desktop = std::make_shared<device::DesktopDevice>(std::move(config), m_options.app.dataDir);
+        device::InstallAll(*desktop);
+        desktop->onLifecyclePause = [app = m_app.get()](bool paused) { app->SetPaused(paused); };
+        Native::SetBridge(desktop);
         m_app->SetSceneFactory(m_options.scene);
     } else {
         WireGame(*m_app, m_options.app, std::move(config));
@@ -92,7 +99,10 @@ Driver::~Driver()
 {
     // The scene goes first: its destroyed hooks may still call the device.
     m_app.reset();
-    if (!m_options.scene) UnwireGame();
+    if (!m_options.scene)
+        UnwireGame();
+    else
+        Native::Reset();
     m_sceneRenderer.reset();
     m_renderer.reset();
     m_window.reset();
