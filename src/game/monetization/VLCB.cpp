@@ -1,5 +1,6 @@
 #include "game/monetization/VLCB.h"
 
+#include "game/analytics/SDKAdjust.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NativeMethod.h"
 
@@ -17,11 +18,11 @@ const NM kCacheMore{kGameShow, "cacheMore", ""};
 const NM kGetMoreGames{kGameShow, "getMoreGames", ""};
 const NM kOnMoreItemDidClick{kGameShow, "onMoreItemDidClick", "s"};
 
-void Track(const char* url, const VLCBItemMoreGame& item)
+void Track(std::string_view url, const VLCBItemMoreGame& item)
 {
-    if (!item.AdjustTracker || item.AdjustTracker->empty() || !VLCB::trackUrl) return;
-    VLCB::trackUrl(url, item.AdjustTracker, KWJni::GetAppId(), NullableText(VLCBItemMoreGame::adgroup),
-                   item.AdjustCreative);
+    if (!item.AdjustTracker || item.AdjustTracker->empty()) return;
+    SDKAdjust::AdjustTrackUrl(std::string(url), item.AdjustTracker, KWJni::GetAppId(),
+                              NullableText(VLCBItemMoreGame::adgroup), item.AdjustCreative);
 }
 }  // namespace
 
@@ -92,10 +93,10 @@ std::vector<VLCBItemMoreGame> VLCB::GetMoreGames()
 }
 
 void VLCB::OnItemDidClick(const VLCBItemMoreGame& item) { kOnMoreItemDidClick(item.ToJsonData().Dump()); }
-void VLCB::OnMoreGameItemDidPresent(const VLCBItemMoreGame& item) { Track(kImpressionUrl, item); }
+void VLCB::OnMoreGameItemDidPresent(const VLCBItemMoreGame& item) { Track(SDKAdjust::impressionTrackUrl, item); }
 void VLCB::OnMoreGameItemDidClick(const VLCBItemMoreGame& item)
 {
-    Track(kClickUrl, item);
+    Track(SDKAdjust::clickTrackUrl, item);
     OnItemDidClick(item);
 }
 

@@ -1,5 +1,6 @@
 // The cross-promotion service: its interstitial, a banner cache, and a more-games list that the
-// game could show itself, reporting each entry as seen or tapped.
+// game could show itself, reporting each entry as seen or tapped (through the attribution
+// service's tracking links).
 #pragma once
 
 #include "game/foundation/JsonHelper.h"
@@ -45,15 +46,6 @@ public:
     using ReadyCallback = NativeEvent<uint64_t /*size*/, uint64_t /*caches*/>;
     static inline ReadyCallback eventReadyMore;
 
-    // Tracking-link templates; the attribution bridge fills the placeholders.
-    static constexpr const char* kImpressionUrl =
-        "https://view.tracking.invalid/impression/"
-        "{tracker}?campaign={campaign_macro}&adgroup={adgroup}&creative={creative}"
-        "&idfa={idfa}&idfv={idfv}&gps_adid={gaid}&android_id={andid}&fire_adid={fireadid}";
-    static constexpr const char* kClickUrl =
-        "https://app.tracking.invalid/{tracker}?campaign={campaign_macro}&adgroup={adgroup}&creative={creative}"
-        "&idfa={idfa}&idfv={idfv}&gps_adid={gaid}&android_id={andid}&fire_adid={fireadid}";
-
     static void CacheInterstitial();
     static bool HasInterstitial();
     // Covers the game: raises `KWJni::IsPausedByApp` first.
@@ -70,10 +62,4 @@ public:
 
     // Handler of "moreDidRefresh": {"size","caches"}.
     static void OnMoreReadyMessage(const NullableText& message);
-
-    // How a tracking link is sent: (template, tracker, campaign, adgroup, creative). Set by the
-    // attribution bridge; without it nothing is sent.
-    static inline std::function<void(const std::string&, const NullableText&, const NullableText&, const NullableText&,
-                                     const NullableText&)>
-        trackUrl;
 };

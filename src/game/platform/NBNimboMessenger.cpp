@@ -4,6 +4,8 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/io/Native.h"
+#include "game/analytics/ABTestMgr.h"
+#include "game/analytics/SDKAdjust.h"
 #include "game/analytics/VLGamePlugin.h"
 #include "game/monetization/VLAd.h"
 #include "game/monetization/VLCB.h"
@@ -171,10 +173,10 @@ void DataDidChange(const NullableText& p)
     if (!key || !key->IsString()) return;
     const std::string& name = key->AsString();
     if (name == "ab_code") {
-        if (N::abDataDidChange) N::abDataDidChange(name, *data);
+        VLABTest::OnABDataDidChange(name, *data);
     } else if (name == "attribution") {
-        if (N::adjustAttributionChanged) N::adjustAttributionChanged(name, *data);
-        if (N::appsFlyerAttributionChanged) N::appsFlyerAttributionChanged(name, *data);
+        SDKAdjust::OnAttributionChanged(name, *data);
+        VLAppsFlyer::OnAttributionChanged(name, *data);
     } else if (name == "account_id") {
         // A "data" that is not a text is null on the native side; the plugin takes text only.
         NullableText accountId = data->Contains("data") ? JsonHelper::GetString(*data, "data") : NullableText("");

@@ -90,13 +90,6 @@ public:
     // Set when the application quits; never lowered. From then on no receiver is made.
     static inline bool applicationIsQuitting = false;
 
-    // Who hears the native data changes of "onDataDidChange" besides the game-state plugin, by
-    // key: the A/B bridge ("ab_code") and the two attribution facades in this order
-    // ("attribution"). Each installs itself; an empty hook hears nothing.
-    static inline std::function<void(const std::string& key, const tess::Json& data)> abDataDidChange;
-    static inline std::function<void(const std::string& key, const tess::Json& data)> adjustAttributionChanged;
-    static inline std::function<void(const std::string& key, const tess::Json& data)> appsFlyerAttributionChanged;
-
     NBNimboMessenger();
     ~NBNimboMessenger() override;
 

@@ -154,12 +154,10 @@ TEST(VLCB, TheMoreGamesListAndItsReadyMessage)
     EXPECT_FALSE(items[1].ParseJsonData(nullptr));
     EXPECT_EQ(items[1].Name, "b");
 
-    std::vector<std::string> tracked;
-    VLCB::trackUrl = [&](const std::string& url, auto&&...) { tracked.push_back(url); };
     fake->Returns(kGameShow, "onMoreItemDidClick", NativeValue());
-    VLCB::OnMoreGameItemDidClick(items[1]);  // no tracker: the click is still reported
-    EXPECT_TRUE(tracked.empty());
+    VLCB::OnMoreGameItemDidClick(items[1]);  // no tracker: the click is still reported, untracked
     EXPECT_EQ(CallCount(*fake, "onMoreItemDidClick"), 1u);
+    EXPECT_EQ(CallCount(*fake, "adjustTrackUrl") + CallCount(*fake, "trackUrl"), 0u);
 
     std::vector<std::pair<uint64_t, uint64_t>> ready;
     VLCB::eventReadyMore.Add([&](uint64_t size, uint64_t caches) { ready.emplace_back(size, caches); });

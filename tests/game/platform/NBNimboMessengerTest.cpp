@@ -1,6 +1,8 @@
 // The message receiver: each message's payload rule, what it raises, and the handler-list rules.
 #include "game/platform/NBNimboMessenger.h"
 #include "engine/core/Error.h"
+#include "game/analytics/ABTestMgr.h"
+#include "game/analytics/SDKAdjust.h"
 #include "game/analytics/VLGamePlugin.h"
 #include "game/monetization/VLAd.h"
 
@@ -184,11 +186,9 @@ TEST(NimboMessenger, HandlersRunOncePerSubscriptionAndLateOnesHearNothingOld)
 TEST(NimboMessenger, DataChangesGoToTheirFacadeByKey)
 {
     std::vector<std::string> heard;
-    N::abDataDidChange = [&](const std::string& key, const tess::Json& data) {
-        heard.push_back(key + ":" + std::to_string(JsonHelper::GetInt(data, "data", 0)));
-    };
-    N::adjustAttributionChanged = [&](const std::string&, const tess::Json&) { heard.push_back("adjust"); };
-    N::appsFlyerAttributionChanged = [&](const std::string&, const tess::Json&) { heard.push_back("second"); };
+    VLABTest::eventReady.Add([&](int32_t code) { heard.push_back("ab_code:" + std::to_string(code)); });
+    SDKAdjust::eventAttributionChanged.Add([&](const SDKAdjust::AttributionPtr&) { heard.push_back("adjust"); });
+    VLAppsFlyer::eventAttributionChanged.Add([&](const tess::Json&) { heard.push_back("second"); });
     VLGamePlugin::eventAccountId.Add([&](const std::string& id) { heard.push_back("account:" + id); });
     const std::pair<const char*, const char*> cases[] = {
         {R"({"key":"ab_code","data":"7"})", "ab_code:0"},
