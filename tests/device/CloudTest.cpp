@@ -61,7 +61,7 @@ protected:
     }
     Json BindSocial(DesktopDevice& d)
     {
-        d.Call(kFacebook, "Login", {NativeValue(R"(["public_profile"])")});
+        d.Call(kFacebook, "login", {NativeValue(R"(["public_profile"])")});
         Frames(10);
         Json token = Json::Parse(m_answers["onFBLogin"]);
         return Ask(

@@ -344,11 +344,10 @@ void AddCloud(DesktopDevice& device)
         return NativeValue(token.Size() ? token.Dump() : std::string());
     });
     device.AddDefault(kFacebook, "getPromotionCodes", 0, NativeValue(""));
-    for (auto* login : {"Login", "login"})
-        device.Add(kFacebook, login, 1, [accounts](DesktopDevice& d, A) {
-            ShowLogin(d, accounts);
-            return NativeValue();
-        });
+    device.Add(kFacebook, "login", 1, [accounts](DesktopDevice& d, A) {
+        ShowLogin(d, accounts);
+        return NativeValue();
+    });
     device.Add(kFacebook, "logout", 0, [accounts](DesktopDevice&, A) {
         accounts->SocialSignOut();
         return NativeValue();

@@ -20,16 +20,6 @@ constexpr std::string_view kTimeFormat = "yyyy.MM.dd HH:mm:ss";
 std::string CountryCode();
 }  // namespace
 
-ABTestMgr& ABTestMgr::Instance()
-{
-    static ABTestMgr* instance = [] {
-        auto* made = new ABTestMgr();  // lives for the process, like the preferences it mirrors
-        made->OnSingletonInit();
-        return made;
-    }();
-    return *instance;
-}
-
 void ABTestMgr::OnSingletonInit() { InitData(); }
 
 ABTestMgr::ABTestConfig ABTestMgr::ABTestConfig::FromJson(const tess::Json& node)

@@ -9,6 +9,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Signal.h"
 #include "game/foundation/JsonHelper.h"
+#include "game/foundation/Singleton.h"
 
 #include <functional>
 #include <initializer_list>
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-class ABTestMgr {
+class ABTestMgr : public Pexil::TSingleton<ABTestMgr> {
 public:
     static constexpr std::string_view AB_TEST_VERSION_CACHE_KEY = "AB_TEST_VERSION_CACHE_KEY";
     static constexpr std::string_view AB_TEST_VERSION_HISTORY_CACHE_KEY = "AB_TEST_VERSION_HISTORY_CACHE_KEY";
@@ -47,9 +48,6 @@ public:
 
     // The text of the package's "ABTestConfig" resource; none when it is missing. Set by the shell.
     static inline std::function<NullableText()> configSource;
-
-    // The one instance, made on first use.
-    static ABTestMgr& Instance();
 
     // The in-memory version, else the stored one (which then becomes the in-memory one).
     std::string ABTestVersion();
@@ -84,9 +82,10 @@ public:
     static bool IsValid(const ABTestConfig& config, int appVersionCode, const std::string& country,
                         const tess::DateTime& now);
 
+    // Loads the configuration.
+    void OnSingletonInit() override;
+
 private:
-    ABTestMgr() = default;
-    void OnSingletonInit();
     void WriteVersion(const std::string& version);
 
     std::string m_abTestVersion;

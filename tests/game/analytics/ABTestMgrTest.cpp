@@ -22,7 +22,7 @@ protected:
         tess::device::InstallAll(*m_device);
         tess::Native::SetBridge(m_device);
         tess::Preferences::DeleteAll();
-        ABTestMgr::Instance().Clear();
+        ABTestMgr::S().Clear();
     }
     void TearDown() override
     {
@@ -39,7 +39,7 @@ ABTestMgr::ABTestConfig Config(const char* json) { return ABTestMgr::ABTestConfi
 
 TEST_F(ABVersion, EveryWriteAppendsToTheHistory)
 {
-    auto& mgr = ABTestMgr::Instance();
+    auto& mgr = ABTestMgr::S();
     EXPECT_TRUE(tess::Preferences::HasKey(ABTestMgr::FIRST_LOGIN_DAY));
     mgr.SetABTestVersion("A");
     mgr.SetABTestVersion("B");
@@ -51,19 +51,19 @@ TEST_F(ABVersion, EveryWriteAppendsToTheHistory)
 
 TEST_F(ABVersion, CountsOnlyOnceReadAndWhileTheRemoteSwitchIsOn)
 {
-    auto& mgr = ABTestMgr::Instance();
+    auto& mgr = ABTestMgr::S();
     tess::Preferences::SetString(ABTestMgr::AB_TEST_VERSION_CACHE_KEY, "DailyBonus_1.3.0_B");
     EXPECT_FALSE(mgr.AnyABTestVersionIsOn({"DailyBonus_1.3.0_B"}));  // not read yet in this run
     mgr.ABTestVersion();
     EXPECT_TRUE(mgr.AnyABTestVersionIsOn({"X", "DailyBonus_1.3.0_B"}));
     Use(R"({"EnableLocalAbTest": false})");
     mgr.ABTestVersion();
-    EXPECT_FALSE(ABTestMgr::Instance().AnyABTestVersionIsOn({"DailyBonus_1.3.0_B"}));
+    EXPECT_FALSE(ABTestMgr::S().AnyABTestVersionIsOn({"DailyBonus_1.3.0_B"}));
 }
 
 TEST_F(ABVersion, DrawIsAllowedByTheStoredVersion)
 {
-    auto& mgr = ABTestMgr::Instance();  // the desktop's app version is 1.0.0
+    auto& mgr = ABTestMgr::S();  // the desktop's app version is 1.0.0
     struct Case {
         const char* stored;
         bool allowed;
@@ -87,7 +87,7 @@ TEST_F(ABVersion, DrawIsAllowedByTheStoredVersion)
 
 TEST_F(ABVersion, WithNoValidTestTheLocalDrawGivesTheAppVersion)
 {
-    auto& mgr = ABTestMgr::Instance();
+    auto& mgr = ABTestMgr::S();
     mgr.GenerateABVersionByLocal();
     EXPECT_EQ(mgr.ABTestVersion(), "1.0.0");
 }
