@@ -57,13 +57,21 @@ UIComponent::UIComponent()
 
 UIComponent::~UIComponent() = default;
 
-void UIComponent::OnCreate() { m_instanceRoot = GetNode().CreateChild("UI Form Instances"); }
+void UIComponent::OnCreate() { MakeInstanceRoot(); }
+
+void UIComponent::MakeInstanceRoot()
+{
+    // Forms and groups stretch over it, so it covers the screen.
+    m_instanceRoot = GetNode().CreateChild("UI Form Instances");
+    m_instanceRoot->Rect().Stretch();
+}
 
 bool UIComponent::AddUIGroup(const std::string& name, int depth)
 {
     if (name.empty() || HasUIGroup(name)) return false;
-    if (!m_instanceRoot) m_instanceRoot = GetNode().CreateChild("UI Form Instances");
+    if (!m_instanceRoot) MakeInstanceRoot();
     Node* node = m_instanceRoot->CreateChild("UI Group - " + name);
+    node->Rect().Stretch();
     UIGroupHelper* helper = nullptr;
     if (m_helperFactory) {
         helper = static_cast<UIGroupHelper*>(node->AddComponent(m_helperFactory()));

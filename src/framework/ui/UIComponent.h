@@ -84,6 +84,7 @@ private:
         UserData userData;
         bool dropped = false;
     };
+    void MakeInstanceRoot();
     Task<> Load(int serialId);
     void OpenInstance(int serialId, Node* instance, bool isNew, const std::string& assetName, UIGroup& group,
                       bool pauseCovered, const UserData& userData, double started);

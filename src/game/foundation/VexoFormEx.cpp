@@ -99,11 +99,10 @@ void VexoFormEx::OnInit(const tess::UserData& userData)
 void VexoFormEx::OnDestroy()
 {
     tess::Tween::KillById(GetNode().Name());
-    if (m_waitingForFirstWin && GameEntry::Event)
-        GameEntry::Event->Unsubscribe(FixBannerEventArgs::EventId(),
-                                      tess::EventHandler(this, &VexoFormEx::OnFixBannerEvent));
-    if (m_purchaseListener && GameEntry::IAPMgr)
-        GameEntry::IAPMgr->eventPurchaseSuccessed.Remove(this, &VexoFormEx::OnIapPurchaseSucceed);
+    // The scene may be going: ask for what still exists rather than trusting the handles.
+    if (auto* events = tess::Framework::Get<tess::EventComponent>(); events && m_waitingForFirstWin)
+        events->Unsubscribe(FixBannerEventArgs::EventId(), tess::EventHandler(this, &VexoFormEx::OnFixBannerEvent));
+    if (auto* iap = m_purchaseSource.Get()) iap->eventPurchaseSuccessed.Remove(this, &VexoFormEx::OnIapPurchaseSucceed);
     if (m_eventSubscriber) {
         m_eventSubscriber->UnSubscribeAll();
         tess::ReferencePool::Release(std::move(m_eventSubscriber));

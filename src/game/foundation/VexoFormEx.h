@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/anim/Ease.h"
+#include "engine/core/Object.h"
 #include "framework/event/EventHandler.h"
 #include "game/foundation/VexoForm.h"
 
@@ -22,6 +23,7 @@ namespace Tessary2 {
 
 class EventSubscriber;
 class IAPData;
+class IAPMgrComponent;
 
 class VexoFormEx : public VexoForm {
 public:
@@ -110,7 +112,7 @@ private:
     FixedBannerType m_fixedBannerType = FixedBannerType::None;
     float m_fixedYValue = 0;
     bool m_waitingForFirstWin = false;
-    bool m_purchaseListener = false;
+    tess::Ref<IAPMgrComponent> m_purchaseSource;  // where the purchase listener is registered
     bool m_closePending = false;
     bool m_closePendingShutdown = false;
     tess::UserData m_closePendingUserData;

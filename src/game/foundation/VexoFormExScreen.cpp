@@ -75,9 +75,9 @@ void VexoFormEx::FixBanner()
         r.anchoredPosition.y += h;
     }
     // Registered once a form, taken off when it is destroyed.
-    if (!m_purchaseListener && GameEntry::IAPMgr) {
+    if (!m_purchaseSource && GameEntry::IAPMgr) {
         GameEntry::IAPMgr->eventPurchaseSuccessed.Add(this, &VexoFormEx::OnIapPurchaseSucceed);
-        m_purchaseListener = true;
+        m_purchaseSource = GameEntry::IAPMgr;
     }
     OnFixBannerSucceed();
 }
@@ -95,10 +95,8 @@ void VexoFormEx::OnFixBannerEvent(tess::Object*, tess::GameEventArgs&)
 void VexoFormEx::OnIapPurchaseSucceed(IAPData* iapData)
 {
     if (!dynamic_cast<IAPNoADBundle*>(iapData)) return;
-    if (m_purchaseListener && GameEntry::IAPMgr) {
-        GameEntry::IAPMgr->eventPurchaseSuccessed.Remove(this, &VexoFormEx::OnIapPurchaseSucceed);
-        m_purchaseListener = false;
-    }
+    if (auto* iap = m_purchaseSource.Get()) iap->eventPurchaseSuccessed.Remove(this, &VexoFormEx::OnIapPurchaseSucceed);
+    m_purchaseSource = nullptr;
     UndoFixBanner();
 }
 

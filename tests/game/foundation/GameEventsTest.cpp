@@ -1,0 +1,208 @@
+#include "game/foundation/GameEvents.h"
+#include "FormFixture.h"
+#include "framework/Frames.h"
+#include "game/analytics/AppMonitor.h"
+#include "game/foundation/EventSubscriber.h"
+#include "game/foundation/FormParams.h"
+
+#include <set>
+#include <thread>
+
+namespace Tessary2::test {
+namespace {
+
+using tess::drive::Driver;
+
+class EventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_events = m_frames.Root().AddComponent<tess::EventComponent>();
+        GameEntry::Event = m_events;
+    }
+    void TearDown() override { GameEntry::ClearHandles(); }
+    tess::test::Frames m_frames;
+    tess::EventComponent* m_events = nullptr;
+};
+
+TEST_F(EventsTest, HandlersShareOneRecordNextFrameInOrderAndThePoolClearsIt)
+{
+    std::vector<std::string> seen;
+    UpdateCoinEventArgs* record = nullptr;
+    auto first = tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs& e) {
+        record = static_cast<UpdateCoinEventArgs*>(&e);
+        seen.push_back("first " + std::to_string(record->NewCoinCount));
+    });
+    auto second = tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs& e) {
+        EXPECT_EQ(&e, record);
+        seen.push_back("second " + std::to_string(static_cast<UpdateCoinEventArgs&>(e).LastCoinCount));
+    });
+    m_events->Subscribe(UpdateCoinEventArgs::EventId(), first);
+    m_events->Subscribe(UpdateCoinEventArgs::EventId(), second);
+    auto owner = std::make_unique<tess::Node>("Owner");
+    m_events->Fire(nullptr, UpdateCoinEventArgs::Create(5, 7, owner.get()));
+    EXPECT_TRUE(seen.empty());
+    m_frames.Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 7", "second 5"}));
+    // Back in the pool, holding nothing; the next Create hands out the same record.
+    auto again = UpdateCoinEventArgs::Create(0, 0, nullptr);
+    EXPECT_EQ(again.get(), record);
+    EXPECT_TRUE(again->UserData.Empty());
+}
+
+TEST_F(EventsTest, FiredFromAnotherThreadArrivesOnTheMainThreadNextFrame)
+{
+    std::thread::id handled;
+    m_events->Subscribe(
+        CustomerServiceUnreadEventArgs::EventId(),
+        tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs&) { handled = std::this_thread::get_id(); }));
+    std::thread([this] { m_events->Fire(nullptr, CustomerServiceUnreadEventArgs::Create()); }).join();
+    m_frames.Step();
+    EXPECT_EQ(handled, std::this_thread::get_id());
+}
+
+TEST_F(EventsTest, EveryEventClassHasItsOwnId)
+{
+    std::set<int> ids = {CancelEnterGameEventArgs::EventId(),
+                         CustomerServiceUnreadEventArgs::EventId(),
+                         DailyViewJumpToMonthEventArgs::EventId(),
+                         EnablePinchableZoomEventArgs::EventId(),
+                         EnterGameEventArgs::EventId(),
+                         EnterGameSucceedEventArgs::EventId(),
+                         ExitGameEventArgs::EventId(),
+                         FixBannerEventArgs::EventId(),
+                         IAPPurchasedEventArgs::EventId(),
+                         MainViewJumpChildEventArgs::EventId(),
+                         UpdateCoinEventArgs::EventId(),
+                         UpdateHintEventArgs::EventId(),
+                         UpdatePuzzleLevelsEventArgs::EventId(),
+                         UpdateLoadingProgressEventArgs::EventId()};
+    EXPECT_EQ(ids.size(), 14u);
+}
+
+TEST_F(EventsTest, SubscriberRefusesANullHandlerAndAnUnknownPair)
+{
+    auto subscriber = EventSubscriber::Create(nullptr);
+    auto expectError = [](auto&& f, const std::string& message) {
+        try {
+            f();
+            ADD_FAILURE() << "no error";
+        } catch (const tess::Error& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    };
+    expectError([&] { subscriber->Subscribe(1, tess::EventHandler()); }, "Event handler is invalid.");
+    auto handler = tess::EventHandler::Of([](tess::Object*, tess::GameEventArgs&) {});
+    expectError([&] { subscriber->UnSubscribe(12345, handler); }, "Event '12345' not exists specified handler.");
+    subscriber->Subscribe(12345, handler);
+    subscriber->Subscribe(777, handler);
+    EXPECT_EQ(m_events->Count(12345), 1u);
+    subscriber->UnSubscribe(12345, handler);
+    EXPECT_EQ(m_events->Count(12345), 0u);
+    subscriber->UnSubscribeAll();
+    EXPECT_EQ(m_events->Count(777), 0u);
+}
+
+TEST_F(EventsTest, AnExitEventHandsOnItsSelectLevelRecord)
+{
+    std::unique_ptr<OpenSelectLevelFormParam> kept;
+    m_events->Subscribe(ExitGameEventArgs::EventId(),
+                        tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs& e) {
+                            kept = std::move(static_cast<ExitGameEventArgs&>(e).OpenSelectLevelFormParam);
+                        }));
+    auto param = OpenSelectLevelFormParam::Create(nullptr, nullptr, true, EnumEntranceType::Categories, "Animals");
+    m_events->Fire(nullptr, ExitGameEventArgs::Create(true, std::move(param), nullptr));
+    m_frames.Step();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->CategoryName, "Animals");
+    EXPECT_EQ(kept->EntranceType, EnumEntranceType::Categories);
+}
+
+TEST(FormParams, AReleasedRecordDropsWhatItHeldAndComesBackWithNewValues)
+{
+    bool called = false;
+    auto first = OpenSmallDialogFormParam::Create(3, "Saved", true, [&] { called = true; });
+    auto* raw = first.get();
+    {
+        tess::UserData handedOver(std::move(first));  // a refused open drops it here
+    }
+    auto second = OpenSmallDialogFormParam::Create(1, "Debug", false, nullptr);
+    EXPECT_EQ(second.get(), raw);
+    EXPECT_EQ(second->Message, "Debug");
+    EXPECT_FLOAT_EQ(second->Duration, 1);
+    EXPECT_FALSE(second->CloseDialogAction);
+    EXPECT_FALSE(called);
+
+    auto notice = OpenNotificationFormParam::Create("message", "title", "ok", nullptr, "cancel", nullptr);
+    EXPECT_EQ(notice->Title, "title");
+    EXPECT_EQ(notice->Message, "message");
+    EXPECT_EQ(notice->CancelButtonStr, "cancel");
+}
+
+TEST(UIExtension, IdsWithoutRowsAndMissingGroupsAnswerNothing)
+{
+    Driver d(FormOptions());
+    d.RunFrames(1);
+    auto* ui = GameEntry::UI;
+    EXPECT_FALSE(UIExtension::OpenUIForm(ui, 1234));
+    EXPECT_FALSE(UIExtension::HasUIForm(ui, 1234));
+    EXPECT_FALSE(UIExtension::IsLoadingUIFormEx(ui, 1234));
+    EXPECT_EQ(UIExtension::GetUIForm(ui, 1234), nullptr);
+    EXPECT_TRUE(VL::AppMonitor::OpenPages().empty());
+    EXPECT_FALSE(UIExtension::GetUIGroupName(7));
+    EXPECT_EQ(UIExtension::GetUIFormAsset("UIExitForm"), "Assets/UI/UIForms/UIExitForm.prefab");
+
+    OpenAndLoad(d, EnumUIForm::UIExitForm);
+    EXPECT_TRUE(UIExtension::HasUIForm(ui, EnumUIForm::UIExitForm, "Popup"));
+    EXPECT_FALSE(UIExtension::HasUIForm(ui, EnumUIForm::UIExitForm, "Main"));
+    EXPECT_FALSE(UIExtension::HasUIForm(ui, EnumUIForm::UIExitForm, "Nowhere"));
+    // Not open: nothing to close and nothing reported.
+    UIExtension::CloseUIForm(ui, EnumUIForm::UIRetryLevelForm);
+    EXPECT_EQ(VL::AppMonitor::OpenPages(), (std::vector<std::string>{"UIExitForm"}));
+    // A row whose group has no row: the UI component refuses the open.
+    EXPECT_THROW(UIExtension::OpenUIForm(ui, 9999), tess::Error);
+}
+
+TEST(UIExtension, SeveralInstancesWhereTheRowAllowsAndClosingReportsTheFormName)
+{
+    Driver d(FormOptions());
+    d.RunFrames(1);
+    auto* ui = GameEntry::UI;
+    ProbeForm* one = OpenAndLoad(d, EnumUIForm::UISmallDialogForm);
+    ProbeForm* two = OpenAndLoad(d, EnumUIForm::UISmallDialogForm);
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(VL::AppMonitor::OpenPages().size(), 2u);
+    one->GetNode().SetName("UISmallDialogForm(Clone) ");
+    one->Close();
+    EXPECT_EQ(VL::AppMonitor::OpenPages().size(), 1u);
+    UIExtension::CloseUIGorp(ui, EnumUIGroup::Top);
+    EXPECT_FALSE(UIExtension::HasUIForm(ui, EnumUIForm::UISmallDialogForm));
+
+    OpenAndLoad(d, EnumUIForm::UIExitForm);
+    bool closed = false;
+    auto wait = [](bool& flag) -> tess::Task<> {
+        co_await UIExtension::WaitUIFormClose(GameEntry::UI, EnumUIForm::UIExitForm);
+        flag = true;
+    };
+    auto task = wait(closed);
+    d.RunFrames(3);
+    EXPECT_FALSE(closed);
+    UIExtension::CloseUIForm(ui, EnumUIForm::UIExitForm);
+    d.RunFrames(2);
+    EXPECT_TRUE(closed);
+}
+
+TEST(UIExtension, ANativeDialogConfirmsAtOnce)
+{
+    std::vector<std::string> confirmed;
+    DialogParams params;
+    params.UserData = "quit";
+    UIExtension::OpenNativeDialog(params);
+    params.OnClickConfirm = [&](const std::string& data) { confirmed.push_back(data); };
+    UIExtension::OpenNativeDialog(params);
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"quit"}));
+}
+
+}  // namespace
+}  // namespace Tessary2::test
