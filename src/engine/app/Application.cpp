@@ -2,6 +2,7 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/io/Database.h"
@@ -257,6 +258,7 @@ void Application::HandleEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT: RequestQuit(); return;
+    case SDL_APP_LOWMEMORY: Step("Memory.LowMemory", [] { Memory::LowMemory()(); }); return;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); return;

@@ -4,11 +4,13 @@
 #include "engine/io/Preferences.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "game/analytics/ABTestMgr.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/SdkKT.h"
 #include "game/analytics/VLSta.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/Utilities.h"
 #include "game/platform/HNRAnalyticsService.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
@@ -23,10 +25,8 @@ constexpr const char* kForwardSwitch = "tamrel_ktforward_enable";
 constexpr int kScreenWidth = 1080;
 constexpr int kScreenHeight = 1920;
 constexpr int kBackgroundCount = 6;
+constexpr int kLowMemoryGigabytes = 2;
 constexpr int kLastThreshold = static_cast<int>(KTData::kTargetUpdateTime.size()) - 1;
-// Where the A/B version and its history are kept.
-constexpr const char* kABVersionKey = "AB_TEST_VERSION_CACHE_KEY";
-constexpr const char* kABVersionHistoryKey = "AB_TEST_VERSION_HISTORY_CACHE_KEY";
 
 std::string Resolution() { return fmt::format("{}x{}", kScreenWidth, kScreenHeight); }
 
@@ -161,8 +161,9 @@ void KTData::Init()
     set.device_id = KWJni::GetDeviceId();
     set.country_code = Upper(VLSta::GetCountryCode());
     set.last_login_time = Now();
-    set.ab_info = tess::Preferences::GetString(kABVersionKey, "");
-    set.ab_info_history = tess::Preferences::GetString(kABVersionHistoryKey, "");
+    set.is_low_memory_device = Utilities::IsLowMemoryDevice(kLowMemoryGigabytes);
+    set.ab_info = ABTestMgr::S().ABTestVersion();
+    set.ab_info_history = ABTestMgr::S().ABTestVersionHistory();
     if (GameEntry::Resource && GameEntry::Resource->Mode() == tess::ResourceMode::Updatable)
         set.app_version = fmt::format("v{}({}-{})", KWJni::GetAppVersion().value_or(""), KWJni::GetAppVersionCode(),
                                       GameEntry::Resource->InternalResourceVersion());

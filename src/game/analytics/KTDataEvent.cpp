@@ -1,10 +1,9 @@
 #include "game/analytics/KTDataEvent.h"
 
+#include "engine/core/Memory.h"
+
 #include "game/data/DataManagerComponent.h"
 #include "game/shell/GameEntry.h"
-
-#include <fstream>
-#include <malloc.h>
 
 namespace Tessary2 {
 
@@ -19,16 +18,6 @@ std::string ByteLengthString(double bytes)
         ++unit;
     }
     return fmt::format("{:.1f}{}", bytes, units[unit]);
-}
-
-// Resident set size from the kernel's view of the process, in bytes.
-double ReservedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) * 1024;
-    return 0;
 }
 
 // The first `count` bytes, backed off so that no UTF-8 sequence is split.
@@ -85,8 +74,8 @@ KTData::Event::localDatabaseException::localDatabaseException(const NullableText
 KTData::Event::generateJigsawPuzzleFailure::generateJigsawPuzzleFailure()
 {
     IsRenderTextureIsTransparent = true;
-    TotalAllocatedMemory = ByteLengthString(static_cast<double>(mallinfo2().uordblks));
-    TotalReservedMemory = ByteLengthString(ReservedBytes());
+    TotalAllocatedMemory = ByteLengthString(static_cast<double>(tess::Memory::TotalAllocated()));
+    TotalReservedMemory = ByteLengthString(static_cast<double>(tess::Memory::TotalReserved()));
 }
 
 bool KTData::Event::game_progress_record::EnableTrackABTest()

@@ -1,0 +1,41 @@
+#include "engine/core/Memory.h"
+
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+
+namespace tess {
+
+int64_t Memory::TotalAllocated()
+{
+    auto info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+int64_t Memory::TotalReserved()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+int64_t Memory::TotalUnusedReserved() { return static_cast<int64_t>(mallinfo2().fordblks); }
+
+int64_t Memory::SystemMemoryMB()
+{
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return 0;
+    return static_cast<int64_t>(pages) * size / (1024 * 1024);
+}
+
+Signal<>& Memory::LowMemory()
+{
+    static Signal<> signal;
+    return signal;
+}
+
+}  // namespace tess

@@ -1,0 +1,26 @@
+// The process's memory counters, as the allocator and the kernel see them, and the platform's
+// low-memory warning. Counters are bytes; 0 where the platform does not tell.
+#pragma once
+
+#include "engine/core/Signal.h"
+
+#include <cstdint>
+
+namespace tess {
+
+class Memory {
+public:
+    // Bytes handed out by the allocator and still in use.
+    static int64_t TotalAllocated();
+    // Bytes the process holds in memory (its resident set).
+    static int64_t TotalReserved();
+    // Held by the allocator but not handed out.
+    static int64_t TotalUnusedReserved();
+    // The machine's memory in megabytes.
+    static int64_t SystemMemoryMB();
+
+    // Raised on the main thread when the platform warns that memory runs low.
+    static Signal<>& LowMemory();
+};
+
+}  // namespace tess
