@@ -13,6 +13,7 @@
 #include "game/foundation/Utilities.h"
 #include "game/platform/HNRAnalyticsService.h"
 #include "game/platform/KWJni.h"
+#include "game/platform/NimboSystem.h"
 #include "game/shell/GameEntry.h"
 
 #include <cctype>
@@ -162,6 +163,7 @@ void KTData::Init()
     set.country_code = Upper(VLSta::GetCountryCode());
     set.last_login_time = Now();
     set.is_low_memory_device = Utilities::IsLowMemoryDevice(kLowMemoryGigabytes);
+    set.gesture_navigation_is_opean = NimboSystem::IsGestureMode();
     set.ab_info = ABTestMgr::S().ABTestVersion();
     set.ab_info_history = ABTestMgr::S().ABTestVersionHistory();
     if (GameEntry::Resource && GameEntry::Resource->Mode() == tess::ResourceMode::Updatable)

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "game/platform/KWJni.h"
+#include "game/platform/NBNimboMessenger.h"
 #include "game/platform/NativeMethod.h"
 
 #include <cmath>
@@ -201,6 +202,8 @@ float VLSta::GetTotalPays()
 
 void VLSta::TestNetwork(const NullableText& url, int connectTimeout, int readTimeout)
 {
+    NBNimboMessenger::eventNetworkInfo.Remove(&VLSta::OnNetworkInfoEvent);
+    NBNimboMessenger::eventNetworkInfo.Add(&VLSta::OnNetworkInfoEvent);
     kTestNetwork(url, connectTimeout, readTimeout);
 }
 
@@ -270,6 +273,7 @@ void VLSta::ResetForTests()
     SetABVersion(std::nullopt);
     sPay7Day.clear();
     eventNetworkInfo.Clear();
+    NBNimboMessenger::eventNetworkInfo.Remove(&VLSta::OnNetworkInfoEvent);
 }
 
 NullableText VLStaExt::ToStaString(VLSta::AdType adType)

@@ -6,6 +6,7 @@
 #include "game/analytics/VLGamePlugin.h"
 #include "game/platform/AnalyticsService.h"
 #include "game/platform/HNRAnalyticsService.h"
+#include "game/platform/NBNimboMessenger.h"
 
 using tess::Json;
 using tess::NativeValue;
@@ -190,6 +191,10 @@ TEST_F(PayRecordTest, AnUnreadableRecordStartsAfresh)
 
 TEST_F(FacadesTest, NetworkTestAnswers)
 {
+    VLSta::TestNetwork("https://example.invalid", 5, 5);
+    VLSta::TestNetwork("https://example.invalid", 5, 5);
+    EXPECT_EQ(NBNimboMessenger::eventNetworkInfo.Count(), 1u);
+    EXPECT_EQ(bridge->Calls("testNetwork").size(), 2u);
     VLSta::OnNetworkInfoEvent(R"({"succeed":true})");  // nobody listens: dropped
     std::vector<VLSta::NetworkInfo> heard;
     VLSta::eventNetworkInfo.Add([&](const VLSta::NetworkInfo& i) { heard.push_back(i); });
