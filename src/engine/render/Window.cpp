@@ -57,12 +57,23 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
     // Video and the GL driver stay loaded for the whole run: unloading and reloading them with
     // each window costs time and leaves the driver's allocations without an owner.
     static const std::string videoError = [] {
+        // On X11 the context comes through EGL: a broken GLX driver ends the process from inside
+        // Xlib's error handler, where EGL reports the failure and lets us say so.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fmt::format("no video: {}", SDL_GetError());
         RequestContext();  // before loading: the kind of context decides which library serves it
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fmt::format("no GL library: {}", SDL_GetError());
         return std::string();
     }();
     if (!videoError.empty()) NoGl(videoError);
+    // With no display SDL falls back on drivers that draw off-screen, and the game would run
+    // where nobody sees it. Those are for the driver and tests, which ask for them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (!m_options.hidden && (name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+        Throw(ErrorKind::Render, "Window",
+              "No display to open the window on. Start Tessary in a desktop session (DISPLAY or WAYLAND_DISPLAY "
+              "names the display).");
     RequestContext();
 
     glm::ivec2 size = FittedSize(m_options);

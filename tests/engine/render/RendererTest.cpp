@@ -42,6 +42,24 @@ TEST(WindowTest, NoUsableGlIsOneClearRenderError)
     }
 }
 
+TEST(WindowTest, NoDisplayIsOneClearErrorNotAnUnseenWindow)
+{
+    // As a desktop without a session: SDL falls back on a driver that shows nothing.
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_RUNTIME_DIR");
+    try {
+        Window window(WindowOptions{.size = {16, 16}, .vsync = false});
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "this machine shows windows on " << driver;
+        FAIL() << "a window opened where nobody sees it";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Render);
+        EXPECT_NE(e.Message().find("No display"), std::string::npos) << e.Message();
+    }
+}
+
 TEST(WindowTest, LetterboxesTheLogicalScreenAndMapsPointsToIt)
 {
     Window window(WindowOptions{.logicalSize = {100, 200}, .size = {300, 200}, .hidden = true, .vsync = false});
