@@ -1,4 +1,5 @@
 #include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "framework/Frames.h"
@@ -24,7 +25,7 @@ template <class B> drive::DriverOptions Options(Pressable& p)
 {
     drive::DriverOptions o;
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("buttons-" + test)).string();
+    o.app.dataDir = TestFolder("buttons-" + test).string();
     o.scene = [&p](Application&) {
         auto scene = std::make_unique<Scene>("Buttons");
         Node* node = scene->Root().CreateChild("Button");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
 #include "framework/datatable/DataTableComponent.h"
@@ -105,7 +106,7 @@ inline tess::drive::DriverOptions FormOptions()
 {
     tess::drive::DriverOptions o;
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("forms-" + test)).string();
+    o.app.dataDir = TestFolder("forms-" + test).string();
     o.scene = [](tess::Application&) { return FormScene(); };
     return o;
 }

@@ -3,6 +3,7 @@
 #include "game/platform/Platform.h"
 #include "device/Device.h"
 #include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
 #include "game/monetization/VLIAP.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NBNimboMessenger.h"
@@ -18,7 +19,7 @@ drive::DriverOptions Options(std::function<void(Scene&)> fill = {})
 {
     drive::DriverOptions o;
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    o.app.dataDir = (std::filesystem::path(::testing::TempDir()) / ("platform-" + test)).string();
+    o.app.dataDir = TestFolder("platform-" + test).string();
     o.scene = [fill](Application&) {
         auto scene = std::make_unique<Scene>("Game");
         if (fill) fill(*scene);
