@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/io/Native.h"
 #include "engine/io/Preferences.h"
+#include "framework/base/FrameworkSetup.h"
 #include "framework/base/GameFramework.h"
 
 #include <filesystem>
@@ -30,8 +31,16 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     desktop->onLifecyclePause = [&app](bool paused) { app.SetPaused(paused); };
     Native::SetBridge(desktop);
 
+    Framework::SetPersistentDataPath(options.dataDir);
     GameFramework::Attach(app);
-    app.SetSceneFactory([screen](Application&) { return std::make_unique<Scene>("Game", screen); });
+    FrameworkOptions framework{options.configFile, options.packageDir};
+    // Every scene, the first and each a restart builds, starts with the framework's components
+    // reading the package.
+    app.SetSceneFactory([screen, framework](Application&) {
+        auto scene = std::make_unique<Scene>("Game", screen);
+        AddFrameworkComponents(*scene->Root().CreateChild("GameFramework"), framework);
+        return scene;
+    });
 }
 
 void UnwireGame()

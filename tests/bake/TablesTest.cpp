@@ -3,6 +3,9 @@
 #include "bake/Hash.h"
 #include "bake/Pictures.h"
 #include "engine/core/Error.h"
+#include "engine/scene/Node.h"
+#include "framework/localization/LocalizationComponent.h"
+#include "framework/resource/PackageKeys.h"
 
 #include <cstdlib>
 #include <map>
@@ -151,6 +154,12 @@ TEST(Tables, CategoriesFormsAndTexts)
         for (size_t i = 4; i < r.size(); ++i) EXPECT_FALSE(r[i].empty()) << r[2];
     }
     EXPECT_NE(b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml"), nullptr);
+    // The same texts as the framework's terms, in every language.
+    Node node("Terms");
+    auto* terms = node.AddComponent<LocalizationComponent>();
+    terms->LoadTerms(ReadFile(b.dir.Path() / "out" / b.list.Find(PackageKeys::Terms)->file));
+    EXPECT_EQ(terms->EnabledLanguages().size(), 17u);
+    EXPECT_EQ(terms->GetTerm(texts[0][2], "Japanese"), texts[0][19]);
 
     // Every picture the tables name is there (the stand-ins and the derived names); the category
     // tiles are not, since no art was baked, and the first row that needs one is named.

@@ -5,6 +5,7 @@
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
 #include "bake/References.h"
+#include "bake/Settings.h"
 #include "bake/Sounds.h"
 #include "bake/Sprites.h"
 #include "bake/Tables.h"
@@ -31,6 +32,7 @@ void AddContentJobs(Baker& baker)
     std::string music;
     std::vector<SoundRow> sounds = AddSoundJobs(baker, music);
     AddTableJobs(baker, pictures, sounds, music);
+    AddSettingJobs(baker);
 
     std::set<std::string> textKeys;
     for (auto& [key, value] : ReadTexts(content / "texts.tsv").entries) textKeys.insert(key);

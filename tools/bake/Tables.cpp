@@ -1,4 +1,5 @@
 #include "bake/Tables.h"
+#include "framework/resource/PackageKeys.h"
 
 #include "bake/Art.h"
 #include "bake/Hash.h"
@@ -374,6 +375,20 @@ void CheckTableReferences(const VersionList& list, const std::function<std::stri
 
 std::string DataTableKey(std::string_view table) { return fmt::format("Assets/DataTables/{}.txt", table); }
 
+std::string TermsText(const Texts& texts)
+{
+    std::string out = "Key";
+    for (auto& language : texts.languages) out += "\t" + language;
+    out += "\n";
+    for (auto& key : texts.order) {
+        out += key;
+        auto& e = texts.entries.at(key);
+        for (size_t l = 1; l < e.size(); ++l) out += "\t" + e[l];
+        out += "\n";
+    }
+    return out;
+}
+
 std::string TextTableText(const Texts& texts)
 {
     Table table("Localization", [&] {
@@ -401,7 +416,8 @@ void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<S
     // Texts: the table and one dictionary a language.
     baker.Add(
         {"tables/texts", {textsPath}, "1", [texts] {
-             std::vector<Asset> out{{DataTableKey("Localization"), "DataTable", TextTableText(texts)}};
+             std::vector<Asset> out{{DataTableKey("Localization"), "DataTable", TextTableText(texts)},
+                                    {std::string(PackageKeys::Terms), "Base", TermsText(texts)}};
              for (size_t l = 0; l < texts.languages.size(); ++l) {
                  std::string xml =
                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dictionaries>\n  <Dictionary Language=\"" +

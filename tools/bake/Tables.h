@@ -36,6 +36,8 @@ Texts ReadTexts(const std::filesystem::path& path);
 
 std::string DataTableKey(std::string_view table);
 std::string TextTableText(const Texts& texts);
+// The language terms the framework's localization reads (`PackageKeys::Terms`).
+std::string TermsText(const Texts& texts);
 
 // Adds the table jobs. `sounds` are the interface sound rows (name, priority, volume) for "UISound".
 struct SoundRow {

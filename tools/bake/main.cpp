@@ -2,6 +2,7 @@
 // game's package and the resource server's tree.
 #include "bake/Baker.h"
 #include "bake/Content.h"
+#include "bake/Settings.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         bake::Baker baker(options);
         bake::AddContentJobs(baker);
         VersionList list = baker.Run();
+        bake::MirrorLayouts(options.content / "layouts", options.out / std::string(PackageKeys::LayoutsFolder));
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "bake: %zu assets, %d steps run, %d unchanged, %.2f s\n", list.Entries().size(),
                      baker.RanCount(), baker.SkippedCount(), seconds);

@@ -1,5 +1,7 @@
 #include "framework/base/FrameworkSetup.h"
 
+#include "engine/core/Error.h"
+#include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "framework/base/BaseComponent.h"
 #include "framework/config/ConfigComponent.h"
@@ -9,7 +11,10 @@
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/pool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/PackageAssets.h"
+#include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/resource/VersionList.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -19,24 +24,39 @@ namespace tess {
 
 namespace {
 constexpr int kUISoundAgents = 8;
+
+// The package's own config, read before the resource system is configured (the config may make it
+// updatable), so from the package's list alone.
+std::filesystem::path PackageConfig(const std::filesystem::path& package)
+{
+    auto listPath = package / std::string(VersionList::FileName);
+    if (!File::Exists(listPath)) return {};
+    VersionList list = VersionList::Parse(File::ReadText(listPath), listPath.string());
+    auto* entry = list.Find(PackageKeys::Config);
+    return entry ? package / entry->file : std::filesystem::path();
 }
+}  // namespace
 
 void AddFrameworkComponents(Node& node, const FrameworkOptions& options)
 {
     node.AddComponent<BaseComponent>();
     auto* config = node.AddComponent<ConfigComponent>();
-    if (!options.configFile.empty()) config->LoadFile(options.configFile);
+    auto configFile = options.configFile.empty() ? PackageConfig(options.packageFolder) : options.configFile;
+    if (!configFile.empty()) config->LoadFile(configFile);
     node.AddComponent<DataTableComponent>();
     node.AddComponent<DebuggerComponent>();
     node.AddComponent<DownloadComponent>();
     node.AddComponent<EventComponent>();
     node.AddComponent<FileSystemComponent>();
-    node.AddComponent<LocalizationComponent>();
+    auto* localization = node.AddComponent<LocalizationComponent>();
     node.AddComponent<ObjectPoolComponent>();
     node.AddComponent<ProcedureComponent>();
     auto* resources = node.AddComponent<ResourceComponent>();
     resources->SetReadOnlyPath(options.packageFolder);
     resources->Configure(*config);
+    if (auto terms = resources->AssetPath(std::string(PackageKeys::Terms)); !terms.empty())
+        localization->LoadTerms(File::ReadText(terms), PackageKeys::Terms);
+    PackageAssets::Install(options.packageFolder);
     node.AddComponent<SettingComponent>();
     auto* sound = node.AddComponent<SoundComponent>();
     sound->AddSoundGroup("Music", {.agentCount = 1, .music = true});

@@ -68,6 +68,7 @@ void ResourceComponent::Configure(const ConfigComponent& config)
         if (auto at = prefix.find("{0}"); at != std::string::npos)
             prefix.replace(at, 3, std::string(VersionList::PlatformDirectory));
         SetUpdatePrefixUri(prefix);
+        m_listsLoaded = false;
     }
     m_retryCount = config.GetInt("Resource.UpdateRetryCount", m_retryCount);
     m_timeout = config.GetFloat("Resource.Timeout", static_cast<float>(m_timeout));
@@ -102,7 +103,7 @@ Task<> ResourceComponent::After(std::function<void()> work)
 
 // -- lists --
 
-void ResourceComponent::LoadLists()
+void ResourceComponent::LoadLists() const
 {
     if (m_listsLoaded) return;
     m_listsLoaded = true;
@@ -128,7 +129,11 @@ void ResourceComponent::SaveLocalList()
     File::WriteAtomic(m_readWrite / kReadWriteListName, m_local.Write(), 0644);
 }
 
-int ResourceComponent::InternalResourceVersion() const { return Target().internalResourceVersion; }
+int ResourceComponent::InternalResourceVersion() const
+{
+    LoadLists();
+    return Target().internalResourceVersion;
+}
 
 bool ResourceComponent::Available(const VersionEntry& e) const
 {
@@ -330,10 +335,15 @@ Task<> ResourceComponent::RunVerify(std::function<void(bool)> done)
 
 // -- groups --
 
-std::vector<std::string> ResourceComponent::GetResourceGroupNames() const { return Target().Groups(); }
+std::vector<std::string> ResourceComponent::GetResourceGroupNames() const
+{
+    LoadLists();
+    return Target().Groups();
+}
 
 std::optional<ResourceGroupInfo> ResourceComponent::GetResourceGroup(const std::string& name) const
 {
+    LoadLists();
     auto entries = Target().EntriesOfGroup(name);
     if (entries.empty()) return std::nullopt;
     ResourceGroupInfo info;
@@ -477,12 +487,14 @@ Task<> ResourceComponent::RunUpdateResources(std::string groupName,
 
 HasAssetResult ResourceComponent::HasAsset(const std::string& assetName) const
 {
+    LoadLists();
     if (Resolve(assetName)) return HasAssetResult::AssetOnDisk;
     return Target().Find(assetName) ? HasAssetResult::NotReady : HasAssetResult::NotExist;
 }
 
 fs::path ResourceComponent::AssetPath(const std::string& assetName) const
 {
+    LoadLists();
     auto r = Resolve(assetName);
     return r ? r->path : fs::path();
 }

@@ -83,13 +83,25 @@ public:
     void Configure(const ConfigComponent& config);
 
     ResourceMode Mode() const { return m_mode; }
-    void SetResourceMode(ResourceMode mode) { m_mode = mode; }
+    void SetResourceMode(ResourceMode mode)
+    {
+        m_mode = mode;
+        m_listsLoaded = false;
+    }
     // Where the installed package is (its "VersionList.txt" and "files/").
     const std::filesystem::path& ReadOnlyPath() const { return m_readOnly; }
-    void SetReadOnlyPath(std::filesystem::path path) { m_readOnly = std::move(path); }
+    void SetReadOnlyPath(std::filesystem::path path)
+    {
+        m_readOnly = std::move(path);
+        m_listsLoaded = false;
+    }
     // Below the data folder: "resources".
     const std::filesystem::path& ReadWritePath() const { return m_readWrite; }
-    void SetReadWritePath(std::filesystem::path path) { m_readWrite = std::move(path); }
+    void SetReadWritePath(std::filesystem::path path)
+    {
+        m_readWrite = std::move(path);
+        m_listsLoaded = false;
+    }
     // The base address the list and files are fetched below (ends in '/').
     const std::string& UpdatePrefixUri() const { return m_updatePrefix; }
     void SetUpdatePrefixUri(std::string uri);
@@ -155,7 +167,8 @@ private:
         std::filesystem::path path;
     };
     const VersionList& Target() const { return m_remote ? *m_remote : m_package; }
-    void LoadLists();
+    // Reads the lists on first use: asking for an asset may come before any start-up step.
+    void LoadLists() const;
     bool Available(const VersionEntry& e) const;
     std::optional<Resolved> Resolve(const std::string& key) const;
     void SaveLocalList();
@@ -175,12 +188,12 @@ private:
     int m_retryCount = kDefaultUpdateRetryCount;
     double m_timeout = 30;
     bool m_remoteFailed = false;
-    bool m_listsLoaded = false;
+    mutable bool m_listsLoaded = false;
     bool m_updatingList = false;
 
-    VersionList m_package;
-    std::optional<VersionList> m_remote;
-    VersionList m_local;
+    mutable VersionList m_package;
+    mutable std::optional<VersionList> m_remote;
+    mutable VersionList m_local;
     std::set<std::string> m_updatingGroups;
     std::map<std::string, std::weak_ptr<Asset>> m_cache;
 };

@@ -1,0 +1,188 @@
+#include "framework/resource/PackageAssets.h"
+
+#include "engine/anim/Rig.h"
+#include "engine/core/Error.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/io/File.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layout.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+#include "framework/resource/PackageKeys.h"
+#include "framework/resource/ResourceComponent.h"
+
+#include <map>
+
+namespace tess {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AtlasRegion {
+    std::string atlasKey;  // the atlas picture
+    Rect region;
+};
+
+struct Cache {
+    const ResourceComponent* owner = nullptr;
+    int version = -1;
+    // "folder/name" and, for the first atlas that has it, "name".
+    std::map<std::string, AtlasRegion> regions;
+    // Base name of every UI picture -> its key.
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, std::weak_ptr<Texture>> textures;  // by stored file
+    std::map<std::string, std::shared_ptr<Material>> materials;
+};
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+ResourceComponent& Resources(const char* origin)
+{
+    auto* resources = Framework::Get<ResourceComponent>();
+    if (!resources) Throw(ErrorKind::FileNotFound, origin, "There is no resource component.");
+    return *resources;
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The indexes of the list in use, rebuilt when the list or the component changed.
+Cache& Indexed(ResourceComponent& resources)
+{
+    Cache& c = TheCache();
+    if (c.owner == &resources && c.version == resources.InternalResourceVersion()) return c;
+    c.owner = &resources;
+    c.version = resources.InternalResourceVersion();
+    c.regions.clear();
+    c.pictures.clear();
+    const VersionList& list = resources.RemoteList() ? *resources.RemoteList() : resources.PackageList();
+    for (auto& e : list.Entries()) {
+        std::string_view key = e.key;
+        if (key.starts_with(PackageKeys::UISprites) && EndsWith(key, ".png")) {
+            c.pictures.emplace(fs::path(e.key).stem().string(), e.key);
+        } else if (key.starts_with(PackageKeys::Atlases) && EndsWith(key, ".json")) {
+            std::string folder(key.substr(PackageKeys::Atlases.size(), key.size() - PackageKeys::Atlases.size() - 5));
+            std::string picture = std::string(PackageKeys::Atlases) + folder + ".png";
+            fs::path path = resources.AssetPath(e.key);
+            if (path.empty() || !list.Find(picture)) continue;
+            try {
+                Json index = Json::Parse(File::ReadText(path), e.key);
+                index["sprites"].ForEachMember([&](const std::string& name, const Json& r) {
+                    if (!r.IsArray() || r.Size() != 4)
+                        Throw(ErrorKind::Format, e.key, "'" + name + "' is no rectangle.");
+                    AtlasRegion region{picture, {r[0].AsFloat(), r[1].AsFloat(), r[2].AsFloat(), r[3].AsFloat()}};
+                    c.regions.emplace(folder + "/" + name, region);
+                    c.regions.emplace(name, region);
+                });
+            } catch (const Error& error) {
+                Log::Exception(error, "PackageAssets");
+            }
+        }
+    }
+    return c;
+}
+
+std::shared_ptr<Texture> TextureOf(ResourceComponent& resources, Cache& c, const std::string& key)
+{
+    fs::path path = resources.AssetPath(key);
+    if (path.empty()) Throw(ErrorKind::FileNotFound, "PackageAssets", "Asset '" + key + "' is not ready.");
+    auto& slot = c.textures[path.string()];
+    if (auto texture = slot.lock()) return texture;
+    Bytes bytes = File::ReadBytes(path);
+    auto texture = Texture::Create(DecodeImage(bytes, key), fs::path(key).stem().string());
+    slot = texture;
+    return texture;
+}
+
+std::shared_ptr<Sprite> LoadSprite(const std::string& name)
+{
+    auto& resources = Resources("Sprite::Load");
+    Cache& c = Indexed(resources);
+    if (auto it = c.regions.find(name); it != c.regions.end()) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        sprite->texture = TextureOf(resources, c, it->second.atlasKey);
+        sprite->region = it->second.region;
+        sprite->textureSize = {sprite->texture->Width(), sprite->texture->Height()};
+        return sprite;
+    }
+    std::string key;
+    if (resources.HasAsset(name) != HasAssetResult::NotExist) {
+        key = name;
+    } else if (name.find('/') != std::string::npos) {
+        key = std::string(PackageKeys::UISprites) + name + ".png";
+    } else if (auto it = c.pictures.find(name); it != c.pictures.end()) {
+        key = it->second;
+    }
+    if (key.empty() || resources.HasAsset(key) == HasAssetResult::NotExist)
+        Throw(ErrorKind::FileNotFound, "Sprite::Load", "The package has no sprite '" + name + "'.");
+    auto texture = TextureOf(resources, c, key);
+    return Sprite::FromTexture(texture, {texture->Width(), texture->Height()}, name);
+}
+
+std::shared_ptr<const Rig> LoadRig(const std::string& name)
+{
+    auto& resources = Resources("Rig::Load");
+    std::string key = std::string(PackageKeys::Rigs) + name + ".json";
+    fs::path path = resources.AssetPath(key);
+    if (path.empty()) Throw(ErrorKind::FileNotFound, "Rig::Load", "The package has no rig '" + name + "'.");
+    return Rig::Parse(std::string_view(File::ReadText(path)), key);
+}
+
+std::shared_ptr<Material> LoadMaterial(const std::string& name)
+{
+    // One material a shader name, so that graphics naming it batch together.
+    auto& slot = TheCache().materials[name];
+    if (!slot) {
+        if (!Material::HasShader(name))
+            Throw(ErrorKind::FileNotFound, "Graphic", "There is no material '" + name + "'.");
+        slot = std::make_shared<Material>(name);
+    }
+    return slot;
+}
+
+// The icon's picture, or none (the icon then keeps its place as an empty square).
+std::shared_ptr<const Bitmap> IconPicture(const std::string& name)
+{
+    try {
+        auto& resources = Resources("TextLayout::RegisterIcon");
+        fs::path path = resources.AssetPath(std::string(PackageKeys::UISprites) + name + ".png");
+        if (path.empty()) return nullptr;
+        return std::make_shared<Bitmap>(DecodeImage(File::ReadBytes(path), name));
+    } catch (const Error& e) {
+        Log::Exception(e, "PackageAssets");
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void PackageAssets::Install(const fs::path& packageFolder)
+{
+    ClearCache();
+    Sprite::SetLoader(LoadSprite);
+    Rig::SetLoader(LoadRig);
+    Graphic::SetMaterialLoader(LoadMaterial);
+    fs::path layouts = packageFolder / PackageKeys::LayoutsFolder;
+    if (File::DirectoryExists(layouts)) {
+        Layout::SetLayoutsFolder(layouts);
+        Layout::LoadDefaultTheme();
+    }
+    // The coin in colour, as everywhere; the video mark in white, as on the video buttons.
+    TextLayout::RegisterIcon("coin", IconPicture("common/coin"));
+    TextLayout::RegisterIcon("video", IconPicture("icons-white/video"));
+}
+
+void PackageAssets::ClearCache() { TheCache() = Cache(); }
+
+}  // namespace tess

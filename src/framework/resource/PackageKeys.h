@@ -1,0 +1,22 @@
+// Where the package keeps what the framework itself reads. The bake writes these; nothing else
+// needs to know them.
+#pragma once
+
+#include <string_view>
+
+namespace tess::PackageKeys {
+
+// The game's config (hosts, app ids, keys), used when no config file is given.
+inline constexpr std::string_view Config = "Assets/Configs/GameConfig.json";
+// The language terms: "Key", then one column a language.
+inline constexpr std::string_view Terms = "Assets/Localization/Terms.txt";
+// "<folder>/<name>.png": one UI picture. "<folder>.png" and "<folder>.json" below `Atlases`: the
+// same pictures packed, with {"sprites": {name: [x, y, width, height]}} in pixels from the top-left.
+inline constexpr std::string_view UISprites = "Assets/UI/UISprites/";
+inline constexpr std::string_view Atlases = "Assets/UI/Atlases/";
+// "<name>.json": a rig.
+inline constexpr std::string_view Rigs = "Assets/UI/Rigs/";
+// A plain folder inside the package (layouts are read by path), with "Theme.xml".
+inline constexpr std::string_view LayoutsFolder = "Layouts";
+
+}  // namespace tess::PackageKeys

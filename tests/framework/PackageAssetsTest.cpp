@@ -1,0 +1,163 @@
+#include "framework/resource/PackageAssets.h"
+#include "Frames.h"
+#include "engine/io/Codec.h"
+#include "engine/io/File.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/scene/Layout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SceneRenderer.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "framework/base/FrameworkSetup.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/localization/LocalizationComponent.h"
+#include "framework/resource/PackageKeys.h"
+#include "framework/resource/ResourceComponent.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Near;
+using test::PixelAt;
+
+// A package as the bake writes it: a version list, files stored by hash, and the layouts folder.
+class Package {
+public:
+    explicit Package(const fs::path& folder) : m_folder(folder) { fs::create_directories(folder); }
+
+    void Add(const std::string& key, const std::string& bytes)
+    {
+        std::string sha = Codec::Sha256Hex(bytes);
+        std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
+        File::CreateDirectories((m_folder / file).parent_path());
+        File::WriteAtomic(m_folder / file, bytes);
+        m_list.Set({key, file, static_cast<int64_t>(bytes.size()), sha, "Base"});
+        File::WriteAtomic(m_folder / "VersionList.txt", m_list.Write());
+    }
+    void AddPicture(const std::string& key, const Bitmap& bitmap)
+    {
+        auto png = EncodePng(bitmap);
+        Add(key, std::string(png.begin(), png.end()));
+    }
+    void AddLayout(const std::string& name, const std::string& xml)
+    {
+        File::CreateDirectories(m_folder / PackageKeys::LayoutsFolder);
+        File::WriteAtomic(m_folder / PackageKeys::LayoutsFolder / name, xml);
+    }
+
+private:
+    fs::path m_folder;
+    VersionList m_list;
+};
+
+Bitmap Halves(glm::u8vec4 left, glm::u8vec4 right)
+{
+    Bitmap b(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) std::memcpy(b.At(x, y), x < 4 ? &left[0] : &right[0], 4);
+    return b;
+}
+
+class PackageAssetsTest : public test::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        m_dir = fs::path(::testing::TempDir()) / ("package-assets-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        Framework::SetPersistentDataPath((m_dir / "data").string());
+        m_package.emplace(m_dir / "package");
+        m_package->AddPicture(std::string(PackageKeys::Atlases) + "common.png",
+                              Halves({255, 0, 0, 255}, {0, 0, 255, 255}));
+        m_package->Add(std::string(PackageKeys::Atlases) + "common.json",
+                       R"({"width": 8, "height": 4, "sprites": {"red": [0, 0, 4, 4], "blue": [4, 0, 4, 4]}})");
+        m_package->AddPicture(std::string(PackageKeys::UISprites) + "backgrounds/green.png",
+                              test::Solid(2, 2, {0, 255, 0, 255}));
+        m_package->Add(std::string(PackageKeys::Terms), "Key\tEnglish\tGerman\nHello\tHello there\tHallo\n");
+        m_package->Add(std::string(PackageKeys::Config), R"({"Statistics": {"AppId": "from-package"}})");
+        m_package->AddLayout("Theme.xml", R"(<Theme><Color name="ink" value="#3A2F49"/></Theme>)");
+        m_package->AddLayout("Card.xml", R"(<Node name="Card" size="64,64">
+  <Image name="Blue" sprite="blue" size="32,64" pos="-16,0"/>
+  <Image name="Green" sprite="green" size="32,64" pos="16,0" material="Grayscale"/>
+  <Text name="Greeting" text="@Hello" color="$ink" size="64,20"/>
+</Node>)");
+    }
+    void TearDown() override
+    {
+        Sprite::SetLoader(nullptr);
+        Text::SetSource(nullptr);
+        Layout::SetLayoutsFolder({});
+        PackageAssets::ClearCache();
+        fs::remove_all(m_dir);
+    }
+
+    fs::path m_dir;
+    std::optional<Package> m_package;
+};
+
+TEST_F(PackageAssetsTest, ALayoutNamesTheSpritesAndKeyedTextsOfThePackage)
+{
+    test::Frames frames;
+    AddFrameworkComponents(*frames.Root().CreateChild("Framework"), {{}, m_dir / "package"});
+    EXPECT_EQ(Framework::Get<ConfigComponent>()->GetString("Statistics.AppId"), "from-package")
+        << "with no config file given, the package's own is read";
+
+    Node* card = Layout::Instantiate(frames.Root(), "Card");
+    frames.Step();
+    auto* text = card->Find("Greeting")->GetComponent<Text>();
+    EXPECT_EQ(text->GetText(), "Hello there");
+    EXPECT_EQ(card->Find("Green")->GetComponent<Image>()->GetMaterial()->Shader(), "Grayscale");
+    EXPECT_NEAR(text->Color().b, 0x49 / 255.0f, 1e-6) << "the package's theme is in use";
+
+    Bitmap shot = SceneRenderer(*renderer).Capture(*card);
+    ASSERT_EQ(shot.width, 64);
+    EXPECT_TRUE(Near(PixelAt(shot, 8, 2), {0, 0, 255, 255})) << "the atlas region, not the whole atlas";
+    EXPECT_TRUE(Near(PixelAt(shot, 56, 2), {182, 182, 182, 255}, 40)) << "the picture, through the grey material";
+
+    ASSERT_TRUE(Framework::Get<LocalizationComponent>()->SetLanguage("German"));
+    EXPECT_EQ(text->GetText(), "Hallo") << "keyed labels follow a switch";
+    Framework::Get<LocalizationComponent>()->SetLanguage("English");
+
+    EXPECT_EQ(Sprite::Load("common/red")->region.x, 0);
+    EXPECT_EQ(Sprite::Load("backgrounds/green")->Size(), glm::vec2(2, 2));
+    EXPECT_THROW(Sprite::Load("nothing"), Error);
+}
+
+TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBeforeStartUp)
+{
+    File::WriteAtomic(m_dir / "mine.json", R"({"Statistics": {"AppId": "mine"}})");
+    test::Frames frames;
+    AddFrameworkComponents(frames.Root(), {m_dir / "mine.json", m_dir / "package"});
+    EXPECT_EQ(Framework::Get<ConfigComponent>()->GetString("Statistics.AppId"), "mine");
+    auto* resources = Framework::Get<ResourceComponent>();
+    EXPECT_EQ(resources->HasAsset(std::string(PackageKeys::Terms)), HasAssetResult::AssetOnDisk);
+    EXPECT_EQ(resources->GetResourceGroup("Base")->totalCount, 5);
+}
+
+// The config the game ships with holds every host, id and key the game asks for.
+TEST(GameConfig, TheShippedConfigNamesEverySetting)
+{
+    test::Frames frames;
+    auto* config = frames.Root().AddComponent<ConfigComponent>();
+    config->LoadFile(fs::path(std::getenv("TESSARY_SOURCE_DIR")) / "content" / "config.json");
+    for (const char* name :
+         {"BuildInfo.CheckVersionUrl", "BuildInfo.CheckVersionTestUrl", "BuildInfo.CheckVersionLocalServerUrl"}) {
+        auto hosts = config->GetStrings(name);
+        ASSERT_EQ(hosts.size(), 2u) << name;
+        for (auto& host : hosts) EXPECT_NE(host.find("{0}"), std::string::npos) << name;
+    }
+    for (const char* name : {"Statistics.AppId", "Support.Mailbox", "GameServer.BaseUrl", "AudioPlugin.CdnBaseUrl",
+                             "QVService.Release.AppId", "QVService.Release.AppKey", "QVService.Test.AppKey"})
+        EXPECT_FALSE(config->GetString(name).empty()) << name;
+    EXPECT_EQ(config->GetString("CloudBackup.ArchiveKey").size(), 16u) << "AES-128: sixteen bytes";
+    EXPECT_EQ(config->GetString("QVService.Release.AppKey").size(), 20u);
+    EXPECT_TRUE(config->GetStrings("ResourceServers").empty()) << "package mode, no server, by default";
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,58 @@
+#include "bake/Settings.h"
+
+#include "bake/Hash.h"
+#include "engine/anim/Rig.h"
+#include "engine/core/Error.h"
+#include "engine/core/Json.h"
+
+#include <set>
+
+namespace tess::bake {
+
+namespace fs = std::filesystem;
+
+std::string RigKey(const std::string& name) { return std::string(PackageKeys::Rigs) + name + ".json"; }
+
+void AddSettingJobs(Baker& baker)
+{
+    const fs::path& content = baker.Options().content;
+    fs::path config = content / "config.json";
+    baker.Add({"settings/config", {config}, "1", [config] {
+                   std::string text = ReadFile(config);
+                   if (!Json::Parse(text, "config.json").IsObject())
+                       Throw(ErrorKind::Format, "config.json", "the config is a JSON object");
+                   return std::vector<Asset>{{std::string(PackageKeys::Config), "Base", text}};
+               }});
+
+    std::error_code ec;
+    std::vector<fs::path> rigs;
+    for (auto& e : fs::directory_iterator(content / "rigs", ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") rigs.push_back(e.path());
+    std::sort(rigs.begin(), rigs.end());
+    for (auto& path : rigs) {
+        std::string name = path.stem().string();
+        baker.Add({"rigs/" + name, {path}, "1", [path, name] {
+                       std::string text = ReadFile(path);
+                       Rig::Parse(std::string_view(text), "rigs/" + path.filename().string());
+                       return std::vector<Asset>{{RigKey(name), "Base", text}};
+                   }});
+    }
+}
+
+void MirrorLayouts(const fs::path& layouts, const fs::path& out)
+{
+    std::set<fs::path> wanted;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(layouts, ec)) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = e.path().lexically_relative(layouts);
+        wanted.insert(rel);
+        WriteFileIfChanged(out / rel, ReadFile(e.path()));
+    }
+    std::vector<fs::path> stale;
+    for (auto& e : fs::recursive_directory_iterator(out, ec))
+        if (e.is_regular_file() && !wanted.count(e.path().lexically_relative(out))) stale.push_back(e.path());
+    for (auto& p : stale) fs::remove(p, ec);
+}
+
+}  // namespace tess::bake

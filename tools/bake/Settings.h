@@ -1,0 +1,20 @@
+// The game's own files that the bake passes on nearly as they are: the config file (hosts, app
+// ids and keys), the rigs, and the layouts folder, which is copied beside the package as plain
+// files because layouts are read by path.
+#pragma once
+
+#include "bake/Baker.h"
+#include "framework/resource/PackageKeys.h"
+
+namespace tess::bake {
+
+// The package key of a rig by name.
+std::string RigKey(const std::string& name);
+
+// "config.json" (a JSON object) and "rigs/*.json" (each must parse as a rig).
+void AddSettingJobs(Baker& baker);
+
+// Makes `out` an exact copy of the files under `layouts` (unchanged files keep their time).
+void MirrorLayouts(const std::filesystem::path& layouts, const std::filesystem::path& out);
+
+}  // namespace tess::bake
