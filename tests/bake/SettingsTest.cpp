@@ -31,6 +31,22 @@ TEST(Settings, TheConfigMustBeAnObjectAndGoesIntoThePackage)
     EXPECT_EQ(ReadFile(dir.Path() / "out" / entry->file), R"({"Support": {"Mailbox": "a@b"}})");
 }
 
+TEST(Settings, FormLayoutsAreAssetsOfTheFormsName)
+{
+    test::TempDir dir;
+    WriteFileAtomic(dir.Path() / "content" / "layouts" / "forms" / "menus" / "UIExitForm.xml", "<Form/>");
+    Baker baker({dir.Path() / "content", dir.Path() / "out", {}, {}, 1, true});
+    AddFormJobs(baker);
+    VersionList list = baker.Run();
+    auto* entry = list.Find("Assets/UI/UIForms/UIExitForm.prefab");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(ReadFile(dir.Path() / "out" / entry->file), "<Form/>");
+
+    WriteFileAtomic(dir.Path() / "content" / "layouts" / "forms" / "UIExitForm.xml", "<Form/>");
+    Baker again({dir.Path() / "content", dir.Path() / "out", {}, {}, 1, true});
+    EXPECT_THROW(AddFormJobs(again), Error) << "two layouts of one name";
+}
+
 TEST(Settings, LayoutsAreMirroredExactly)
 {
     test::TempDir dir;

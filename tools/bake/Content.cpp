@@ -33,6 +33,7 @@ void AddContentJobs(Baker& baker)
     std::vector<SoundRow> sounds = AddSoundJobs(baker, music);
     AddTableJobs(baker, pictures, sounds, music);
     AddSettingJobs(baker);
+    AddFormJobs(baker);
 
     std::set<std::string> textKeys;
     for (auto& [key, value] : ReadTexts(content / "texts.tsv").entries) textKeys.insert(key);

@@ -11,6 +11,8 @@ namespace tess::bake {
 
 namespace fs = std::filesystem;
 
+std::string FormKey(const std::string& name) { return "Assets/UI/UIForms/" + name + ".prefab"; }
+
 std::string RigKey(const std::string& name) { return std::string(PackageKeys::Rigs) + name + ".json"; }
 
 void AddSettingJobs(Baker& baker)
@@ -35,6 +37,26 @@ void AddSettingJobs(Baker& baker)
                        std::string text = ReadFile(path);
                        Rig::Parse(std::string_view(text), "rigs/" + path.filename().string());
                        return std::vector<Asset>{{RigKey(name), "Base", text}};
+                   }});
+    }
+}
+
+void AddFormJobs(Baker& baker)
+{
+    fs::path forms = baker.Options().content / "layouts" / "forms";
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(forms, ec))
+        if (e.is_regular_file() && e.path().extension() == ".xml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::set<std::string> names;
+    for (auto& path : files) {
+        std::string name = path.stem().string();
+        if (!names.insert(name).second)
+            Throw(ErrorKind::Format, path.lexically_relative(baker.Options().content).generic_string(),
+                  "a second form layout named \"" + name + "\"");
+        baker.Add({"forms/" + name, {path}, "1", [path, name] {
+                       return std::vector<Asset>{{FormKey(name), "Base", ReadFile(path)}};
                    }});
     }
 }
