@@ -1,5 +1,6 @@
 #include "framework/resource/PackageAssets.h"
 #include "Frames.h"
+#include "engine/anim/Rig.h"
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "engine/render/Material.h"
@@ -79,6 +80,8 @@ protected:
         m_package->AddPicture(std::string(PackageKeys::UISprites) + "backgrounds/green.png",
                               test::Solid(2, 2, {0, 255, 0, 255}));
         m_package->Add(std::string(PackageKeys::Terms), "Key\tEnglish\tGerman\nHello\tHello there\tHallo\n");
+        m_package->Add(std::string(PackageKeys::Rigs) + "chest.json",
+                       R"({"bones": [{"name": "root"}], "clips": {"open": {"length": 1, "tracks": {}}}})");
         m_package->Add(std::string(PackageKeys::Config), R"({"Statistics": {"AppId": "from-package"}})");
         m_package->AddLayout("Theme.xml", R"(<Theme><Color name="ink" value="#3A2F49"/></Theme>)");
         m_package->AddLayout("Card.xml", R"(<Node name="Card" size="64,64">
@@ -90,6 +93,7 @@ protected:
     void TearDown() override
     {
         Sprite::SetLoader(nullptr);
+        Rig::SetLoader(nullptr);
         Text::SetSource(nullptr);
         Layout::SetLayoutsFolder({});
         PackageAssets::ClearCache();
@@ -126,6 +130,8 @@ TEST_F(PackageAssetsTest, ALayoutNamesTheSpritesAndKeyedTextsOfThePackage)
     EXPECT_EQ(Sprite::Load("common/red")->region.x, 0);
     EXPECT_EQ(Sprite::Load("backgrounds/green")->Size(), glm::vec2(2, 2));
     EXPECT_THROW(Sprite::Load("nothing"), Error);
+    EXPECT_NE(Rig::Load("chest")->FindClip("open"), nullptr);
+    EXPECT_THROW(Rig::Load("nowhere"), Error);
 }
 
 TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBeforeStartUp)
@@ -136,7 +142,7 @@ TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBe
     EXPECT_EQ(Framework::Get<ConfigComponent>()->GetString("Statistics.AppId"), "mine");
     auto* resources = Framework::Get<ResourceComponent>();
     EXPECT_EQ(resources->HasAsset(std::string(PackageKeys::Terms)), HasAssetResult::AssetOnDisk);
-    EXPECT_EQ(resources->GetResourceGroup("Base")->totalCount, 5);
+    EXPECT_EQ(resources->GetResourceGroup("Base")->totalCount, 6);
 }
 
 // The config the game ships with holds every host, id and key the game asks for.
