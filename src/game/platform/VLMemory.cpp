@@ -1,10 +1,10 @@
 #include "game/platform/VLMemory.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "game/platform/NativeMethod.h"
 
 #include <thread>
-#include <unistd.h>
 
 namespace {
 using NM = NativeMethod;
@@ -47,9 +47,7 @@ bool VLMemory_Android::IsLowRamDevice()
 VLMemory::DeviceFigures VLMemory::ReadDeviceFigures()
 {
     DeviceFigures figures;
-    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        figures.systemMemoryMB = static_cast<int>(static_cast<int64_t>(pages) * pageSize / (1024 * 1024));
+    figures.systemMemoryMB = static_cast<int>(tess::Memory::SystemMemoryMB());
     figures.processorCount = static_cast<int>(std::thread::hardware_concurrency());
     return figures;
 }
