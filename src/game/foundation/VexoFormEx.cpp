@@ -10,6 +10,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EventSubscriber.h"
 #include "game/foundation/GameEvents.h"
+#include "game/foundation/SoundExtension.h"
 #include "game/foundation/UIExtension.h"
 #include "game/monetization/IAPData.h"
 #include "game/monetization/IAPMgrComponent.h"
@@ -267,6 +268,8 @@ void VexoFormEx::CloseByAndroidBack()
     if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBackKeyBlockSeconds);
     Close();
 }
+
+void VexoFormEx::PlayUISound(int uiSoundId) { SoundExtension::PlayUISound(GameEntry::Sound, uiSoundId); }
 
 // -- subscriptions --
 

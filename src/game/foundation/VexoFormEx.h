@@ -43,6 +43,9 @@ public:
     void UnSubscribe(int id, const tess::EventHandler& handler);
     void UnSubscribeAll();
 
+    // An interface sound by its `EnumUISound` value.
+    void PlayUISound(int uiSoundId);
+
     void FixLongScreenX();
     void FixBanner();
     void UndoFixBanner();

@@ -4,7 +4,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "game/foundation/SoundExtension.h"
 #include "game/foundation/widgets/BaseButton.h"
+#include "game/shell/GameEntry.h"
 
 #include <string>
 
@@ -108,6 +110,8 @@ void VEXOButtonEx::TouchUp()
     if (rotate)
         m_movieSeq->Join(tess::Tween::Rotate(Target(r), m_baseRotation, r.releaseDuration).SetEase(r.releaseEasing));
     if (scale) m_movieSeq->Join(tess::Tween::Scale(Target(s), m_baseScale, s.releaseDuration).SetEase(s.releaseEasing));
+    if (sound && Tessary2::GameEntry::Sound)
+        Tessary2::SoundExtension::PlayUISound(Tessary2::GameEntry::Sound, clickButtonSound);
 }
 
 void VEXOButtonEx::RollOut()
