@@ -78,8 +78,8 @@ std::optional<int> SoundExtension::PlayUISound(tess::SoundComponent* soundCompon
     tess::PlaySoundParams params;
     params.priority = entry->Priority;
     params.volumeInSoundGroup = entry->Volume;
-    return soundComponent->PlaySound(AssetUtility::GetUISoundAsset(*name, entry->Suffix.value_or("")),
-                                     kUISoundGroup, kUISoundLoadPriority, params, userData);
+    return soundComponent->PlaySound(AssetUtility::GetUISoundAsset(*name, entry->Suffix.value_or("")), kUISoundGroup,
+                                     kUISoundLoadPriority, params, userData);
 }
 
 void SoundExtension::Mute(tess::SoundComponent* soundComponent, const std::string& soundGroupName, bool mute)

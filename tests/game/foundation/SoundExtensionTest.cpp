@@ -1,8 +1,8 @@
+#include "game/foundation/SoundExtension.h"
 #include "framework/Frames.h"
 #include "framework/event/EventComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "game/audio/AudioCustomPlugin.h"
-#include "game/foundation/SoundExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ protected:
         m_sound = m_frames.Root().AddComponent<tess::SoundComponent>();
         m_sound->AddSoundGroup("Music", {.music = true});
         m_sound->AddSoundGroup("UISound", {});
-        AudioCustomPlugin::SetDefines({{"Music", {Sound(2, {"calm"})}},
-                                       {"UISound", {Sound(10012, {"a", "b", "c"}), Sound(10000, {"x"}, false),
-                                                    Sound(10001, {})}}});
+        AudioCustomPlugin::SetDefines(
+            {{"Music", {Sound(2, {"calm"})}},
+             {"UISound", {Sound(10012, {"a", "b", "c"}), Sound(10000, {"x"}, false), Sound(10001, {})}}});
     }
     tess::test::Frames m_frames;
     tess::SoundComponent* m_sound = nullptr;
@@ -67,8 +67,8 @@ TEST_F(SoundExtensionTest, MusicKeepsOnlyTheLatestSerialIdAndAnUnknownIdStillSto
 TEST_F(SoundExtensionTest, InterfaceSoundsNeedAConfigurationAnAssetAndItsEntry)
 {
     EXPECT_TRUE(SoundExtension::PlayUISound(m_sound, EnumUISound::button));
-    EXPECT_FALSE(SoundExtension::PlayUISound(m_sound, EnumUISound::hint));  // no configuration
-    EXPECT_FALSE(SoundExtension::PlayUISound(m_sound, EnumUISound::aside)); // no asset
+    EXPECT_FALSE(SoundExtension::PlayUISound(m_sound, EnumUISound::hint));   // no configuration
+    EXPECT_FALSE(SoundExtension::PlayUISound(m_sound, EnumUISound::aside));  // no asset
     EXPECT_THROW(SoundExtension::PlayUISound(m_sound, EnumUISound::click), tess::Error);
     auto config = AudioCustomPlugin::GetUISoundConfigs()->at(10012);
     std::string last;
