@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace Tessary2 {
 namespace {
@@ -25,8 +26,7 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto prefs = std::filesystem::path(::testing::TempDir()) /
-                     (std::string("loc-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+        auto prefs = std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "-loc.json");
         std::filesystem::remove(prefs);
         tess::Preferences::Open(prefs);
         m_languages = m_frames.Root().AddComponent<tess::LocalizationComponent>();
