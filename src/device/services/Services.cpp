@@ -10,6 +10,7 @@ void InstallAll(DesktopDevice& device)
     AddRemoteConfig(device);
     AddAttribution(device);
     AddCloud(device);
+    AddCustomerService(device);
     AddAds(device);
     AddBilling(device);
     AddSharing(device);

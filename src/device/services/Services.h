@@ -29,6 +29,8 @@ void AddAttribution(DesktopDevice& device);
 
 // Social login with a local profile, the folder-backed cloud client and the older cloud modules.
 void AddCloud(DesktopDevice& device);
+// The customer-support service: its screen and the unread count.
+void AddCustomerService(DesktopDevice& device);
 
 void InstallAll(DesktopDevice& device);
 

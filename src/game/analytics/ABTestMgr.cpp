@@ -6,6 +6,7 @@
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/VLSta.h"
 #include "game/platform/KWJni.h"
+#include "game/platform/NBNimboMessenger.h"
 #include "game/platform/NativeMethod.h"
 
 #include <algorithm>
@@ -238,3 +239,44 @@ double VLABTest::getDouble(const NullableText& key) { return kGetDouble(key).AsD
 NullableText VLABTest::getString(const NullableText& key) { return kGetString(key).AsOptionalText(); }
 NullableText VLABTest::getGroup() { return kGetGroup().AsOptionalText(); }
 void VLABTest::ackGroup() { kAckGroup(); }
+
+// -- the native module's draw --
+
+void ABTestMgr::GenerateABVersionByFirebase()
+{
+    if (!ABTestVersion().empty()) return;
+    InitData();
+    if (m_validABTestConfigs.empty()) {
+        SetABTestVersion(KWJni::GetAppVersion().value_or(""));
+        return;
+    }
+    std::string group = VLABTest::getGroup().value_or("");
+    if (!group.empty()) {
+        SetABTestVersion(group);
+        VLABTest::ackGroup();
+        return;
+    }
+    NBNimboMessenger::eventFirebaseRemoteConfig.Remove(this, &ABTestMgr::RemoteConfigCallback);
+    NBNimboMessenger::eventFirebaseRemoteConfig.Add(this, &ABTestMgr::RemoteConfigCallback);
+}
+
+void ABTestMgr::RemoteConfigCallback(bool isSuccess)
+{
+    NBNimboMessenger::eventFirebaseRemoteConfig.Remove(this, &ABTestMgr::RemoteConfigCallback);
+    if (!isSuccess) return;
+    std::string group = VLABTest::getGroup().value_or("");
+    if (group.empty()) return;
+    SetABTestVersion(group);
+    VLABTest::ackGroup();
+}
+
+void ABTestMgr::CheckABTestVersionAssigned()
+{
+    if (ABTestVersion().empty()) CancelGetGroup();
+}
+
+void ABTestMgr::CancelGetGroup()
+{
+    NBNimboMessenger::eventFirebaseRemoteConfig.Remove(this, &ABTestMgr::RemoteConfigCallback);
+    SetABTestVersion(KWJni::GetAppVersion().value_or("") + std::string(FAILED_GROUP_SUFFIX));
+}

@@ -92,7 +92,6 @@ private:
     std::string m_abTestVersionHistory;
     bool m_isInitialized = false;
     std::vector<ABTestConfig> m_validABTestConfigs;
-    bool m_waitingForGroup = false;
 };
 
 // The native A/B module: its group, code and typed remote values.

@@ -1,0 +1,63 @@
+// The customer-support service on the desktop: its support screen is a short card that pauses the
+// game; there are no support messages, so the unread count is 0. The service calls its listeners
+// on the main thread, in a later frame, as every other answer arrives.
+#include "device/Device.h"
+#include "device/services/Services.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+
+#include <mutex>
+#include <vector>
+
+namespace tess::device {
+
+namespace {
+constexpr const char* kService = "com.velmo.ombrel.customerservice.CustomerServiceManager";
+
+struct Support {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<NativeListener>> listeners;
+    int unread = 0;
+
+    std::vector<std::shared_ptr<NativeListener>> Listeners()
+    {
+        std::lock_guard lock(mutex);
+        return listeners;
+    }
+};
+
+Task<> Tell(std::vector<std::shared_ptr<NativeListener>> listeners, std::string method, NativeValue value)
+{
+    co_await NextFrame();
+    for (auto& l : listeners) l->Invoke(method, {value});
+}
+}  // namespace
+
+void AddCustomerService(DesktopDevice& device)
+{
+    auto support = std::make_shared<Support>();
+    device.AddDefault(kService, "setDebugMode", 2);
+    device.AddDefault(kService, "init", 1);
+    device.Add(kService, "addEventListener", 1, [support](DesktopDevice&, const NativeArgs& args) {
+        auto listener = args[0].AsListener();
+        {
+            std::lock_guard lock(support->mutex);
+            support->listeners.push_back(listener);
+        }
+        Tell({listener}, "onStatusChanged", NativeValue(true)).Detach();
+        return NativeValue();
+    });
+    device.Add(kService, "openSupport", 1, [](DesktopDevice& d, const NativeArgs&) {
+        d.ShowScreen(DesktopDevice::ScreenKind::Support, [&d]() -> Task<> {
+            if (d.presentCard) co_await d.presentCard(DesktopDevice::ScreenKind::Support, 1.5f);
+        });
+        return NativeValue();
+    });
+    device.AddDefault(kService, "updateLanguage", 1);
+    device.Add(kService, "fetchUnreadInfo", 0, [support](DesktopDevice&, const NativeArgs&) {
+        Tell(support->Listeners(), "onUnreadInfo", NativeValue(int32_t{support->unread})).Detach();
+        return NativeValue();
+    });
+}
+
+}  // namespace tess::device
