@@ -1,6 +1,6 @@
 #include "game/data/DRLocalization.h"
 
-#include <charconv>
+#include "game/data/tables/DataRow.h"
 
 namespace Tessary2 {
 
@@ -13,17 +13,12 @@ std::vector<std::pair<std::string, std::string>> DRLocalization::Columns() const
 
 bool DRLocalization::ParseDataRow(std::string_view row, const tess::UserData&)
 {
-    std::vector<std::string_view> cells;
-    size_t pos = 0;
-    for (size_t tab; (tab = row.find('\t', pos)) != std::string_view::npos; pos = tab + 1)
-        cells.push_back(row.substr(pos, tab - pos));
-    cells.push_back(row.substr(pos));
-    if (cells.size() < 4 + Texts.size()) return false;
-    auto [end, ec] = std::from_chars(cells[1].data(), cells[1].data() + cells[1].size(), m_Id);
-    if (ec != std::errc() || end != cells[1].data() + cells[1].size()) return false;
-    Key = std::string(cells[2]);
-    Desc = std::string(cells[3]);
-    for (size_t i = 0; i < Texts.size(); ++i) Texts[i] = std::string(cells[4 + i]);
+    TextRowReader reader(row);
+    reader.Seek(1);
+    reader.Read(m_Id);
+    reader.Read(Key);
+    reader.Read(Desc);
+    for (auto& text : Texts) reader.Read(text);
     return true;
 }
 

@@ -1,31 +1,46 @@
-// Rows of the UI-form and UI-group tables. Text rows are tab-separated with an unread first
-// cell: UI form "Id, comment, Name, UIGroupId, AssetId, AllowMultiInstance, PauseCoveredUIForm",
-// UI group "Id, comment, Name, Depth". Flags read "True" or "False".
+// Rows of the UI-form and UI-group tables, both with a comment cell: UI form "Id, comment, Name,
+// UIGroupId, AssetId, AllowMultiInstance, PauseCoveredUIForm", UI group "Id, comment, Name, Depth".
+// Flags read "True" or "False" in any case.
 #pragma once
 
-#include "framework/datatable/DataTable.h"
+#include "game/data/tables/DataRow.h"
 
 #include <string>
 
 namespace Tessary2 {
 
-class DRUIForm final : public tess::DataRowBase {
+class DRUIForm final : public DataRow<DRUIForm> {
 public:
+    static constexpr bool kHasCommentCell = true;
+
     std::string Name;  // the form's asset name
     int UIGroupId = 0;
     int AssetId = 0;
     bool AllowMultiInstance = false;
     bool PauseCoveredUIForm = false;
 
-    bool ParseDataRow(std::string_view dataRowString, const tess::UserData& userData) override;
+    template <class V> void Fields(V&& v)
+    {
+        v(Name);
+        v(UIGroupId);
+        v(AssetId);
+        v(AllowMultiInstance);
+        v(PauseCoveredUIForm);
+    }
 };
 
-class DRUIGroup final : public tess::DataRowBase {
+class DRUIGroup final : public DataRow<DRUIGroup> {
 public:
+    static constexpr bool kHasCommentCell = true;
+
     std::string Name;  // the framework's group name
     int Depth = 0;
 
-    bool ParseDataRow(std::string_view dataRowString, const tess::UserData& userData) override;
+    template <class V> void Fields(V&& v)
+    {
+        v(Name);
+        v(Depth);
+    }
 };
 
 }  // namespace Tessary2

@@ -55,6 +55,11 @@ public:
     // From the scene's pause hook: the pause form and the return work after a resume.
     void OnApplicationPause(bool paused);
 
+    // -- the local database file and its archive copy "ArchivedDataBase.dat" --
+    void DeleteLocalDataBaseFile();
+    void ArchiveLocalDataBaseFile();
+    void RecoverArchivedLocalDataBaseFile();
+
     static constexpr const char* kTotalGameWinCountKey = "TotalGameWinCountKey";
 
 private:

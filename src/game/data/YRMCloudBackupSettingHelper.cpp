@@ -2,7 +2,9 @@
 
 #include "engine/core/Error.h"
 #include "framework/setting/SettingComponent.h"
+#include "game/data/DataManagerComponent.h"
 #include "game/data/SqlManager.h"
+#include "game/shell/GameEntry.h"
 
 namespace Tessary2 {
 
@@ -20,7 +22,7 @@ void YRMCloudBackupSettingHelper::RegisterType()
 
 tess::SettingComponent& YRMCloudBackupSettingHelper::Settings() const
 {
-    auto* settings = tess::Framework::Get<tess::SettingComponent>();
+    auto* settings = GameEntry::Setting ? GameEntry::Setting : tess::Framework::Get<tess::SettingComponent>();
     if (!settings)
         tess::Throw(tess::ErrorKind::InvalidOperation, "YRMCloudBackupSettingHelper", "the framework has no settings");
     return *settings;
@@ -105,7 +107,10 @@ void YRMCloudBackupSettingHelper::SetObject(const std::string& name, const tess:
 void YRMCloudBackupSettingHelper::DeleteAll()
 {
     Settings().RemoveAllSettings();
-    if (auto* sql = SqlManager::Current()) sql->DeleteLocalDataBaseFile();
+    if (GameEntry::DataManager)
+        GameEntry::DataManager->DeleteLocalDataBaseFile();
+    else if (auto* sql = SqlManager::Current())
+        sql->DeleteLocalDataBaseFile();
 }
 
 }  // namespace Tessary2

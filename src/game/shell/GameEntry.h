@@ -26,6 +26,7 @@ class TextureSetComponent;
 class TimerComponent;
 class SpriteCollectionComponent;
 class TasksMgrComponent;
+class SqlManager;
 
 class GameEntry final : public tess::Component {
 public:
@@ -48,6 +49,8 @@ public:
     static inline TimerComponent* Timer = nullptr;
     static inline SpriteCollectionComponent* SpriteCollection = nullptr;
     static inline TasksMgrComponent* TaskMgr = nullptr;
+    // The local database of level progress, found in the scene.
+    static inline Tessary2::SqlManager* SqlManager = nullptr;
 
     // Takes the handles of the framework's components from the running framework.
     static void CollectFrameworkComponents();

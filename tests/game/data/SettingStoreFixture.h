@@ -15,13 +15,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 class SettingStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::path(::testing::TempDir()) / "setting-store" / info->name();
+        m_dir =
+            std::filesystem::path(::testing::TempDir()) / ("setting-store-" + std::to_string(getpid())) / info->name();
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         tess::Framework::SetPersistentDataPath(m_dir.string());
@@ -34,6 +36,7 @@ protected:
     {
         m_scene.reset();
         tess::Preferences::Close();
+        std::filesystem::remove_all(m_dir.parent_path());
         CloudBackup::Runtime::CloudBackupUtility::Encryption::SetKey({});
     }
 

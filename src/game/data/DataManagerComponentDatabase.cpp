@@ -1,0 +1,28 @@
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LocalDatabase.h"
+#include "game/data/SqlManager.h"
+#include "game/shell/GameEntry.h"
+
+namespace Tessary2 {
+
+namespace {
+SqlManager* Manager() { return GameEntry::SqlManager ? GameEntry::SqlManager : SqlManager::Current(); }
+}  // namespace
+
+// File errors reach the caller; the remote switch of the database gates all three.
+void DataManagerComponent::DeleteLocalDataBaseFile()
+{
+    if (auto* sql = Manager(); sql && LocalDatabase::IsOn()) sql->DeleteLocalDataBaseFile();
+}
+
+void DataManagerComponent::ArchiveLocalDataBaseFile()
+{
+    if (auto* sql = Manager(); sql && LocalDatabase::IsOn()) sql->ArchiveLocalDataBaseFile();
+}
+
+void DataManagerComponent::RecoverArchivedLocalDataBaseFile()
+{
+    if (auto* sql = Manager(); sql && LocalDatabase::IsOn()) sql->RecoverArchivedLocalDataBaseFile();
+}
+
+}  // namespace Tessary2
