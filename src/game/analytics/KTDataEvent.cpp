@@ -3,23 +3,12 @@
 #include "engine/core/Memory.h"
 
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/Utilities.h"
 #include "game/shell/GameEntry.h"
 
 namespace Tessary2 {
 
 namespace {
-// Shown as "12.5MB": the unit that keeps the number below 1024.
-std::string ByteLengthString(double bytes)
-{
-    const char* units[] = {"B", "KB", "MB", "GB"};
-    int unit = 0;
-    while (bytes >= 1024 && unit < 3) {
-        bytes /= 1024;
-        ++unit;
-    }
-    return fmt::format("{:.1f}{}", bytes, units[unit]);
-}
-
 // The first `count` bytes, backed off so that no UTF-8 sequence is split.
 std::string CutUtf8(const std::string& text, size_t count)
 {
@@ -74,8 +63,8 @@ KTData::Event::localDatabaseException::localDatabaseException(const NullableText
 KTData::Event::generateJigsawPuzzleFailure::generateJigsawPuzzleFailure()
 {
     IsRenderTextureIsTransparent = true;
-    TotalAllocatedMemory = ByteLengthString(static_cast<double>(tess::Memory::TotalAllocated()));
-    TotalReservedMemory = ByteLengthString(static_cast<double>(tess::Memory::TotalReserved()));
+    TotalAllocatedMemory = Utilities::GetByteLengthString(tess::Memory::TotalAllocated());
+    TotalReservedMemory = Utilities::GetByteLengthString(tess::Memory::TotalReserved());
 }
 
 bool KTData::Event::game_progress_record::EnableTrackABTest()
