@@ -2,6 +2,8 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/widgets/BaseButton.h"
+#include "game/foundation/widgets/ScreenFitting.h"
+#include "game/foundation/widgets/SmallWidgets.h"
 #include "game/foundation/widgets/ToggleButton.h"
 #include "game/foundation/widgets/VEXOButtonEx.h"
 
@@ -15,6 +17,13 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<VEXOButtonEx>("VEXOButtonEx");
     ComponentRegistry::Register<ToggleButton>("ToggleButton");
     ComponentRegistry::Register<ToggleButtonGroup>("ToggleButtonGroup");
+    ComponentRegistry::Register<ContentMode>("ContentMode");
+    ComponentRegistry::Register<FixBanner>("FixBanner");
+    ComponentRegistry::Register<FixIphoneX>("FixIphoneX");
+    ComponentRegistry::Register<InputFieldEmojiBlocker>("InputFieldEmojiBlocker");
+    ComponentRegistry::Register<LoopFlowLight>("LoopFlowLight");
+    ComponentRegistry::Register<UIBreathing>("UIBreathing");
+    ComponentRegistry::Register<Underline>("Underline");
 }
 
 }  // namespace Tessary2

@@ -1,0 +1,159 @@
+#include "game/foundation/widgets/ScreenFitting.h"
+
+#include "engine/scene/Node.h"
+#include "framework/event/EventComponent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/Utils.h"
+#include "game/monetization/IAPData.h"
+#include "game/monetization/IAPMgrComponent.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/GameEntry.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Tessary2::GameEntry;
+
+namespace {
+template <class E, size_t N>
+bool ParseEnum(const std::string& value, const std::pair<const char*, E> (&names)[N], E& out, const char* what)
+{
+    for (auto& [n, e] : names)
+        if (value == n) return out = e, true;
+    tess::Throw(tess::ErrorKind::Argument, what, "unknown value \"" + value + "\"");
+}
+}  // namespace
+
+// -- ContentMode --
+
+void ContentMode::Layout()
+{
+    if (contentMode == EnumContentMode::None || !GetNode().Parent()) return;
+    glm::vec2 own = GetNode().Size(), parent = GetNode().ParentSize();
+    if (own.x <= 0 || own.y <= 0) return;
+    glm::vec2 ratio = parent / own;
+    switch (contentMode) {
+    case EnumContentMode::ScaleToFill: GetNode().Rect().scale = ratio; break;
+    case EnumContentMode::ScaleAspectFit: GetNode().Rect().scale = glm::vec2(std::min(ratio.x, ratio.y)); break;
+    case EnumContentMode::ScaleAspectFill: GetNode().Rect().scale = glm::vec2(std::max(ratio.x, ratio.y)); break;
+    case EnumContentMode::None: break;
+    }
+}
+
+bool ContentMode::SetAttribute(const std::string& name, const std::string& value)
+{
+    static const std::pair<const char*, EnumContentMode> names[] = {
+        {"None", EnumContentMode::None},
+        {"ScaleToFill", EnumContentMode::ScaleToFill},
+        {"ScaleAspectFit", EnumContentMode::ScaleAspectFit},
+        {"ScaleAspectFill", EnumContentMode::ScaleAspectFill}};
+    return name == "mode" && ParseEnum(value, names, contentMode, "ContentMode");
+}
+
+// -- FixBanner --
+
+void FixBanner::OnStart()
+{
+    if (GameEntry::Event) {
+        GameEntry::Event->Subscribe(Tessary2::FixBannerEventArgs::EventId(),
+                                    tess::EventHandler(this, &FixBanner::OnFixBannerEvent));
+        m_listening = true;
+    }
+    if (m_fixedType == FixedType::None) Fix();
+}
+
+void FixBanner::OnDestroy()
+{
+    if (auto* events = tess::Framework::Get<tess::EventComponent>(); events && m_listening)
+        events->Unsubscribe(Tessary2::FixBannerEventArgs::EventId(),
+                            tess::EventHandler(this, &FixBanner::OnFixBannerEvent));
+    if (auto* iap = m_purchaseSource.Get()) iap->eventPurchaseSuccessed.Remove(this, &FixBanner::OnIapPurchaseSucceed);
+}
+
+void FixBanner::OnFixBannerEvent(tess::Object*, tess::GameEventArgs&)
+{
+    if (m_fixedType == FixedType::None) Fix();
+}
+
+void FixBanner::Fix()
+{
+    if (!GameEntry::DataManager || GameEntry::DataManager->TotalGameWinCount() <= 0) return;
+    if (KWJni::IsIAPSupported() && KWJni::IsIAPNoAD()) return;
+    auto& r = GetNode().Rect();
+    float h = KWJni::GetAdHeight();
+    if (r.anchorMin.y == 0 && r.anchorMax.y == 1) {
+        if (bannerPosition == BannerPosition::Top) {
+            m_fixedYValue = r.OffsetMax().y;
+            m_fixedType = FixedType::OffsetMax;
+            r.SetOffsetMax(r.OffsetMax() - glm::vec2(0, h));
+        } else {
+            m_fixedYValue = r.OffsetMin().y;
+            m_fixedType = FixedType::OffsetMin;
+            r.SetOffsetMin(r.OffsetMin() + glm::vec2(0, h));
+        }
+    } else if (bannerPosition == BannerPosition::Bottom) {
+        m_fixedYValue = r.anchoredPosition.y;
+        m_fixedType = FixedType::AnchoredPosition;
+        r.anchoredPosition.y += h;
+    }
+    if (!m_purchaseSource && GameEntry::IAPMgr) {
+        GameEntry::IAPMgr->eventPurchaseSuccessed.Add(this, &FixBanner::OnIapPurchaseSucceed);
+        m_purchaseSource = GameEntry::IAPMgr;
+    }
+    m_onFixScreenHandle();
+}
+
+void FixBanner::OnIapPurchaseSucceed(Tessary2::IAPData* iapData)
+{
+    if (!dynamic_cast<Tessary2::IAPNoADBundle*>(iapData)) return;
+    if (auto* iap = m_purchaseSource.Get()) iap->eventPurchaseSuccessed.Remove(this, &FixBanner::OnIapPurchaseSucceed);
+    m_purchaseSource = nullptr;
+    Reset();
+}
+
+void FixBanner::Reset()
+{
+    auto& r = GetNode().Rect();
+    switch (m_fixedType) {
+    case FixedType::None: break;
+    case FixedType::OffsetMin: r.SetOffsetMin({r.OffsetMin().x, m_fixedYValue}); break;
+    case FixedType::OffsetMax: r.SetOffsetMax({r.OffsetMax().x, m_fixedYValue}); break;
+    case FixedType::AnchoredPosition: r.anchoredPosition.y = m_fixedYValue; break;
+    }
+}
+
+bool FixBanner::SetAttribute(const std::string& name, const std::string& value)
+{
+    static const std::pair<const char*, BannerPosition> names[] = {{"Top", BannerPosition::Top},
+                                                                   {"Bottom", BannerPosition::Bottom}};
+    return name == "banner" && ParseEnum(value, names, bannerPosition, "FixBanner");
+}
+
+// -- FixIphoneX --
+
+void FixIphoneX::Fix()
+{
+    if (!KWJni::IsIphoneX()) return;
+    tess::Rect safe = KWJni::GetSafetyArea(true);
+    float top = std::trunc(safe.y);
+    float bottom = std::trunc(Utils::GetCanvasSize().y - (safe.height + safe.y));
+    auto& r = GetNode().Rect();
+    switch (m_fixType) {
+    case FixType::Bottom: r.anchoredPosition.y += bottom; break;
+    case FixType::Top: r.anchoredPosition.y -= top; break;
+    case FixType::Full:
+        r.SetOffsetMax(r.OffsetMax() - glm::vec2(0, top));
+        r.SetOffsetMin(r.OffsetMin() + glm::vec2(0, bottom));
+        break;
+    case FixType::TopFill: r.SetOffsetMax(r.OffsetMax() + glm::vec2(0, top)); break;
+    }
+    m_bFixed = true;
+}
+
+bool FixIphoneX::SetAttribute(const std::string& name, const std::string& value)
+{
+    static const std::pair<const char*, FixType> names[] = {
+        {"Bottom", FixType::Bottom}, {"Top", FixType::Top}, {"Full", FixType::Full}, {"TopFill", FixType::TopFill}};
+    return name == "fix" && ParseEnum(value, names, m_fixType, "FixIphoneX");
+}

@@ -1,0 +1,79 @@
+// Components that fit single elements to the device's screen. `ContentMode` scales an element to
+// its parent; `FixBanner` moves it out of the banner ad's way once the player has won a game (and
+// back after the ad-free bundle is bought); `FixIphoneX` moves or stretches it around the unsafe
+// areas at the top and bottom of the screen. Each acts when its object starts; `Fix` serves
+// screens that lay themselves out later.
+#pragma once
+
+#include "engine/core/Signal.h"
+#include "engine/scene/Component.h"
+#include "framework/event/EventHandler.h"
+
+namespace Tessary2 {
+class IAPData;
+class IAPMgrComponent;
+}  // namespace Tessary2
+
+class ContentMode final : public tess::Component {
+public:
+    enum class EnumContentMode { None = 0, ScaleToFill = 1, ScaleAspectFit = 2, ScaleAspectFill = 3 };
+    EnumContentMode contentMode = EnumContentMode::None;
+
+    void Layout();
+    // mode: None, ScaleToFill, ScaleAspectFit, ScaleAspectFill.
+    bool SetAttribute(const std::string& name, const std::string& value) override;
+
+protected:
+    void OnStart() override { Layout(); }
+};
+
+class FixBanner final : public tess::Component {
+public:
+    enum class BannerPosition { Top = 0, Bottom = 1 };
+    enum class FixedType { None = 0, OffsetMin = 1, OffsetMax = 2, AnchoredPosition = 3 };
+
+    void Fix();
+    // Puts the remembered value back; the element counts as fixed still.
+    void Reset();
+    FixedType Fixed() const { return m_fixedType; }
+
+    BannerPosition bannerPosition = BannerPosition::Bottom;
+    tess::Signal<> m_onFixScreenHandle;  // told after every fix
+
+    // banner: Top or Bottom.
+    bool SetAttribute(const std::string& name, const std::string& value) override;
+
+protected:
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    void OnFixBannerEvent(tess::Object* sender, tess::GameEventArgs& e);
+    void OnIapPurchaseSucceed(Tessary2::IAPData* iapData);
+
+    FixedType m_fixedType = FixedType::None;
+    float m_fixedYValue = 0;
+    bool m_listening = false;
+    tess::Ref<Tessary2::IAPMgrComponent> m_purchaseSource;
+};
+
+class FixIphoneX final : public tess::Component {
+public:
+    enum class FixType { Bottom = 0, Top = 1, Full = 2, TopFill = 3 };
+    FixType m_fixType = FixType::Full;
+
+    // Applies the fix, again when called again.
+    void Fix();
+    bool Fixed() const { return m_bFixed; }
+    // fix: Bottom, Top, Full, TopFill.
+    bool SetAttribute(const std::string& name, const std::string& value) override;
+
+protected:
+    void OnStart() override
+    {
+        if (!m_bFixed) Fix();
+    }
+
+private:
+    bool m_bFixed = false;
+};
