@@ -318,6 +318,8 @@ int64_t StillSceneFramesDrawn(int frames)
 // Keeps each benchmark's time a frame, in milliseconds, for the summary lines.
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the summary lines are read by scripts.
+    Recorder() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> frameMs;
     void ReportRuns(const std::vector<Run>& runs) override
     {
