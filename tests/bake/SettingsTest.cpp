@@ -29,6 +29,7 @@ TEST(Settings, TheConfigMustBeAnObjectAndGoesIntoThePackage)
     auto* entry = list.Find(PackageKeys::Config);
     ASSERT_TRUE(entry);
     EXPECT_EQ(ReadFile(dir.Path() / "out" / entry->file), R"({"Support": {"Mailbox": "a@b"}})");
+    EXPECT_NE(list.Find(PackageKeys::DefaultConfig), nullptr);
 }
 
 TEST(Settings, FormLayoutsAreAssetsOfTheFormsName)

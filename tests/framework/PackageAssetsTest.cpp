@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "framework/base/FrameworkSetup.h"
 #include "framework/config/ConfigComponent.h"
+#include "framework/config/ConfigEvents.h"
+#include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
@@ -143,6 +145,32 @@ TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBe
     auto* resources = Framework::Get<ResourceComponent>();
     EXPECT_EQ(resources->HasAsset(std::string(PackageKeys::Terms)), HasAssetResult::AssetOnDisk);
     EXPECT_EQ(resources->GetResourceGroup("Base")->totalCount, 6);
+}
+
+TEST_F(PackageAssetsTest, AConfigAssetIsReadLaterWithAnEventThatCarriesTheUserData)
+{
+    m_package->Add(std::string(PackageKeys::DefaultConfig), R"({"Later": {"Value": 7}})");
+    test::Frames frames;
+    AddFrameworkComponents(frames.Root(), {{}, m_dir / "package"});
+    std::vector<std::string> heard;
+    Node owner;
+    auto* events = Framework::Get<EventComponent>();
+    events->Subscribe(LoadConfigSuccessEventArgs::EventId(), EventHandler::Of([&](Object*, GameEventArgs& e) {
+                          auto& s = static_cast<LoadConfigSuccessEventArgs&>(e);
+                          heard.push_back((s.Data.Is(&owner) ? "mine " : "other ") + s.ConfigAssetName);
+                      }));
+    events->Subscribe(LoadConfigFailureEventArgs::EventId(), EventHandler::Of([&](Object*, GameEventArgs& e) {
+                          heard.push_back("failed " + static_cast<LoadConfigFailureEventArgs&>(e).ConfigAssetName);
+                      }));
+    auto* config = Framework::Get<ConfigComponent>();
+    config->ReadData(std::string(PackageKeys::DefaultConfig), 0, &owner);
+    config->ReadData("Assets/Configs/Nowhere.txt");
+    frames.StepUntil([&] { return heard.size() == 2; });
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"failed Assets/Configs/Nowhere.txt",
+                                               "mine " + std::string(PackageKeys::DefaultConfig)}));
+    EXPECT_EQ(config->GetInt("Later.Value"), 7);
+    EXPECT_EQ(config->GetString("Statistics.AppId"), "from-package") << "added to, not replaced";
 }
 
 // The config the game ships with holds every host, id and key the game asks for.

@@ -23,7 +23,8 @@ void AddSettingJobs(Baker& baker)
                    std::string text = ReadFile(config);
                    if (!Json::Parse(text, "config.json").IsObject())
                        Throw(ErrorKind::Format, "config.json", "the config is a JSON object");
-                   return std::vector<Asset>{{std::string(PackageKeys::Config), "Base", text}};
+                   return std::vector<Asset>{{std::string(PackageKeys::Config), "Base", text},
+                                             {std::string(PackageKeys::DefaultConfig), "Base", "{}\n"}};
                }});
 
     std::error_code ec;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Json.h"
 #include "framework/base/FrameworkComponent.h"
+#include "framework/base/UserData.h"
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@ public:
     void LoadFile(const std::filesystem::path& file);
     // The same from text; `origin` names it in errors.
     void ParseData(std::string_view json, std::string_view origin = "config");
+    // Reads a config asset through the resource system and adds its values; a success or failure
+    // event (`ConfigEvents.h`) with the user data follows.
+    void ReadData(const std::string& configAssetName, int priority = 0, const UserData& userData = {});
 
     bool HasConfig(const std::string& name) const { return Find(name) != nullptr; }
     bool GetBool(const std::string& name, bool def = false) const;

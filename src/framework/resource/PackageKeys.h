@@ -8,6 +8,9 @@ namespace tess::PackageKeys {
 
 // The game's config (hosts, app ids, keys), used when no config file is given.
 inline constexpr std::string_view Config = "Assets/Configs/GameConfig.json";
+// The config the game reads again as its start-up loads the tables. Every value is in `Config`,
+// read first, so that a config file given in its place is not overridden: this one is empty.
+inline constexpr std::string_view DefaultConfig = "Assets/Configs/DefaultConfig.txt";
 // The language terms: "Key", then one column a language.
 inline constexpr std::string_view Terms = "Assets/Localization/Terms.txt";
 // "<folder>/<name>.png": one UI picture. "<folder>.png" and "<folder>.json" below `Atlases`: the
