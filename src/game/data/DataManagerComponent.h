@@ -11,6 +11,8 @@
 
 namespace Tessary2 {
 
+class LevelProgressStore;
+
 class KTData;
 
 class DataManagerComponent final : public tess::Component {
@@ -55,6 +57,9 @@ public:
     // From the scene's pause hook: the pause form and the return work after a resume.
     void OnApplicationPause(bool paused);
 
+    // Level progress: the level being played, saved levels and the level caches; made on first use.
+    LevelProgressStore& LevelProgresses();
+
     // -- the local database file and its archive copy "ArchivedDataBase.dat" --
     void DeleteLocalDataBaseFile();
     void ArchiveLocalDataBaseFile();
@@ -65,6 +70,7 @@ public:
 private:
     bool m_isCanOpenPauseForm = true;
     std::unique_ptr<KTData> m_ktData;
+    std::unique_ptr<LevelProgressStore> m_levelProgresses;
 };
 
 }  // namespace Tessary2

@@ -1,4 +1,5 @@
 #include "game/data/DataManagerComponent.h"
+#include "game/data/LevelProgressStore.h"
 #include "game/data/LocalDatabase.h"
 #include "game/data/SqlManager.h"
 #include "game/shell/GameEntry.h"
@@ -8,6 +9,12 @@ namespace Tessary2 {
 namespace {
 SqlManager* Manager() { return GameEntry::SqlManager ? GameEntry::SqlManager : SqlManager::Current(); }
 }  // namespace
+
+LevelProgressStore& DataManagerComponent::LevelProgresses()
+{
+    if (!m_levelProgresses) m_levelProgresses = std::make_unique<LevelProgressStore>();
+    return *m_levelProgresses;
+}
 
 // File errors reach the caller; the remote switch of the database gates all three.
 void DataManagerComponent::DeleteLocalDataBaseFile()

@@ -2,6 +2,7 @@
 // does not keep yet: they answer 0.
 #include "game/analytics/KTData.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/data/LevelProgressStore.h"
 
 namespace Tessary2 {
 
