@@ -58,6 +58,10 @@ void Log::Exception(const std::exception& e, std::string_view origin)
     std::string message;
     if (auto* err = dynamic_cast<const tess::Error*>(&e)) {
         message = err->what();
+        // A JSON error is raised inside the reader, whoever asked for the parse: the stack begins
+        // there, so that the crash reporter can tell bad JSON from a fault of the code.
+        if (err->Kind() == ErrorKind::Json && err->Origin() != kJsonReaderFrame)
+            stack += "  at " + std::string(kJsonReaderFrame) + "\n";
         if (!err->Origin().empty()) stack += "  at " + err->Origin() + "\n";
     } else {
         message = std::string("Exception: ") + e.what();

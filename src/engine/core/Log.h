@@ -38,6 +38,8 @@ public:
     // Logs an exception caught by the loop. `origin` is where it was caught ("UIGameForm.OnUpdate");
     // an `Error`'s own origin comes first in the stack. Cancellation is never logged.
     static void Exception(const std::exception& e, std::string_view origin);
+    // The first stack line of every JSON error.
+    static constexpr std::string_view kJsonReaderFrame = "Json";
     static void Exception(std::exception_ptr e, std::string_view origin);
 
     // Logs an asset, text key or other named thing that the content lacks, as an error

@@ -70,11 +70,13 @@ TEST_F(CrashReporterTest, StorageFailuresAndTheJsonReaderAreSurvived)
     EXPECT_EQ(told, 3);  // not a storage kind: nothing at all
     CrashReporter::OnIOExceptionEvent.Remove(id);
 
-    // A malformed message parsed by the JSON reader, as it reaches the loop.
-    try {
-        Json::Parse("{\"token\":");
-    } catch (const tess::Error& e) {
-        tess::Log::Exception(e, "NBNimboMessenger.onRewardedVideoCompleted");
+    // Malformed messages parsed by the JSON reader, as they reach the loop, whoever parsed them.
+    for (const char* origin : {"Json", "VLAd.ParseAdMessage"}) {
+        try {
+            Json::Parse("{\"token\":", origin);
+        } catch (const tess::Error& e) {
+            tess::Log::Exception(e, "NBNimboMessenger.onRewardedVideoCompleted");
+        }
     }
     EXPECT_TRUE(Reports().empty());
     EXPECT_FALSE(QuitsWithin(2));
