@@ -152,8 +152,8 @@ template <class R> struct TableSpec {
 
 template <class R> const TableSpec<R>& TableOf()
 {
-    static const TableSpec<R> spec = R::DescribeTable();
-    return spec;
+    static const TableSpec<R> table = R::DescribeTable();
+    return table;
 }
 
 class Database {
