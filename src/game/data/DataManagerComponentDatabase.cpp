@@ -1,7 +1,10 @@
+#include "framework/event/EventComponent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelProgressStore.h"
 #include "game/data/LocalDatabase.h"
 #include "game/data/SqlManager.h"
+#include "game/foundation/GameEvents.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
 namespace Tessary2 {
@@ -12,7 +15,14 @@ SqlManager* Manager() { return GameEntry::SqlManager ? GameEntry::SqlManager : S
 
 LevelProgressStore& DataManagerComponent::LevelProgresses()
 {
-    if (!m_levelProgresses) m_levelProgresses = std::make_unique<LevelProgressStore>();
+    if (!m_levelProgresses) {
+        m_levelProgresses = std::make_unique<LevelProgressStore>();
+        auto& hooks = m_levelProgresses->hooks;
+        hooks.levelsChanged = [this] {
+            if (GameEntry::Event) GameEntry::Event->Fire(this, UpdatePuzzleLevelsEventArgs::Acquire());
+        };
+        hooks.testSwitchOn = [] { return KWJni::IsTestOn("test"); };
+    }
     return *m_levelProgresses;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
 #include "game/data/PlayerBackupData.h"
+#include "game/data/PreferencesSettingHelper.h"
 
 using namespace CloudBackup::Runtime;
 using Compression = CloudBackupUtility::Compression;
@@ -199,4 +200,14 @@ TEST(CloudBackupUtilityTest, HelpersAreMadeByTypeName)
     ASSERT_NE(made.helper, nullptr);
     EXPECT_NE(made.node, nullptr);
     EXPECT_THROW(CloudBackupUtility::Assembly::GetType(""), tess::Error);
+
+    struct NotAHelper : tess::Component {};
+    CloudBackupUtility::Assembly::RegisterComponent<NotAHelper>("Tests.NotAHelper");
+    EXPECT_EQ(Helper::CreateHelper<SettingHelperBase>("Tests.NotAHelper", nullptr).helper, nullptr);
+
+    tess::Scene scene("Game");
+    auto* preset = scene.Root().CreateChild("Preset")->AddComponent<PreferencesSettingHelper>();
+    auto same = Helper::CreateHelper<SettingHelperBase>("", preset);
+    EXPECT_EQ(same.helper, preset) << "a preset in a scene is used itself";
+    EXPECT_EQ(same.node, nullptr);
 }
