@@ -1,6 +1,7 @@
 #include "game/foundation/FoundationComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/foundation/UIAnimation.h"
 #include "game/foundation/widgets/BaseButton.h"
 #include "game/foundation/widgets/ScreenFitting.h"
 #include "game/foundation/widgets/SmallWidgets.h"
@@ -24,6 +25,7 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<LoopFlowLight>("LoopFlowLight");
     ComponentRegistry::Register<UIBreathing>("UIBreathing");
     ComponentRegistry::Register<Underline>("Underline");
+    ComponentRegistry::Register<UIAnimation>("UIAnimation");
 }
 
 }  // namespace Tessary2
