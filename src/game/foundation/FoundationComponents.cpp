@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/UIAnimation.h"
 #include "game/foundation/widgets/BaseButton.h"
+#include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/foundation/widgets/ScreenFitting.h"
+#include "game/foundation/widgets/ScrollSnapLoop.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/foundation/widgets/ToggleButton.h"
 #include "game/foundation/widgets/VEXOButtonEx.h"
@@ -26,6 +28,9 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<UIBreathing>("UIBreathing");
     ComponentRegistry::Register<Underline>("Underline");
     ComponentRegistry::Register<UIAnimation>("UIAnimation");
+    ComponentRegistry::Register<NestedInnerScrollRect>("NestedInnerScrollRect");
+    ComponentRegistry::Register<NestedOuterScrollRect>("NestedOuterScrollRect");
+    ComponentRegistry::Register<ScrollSnapLoop>("ScrollSnapLoop");
 }
 
 }  // namespace Tessary2
