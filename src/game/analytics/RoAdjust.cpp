@@ -6,7 +6,7 @@
 
 namespace {
 // The attribution account's fixed tokens for three moments are build settings
-// ("RoAdjust.LaunchToken", "RoAdjust.BuyPointISToken", "RoAdjust.BuyPointTJToken").
+// ("Attribution.LaunchToken", "Attribution.BuyPointISToken", "Attribution.BuyPointTJToken").
 std::string FixedToken(const char* name, const char* fallback)
 {
     auto* config = tess::Framework::Get<tess::ConfigComponent>();
@@ -41,7 +41,7 @@ void RoAdjust::Send(const NullableText& token)
 
 NullableText RoAdjust::GetAdjustTokenLaunch()
 {
-    return Remote("adjust_launch", FixedToken("RoAdjust.LaunchToken", "k1dz9v"));
+    return Remote("adjust_launch", FixedToken("Attribution.LaunchToken", "k1dz9v"));
 }
 
 NullableText RoAdjust::GetAdjustTokenAdPresent(VLAd::AdType adType)
@@ -71,11 +71,11 @@ NullableText RoAdjust::GetAdjustTokenPlayWin() { return Remote("adjust_play_win"
 NullableText RoAdjust::GetAdjustTokenBuyPoint() { return Remote("adjust_buy_point"); }
 NullableText RoAdjust::GetAdjustTokenBuyPointIS()
 {
-    return Remote("adjust_is", FixedToken("RoAdjust.BuyPointISToken", "r3nx6h"));
+    return Remote("adjust_is", FixedToken("Attribution.BuyPointISToken", "r3nx6h"));
 }
 NullableText RoAdjust::GetAdjustTokenBuyPointTJ()
 {
-    return Remote("adjust_tj", FixedToken("RoAdjust.BuyPointTJToken", "t7mf2a"));
+    return Remote("adjust_tj", FixedToken("Attribution.BuyPointTJToken", "t7mf2a"));
 }
 
 void RoAdjust::OnAdPresent(VLAd::AdType adType, const NullableText&, const NullableText&)

@@ -26,10 +26,10 @@ std::string Config(const char* name)
 tess::Json Text(const NullableText& t) { return t ? tess::Json(*t) : tess::Json(); }
 }  // namespace
 
-std::string RoConst::kFacebookURL() { return Config("RoConst.FacebookURL"); }
-std::string RoConst::kMailFeedback() { return Config("RoConst.MailFeedback"); }
-std::string RoConst::kStoreLink() { return Config("RoConst.StoreLink"); }
-std::string RoConst::kRoUrl() { return Config("RoConst.RoUrl"); }
+std::string RoConst::kFacebookURL() { return Config("Support.SocialPage"); }
+std::string RoConst::kMailFeedback() { return Config("Support.Mailbox"); }
+std::string RoConst::kStoreLink() { return Config("Support.StoreLink"); }
+std::string RoConst::kRoUrl() { return Config("GameServer.BaseUrl"); }
 
 // -- RoNetwork --
 

@@ -3,7 +3,7 @@
 // player account kept in the settings with a social-network variant, a reward record with its
 // manager, the bootstrap that creates the persistent object holding `RoGameConfig`, and two screen
 // functions. Only the bootstrap and the constants take part in the game; the rest stands ready.
-// The server address and the product links are build settings (the configuration's "RoConst.*").
+// The server address and the product links are build settings ("GameServer.BaseUrl", "Support.*").
 // Main thread only.
 #pragma once
 
@@ -34,7 +34,7 @@ struct RoConst {
     static constexpr std::string_view kAuthFacebook = "/_auth/facebook";
     static constexpr std::string_view kSetName = "/user/set_name";
     static constexpr std::string_view kRoAccount = "RoAccount";
-    // Build settings: "RoConst.FacebookURL", "RoConst.MailFeedback", "RoConst.StoreLink", "RoConst.RoUrl".
+    // Build settings: "Support.SocialPage", "Support.Mailbox", "Support.StoreLink", "GameServer.BaseUrl".
     static std::string kFacebookURL();
     static std::string kMailFeedback();
     static std::string kStoreLink();
