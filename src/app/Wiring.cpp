@@ -7,6 +7,7 @@
 #include "engine/io/Preferences.h"
 #include "framework/base/FrameworkSetup.h"
 #include "framework/base/GameFramework.h"
+#include "game/foundation/FoundationComponents.h"
 
 #include <filesystem>
 
@@ -33,6 +34,8 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
 
     Framework::SetPersistentDataPath(options.dataDir);
     GameFramework::Attach(app);
+    // Layouts name the game's widgets by class.
+    Tessary2::RegisterFoundationComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
     // Every scene, the first and each a restart builds, starts with the framework's components
     // reading the package.

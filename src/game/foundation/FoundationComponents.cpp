@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/UIAnimation.h"
+#include "game/foundation/widgets/ArrowsAnimEventHandler.h"
 #include "game/foundation/widgets/BaseButton.h"
 #include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/foundation/widgets/ScreenFitting.h"
@@ -31,6 +32,7 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<NestedInnerScrollRect>("NestedInnerScrollRect");
     ComponentRegistry::Register<NestedOuterScrollRect>("NestedOuterScrollRect");
     ComponentRegistry::Register<ScrollSnapLoop>("ScrollSnapLoop");
+    ComponentRegistry::Register<ArrowsAnimEventHandler>("ArrowsAnimEventHandler");
 }
 
 }  // namespace Tessary2
