@@ -1,0 +1,497 @@
+#include "game/foundation/TextureSetComponent.h"
+
+#include "game/foundation/Awaitable.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/File.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RawImage.h"
+#include "framework/event/EventComponent.h"
+#include "framework/filesystem/FileSystemComponent.h"
+#include "framework/pool/ObjectPoolComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/setting/SettingComponent.h"
+#include "framework/web/WebRequestComponent.h"
+
+#include <algorithm>
+
+namespace Tessary2 {
+
+namespace {
+constexpr const char* kPoolName = "TexturePool";
+constexpr const char* kFullPathSetting = "TextureFileSystemFullPath";
+constexpr const char* kFirstName = "TextureFileSystem";
+constexpr const char* kSecondName = "TextureFileSystemNew";
+constexpr int kPoolCapacity = 16;
+constexpr float kPoolExpireTime = 60;
+
+void Recycle(std::unique_ptr<ISetTexture2dObject> request) { tess::ReferencePool::Release(std::move(request)); }
+
+// Nothing for bytes that are no image.
+std::shared_ptr<tess::Texture> DecodeNow(std::span<const uint8_t> bytes, const std::string& name)
+{
+    try {
+        return tess::Texture::Create(tess::DecodeImage(bytes, name), name);
+    } catch (const tess::Error&) {
+        return nullptr;
+    }
+}
+
+tess::Task<std::shared_ptr<tess::Texture>> DecodeLater(std::vector<uint8_t> bytes, std::string name)
+{
+    try {
+        co_return co_await tess::Texture::DecodeAsync(std::move(bytes), std::move(name));
+    } catch (const tess::Error& e) {
+        if (e.Kind() == tess::ErrorKind::Cancelled) throw;
+        co_return nullptr;
+    }
+}
+}  // namespace
+
+// -- records --
+
+std::unique_ptr<SetRawImage> SetRawImage::Create(tess::RawImage* rawImage, std::string texture2dFilePath)
+{
+    auto request = tess::ReferencePool::Acquire<SetRawImage>();
+    request->m_RawImage = rawImage;
+    request->m_Texture2dFilePath = std::move(texture2dFilePath);
+    return request;
+}
+
+void SetRawImage::SetTexture(const std::shared_ptr<tess::Texture>& texture)
+{
+    auto* image = m_RawImage.Get();
+    if (!image || !texture) return;
+    image->SetTexture(texture);
+    Texture2D = texture;
+}
+
+bool SetRawImage::IsCanRelease() const
+{
+    auto* image = m_RawImage.Get();
+    return !image || !image->GetTexture() || image->GetTexture() != Texture2D;
+}
+
+void SetRawImage::Clear()
+{
+    m_RawImage.Reset();
+    Texture2D.reset();
+    m_Texture2dFilePath.clear();
+}
+
+TextureItemObject::TextureItemObject(std::string key, std::shared_ptr<tess::Texture> texture, TextureLoad origin,
+                                     tess::ResourceComponent* resourceComponent, tess::AssetRef asset)
+    : PoolObject(std::move(key), texture.get()), m_Texture(std::move(texture)), m_TextureLoad(origin),
+      m_ResourceComponent(resourceComponent), m_Asset(std::move(asset))
+{
+}
+
+void TextureItemObject::Release(bool)
+{
+    if (m_TextureLoad == TextureLoad::FromResource) {
+        if (auto* resource = m_ResourceComponent.Get(); resource && m_Asset) resource->UnloadAsset(m_Asset);
+        m_ResourceComponent.Reset();
+    }
+    m_Asset.reset();
+    m_Texture.reset();
+}
+
+struct TextureSetComponent::WebGetTextureData {
+    Request m_SetTexture2dObject;
+    tess::Ref<TextureSetComponent> m_UserData;
+    std::string m_FilePath;
+    int m_SerialId = -1;
+};
+
+// -- start --
+
+TextureSetComponent::TextureSetComponent() = default;
+TextureSetComponent::~TextureSetComponent() = default;
+
+void TextureSetComponent::OnStart() { StartWhenFrameEnds().Detach(); }
+
+tess::Task<> TextureSetComponent::StartWhenFrameEnds()
+{
+    co_await tess::EndOfFrame();
+    EnsureReady();
+}
+
+void TextureSetComponent::EnsureReady()
+{
+    if (m_Ready) return;
+    m_Ready = true;
+    if (auto* pools = tess::Framework::Get<tess::ObjectPoolComponent>()) {
+        m_TexturePool = pools->GetObjectPool<TextureItemObject>(kPoolName);
+        if (!m_TexturePool)
+            m_TexturePool = &pools->CreateMultiSpawnObjectPool<TextureItemObject>(kPoolName, m_AutoReleaseInterval,
+                                                                                  kPoolCapacity, kPoolExpireTime, 0);
+    }
+    InitFileSystem();
+    m_ResourceComponent = tess::Framework::Get<tess::ResourceComponent>();
+    m_WebRequestComponent = tess::Framework::Get<tess::WebRequestComponent>();
+    if (auto* events = tess::Framework::Get<tess::EventComponent>()) {
+        events->Subscribe(tess::WebRequestSuccessEventArgs::EventId(),
+                          tess::EventHandler(this, &TextureSetComponent::OnWebRequestSuccess));
+        events->Subscribe(tess::WebRequestFailureEventArgs::EventId(),
+                          tess::EventHandler(this, &TextureSetComponent::OnWebRequestFailure));
+    }
+}
+
+// -- the container --
+
+std::string TextureSetComponent::ContainerPath(const std::string& name) const
+{
+    std::string path = tess::Framework::PersistentDataPath() + "/" + name + ".dat";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void TextureSetComponent::InitFileSystem()
+{
+    m_FileSystemComponent = tess::Framework::Get<tess::FileSystemComponent>();
+    auto* settings = tess::Framework::Get<tess::SettingComponent>();
+    m_Buffer.assign(static_cast<size_t>(m_InitBufferLength), 0);
+    m_FullPath = ContainerPath(settings ? settings->GetString(kFullPathSetting, kFirstName) : kFirstName);
+    if (!m_FileSystemComponent || !tess::File::Exists(m_FullPath)) return;
+    try {
+        if (auto* open = m_FileSystemComponent->GetFileSystem(m_FullPath))
+            m_TextureFileSystem = open;
+        else
+            m_TextureFileSystem = &m_FileSystemComponent->LoadFileSystem(m_FullPath, tess::FileSystemAccess::ReadWrite);
+    } catch (const tess::Error& e) {
+        if (!m_TextureFileSystem) tess::File::Delete(m_FullPath);
+        tess::Log::Error("{}", e.Message());
+    }
+}
+
+void TextureSetComponent::CheckBuffer(int64_t length)
+{
+    size_t size = std::max<size_t>(m_Buffer.size(), 1);
+    while (static_cast<int64_t>(size) < length) size *= 2;
+    if (size != m_Buffer.size()) m_Buffer.assign(size, 0);
+}
+
+void TextureSetComponent::CheckFileSystem()
+{
+    if (!m_FileSystemComponent)
+        tess::Throw(tess::ErrorKind::Framework, "TextureSetComponent", "File system component is invalid.");
+    if (!m_TextureFileSystem) {
+        m_TextureFileSystem = &m_FileSystemComponent->CreateFileSystem(
+            m_FullPath, tess::FileSystemAccess::ReadWrite, m_FileSystemMaxFileLength, m_FileSystemMaxFileLength * 8);
+        return;
+    }
+    if (m_TextureFileSystem->FileCount() < m_TextureFileSystem->MaxFileCount()) return;
+
+    auto* settings = tess::Framework::Get<tess::SettingComponent>();
+    std::string current = settings ? settings->GetString(kFullPathSetting, kFirstName) : kFirstName;
+    std::string next = current != kFirstName ? kFirstName : kSecondName;
+    m_FullPath = ContainerPath(next);
+    if (settings) {
+        settings->SetString(kFullPathSetting, next);
+        settings->Save();
+    }
+    int maxFiles = m_TextureFileSystem->MaxFileCount();
+    if (auto* stale = m_FileSystemComponent->GetFileSystem(m_FullPath))
+        m_FileSystemComponent->DestroyFileSystem(*stale);
+    auto& grown = m_FileSystemComponent->CreateFileSystem(m_FullPath, tess::FileSystemAccess::ReadWrite, maxFiles * 2,
+                                                          maxFiles * 16);
+    for (auto& name : m_TextureFileSystem->GetAllFileNames()) {
+        auto bytes = m_TextureFileSystem->ReadFile(name);
+        if (!bytes) continue;
+        CheckBuffer(static_cast<int64_t>(bytes->size()));
+        grown.WriteFile(name, *bytes);
+    }
+    m_FileSystemComponent->DestroyFileSystem(*m_TextureFileSystem, true);
+    m_TextureFileSystem = &grown;
+}
+
+std::shared_ptr<tess::Texture> TextureSetComponent::GetTextureFromFileSystem(const std::string& fileName)
+{
+    EnsureReady();
+    if (!m_TextureFileSystem || !m_TextureFileSystem->HasFile(fileName)) return nullptr;
+    auto bytes = m_TextureFileSystem->ReadFile(fileName);
+    if (!bytes) return nullptr;
+    CheckBuffer(static_cast<int64_t>(bytes->size()));
+    std::copy(bytes->begin(), bytes->end(), m_Buffer.begin());
+    // Only the bytes stored: what earlier, longer reads left in the buffer is not part of the image.
+    return DecodeNow(std::span<const uint8_t>(m_Buffer.data(), bytes->size()), fileName);
+}
+
+bool TextureSetComponent::SaveTexture(const std::string& fileName, const tess::Texture& texture)
+{
+    auto png = tess::EncodePng(texture.ReadPixels());
+    return SaveTexture(fileName, png);
+}
+
+bool TextureSetComponent::SaveTexture(const std::string& fileName, std::span<const uint8_t> bytes)
+{
+    EnsureReady();
+    CheckFileSystem();
+    return m_TextureFileSystem->WriteFile(fileName, bytes);
+}
+
+bool TextureSetComponent::HasFile(const std::string& fileName) const
+{
+    return m_TextureFileSystem && m_TextureFileSystem->HasFile(fileName);
+}
+
+bool TextureSetComponent::DeleteFile(const std::string& fileName)
+{
+    return !m_TextureFileSystem || m_TextureFileSystem->DeleteFile(fileName);
+}
+
+// -- the pool and applying --
+
+std::shared_ptr<tess::Texture> TextureSetComponent::TakeFromPool(const std::string& key)
+{
+    if (!m_TexturePool || !m_TexturePool->CanSpawn(key)) return nullptr;
+    auto* item = m_TexturePool->Spawn(key);
+    return item ? item->Texture() : nullptr;
+}
+
+std::shared_ptr<tess::Texture> TextureSetComponent::PoolLoaded(const std::string& key,
+                                                               std::shared_ptr<tess::Texture> texture,
+                                                               TextureLoad origin, tess::AssetRef asset)
+{
+    if (auto pooled = TakeFromPool(key)) {
+        // Another load of the key finished first: its texture is the one shared, this one goes.
+        if (origin == TextureLoad::FromResource && asset && m_ResourceComponent)
+            m_ResourceComponent->UnloadAsset(asset);
+        return pooled;
+    }
+    if (m_TexturePool)
+        m_TexturePool->Register(
+            std::make_unique<TextureItemObject>(
+                key, texture, origin, origin == TextureLoad::FromResource ? m_ResourceComponent : nullptr, asset),
+            true);
+    return texture;
+}
+
+void TextureSetComponent::SetTexture(Request request, const std::shared_ptr<tess::Texture>& texture, int serialId)
+{
+    auto* raw = request.get();
+    m_LoadTextureObjectsLinkedList.push_back({std::move(request), texture});
+    if (m_CancelId.erase(serialId) > 0) return;
+    raw->SetTexture(texture);
+}
+
+void TextureSetComponent::CancelSetTexture(int serialId)
+{
+    if (serialId >= 0) m_CancelId.insert(serialId);
+}
+
+// -- assets --
+
+int TextureSetComponent::SetTextureByResources(Request request, int priority)
+{
+    EnsureReady();
+    const std::string key = request->Texture2dFilePath();
+    if (auto pooled = TakeFromPool(key)) {
+        SetTexture(std::move(request), pooled, -1);
+        return -1;
+    }
+    int serialId = m_SerialId++;
+    if (!m_ResourceComponent) {
+        Recycle(std::move(request));
+        return serialId;
+    }
+    auto shared = std::make_shared<Request>(std::move(request));
+    tess::Ref<TextureSetComponent> self(this);
+    tess::LoadAssetCallbacks callbacks;
+    callbacks.success = [self, shared, serialId](const std::string&, const tess::AssetRef& asset, float,
+                                                 const tess::UserData&) {
+        if (auto* c = self.Get())
+            c->ApplyResource(std::move(*shared), asset, serialId).Detach();
+        else
+            Recycle(std::move(*shared));
+    };
+    callbacks.failure = [shared](const std::string&, tess::LoadResourceStatus, const std::string&,
+                                 const tess::UserData&) { Recycle(std::move(*shared)); };
+    m_ResourceComponent->LoadAsset(key, priority, std::move(callbacks));
+    return serialId;
+}
+
+tess::Task<> TextureSetComponent::ApplyResource(Request request, tess::AssetRef asset, int serialId)
+{
+    const std::string key = request->Texture2dFilePath();
+    auto texture = co_await DecodeLater(asset->Data(), asset->Name());
+    if (!texture) {
+        // Not an image: nothing to show.
+        if (m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
+        Recycle(std::move(request));
+        co_return;
+    }
+    auto applied = PoolLoaded(key, texture, TextureLoad::FromResource, asset);
+    SetTexture(std::move(request), applied, serialId);
+}
+
+tess::Task<std::shared_ptr<tess::Texture>>
+TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, int updateRetryCount,
+                                                tess::CancellationToken token)
+{
+    EnsureReady();
+    const std::string key = request->Texture2dFilePath();
+    if (auto pooled = TakeFromPool(key)) {
+        SetTexture(std::move(request), pooled, -1);
+        co_return pooled;
+    }
+    int serialId = m_SerialId++;
+    tess::AssetRef asset;
+    try {
+        if (m_ResourceComponent)
+            asset = co_await Awaitable::LoadAssetAsync(m_ResourceComponent, key, priority, token, updateRetryCount);
+    } catch (const tess::Error&) {
+        // Cancelled, failed, or of another class: nothing is shown.
+    }
+    std::shared_ptr<tess::Texture> texture;
+    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name());
+    if (!texture) {
+        if (asset && m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
+        Recycle(std::move(request));
+        co_return nullptr;
+    }
+    auto applied = PoolLoaded(key, texture, TextureLoad::FromResource, asset);
+    SetTexture(std::move(request), applied, serialId);
+    co_return applied;
+}
+
+// -- the web --
+
+int TextureSetComponent::SetTextureByNetwork(Request request, const std::string& saveFileName)
+{
+    EnsureReady();
+    const std::string url = request->Texture2dFilePath();
+    if (auto pooled = TakeFromPool(url)) {
+        SetTexture(std::move(request), pooled, -1);
+        return -1;
+    }
+    int serialId = m_SerialId++;
+    if (!m_WebRequestComponent) {
+        Recycle(std::move(request));
+        return serialId;
+    }
+    auto data = std::make_shared<WebGetTextureData>();
+    data->m_SetTexture2dObject = std::move(request);
+    data->m_UserData = this;
+    data->m_FilePath = saveFileName;
+    data->m_SerialId = serialId;
+    m_WebRequestComponent->AddWebRequest(url, std::nullopt, {}, 0, tess::UserData::Value(data));
+    return serialId;
+}
+
+void TextureSetComponent::OnWebRequestSuccess(tess::Object*, tess::GameEventArgs& args)
+{
+    auto& e = static_cast<tess::WebRequestSuccessEventArgs&>(args);
+    auto* data = e.Data.ValueAs<std::shared_ptr<WebGetTextureData>>();
+    if (!data || !*data || (*data)->m_UserData.Get() != this || !(*data)->m_SetTexture2dObject) return;
+    auto& d = **data;
+    ApplyWeb(std::move(d.m_SetTexture2dObject), e.Bytes, d.m_FilePath, d.m_SerialId).Detach();
+}
+
+void TextureSetComponent::OnWebRequestFailure(tess::Object*, tess::GameEventArgs& args)
+{
+    auto& e = static_cast<tess::WebRequestFailureEventArgs&>(args);
+    auto* data = e.Data.ValueAs<std::shared_ptr<WebGetTextureData>>();
+    if (!data || !*data || (*data)->m_UserData.Get() != this) return;
+    if ((*data)->m_SetTexture2dObject) Recycle(std::move((*data)->m_SetTexture2dObject));
+}
+
+tess::Task<> TextureSetComponent::ApplyWeb(Request request, std::string bytes, std::string saveFileName, int serialId)
+{
+    const std::string url = request->Texture2dFilePath();
+    auto texture = co_await DecodeLater(std::vector<uint8_t>(bytes.begin(), bytes.end()), url);
+    if (!texture) {
+        Recycle(std::move(request));
+        co_return;
+    }
+    if (!saveFileName.empty()) SaveTexture(saveFileName, tess::AsBytes(bytes));
+    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet, nullptr);
+    SetTexture(std::move(request), applied, serialId);
+}
+
+tess::Task<std::shared_ptr<tess::Texture>>
+TextureSetComponent::SetTextureByNetworkAsync(Request request, std::string saveFileName, tess::CancellationToken token)
+{
+    EnsureReady();
+    const std::string url = request->Texture2dFilePath();
+    if (auto pooled = TakeFromPool(url)) {
+        SetTexture(std::move(request), pooled, -1);
+        co_return pooled;
+    }
+    int serialId = m_SerialId++;
+    std::optional<WebRequestResult> result;
+    try {
+        if (m_WebRequestComponent)
+            result = co_await Awaitable::WebRequestAsync(m_WebRequestComponent, url, std::nullopt, {}, 0, token);
+    } catch (const tess::Error&) {
+    }
+    std::shared_ptr<tess::Texture> texture;
+    if (result && !result->IsError)
+        texture = co_await DecodeLater(std::vector<uint8_t>(result->Bytes.begin(), result->Bytes.end()), url);
+    if (!texture) {
+        Recycle(std::move(request));
+        co_return nullptr;
+    }
+    if (!saveFileName.empty()) SaveTexture(saveFileName, tess::AsBytes(result->Bytes));
+    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet, nullptr);
+    SetTexture(std::move(request), applied, serialId);
+    co_return applied;
+}
+
+// -- the container as a source --
+
+void TextureSetComponent::SetTextureByFileSystem(Request request)
+{
+    EnsureReady();
+    const std::string name = request->Texture2dFilePath();
+    auto texture = TakeFromPool(name);
+    if (!texture) {
+        texture = GetTextureFromFileSystem(name);
+        if (texture && m_TexturePool)
+            m_TexturePool->Register(std::make_unique<TextureItemObject>(name, texture, TextureLoad::FromFileSystem),
+                                    true);
+    }
+    if (texture)
+        SetTexture(std::move(request), texture, -1);
+    else
+        Recycle(std::move(request));
+}
+
+void TextureSetComponent::SetTextureByFileSystem(std::unique_ptr<SetRawImage> request)
+{
+    if (auto texture = GetTextureFromFileSystem(request->Texture2dFilePath())) request->SetTexture(texture);
+    tess::ReferencePool::Release(std::move(request));
+}
+
+// -- releasing --
+
+void TextureSetComponent::OnUpdate(float)
+{
+    m_CheckCanReleaseTime += tess::Time::RealDelta();
+    if (m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
+    ReleaseUnused();
+    m_CheckCanReleaseTime = 0;
+}
+
+void TextureSetComponent::ReleaseUnused()
+{
+    try {
+        for (auto it = m_LoadTextureObjectsLinkedList.begin(); it != m_LoadTextureObjectsLinkedList.end();) {
+            if (!it->Texture2dObject->IsCanRelease()) {
+                ++it;
+                continue;
+            }
+            if (m_TexturePool) m_TexturePool->Unspawn(it->Texture2D.get());
+            Recycle(std::move(it->Texture2dObject));
+            it = m_LoadTextureObjectsLinkedList.erase(it);
+        }
+    } catch (const std::exception& e) {
+        tess::Throw(tess::ErrorKind::Framework, "TextureSetComponent",
+                    fmt::format("TextureSetComponent ReleaseUnused error:'{}'.", e.what()));
+    }
+}
+
+}  // namespace Tessary2
