@@ -40,8 +40,10 @@ Rect RectTransform::LocalRect(glm::vec2 parentSize) const
 
 void RectTransform::SetPivotKeepPlace(glm::vec2 newPivot, glm::vec2 parentSize)
 {
+    // The anchor reference point moves with the pivot between stretched anchors, and the corner
+    // moves by the scaled size; the anchored position makes up the difference.
     glm::vec2 size = Size(parentSize);
-    anchoredPosition += (newPivot - pivot) * size * scale;
+    anchoredPosition += (newPivot - pivot) * (size * scale - parentSize * (anchorMax - anchorMin));
     pivot = newPivot;
 }
 

@@ -1,0 +1,121 @@
+#include "engine/core/Json.h"
+#include "engine/core/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+using namespace tess;
+
+// A pointer must never pick the bool constructor.
+static_assert(!std::is_constructible_v<Json, int*>);
+static_assert(!std::is_constructible_v<Json, const Json*>);
+static_assert(!std::is_constructible_v<Json, void*>);
+static_assert(!std::is_convertible_v<const float*, Json>);
+
+TEST(Json, MemberOrderIsKept)
+{
+    Json parsed = Json::Parse(R"({"zeta":1,"alpha":2,"mid":3})");
+    EXPECT_EQ(parsed.Keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(parsed.Dump(), R"({"zeta":1,"alpha":2,"mid":3})");
+
+    Json built;
+    built["b"] = 1;
+    built["a"] = 2;
+    built["c"] = 3;
+    EXPECT_TRUE(built.Erase("b"));
+    EXPECT_FALSE(built.Erase("b"));
+    built["b"] = 4;
+    EXPECT_EQ(built.Dump(), R"({"a":2,"c":3,"b":4})");
+    EXPECT_EQ((Json{{"y", 1}, {"x", 2}}).Dump(), R"({"y":1,"x":2})");
+}
+
+TEST(Json, NumbersKeepTheirKind)
+{
+    struct Case {
+        Json value;
+        Json::Type type;
+        bool int32;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Json(7), Json::Type::Int, true, "7"},
+        {Json(int64_t{1} << 40), Json::Type::Int, false, "1099511627776"},
+        {Json(uint32_t{4000000000u}), Json::Type::Int, false, "4000000000"},
+        {Json(int64_t{-2147483648}), Json::Type::Int, true, "-2147483648"},
+        {Json(2.0), Json::Type::Double, false, "2.0"},
+        {Json(-3.0f), Json::Type::Double, false, "-3.0"},
+        {Json(0.5), Json::Type::Double, false, "0.5"},
+        {Json(true), Json::Type::Bool, false, "true"},
+        {Json(nullptr), Json::Type::Null, false, "null"},
+        {Json("s"), Json::Type::String, false, "\"s\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value.GetType(), c.type);
+        EXPECT_EQ(c.value.IsInt32(), c.int32);
+        EXPECT_EQ(c.value.Dump(), c.text);
+        // Reading the text back gives the same kind.
+        Json back = Json::Parse(c.text);
+        EXPECT_EQ(back.GetType(), c.type);
+        EXPECT_EQ(back.Dump(), c.text);
+    }
+    EXPECT_EQ(Json::Parse("[1.0, 1]").Dump(), "[1.0,1]");
+    EXPECT_EQ(Json::Parse("9007199254740993").AsInt64(), 9007199254740993LL) << "no trip through double";
+}
+
+TEST(Json, TypedGettersFallBackToTheirDefaults)
+{
+    Json j = Json::Parse(R"({"i":5,"d":2.75,"b":true,"s":"text","big":5000000000,"n":null})");
+    EXPECT_EQ(j.GetInt("i"), 5);
+    EXPECT_EQ(j.GetInt("d"), 2) << "numbers convert";
+    EXPECT_DOUBLE_EQ(j.GetDouble("i"), 5.0);
+    EXPECT_EQ(j.GetInt64("big"), 5000000000LL);
+    EXPECT_TRUE(j.GetBool("b"));
+    EXPECT_EQ(j.GetString("s"), "text");
+
+    // Missing, null or of the wrong type: the default.
+    EXPECT_EQ(j.GetInt("missing", -1), -1);
+    EXPECT_EQ(j.GetInt("s", -1), -1);
+    EXPECT_EQ(j.GetInt("n", -1), -1);
+    EXPECT_FALSE(j.GetBool("i", false));
+    EXPECT_TRUE(j.GetBool("s", true));
+    EXPECT_EQ(j.GetString("i", "def"), "def");
+    EXPECT_FLOAT_EQ(j.GetFloat("b", 1.5f), 1.5f);
+    EXPECT_EQ(Json::Parse("[1]").GetInt("i", 9), 9) << "not an object";
+
+    // Strict conversions and out-of-range access throw JSON errors; const lookups read null.
+    const Json& cj = j;
+    EXPECT_TRUE(cj["missing"].IsNull());
+    EXPECT_TRUE(cj["s"][3].IsNull());
+    for (auto bad : {+[](Json& x) { (void)x["s"].AsInt(); }, +[](Json& x) { (void)x["i"].AsBool(); },
+                     +[](Json& x) { (void)x["i"].AsString(); }, +[](Json& x) { (void)x["s"][size_t{0}]; }}) {
+        try {
+            bad(j);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Json);
+        }
+    }
+}
+
+TEST(Json, BadTextIsAJsonError)
+{
+    for (const char* text : {"", "{", R"({"a":})", "[1,,2]", "{'a':1}", "nul", R"({"a":1} trailing)"}) {
+        SCOPED_TRACE(text);
+        try {
+            Json::Parse(text, "settings.json");
+            ADD_FAILURE() << "parsed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Json);
+            EXPECT_EQ(e.Origin(), "settings.json");
+            EXPECT_EQ(std::string(e.what()).rfind("JsonException: ", 0), 0u) << e.what();
+        }
+        EXPECT_FALSE(Json::TryParse(text));
+    }
+    // TryParse takes only a braced object or a bracketed array.
+    EXPECT_FALSE(Json::TryParse("42"));
+    EXPECT_FALSE(Json::TryParse("\"s\""));
+    EXPECT_TRUE(Json::TryParse(" [1] "));
+    EXPECT_EQ(Json::TryParse(R"({"k":"v"})")->GetString("k"), "v");
+}

@@ -1,0 +1,130 @@
+#include "engine/core/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tess;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct Listener : Object {
+    std::string name;
+    explicit Listener(std::string n) : name(std::move(n)) {}
+    void Hit(int v) { g_calls.push_back(name + ".Hit" + std::to_string(v)); }
+    void Other(int v) { g_calls.push_back(name + ".Other" + std::to_string(v)); }
+};
+
+void Free(int v) { g_calls.push_back("Free" + std::to_string(v)); }
+
+std::vector<std::string> Calls() { return std::exchange(g_calls, {}); }
+using Seq = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Signal, HandlersCompareAsObjectAndMethod)
+{
+    g_calls.clear();
+    Listener a("a"), b("b");
+    Signal<int> s;
+    s.Add(&a, &Listener::Hit);
+    s.Add(&b, &Listener::Hit);
+    s.Add(&a, &Listener::Other);
+    s.Add(&Free);
+    EXPECT_TRUE(s.Contains(&a, &Listener::Hit));
+    EXPECT_FALSE(s.Contains(&b, &Listener::Other));
+
+    s.Remove(&a, &Listener::Hit);
+    s.Remove(&Free);
+    EXPECT_FALSE(s.Contains(&Free));
+    s(1);
+    EXPECT_EQ(Calls(), (Seq{"b.Hit1", "a.Other1"})) << "only the equal pair goes";
+
+    // Absent handlers: removing them changes nothing.
+    s.Remove(&a, &Listener::Hit);
+    s.Remove(&Free);
+    Signal<int> empty;
+    empty.Remove(&a, &Listener::Hit);
+    EXPECT_EQ(s.Count(), 2u);
+}
+
+TEST(Signal, AddingTwiceRunsTwiceAndRemovalTakesTheLastEqualOne)
+{
+    g_calls.clear();
+    Listener a("a"), b("b");
+    Signal<int> s;
+    s.Add(&a, &Listener::Hit);
+    s.Add(&b, &Listener::Hit);
+    s.Add(&a, &Listener::Hit);
+    s(1);
+    EXPECT_EQ(Calls(), (Seq{"a.Hit1", "b.Hit1", "a.Hit1"}));
+    s.Remove(&a, &Listener::Hit);
+    s(2);
+    EXPECT_EQ(Calls(), (Seq{"a.Hit2", "b.Hit2"}));
+    s.Remove(&a, &Listener::Hit);
+    s(3);
+    EXPECT_EQ(Calls(), (Seq{"b.Hit3"}));
+}
+
+TEST(Signal, RaisingWalksACopy)
+{
+    g_calls.clear();
+    Listener a("a"), b("b");
+    Signal<int> s;
+    // The first handler removes the second and adds a third: this raise still runs the second and
+    // not the third; the next raise is the other way round.
+    s.Add([&](int v) {
+        g_calls.push_back("first" + std::to_string(v));
+        if (v == 1) {
+            s.Remove(&b, &Listener::Hit);
+            s.Add(&a, &Listener::Other);
+        }
+    });
+    s.Add(&b, &Listener::Hit);
+    s(1);
+    EXPECT_EQ(Calls(), (Seq{"first1", "b.Hit1"}));
+    s(2);
+    EXPECT_EQ(Calls(), (Seq{"first2", "a.Other2"}));
+
+    // A handler may clear the whole list mid-raise.
+    Signal<> t;
+    int ran = 0;
+    t.Add([&] {
+        ++ran;
+        t.Clear();
+    });
+    t.Add([&] { ++ran; });
+    t();
+    t();
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(Signal, ADestroyedObjectsHandlerNeverRuns)
+{
+    g_calls.clear();
+    auto a = std::make_unique<Listener>("a");
+    auto b = std::make_unique<Listener>("b");
+    auto owner = std::make_unique<Listener>("owner");
+    Signal<int> s;
+    // The first handler destroys b, whose handler comes later in the same raise.
+    s.Add([&](int) { b.reset(); });
+    s.Add(b.get(), &Listener::Hit);
+    s.Add(a.get(), &Listener::Hit);
+    int tied = 0;
+    int id = s.Add(*owner, [&](int) { ++tied; });
+    s(1);
+    EXPECT_EQ(Calls(), (Seq{"a.Hit1"}));
+    EXPECT_EQ(tied, 1);
+
+    a.reset();
+    owner.reset();
+    s(2);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(tied, 1);
+
+    s.RemoveId(id);
+    EXPECT_EQ(s.Count(), 3u);
+}
