@@ -1,5 +1,7 @@
 #include "game/analytics/SDKAdjust.h"
 
+#include "framework/base/FrameworkComponent.h"
+#include "framework/config/ConfigComponent.h"
 #include "game/platform/NativeMethod.h"
 
 #include <algorithm>
@@ -241,3 +243,14 @@ bool VLAppsFlyer::IsCoreChannelNetwork()
     return IsOrganic() || IsNetworkChannel(NetworkChannel::Google) || IsNetworkChannel(NetworkChannel::Nimbo) ||
            IsNetworkChannel(NetworkChannel::Applovin);
 }
+
+namespace {
+std::string AttributionSetting(const char* name)
+{
+    auto* config = tess::Framework::Get<tess::ConfigComponent>();
+    return config ? config->GetString(name) : std::string();
+}
+}  // namespace
+
+std::string SDKAdjust::impressionTrackUrl() { return AttributionSetting("Attribution.ImpressionTrackUrl"); }
+std::string SDKAdjust::clickTrackUrl() { return AttributionSetting("Attribution.ClickTrackUrl"); }

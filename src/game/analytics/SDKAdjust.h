@@ -47,13 +47,10 @@ public:
     };
     using AttributionPtr = std::shared_ptr<Attribution>;
 
-    // URL templates of an impression and of a click, filled in by the attribution service.
-    static constexpr std::string_view impressionTrackUrl =
-        "https://attribution.tessary.invalid/impression/{tracker}?campaign={campaign_macro}&adgroup={adgroup}"
-        "&creative={creative}&idfa={idfa}&idfv={idfv}&gps_adid={gaid}&android_id={andid}&fire_adid={fireadid}";
-    static constexpr std::string_view clickTrackUrl =
-        "https://attribution.tessary.invalid/{tracker}?campaign={campaign_macro}&adgroup={adgroup}"
-        "&creative={creative}&idfa={idfa}&idfv={idfv}&gps_adid={gaid}&android_id={andid}&fire_adid={fireadid}";
+    // URL templates of an impression and of a click, filled in by the attribution service; settings
+    // "Attribution.ImpressionTrackUrl" and "Attribution.ClickTrackUrl" of the game's config.
+    static std::string impressionTrackUrl();
+    static std::string clickTrackUrl();
 
     static inline tess::Signal<const AttributionPtr&> eventAttributionChanged;
 

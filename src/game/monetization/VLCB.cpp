@@ -93,10 +93,10 @@ std::vector<VLCBItemMoreGame> VLCB::GetMoreGames()
 }
 
 void VLCB::OnItemDidClick(const VLCBItemMoreGame& item) { kOnMoreItemDidClick(item.ToJsonData().Dump()); }
-void VLCB::OnMoreGameItemDidPresent(const VLCBItemMoreGame& item) { Track(SDKAdjust::impressionTrackUrl, item); }
+void VLCB::OnMoreGameItemDidPresent(const VLCBItemMoreGame& item) { Track(SDKAdjust::impressionTrackUrl(), item); }
 void VLCB::OnMoreGameItemDidClick(const VLCBItemMoreGame& item)
 {
-    Track(SDKAdjust::clickTrackUrl, item);
+    Track(SDKAdjust::clickTrackUrl(), item);
     OnItemDidClick(item);
 }
 
