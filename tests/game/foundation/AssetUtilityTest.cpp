@@ -1,6 +1,9 @@
 #include "game/foundation/AssetUtility.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
 
 #include "engine/core/Error.h"
+#include "framework/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,25 @@ TEST(AssetUtilityTest, Templates)
              Case{AssetUtility::GetAdConfigAsset("ALL"), "Assets/AdConfigs/ALL.json"},
          })
         EXPECT_EQ(c.got, c.want);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetUtilityTest, PathsThatDependOnTheBuild)
+{
+    tess::test::Frames frames;
+    auto* builtin = frames.Root().CreateChild("Builtin")->AddComponent<Tessary2::BuiltinDataComponent>();
+    Tessary2::GameEntry::BuiltinData = builtin;
+    builtin->SetPackedDataTables({"Levels"});
+    builtin->GetBuildInfo().LevelAssetServerUrl = "http://127.0.0.1:8000";
+    EXPECT_EQ(AssetUtility::GetDataTableAsset("Levels", true), "Assets/DataTables_Packed/Levels.bytes");
+    EXPECT_EQ(AssetUtility::GetDataTableAsset("Frames", false), "Assets/DataTables/Frames.txt");
+    EXPECT_EQ(AssetUtility::GetEditorLevelAssetNetworkPath("Assets/LevelOrgs/Assets/x.png"),
+              "http://127.0.0.1:8000/LevelOrgs/x.png");
+    EXPECT_FALSE(AssetUtility::GetEditorLevelAssetIsExclude("Assets/x.png"));
+    Tessary2::GameEntry::BuiltinData = nullptr;
 }
 
 }  // namespace

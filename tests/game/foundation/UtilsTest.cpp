@@ -155,3 +155,14 @@ TEST(UtilsTest, GeometryAndXor)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UtilsTest, DatesShowTheMonthsTextThenDayAndYear)
+{
+    // Without a localization table a key shows as itself.
+    EXPECT_EQ(Utils::DateTimeFormat(DateTime(2024, 3, 5)), "MAR 5,2024");
+    EXPECT_EQ(Utils::DateTimeFormatNoDay(DateTime(2024, 12, 31)), "DEC 2024");
+}
+
+}  // namespace
