@@ -1,9 +1,12 @@
 #include "app/GameMain.h"
 
 #include "app/Wiring.h"
+#include "device/Device.h"
+#include "device/services/Services.h"
 #include "engine/app/Application.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/DataFolderLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -11,6 +14,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <memory>
 
 namespace tess {
 
@@ -51,6 +55,17 @@ int RunInWindow(const AppOptions& options)
         w->Present();
     });
     WireGame(app, options, std::move(config));
+    // Notifications that fall due while the game runs appear on the desktop (never in the driver).
+    if (auto* desktop = device::DesktopDevice::Current()) {
+        desktop->showNotification = device::ShowDesktopNotification;
+        // The handler is copied at every raise: its clock lives beside it.
+        app.OnFlush.Add([desktop, last = std::make_shared<double>(0.0)] {
+            constexpr double kEverySeconds = 5;
+            if (Time::RealTime() - *last < kEverySeconds) return;
+            *last = Time::RealTime();
+            device::ShowDueNotifications(*desktop);
+        });
+    }
     app.Run();
     return 0;
 }

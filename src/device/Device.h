@@ -71,6 +71,9 @@ public:
     // player closes it, and answers whether it ran its whole time (a video watched, a prompt
     // accepted). Without it (the driver), screens are invisible and end by themselves.
     std::function<Task<bool>(ScreenKind kind, float seconds)> presentCard;
+    // Set by the window: shows a local notification that fell due while the game runs. Without
+    // it (the driver), due notifications stay in the schedule.
+    std::function<void(const std::string& title, const std::string& body)> showNotification;
     // A card of `seconds`: drawn by `presentCard`, or a plain wait that runs its whole time.
     Task<bool> PlayCard(ScreenKind kind, float seconds);
 

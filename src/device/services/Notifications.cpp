@@ -1,12 +1,15 @@
 // Local notifications on the desktop: a schedule kept in the device folder
 // ("notifications.json", an object by id; a new one of the same id replaces the old). Each entry
 // holds its texts and its due time in Unix seconds, or its weekday and time for a weekly one.
+// One-shot notifications that fall due while the game runs are shown by the desktop.
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
 #include "engine/io/JsonFile.h"
 
 #include <filesystem>
+#include <libnotify/notify.h>
 
 namespace tess::device {
 
@@ -26,7 +29,43 @@ template <class F> void ChangeSchedule(DesktopDevice& d, F&& change)
 }
 
 Json Text(const NativeValue& v) { return v.IsNullText() ? Json(nullptr) : Json(v.AsText()); }
+
 }  // namespace
+
+void ShowDueNotifications(DesktopDevice& d)
+{
+    if (!d.showNotification || !std::filesystem::exists(SchedulePath(d))) return;
+    std::vector<std::pair<std::string, Json>> due;
+    try {
+        double now = DateTime::UtcNow().ToUnixSeconds();
+        Json schedule = JsonFile::Load(SchedulePath(d)).value;
+        schedule.ForEachMember([&](const std::string& id, const Json& entry) {
+            if (entry.Contains("due") && entry.GetDouble("due") <= now) due.emplace_back(id, entry);
+        });
+        if (due.empty()) return;
+        for (auto& [id, entry] : due) schedule.Erase(id);
+        JsonFile::Save(SchedulePath(d), schedule);
+    } catch (const Error& e) {
+        Log::Warn("device: the notification schedule: {}", e.Message());
+        return;
+    }
+    for (auto& [id, entry] : due) d.showNotification(entry.GetString("title"), entry.GetString("body"));
+}
+
+void ShowDesktopNotification(const std::string& title, const std::string& body)
+{
+    if (!notify_is_initted() && !notify_init("Tessary")) {
+        Log::Warn("device: the desktop shows no notifications");
+        return;
+    }
+    NotifyNotification* n = notify_notification_new(title.empty() ? "Tessary" : title.c_str(), body.c_str(), nullptr);
+    GError* error = nullptr;
+    if (!notify_notification_show(n, &error)) {
+        Log::Warn("device: a notification could not be shown: {}", error ? error->message : "unknown");
+        if (error) g_error_free(error);
+    }
+    g_object_unref(G_OBJECT(n));
+}
 
 void AddNotifications(DesktopDevice& d)
 {

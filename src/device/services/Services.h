@@ -1,6 +1,8 @@
 // The device's services. Each adds its rows to the device; `InstallAll` adds every one.
 #pragma once
 
+#include <string>
+
 namespace tess::device {
 
 class DesktopDevice;
@@ -19,6 +21,11 @@ void AddBilling(DesktopDevice& device);
 void AddSharing(DesktopDevice& device);
 // The stored notification schedule.
 void AddNotifications(DesktopDevice& device);
+// Shows the one-shot notifications of the schedule that are due through `showNotification`, and
+// takes them out. The window calls it every few seconds.
+void ShowDueNotifications(DesktopDevice& device);
+// The desktop's own notification, for `showNotification`.
+void ShowDesktopNotification(const std::string& title, const std::string& body);
 // Alerts, server time, the operating system, build values, accounts, memory.
 void AddSystem(DesktopDevice& device);
 

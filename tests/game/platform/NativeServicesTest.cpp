@@ -215,6 +215,17 @@ TEST_F(NativeServices, NotificationsAreAStoredScheduleWhereAnIdReplacesItself)
     KWJni_Android::CancelAllNotification();
     EXPECT_EQ(JsonFile::Load(m_dir / "device" / "notifications.json").value.Size(), 0u);
 
+    // While the game runs, those that fall due are shown by the desktop and leave the schedule.
+    std::vector<std::string> shown;
+    m_device->showNotification = [&](const std::string&, const std::string& body) { shown.push_back(body); };
+    KWJni::SetNotification(std::string("Now"), std::string(""), 0, 1000);
+    KWJni::SetNotification(std::string("Later"), std::string(""), 3600, 12330);
+    ShowDueNotifications(*m_device);
+    EXPECT_EQ(shown, Strings{"Now"});
+    schedule = JsonFile::Load(m_dir / "device" / "notifications.json").value;
+    EXPECT_EQ(schedule.Size(), 1u);
+    EXPECT_TRUE(schedule.Contains("12330"));
+
     std::vector<std::string> heard;
     N::eventSystemAlert.Add(
         [&](const NullableText& tag, const NullableText& button) { heard.push_back(Show(tag) + "/" + Show(button)); });
