@@ -14,6 +14,7 @@
 #include "framework/setting/SettingComponent.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Tessary2;
 
@@ -133,7 +134,12 @@ TEST_F(TextureSetTest, FailedAndUndecodableLoadsApplyNothing)
     auto* image = Image("image");
     textures->SetTextureByResources(SetRawImage::Create(image, "Assets/LevelIcons/a/none.png"), 0);
     textures->SetTextureByResources(SetRawImage::Create(image, "Assets/LevelIcons/a/bad.png"), 0);
-    frames.Step(20);
+    // The bad bytes fail on a pool thread; give that decode real time to come back, so that no
+    // task is still in flight when the test ends.
+    for (int i = 0; i < 50; ++i) {
+        frames.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(image->GetTexture(), nullptr);
     EXPECT_EQ(textures->AppliedCount(), 0u);
 }
