@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/PackageKeys.h"
+#include "game/foundation/XmlLocalizationHelper.h"
 
 #include <cstdlib>
 #include <map>
@@ -153,7 +154,18 @@ TEST(Tables, CategoriesFormsAndTexts)
         ASSERT_EQ(r.size(), 21u);
         for (size_t i = 4; i < r.size(); ++i) EXPECT_FALSE(r[i].empty()) << r[2];
     }
-    EXPECT_NE(b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml"), nullptr);
+    // Each language's dictionary in the form the game reads.
+    const VersionEntry* dictionary = b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml");
+    ASSERT_NE(dictionary, nullptr);
+    std::string xml = ReadFile(b.dir.Path() / "out" / dictionary->file);
+    EXPECT_NE(xml.find(fmt::format("<{}>\n  <{} {}=\"Japanese\">", Tessary2::XmlLocalizationHelper::kRoot,
+                                   Tessary2::XmlLocalizationHelper::kLanguageMap,
+                                   Tessary2::XmlLocalizationHelper::kLanguage)),
+              std::string::npos)
+        << xml.substr(0, 200);
+    EXPECT_NE(xml.find(fmt::format("<{} {}=\"{}\" ", Tessary2::XmlLocalizationHelper::kString,
+                                   Tessary2::XmlLocalizationHelper::kKey, texts[0][2])),
+              std::string::npos);
     // The same texts as the framework's terms, in every language.
     Node node("Terms");
     auto* terms = node.AddComponent<LocalizationComponent>();

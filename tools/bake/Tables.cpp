@@ -7,6 +7,8 @@
 #include "bake/Pictures.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "game/foundation/EnumUIFormNames.h"
+#include "game/foundation/XmlLocalizationHelper.h"
 
 #include <set>
 
@@ -77,62 +79,14 @@ struct TextCheck {
     }
 };
 
-// Forms in id order, by range: main pages, game and statistics, popups, top forms, ad break and pause.
-struct FormRange {
-    int first;
-    std::vector<std::string> names;
-};
-const std::vector<FormRange> FormRanges = {
-    {1001,
-     {"UIMainForm", "UISelectLevelForm", "UICategoriesForm", "UICollectionForm", "UISettingForm", "UILanguageForm",
-      "UIPostcardEventsForm", "UIPostcardAwardsRoomForm", "UISocialForm", "UIJourneySouvenirsRoomForm"}},
-    {1101,
-     {"UIGameForm", "UIGameFinishedForm", "UIGamePlayingRewardForm", "UIJourneyAlbumForm", "UIChallengeCalendarForm",
-      "UIChallengeTrophlesRoomForm", "UIStatisticsForm"}},
-    {2001,
-     {"UILoadingForm", "UIWatchAdsGetCoinsForm", "UIWatchAdsGetHintForm", "UIUnlockLevelForm", "UIDeleteLevelForm",
-      "UIInsufficientCoinsForm", "UIUnlockCollectionForm", "UIDailyRewardsForm", "UIRateUsForm", "UICoinShopForm",
-      "UIExitForm", "UIRetryLevelForm", "UIRetryLevelBForm", "UIRemoveWatermarkForm", "UIDailyBonusForm",
-      "UIBonusGuideStep1From", "UIBonusGuideStep2From"}},
-    {3001,
-     {"UIDebugForm",
-      "UIFlyCoinForm",
-      "UIGuideForm",
-      "UISmallDialogForm",
-      "UIRestartTipsForm",
-      "UIFinalPhaseGuideForm",
-      "UIGuideTipsForm",
-      "UILoadingLevelForm",
-      "UIPostcardEventAwardForm",
-      "UINotificationForm",
-      "UIChoosePlayerDataForm",
-      "UIDeleteAccountForm",
-      "UIAccountDeletingForm",
-      "UISavedForm",
-      "UIJourneyGuideForm",
-      "UIJourneyPhotoForm",
-      "UIJourneySouvenirsForm",
-      "UIJourneyTipsForm",
-      "UISurveyAgeForm",
-      "UIJourneyShutterAnimForm",
-      "UIGetRewardsForm",
-      "UIChallengeTrophlesForm",
-      "UIPlayLaterGuideFrom",
-      "UIFrameDisplayForm",
-      "UIGuideTipsBForm"}},
-    {4001, {"UIADBreakForm", "UIPauseForm"}},
-};
-const std::vector<std::pair<std::string, int>> Groups = {
-    {"Base", 100}, {"Main", 1000}, {"Popup", 2000}, {"Top", 3000}, {"AD", 4000}};
-
 std::vector<Asset> FormTables()
 {
     Table groups("UIGroup", {"Id", "Comment", "Name", "Depth"});
-    for (auto& [name, depth] : Groups)
-        groups.Row({std::to_string(depth), "group " + name, name, std::to_string(depth)});
+    for (auto& [depth, name] : Tessary2::kUIGroupNames)
+        groups.Row({std::to_string(depth), "group " + std::string(name), std::string(name), std::to_string(depth)});
     Table forms("UIForm",
                 {"Id", "Comment", "Name", "UIGroupId", "AssetId", "AllowMultiInstance", "PauseCoveredUIForm"});
-    for (auto& range : FormRanges) {
+    for (auto& range : Tessary2::kUIFormRanges) {
         for (size_t i = 0; i < range.names.size(); ++i) {
             int id = range.first + int(i);
             int group = id < 1200 ? 1000 : id < 3000 ? 2000 : id < 4000 ? 3000 : 4000;
@@ -140,7 +94,7 @@ std::vector<Asset> FormTables()
             bool page = id < 1100 || id == 1101 || (id > 1103 && id < 1200);
             if (id == 1102 || id == 1103) group = 2000;
             bool multi = id == 3002 || id == 3004;  // a refused open would lose coins
-            forms.Row({std::to_string(id), "", range.names[i], std::to_string(group), std::to_string(id),
+            forms.Row({std::to_string(id), "", std::string(range.names[i]), std::to_string(group), std::to_string(id),
                        multi ? "True" : "False", page ? "True" : "False"});
         }
     }
@@ -406,6 +360,22 @@ std::string TextTableText(const Texts& texts)
     return table.Finish().bytes;
 }
 
+// Text as an XML attribute value.
+static std::string XmlAttribute(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<SoundRow>& sounds,
                   const std::string& musicName)
 {
@@ -419,26 +389,14 @@ void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<S
              std::vector<Asset> out{{DataTableKey("Localization"), "DataTable", TextTableText(texts)},
                                     {std::string(PackageKeys::Terms), "Base", TermsText(texts)}};
              for (size_t l = 0; l < texts.languages.size(); ++l) {
+                 using Xml = Tessary2::XmlLocalizationHelper;
                  std::string xml =
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dictionaries>\n  <Dictionary Language=\"" +
-                     texts.languages[l] + "\">\n";
-                 for (auto& key : texts.order) {
-                     std::string value;
-                     for (char c : texts.entries.at(key)[l + 1]) {
-                         if (c == '&')
-                             value += "&amp;";
-                         else if (c == '<')
-                             value += "&lt;";
-                         else if (c == '>')
-                             value += "&gt;";
-                         else if (c == '"')
-                             value += "&quot;";
-                         else
-                             value += c;
-                     }
-                     xml += "    <String Key=\"" + key + "\" Value=\"" + value + "\" />\n";
-                 }
-                 xml += "  </Dictionary>\n</Dictionaries>\n";
+                     fmt::format("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<{}>\n  <{} {}=\"{}\">\n", Xml::kRoot,
+                                 Xml::kLanguageMap, Xml::kLanguage, XmlAttribute(texts.languages[l]));
+                 for (auto& key : texts.order)
+                     xml += fmt::format("    <{} {}=\"{}\" {}=\"{}\" />\n", Xml::kString, Xml::kKey, XmlAttribute(key),
+                                        Xml::kValue, XmlAttribute(texts.entries.at(key)[l + 1]));
+                 xml += fmt::format("  </{}>\n</{}>\n", Xml::kLanguageMap, Xml::kRoot);
                  out.push_back(
                      {fmt::format("Assets/Localization/{}/Dictionaries/Default.xml", texts.languages[l]), "Base", xml});
              }

@@ -12,14 +12,14 @@ bool XmlLocalizationHelper::ParseData(tess::LocalizationComponent& localizationM
     const std::string& language = localizationManager.Language();
     pugi::xml_document doc;
     if (!doc.load_buffer(dictionaryString.data(), dictionaryString.size())) return false;
-    pugi::xml_node root = doc.child("Dictionaries");
+    pugi::xml_node root = doc.child(kRoot);
     if (!root) return false;
-    for (pugi::xml_node map : root.children("MonthDailyPuzzlesMap")) {
-        pugi::xml_attribute lang = map.attribute("Language");
+    for (pugi::xml_node map : root.children(kLanguageMap)) {
+        pugi::xml_attribute lang = map.attribute(kLanguage);
         if (!lang) return false;
         if (language != lang.value()) continue;
-        for (pugi::xml_node s : map.children("String")) {
-            pugi::xml_attribute key = s.attribute("Key"), value = s.attribute("Value");
+        for (pugi::xml_node s : map.children(kString)) {
+            pugi::xml_attribute key = s.attribute(kKey), value = s.attribute(kValue);
             if (!key || !value) return false;
             if (!localizationManager.AddRawString(key.value(), value.value())) return false;
         }
