@@ -2,6 +2,7 @@
 
 #include "app/Wiring.h"
 #include "device/Device.h"
+#include "device/NativeCard.h"
 #include "device/services/Services.h"
 #include "engine/app/Application.h"
 #include "engine/core/Error.h"
@@ -55,8 +56,10 @@ int RunInWindow(const AppOptions& options)
         w->Present();
     });
     WireGame(app, options, std::move(config));
-    // Notifications that fall due while the game runs appear on the desktop (never in the driver).
+    // Native screens show as cards over the game, and notifications that fall due while the game
+    // runs appear on the desktop (neither in the driver).
     if (auto* desktop = device::DesktopDevice::Current()) {
+        desktop->presentCard = device::PresentNativeCard;
         desktop->showNotification = device::ShowDesktopNotification;
         // The handler is copied at every raise: its clock lives beside it.
         app.OnFlush.Add([desktop, last = std::make_shared<double>(0.0)] {

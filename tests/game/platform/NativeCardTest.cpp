@@ -1,0 +1,77 @@
+// The desktop's native screens in a running application: a card over the game that counts down
+// and can be closed, and whose outcome the game hears.
+#include "device/NativeCard.h"
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/ui/Text.h"
+#include "game/monetization/VLAd.h"
+#include "game/platform/NBNimboMessenger.h"
+#include "game/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+drive::DriverOptions Options()
+{
+    drive::DriverOptions o;
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    o.app.dataDir = TestFolder("card-" + test).string();
+    o.scene = [](Application&) {
+        auto scene = std::make_unique<Scene>("Game");
+        scene->Root().CreateChild("UI");
+        return scene;
+    };
+    return o;
+}
+
+struct Heard {
+    std::vector<bool> rewarded;
+    Heard()
+    {
+        NBNimboMessenger::eventRewardedVideoResult.Add([this](bool r) { rewarded.push_back(r); });
+    }
+    ~Heard() { NBNimboMessenger::eventRewardedVideoResult.Clear(); }
+};
+
+Node* Card(drive::Driver& d) { return d.GetScene().Root().Find(device::kNativeCardName); }
+
+}  // namespace
+
+TEST(NativeCard, AVideoShowsACardThatPaysWhenWatchedToTheEnd)
+{
+    drive::Driver d(Options());
+    device::DesktopDevice::Current()->presentCard = device::PresentNativeCard;
+    Heard heard;
+    d.RunFrames(1);
+    ASSERT_NE(Platform::NimboMessenger(), nullptr);
+    VLAd::ShowVideoOnly(std::string("hint"));
+    d.RunFrames(3);
+    Node* card = Card(d);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Find("Panel/Title")->GetComponent<Text>()->GetText(), "Advertisement");
+    EXPECT_FALSE(card->Find("Panel/Ok")->ActiveSelf());  // a video cannot be skipped to its reward
+    d.RunSeconds(1);
+    EXPECT_EQ(card->Find("Panel/Seconds")->GetComponent<Text>()->GetText(), "2 s");
+    d.RunSeconds(3);
+    EXPECT_EQ(Card(d), nullptr);
+    EXPECT_EQ(heard.rewarded, std::vector<bool>{true});
+}
+
+TEST(NativeCard, AVideoClosedEarlyPaysNothing)
+{
+    drive::Driver d(Options());
+    device::DesktopDevice::Current()->presentCard = device::PresentNativeCard;
+    Heard heard;
+    d.RunFrames(1);
+    ASSERT_NE(Platform::NimboMessenger(), nullptr);
+    VLAd::ShowVideoOnly(std::string("coins"));
+    d.RunFrames(3);
+    ASSERT_NE(Card(d), nullptr);
+    d.Execute(std::string("tap ") + device::kNativeCardName + "/Panel/Close");
+    d.RunSeconds(1);
+    EXPECT_EQ(Card(d), nullptr);
+    EXPECT_EQ(heard.rewarded, std::vector<bool>{false});
+}
