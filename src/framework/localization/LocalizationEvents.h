@@ -16,6 +16,15 @@ public:
     void Clear() override { Data = {}; }
 };
 
+// The dictionary's asset is loaded (progress 1); parsing follows.
+class LoadDictionaryUpdateEventArgs final : public EventArgs<LoadDictionaryUpdateEventArgs> {
+public:
+    std::string DictionaryAssetName;
+    float Progress = 0;
+    UserData Data;
+    void Clear() override { Data = {}; }
+};
+
 class LoadDictionaryFailureEventArgs final : public EventArgs<LoadDictionaryFailureEventArgs> {
 public:
     std::string DictionaryAssetName;

@@ -18,6 +18,13 @@ Task<> ReadDictionary(LocalizationComponent& self, std::string assetName, UserDa
         auto* resources = Framework::Get<ResourceComponent>();
         if (!resources) Throw(ErrorKind::Framework, "LocalizationComponent", "There is no resource component.");
         AssetRef asset = co_await resources->LoadAssetAsync(assetName);
+        if (auto* events = Framework::Get<EventComponent>()) {
+            auto update = LoadDictionaryUpdateEventArgs::Acquire();
+            update->DictionaryAssetName = assetName;
+            update->Progress = 1;
+            update->Data = userData;
+            events->Fire(&self, std::move(update));
+        }
         if (!self.ParseData(asset->Text(), userData)) error = "Can not parse dictionary '" + assetName + "'.";
     } catch (const Error& e) {
         if (e.Kind() == ErrorKind::Cancelled) throw;

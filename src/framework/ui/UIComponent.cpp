@@ -193,6 +193,16 @@ Task<> UIComponent::Load(int serialId)
         FailOpen(serialId, loading, "The layout '" + assetName + "' has no form logic.");
         co_return;
     }
+    // The form's asset comes whole: its one progress notice is the end of the load. It is told at
+    // once, while the open is still in progress for those who follow it.
+    if (auto* events = Framework::Get<EventComponent>()) {
+        auto update = OpenUIFormUpdateEventArgs::Acquire();
+        update->SerialId = serialId;
+        update->UIFormAssetName = assetName;
+        update->Progress = 1;
+        update->Data = loading.userData;
+        events->FireNow(this, std::move(update));
+    }
     Node* instance = m_instanceRoot->AddChild(std::move(node));
     // Named after its asset ("UIExitForm"), as reports and the back key's group test read it.
     instance->SetName(Asset::BaseName(assetName));

@@ -18,6 +18,26 @@ void Fire(Object* sender, std::unique_ptr<GameEventArgs> e)
     }
 }
 
+template <class E> std::unique_ptr<E> Event(int serialId, const std::string& uri, const UserData& userData)
+{
+    auto e = E::Acquire();
+    e->SerialId = serialId;
+    e->WebRequestUri = uri;
+    e->Data = userData;
+    return e;
+}
+
+// A download event of the task: its path, address and user data.
+template <class E, class D> std::unique_ptr<E> Event(int serialId, const D& download)
+{
+    auto e = E::Acquire();
+    e->SerialId = serialId;
+    e->DownloadPath = download.path;
+    e->DownloadUri = download.uri;
+    e->Data = download.userData;
+    return e;
+}
+
 std::string UrlEncode(std::string_view text)
 {
     static const char* hex = "0123456789ABCDEF";
@@ -68,11 +88,7 @@ int WebRequestComponent::Start(const std::string& uri, std::optional<std::string
         request.headers.push_back({"Content-Type", std::move(contentType)});
     }
     m_tasks[serialId] = {uri, 0, userData, WebTaskStatus::Doing};
-    auto start = WebRequestStartEventArgs::Acquire();
-    start->SerialId = serialId;
-    start->WebRequestUri = uri;
-    start->Data = userData;
-    Fire(this, std::move(start));
+    Fire(this, Event<WebRequestStartEventArgs>(serialId, uri, userData));
     Ref<WebRequestComponent> self(this);
     m_tasks[serialId].httpId = Http::Start(std::move(request), [self, serialId](HttpResponse response) {
         if (auto* c = self.Get()) c->Answer(serialId, response);
@@ -87,18 +103,12 @@ void WebRequestComponent::Answer(int serialId, const HttpResponse& response)
     Request request = std::move(it->second);
     m_tasks.erase(it);
     if (response.Ok()) {
-        auto e = WebRequestSuccessEventArgs::Acquire();
-        e->SerialId = serialId;
-        e->WebRequestUri = request.uri;
+        auto e = Event<WebRequestSuccessEventArgs>(serialId, request.uri, request.userData);
         e->Bytes = response.body;
-        e->Data = request.userData;
         Fire(this, std::move(e));
     } else {
-        auto e = WebRequestFailureEventArgs::Acquire();
-        e->SerialId = serialId;
-        e->WebRequestUri = request.uri;
+        auto e = Event<WebRequestFailureEventArgs>(serialId, request.uri, request.userData);
         e->ErrorMessage = response.Describe();
-        e->Data = request.userData;
         Fire(this, std::move(e));
     }
 }
@@ -147,12 +157,7 @@ int DownloadComponent::AddDownload(const std::string& downloadPath, const std::s
         if (auto* c = self.Get()) c->Progress(serialId, received);
     };
     m_tasks[serialId] = {downloadPath, downloadUri, 0, userData, WebTaskStatus::Doing};
-    auto start = DownloadStartEventArgs::Acquire();
-    start->SerialId = serialId;
-    start->DownloadPath = downloadPath;
-    start->DownloadUri = downloadUri;
-    start->Data = userData;
-    Fire(this, std::move(start));
+    Fire(this, Event<DownloadStartEventArgs>(serialId, m_tasks[serialId]));
     m_tasks[serialId].httpId = Http::Start(std::move(request), [self, serialId](HttpResponse response) {
         if (auto* c = self.Get()) c->Answer(serialId, response);
     });
@@ -163,12 +168,8 @@ void DownloadComponent::Progress(int serialId, int64_t received)
 {
     auto it = m_tasks.find(serialId);
     if (it == m_tasks.end()) return;
-    auto e = DownloadUpdateEventArgs::Acquire();
-    e->SerialId = serialId;
-    e->DownloadPath = it->second.path;
-    e->DownloadUri = it->second.uri;
+    auto e = Event<DownloadUpdateEventArgs>(serialId, it->second);
     e->CurrentLength = received;
-    e->Data = it->second.userData;
     Fire(this, std::move(e));
 }
 
@@ -179,20 +180,12 @@ void DownloadComponent::Answer(int serialId, const HttpResponse& response)
     Download d = std::move(it->second);
     m_tasks.erase(it);
     if (response.Ok()) {
-        auto e = DownloadSuccessEventArgs::Acquire();
-        e->SerialId = serialId;
-        e->DownloadPath = d.path;
-        e->DownloadUri = d.uri;
+        auto e = Event<DownloadSuccessEventArgs>(serialId, d);
         e->CurrentLength = response.received;
-        e->Data = d.userData;
         Fire(this, std::move(e));
     } else {
-        auto e = DownloadFailureEventArgs::Acquire();
-        e->SerialId = serialId;
-        e->DownloadPath = d.path;
-        e->DownloadUri = d.uri;
+        auto e = Event<DownloadFailureEventArgs>(serialId, d);
         e->ErrorMessage = response.Describe();
-        e->Data = d.userData;
         Fire(this, std::move(e));
     }
 }

@@ -19,7 +19,8 @@ struct HttpResponse;
 
 enum class WebTaskStatus { Todo, Doing, Done, Error };
 
-class WebRequestStartEventArgs final : public EventArgs<WebRequestStartEventArgs> {
+// What every web-request event carries.
+template <class Self> class WebRequestEventArgs : public EventArgs<Self> {
 public:
     int SerialId = 0;
     std::string WebRequestUri;
@@ -27,12 +28,11 @@ public:
     void Clear() override { Data = {}; }
 };
 
-class WebRequestSuccessEventArgs final : public EventArgs<WebRequestSuccessEventArgs> {
+class WebRequestStartEventArgs final : public WebRequestEventArgs<WebRequestStartEventArgs> {};
+
+class WebRequestSuccessEventArgs final : public WebRequestEventArgs<WebRequestSuccessEventArgs> {
 public:
-    int SerialId = 0;
-    std::string WebRequestUri;
     std::string Bytes;  // the response body
-    UserData Data;
     void Clear() override
     {
         Bytes.clear();
@@ -40,13 +40,9 @@ public:
     }
 };
 
-class WebRequestFailureEventArgs final : public EventArgs<WebRequestFailureEventArgs> {
+class WebRequestFailureEventArgs final : public WebRequestEventArgs<WebRequestFailureEventArgs> {
 public:
-    int SerialId = 0;
-    std::string WebRequestUri;
     std::string ErrorMessage;
-    UserData Data;
-    void Clear() override { Data = {}; }
 };
 
 class WebRequestComponent final : public FrameworkComponent {
@@ -89,7 +85,8 @@ private:
 
 // -- downloads --
 
-class DownloadStartEventArgs final : public EventArgs<DownloadStartEventArgs> {
+// What every download event carries; `CurrentLength` is the bytes received so far.
+template <class Self> class DownloadEventArgs : public EventArgs<Self> {
 public:
     int SerialId = 0;
     std::string DownloadPath;
@@ -99,34 +96,13 @@ public:
     void Clear() override { Data = {}; }
 };
 
-class DownloadUpdateEventArgs final : public EventArgs<DownloadUpdateEventArgs> {
-public:
-    int SerialId = 0;
-    std::string DownloadPath;
-    std::string DownloadUri;
-    int64_t CurrentLength = 0;
-    UserData Data;
-    void Clear() override { Data = {}; }
-};
+class DownloadStartEventArgs final : public DownloadEventArgs<DownloadStartEventArgs> {};
+class DownloadUpdateEventArgs final : public DownloadEventArgs<DownloadUpdateEventArgs> {};
+class DownloadSuccessEventArgs final : public DownloadEventArgs<DownloadSuccessEventArgs> {};
 
-class DownloadSuccessEventArgs final : public EventArgs<DownloadSuccessEventArgs> {
+class DownloadFailureEventArgs final : public DownloadEventArgs<DownloadFailureEventArgs> {
 public:
-    int SerialId = 0;
-    std::string DownloadPath;
-    std::string DownloadUri;
-    int64_t CurrentLength = 0;
-    UserData Data;
-    void Clear() override { Data = {}; }
-};
-
-class DownloadFailureEventArgs final : public EventArgs<DownloadFailureEventArgs> {
-public:
-    int SerialId = 0;
-    std::string DownloadPath;
-    std::string DownloadUri;
     std::string ErrorMessage;
-    UserData Data;
-    void Clear() override { Data = {}; }
 };
 
 class DownloadComponent final : public FrameworkComponent {

@@ -105,6 +105,43 @@ template <class E> void On(tess::EventComponent& events, std::function<void(E&)>
                      }));
 }
 
+// The step of a download or web request: pending while its component works on it, one frame
+// more for its last event, then the result its record holds; gone without one is a cancellation.
+// A cancelled token takes the task out of its component, so that a late answer lands nowhere.
+template <class C, class R, class Result>
+Step<Result> WebTaskStep(C* component, int serialId, CancellationToken token, std::shared_ptr<R> record,
+                         bool checksValidity, bool (C::*remove)(int), Result (*settle)(const R&))
+{
+    tess::Ref<C> owner(component);
+    auto grace = std::make_shared<bool>(true);
+    Step<Result> op;
+    op.step = [=](std::optional<Result>& result, std::exception_ptr&) {
+        if (checksValidity && !Awaitable::IsValid()) return false;
+        if (token.IsCancelled()) {
+            if (C* c = owner.Get()) (c->*remove)(serialId);
+            return false;
+        }
+        auto status = owner ? owner->GetStatus(serialId) : std::nullopt;
+        if (status && *status != tess::WebTaskStatus::Done) return true;
+        if (*grace) {
+            *grace = false;
+            return true;
+        }
+        if (record->IsFinished) result = settle(*record);
+        return false;
+    };
+    return op;
+}
+
+DownloadResult SettleDownload(const DownloadEventData& r)
+{
+    return r.IsError ? DownloadResult::CreateFailure(r.ErrorMessage) : DownloadResult::Create(r.DownloadLength);
+}
+WebRequestResult SettleWebRequest(const WebRequestEventData& r)
+{
+    return r.IsError ? WebRequestResult::CreateFailure(r.ErrorMessage) : WebRequestResult::Create(r.Bytes);
+}
+
 }  // namespace
 
 std::string Awaitable::TypeName(const std::type_info& type)
@@ -125,7 +162,11 @@ void Awaitable::SubscribeEvent()
     // A wait from before a restart would never be told of its form's close: it is let go.
     for (auto& [serialId, wait] : CloseWaits()) wait->closed = true;
     CloseWaits().clear();
-    if (auto* events = tess::Framework::Get<tess::EventComponent>()) {
+    // Once per event component: a second subscription would report every progress twice.
+    static tess::Ref<tess::EventComponent> subscribed;
+    auto* events = tess::Framework::Get<tess::EventComponent>();
+    if (events && subscribed != events) {
+        subscribed = events;
         On<tess::OpenUIFormSuccessEventArgs>(*events, [](auto& e) {
             if (auto it = OpenForms().find(e.SerialId); it != OpenForms().end()) it->second->IsError = false;
         });
@@ -187,6 +228,9 @@ void Awaitable::SubscribeEvent()
                 r->IsFinished = true;
                 r->IsError = false;
             }
+        });
+        On<tess::LoadDictionaryUpdateEventArgs>(*events, [](auto& e) {
+            if (auto* r = Carried<ReadDataEventData>(e.Data); r && r->UpdateEvent) r->UpdateEvent(e.Progress);
         });
         On<tess::LoadDictionaryFailureEventArgs>(*events, [](auto& e) {
             if (auto* r = Carried<ReadDataEventData>(e.Data)) {
@@ -332,26 +376,8 @@ Task<DownloadResult> Awaitable::DownloadAsync(tess::DownloadComponent* download,
     record->StartEvent = std::move(start);
     record->UpdateEvent = std::move(update);
     int serialId = download->AddDownload(downloadPath, downloadUri, tag, priority, Carry(record));
-    tess::Ref<tess::DownloadComponent> owner(download);
-    auto grace = std::make_shared<bool>(true);
-    Step<DownloadResult> op;
-    op.step = [owner, serialId, token, grace, record](std::optional<DownloadResult>& result, std::exception_ptr&) {
-        if (!IsValid()) return false;
-        if (token.IsCancelled()) {
-            if (owner) owner->RemoveDownload(serialId);
-            return false;
-        }
-        auto status = owner ? owner->GetStatus(serialId) : std::nullopt;
-        if (status && *status != tess::WebTaskStatus::Done) return true;
-        if (*grace) {
-            *grace = false;
-            return true;
-        }
-        if (record->IsFinished)
-            result = record->IsError ? DownloadResult::CreateFailure(record->ErrorMessage)
-                                     : DownloadResult::Create(record->DownloadLength);
-        return false;
-    };
+    auto op =
+        WebTaskStep(download, serialId, token, record, true, &tess::DownloadComponent::RemoveDownload, &SettleDownload);
     co_return co_await RunSteps(std::move(op), token, nullptr);
 }
 
@@ -384,29 +410,9 @@ Task<WebRequestResult> Awaitable::StartWebRequest(tess::WebRequestComponent* web
     record->StartEvent = std::move(start);
     int serialId = form ? web->AddWebRequest(uri, *form, tag, priority, Carry(record))
                         : web->AddWebRequest(uri, std::move(body), tag, priority, Carry(record));
-    tess::Ref<tess::WebRequestComponent> owner(web);
-    auto grace = std::make_shared<bool>(true);
-    Step<WebRequestResult> op;
-    op.step = [owner, serialId, token, grace, record, withForm](std::optional<WebRequestResult>& result,
-                                                                std::exception_ptr&) {
-        // The plain and form request does not look at validity; a cancelled one is still taken out,
-        // so that its late answer cannot land anywhere.
-        if (!withForm && !IsValid()) return false;
-        if (token.IsCancelled()) {
-            if (owner) owner->RemoveWebRequest(serialId);
-            return false;
-        }
-        auto status = owner ? owner->GetStatus(serialId) : std::nullopt;
-        if (status && *status != tess::WebTaskStatus::Done) return true;
-        if (*grace) {
-            *grace = false;
-            return true;
-        }
-        if (record->IsFinished)
-            result = record->IsError ? WebRequestResult::CreateFailure(record->ErrorMessage)
-                                     : WebRequestResult::Create(record->Bytes);
-        return false;
-    };
+    // The plain and form request does not look at validity.
+    auto op = WebTaskStep(web, serialId, token, record, !withForm, &tess::WebRequestComponent::RemoveWebRequest,
+                          &SettleWebRequest);
     co_return co_await RunSteps(std::move(op), token, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/data/DRUIForm.h"
+#include "game/foundation/Awaitable.h"
 #include "game/foundation/VexoForm.h"
 #include "game/shell/GameEntry.h"
 
@@ -50,7 +51,7 @@ std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, EnumUIForm uiFormId,
     return OpenUIForm(ui, static_cast<int>(uiFormId), std::move(userData));
 }
 
-std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, int uiFormId, tess::UserData userData)
+std::optional<UIExtension::OpenRequest> UIExtension::PrepareOpen(UIComponent* ui, int uiFormId)
 {
     const DRUIForm* row = Row(uiFormId);
     if (!row || !ui) return std::nullopt;
@@ -58,29 +59,38 @@ std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, int uiFormId, tess::
     if (!row->AllowMultiInstance && (ui->IsLoadingUIForm(asset) || ui->HasUIForm(asset))) return std::nullopt;
     VL::AppMonitor::OpenUI(MonitorName(uiFormId));
     // A row without a group row names no group; the UI component rejects that open.
-    std::string group = GetUIGroupName(row->UIGroupId).value_or("");
-    return ui->OpenUIForm(asset, group, kOpenPriority, row->PauseCoveredUIForm, userData);
+    return OpenRequest{asset, GetUIGroupName(row->UIGroupId).value_or(""), row->PauseCoveredUIForm};
 }
 
-tess::Task<tess::UIForm*> UIExtension::OpenUIFormAsync(UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData,
-                                                       tess::CancellationToken token)
+std::optional<int> UIExtension::OpenUIForm(UIComponent* ui, int uiFormId, tess::UserData userData)
 {
-    tess::Ref<UIComponent> component(ui);
-    auto serialId = OpenUIForm(ui, uiFormId, std::move(userData));
-    if (!serialId) co_return nullptr;
-    int id = *serialId;
-    co_await tess::Until([component, id] { return !component || !component->IsLoadingUIForm(id); }, token);
-    if (!component || token.IsCancelled()) co_return nullptr;
-    co_return component->GetUIForm(id);
+    auto request = PrepareOpen(ui, uiFormId);
+    if (!request) return std::nullopt;
+    return ui->OpenUIForm(request->asset, request->group, kOpenPriority, request->pauseCoveredUIForm, userData);
+}
+
+tess::Task<tess::UIForm*> UIExtension::OpenUIFormAsync(UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData)
+{
+    co_return co_await OpenUIFormAsync(ui, static_cast<int>(uiFormId), std::move(userData), {}, nullptr, nullptr);
+}
+
+tess::Task<tess::UIForm*> UIExtension::OpenUIFormAsync(UIComponent* ui, int uiFormId, tess::UserData userData,
+                                                       tess::CancellationToken token,
+                                                       std::function<void(float)> progress,
+                                                       std::function<void(const std::string&)> dependency)
+{
+    auto request = PrepareOpen(ui, uiFormId);
+    if (!request) co_return nullptr;
+    co_return co_await Awaitable::OpenUIFormAsync(ui, request->asset, request->group, kOpenPriority,
+                                                  request->pauseCoveredUIForm, std::move(userData), std::move(token),
+                                                  std::move(progress), std::move(dependency));
 }
 
 tess::Task<> UIExtension::WaitUIFormClose(UIComponent* ui, EnumUIForm uiFormId)
 {
     VexoForm* form = HasUIForm(ui, uiFormId) ? GetUIForm(ui, uiFormId) : nullptr;
     if (!form || !form->GetUIForm()) co_return;
-    tess::Ref<UIComponent> component(ui);
-    int id = form->GetUIForm()->SerialId();
-    co_await tess::Until([component, id] { return !component || !component->HasUIForm(id); });
+    co_await Awaitable::WaitUIFormClose(ui, form->GetUIForm()->SerialId());
 }
 
 bool UIExtension::HasUIForm(UIComponent* ui, EnumUIForm uiFormId, const std::string& uiGroupName)

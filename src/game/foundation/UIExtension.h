@@ -50,9 +50,15 @@ public:
     // The serial id of the form being opened, or nothing when refused.
     static std::optional<int> OpenUIForm(tess::UIComponent* ui, EnumUIForm uiFormId, tess::UserData userData = {});
     static std::optional<int> OpenUIForm(tess::UIComponent* ui, int uiFormId, tess::UserData userData = {});
-    // The opened form, or null when refused, failed or cancelled.
+    // The opened form, or null when refused. A framework that refuses or fails the open, and a
+    // cancellation, end the task as `Awaitable::OpenUIFormAsync` does.
     static tess::Task<tess::UIForm*> OpenUIFormAsync(tess::UIComponent* ui, EnumUIForm uiFormId,
-                                                     tess::UserData userData = {}, tess::CancellationToken token = {});
+                                                     tess::UserData userData = {});
+    // The same, cancellable, with the load's progress and its dependency assets.
+    static tess::Task<tess::UIForm*> OpenUIFormAsync(tess::UIComponent* ui, int uiFormId, tess::UserData userData,
+                                                     tess::CancellationToken token,
+                                                     std::function<void(float progress)> progress,
+                                                     std::function<void(const std::string& asset)> dependency);
     // Ends when the open form of that id has been reported closed; at once when it is not open.
     static tess::Task<> WaitUIFormClose(tess::UIComponent* ui, EnumUIForm uiFormId);
 
@@ -83,6 +89,13 @@ public:
     static tess::Task<> SmoothValue(tess::Slider* slider, float value, float duration);
 
 private:
+    struct OpenRequest {
+        std::string asset;
+        std::string group;
+        bool pauseCoveredUIForm = false;
+    };
+    // The checks and the monitor report of an open; nothing when the open is refused.
+    static std::optional<OpenRequest> PrepareOpen(tess::UIComponent* ui, int uiFormId);
     static const DRUIForm* Row(int uiFormId);
     static std::string MonitorName(int uiFormId);
 };

@@ -1,11 +1,13 @@
 #include "game/foundation/Awaitable.h"
 #include "PackageFixture.h"
+#include "game/foundation/XmlLocalizationHelper.h"
 
 #include "engine/core/Error.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
 #include "framework/Frames.h"
 #include "framework/event/EventComponent.h"
+#include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIFormLogic.h"
@@ -187,6 +189,39 @@ TEST_F(AwaitableTest, SubscribingAgainLetsGoOfWaitsFromBefore)
     EXPECT_EQ(Awaitable::CloseWaitsInFlight(), 0u);
     frames.Step(2);
     EXPECT_EQ(*resumed, 1);  // let go rather than left hanging
+}
+
+TEST_F(AwaitableTest, DictionaryReadReportsItsProgressOnceAndFailsOnAnUnreadableDictionary)
+{
+    package.Add("Assets/Localization/English/Dictionaries/Default.xml",
+                "<Dictionaries><MonthDailyPuzzlesMap Language=\"English\"><String Key=\"Stay\" Value=\"Stay\"/>"
+                "</MonthDailyPuzzlesMap></Dictionaries>");
+    package.Add("Assets/Localization/English/Dictionaries/Broken.xml", "<Dictionaries>");
+    resources->SetReadOnlyPath(package.root);
+    auto* languages = frames.Root().AddComponent<tess::LocalizationComponent>();
+    languages->SetDictionaryParser(
+        [](tess::LocalizationComponent& l, std::string_view text, const tess::UserData& data) {
+            return XmlLocalizationHelper::ParseData(l, text, data);
+        });
+    Awaitable::SubscribeEvent();  // again, as after a restart: every notice still comes once
+    int progress = 0;
+    auto read = [&](const std::string& name) {
+        auto task = Awaitable::ReadDataAsync(languages, "Assets/Localization/English/Dictionaries/" + name, 0,
+                                             [&](float p) { progress += p == 1.0f ? 1 : 100; });
+        return Start([](Task<> t) -> Task<bool> {
+            co_await t;
+            co_return true;
+        }(std::move(task)));
+    };
+    auto ok = read("Default.xml");
+    ASSERT_TRUE(Run(ok));
+    EXPECT_TRUE(ok->value);
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(languages->GetString("Stay"), "Stay");
+
+    auto broken = read("Broken.xml");
+    ASSERT_TRUE(Run(broken));
+    EXPECT_NE(broken->error.find("Broken.xml"), std::string::npos) << broken->error;
 }
 
 TEST_F(AwaitableTest, RefusedWebRequestCompletesWithTheErrorAndACancelledOneIsRemoved)

@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 #include "framework/Frames.h"
 #include "game/analytics/AppMonitor.h"
+#include "game/foundation/Awaitable.h"
 #include "game/foundation/EventSubscriber.h"
 #include "game/foundation/FormParams.h"
 
@@ -179,6 +180,7 @@ TEST(UIExtension, SeveralInstancesWhereTheRowAllowsAndClosingReportsTheFormName)
     UIExtension::CloseUIGorp(ui, EnumUIGroup::Top);
     EXPECT_FALSE(UIExtension::HasUIForm(ui, EnumUIForm::UISmallDialogForm));
 
+    Awaitable::SubscribeEvent();
     OpenAndLoad(d, EnumUIForm::UIExitForm);
     bool closed = false;
     auto wait = [](bool& flag) -> tess::Task<> {
@@ -191,6 +193,67 @@ TEST(UIExtension, SeveralInstancesWhereTheRowAllowsAndClosingReportsTheFormName)
     UIExtension::CloseUIForm(ui, EnumUIForm::UIExitForm);
     d.RunFrames(2);
     EXPECT_TRUE(closed);
+}
+
+TEST(UIExtension, AwaitedOpensReportProgressRefuseASecondInstanceAndCancel)
+{
+    Driver d(FormOptions());
+    d.RunFrames(1);
+    Awaitable::SubscribeEvent();
+    auto* ui = GameEntry::UI;
+    struct Outcome {
+        bool done = false;
+        tess::UIForm* form = nullptr;
+        bool cancelled = false;
+    };
+    auto open = [](int id, tess::CancellationToken token, std::vector<float>* progress, Outcome& out) -> tess::Task<> {
+        try {
+            out.form = co_await UIExtension::OpenUIFormAsync(
+                GameEntry::UI, id, {}, token, [progress](float p) { progress->push_back(p); }, nullptr);
+        } catch (const tess::Error& e) {
+            out.cancelled = e.Kind() == tess::ErrorKind::Cancelled;
+        }
+        out.done = true;
+    };
+    std::vector<float> progress;
+    Outcome first, second;
+    auto a = open(static_cast<int>(EnumUIForm::UIExitForm), {}, &progress, first);
+    auto b = open(static_cast<int>(EnumUIForm::UIExitForm), {}, &progress, second);
+    EXPECT_TRUE(second.done);  // refused at once: the first is loading
+    EXPECT_EQ(second.form, nullptr);
+    d.RunUntil([&] { return first.done; }, 2, "the awaited open");
+    ASSERT_NE(first.form, nullptr);
+    EXPECT_EQ(dynamic_cast<ProbeForm*>(first.form->Logic()), Probe(EnumUIForm::UIExitForm));
+    EXPECT_FALSE(progress.empty());
+    EXPECT_EQ(VL::AppMonitor::OpenPages(), (std::vector<std::string>{"UIExitForm"}));
+
+    tess::CancellationSource cancel;
+    Outcome third;
+    auto c = open(static_cast<int>(EnumUIForm::UIRetryLevelForm), cancel.Token(), &progress, third);
+    cancel.Cancel();
+    d.RunUntil([&] { return third.done; }, 2, "the cancelled open");
+    EXPECT_TRUE(third.cancelled);
+    d.RunFrames(2);
+    EXPECT_FALSE(UIExtension::HasUIForm(ui, EnumUIForm::UIRetryLevelForm));
+}
+
+TEST(UIExtension, EveryIdNamesItsFormAndTheRangesEndWhereTheEnumerationDoes)
+{
+    struct Case {
+        EnumUIForm id;
+        const char* name;
+    };
+    for (auto [id, name] :
+         {Case{EnumUIForm::UIMainForm, "UIMainForm"},
+          Case{EnumUIForm::UIJourneySouvenirsRoomForm, "UIJourneySouvenirsRoomForm"},
+          Case{EnumUIForm::UIStatisticsForm, "UIStatisticsForm"},
+          Case{EnumUIForm::UIBonusGuideStep2From, "UIBonusGuideStep2From"},
+          Case{EnumUIForm::UIJourneyShutterAnimForm, "UIJourneyShutterAnimForm"},
+          Case{EnumUIForm::UIGuideTipsBForm, "UIGuideTipsBForm"}, Case{EnumUIForm::UIPauseForm, "UIPauseForm"}})
+        EXPECT_EQ(EnumUIFormName(static_cast<int>(id)), std::optional<std::string>(name));
+    for (int past : {1011, 1108, 2018, 3026, 4003}) EXPECT_FALSE(EnumUIFormName(past)) << past;
+    EXPECT_EQ(EnumUIGroupName(EnumUIGroup::AD), "AD");
+    EXPECT_EQ(EnumUIGroupName(EnumUIGroup::None), "None");
 }
 
 TEST(UIExtension, ANativeDialogConfirmsAtOnce)
