@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kBridge = "com.quenzel.velmo.template.KWJni";
 constexpr const char* kNimboAd = "com.nimbo.velmo.NimboAd";
 constexpr const char* kGameShow = "com.tarvo.velmogameshow.VelmoGameShow";
-constexpr const char* kAppConfig = "com.tarvo.velmogameshow.AppConfig";
 constexpr const char* kPrivacyManager = "com.velmo.privacy.PrivacyManager";
 constexpr float kInterstitialSeconds = 2;
 constexpr float kConsentSeconds = 1;
@@ -183,7 +182,6 @@ void AddAds(DesktopDevice& device)
             ShowInterstitial(dev, a[0]);
             return NativeValue();
         });
-    d.Add(kAppConfig, "getCBInterstitialRate", 0, [](DesktopDevice&, const NativeArgs&) { return NativeValue(0.0f); });
 
     // start-up and pause interstitials
     d.Add(kBridge, "showStartInterstitial", 1, [](DesktopDevice& dev, const NativeArgs& a) {

@@ -1,17 +1,18 @@
 #include "game/analytics/ABTestMgr.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/VLSta.h"
+#include "game/foundation/Utils.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/NativeMethod.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
 
 namespace {
@@ -135,21 +136,12 @@ void ABTestMgr::InitData()
 
 int ABTestMgr::VersionNumber(std::string_view version)
 {
-    int parts[3] = {};
-    int count = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t dot = version.find('.', start);
-        std::string_view part =
-            version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (count == 3) return 0;
-        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), parts[count]);
-        if (ec != std::errc() || ptr != part.data() + part.size()) return 0;
-        ++count;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
+    try {
+        return Utils::ConvertVersionStringToNumber(version);
+    } catch (const tess::Error& e) {
+        if (e.Kind() != tess::ErrorKind::Format) throw;
+        return 0;
     }
-    return count == 3 ? parts[0] * 10000 + parts[1] * 100 + parts[2] : 0;
 }
 
 bool ABTestMgr::CanGenerateAbVersion()

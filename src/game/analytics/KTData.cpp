@@ -2,6 +2,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/io/Preferences.h"
+#include "engine/scene/Scene.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/analytics/ABTestMgr.h"
@@ -10,7 +11,9 @@
 #include "game/analytics/SdkKT.h"
 #include "game/analytics/VLSta.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/LogHelpers.h"
 #include "game/foundation/Utilities.h"
+#include "game/foundation/Utils.h"
 #include "game/platform/HNRAnalyticsService.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NimboSystem.h"
@@ -22,14 +25,20 @@ namespace Tessary2 {
 
 namespace {
 constexpr const char* kForwardSwitch = "tamrel_ktforward_enable";
-// The logical screen, in pixels.
+// The screen before the game's scene exists, in pixels.
 constexpr int kScreenWidth = 1080;
 constexpr int kScreenHeight = 1920;
 constexpr int kBackgroundCount = 6;
 constexpr int kLowMemoryGigabytes = 2;
 constexpr int kLastThreshold = static_cast<int>(KTData::kTargetUpdateTime.size()) - 1;
 
-std::string Resolution() { return fmt::format("{}x{}", kScreenWidth, kScreenHeight); }
+// The screen in pixels: the scene's canvas is the whole screen.
+std::string Resolution()
+{
+    tess::Scene* scene = Utils::Scene();
+    glm::vec2 size = scene ? scene->CanvasSize() : glm::vec2(kScreenWidth, kScreenHeight);
+    return fmt::format("{}x{}", static_cast<int>(size.x), static_cast<int>(size.y));
+}
 
 std::string Upper(std::string s)
 {
@@ -167,7 +176,8 @@ void KTData::Init()
     set.ab_info = ABTestMgr::S().ABTestVersion();
     set.ab_info_history = ABTestMgr::S().ABTestVersionHistory();
     if (GameEntry::Resource && GameEntry::Resource->Mode() == tess::ResourceMode::Updatable)
-        set.app_version = fmt::format("v{}({}-{})", KWJni::GetAppVersion().value_or(""), KWJni::GetAppVersionCode(),
+        set.app_version = fmt::format("v{}({}-{})", JigsawPuzzleVersionHelper::GameVersion(),
+                                      JigsawPuzzleVersionHelper::InternalGameVersion(),
                                       GameEntry::Resource->InternalResourceVersion());
 }
 

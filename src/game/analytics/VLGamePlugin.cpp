@@ -33,7 +33,7 @@ void VLGamePlugin::OnLevelEnd(int levelId, bool passed, int winCount, const Null
 void VLGamePlugin::OnUserLevel(int userLevel) { kOnUserLevel(userLevel); }
 void VLGamePlugin::OnGameEvent(const NullableText& eventId, const NullableText& extra) { kOnGameEvent(eventId, extra); }
 
-void VLGamePlugin::OnAccountIdChanged(const std::string& accountId)
+void VLGamePlugin::OnAccountIdChanged(const NullableText& accountId)
 {
     if (!eventAccountId.Empty()) eventAccountId(accountId);
 }

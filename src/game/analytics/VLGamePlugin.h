@@ -21,9 +21,10 @@ public:
     // Always 0; asks nothing.
     static int IsCNVersion() { return 0; }
 
-    // Raised by the message receiver when the native side reports a new account id.
-    static inline tess::Signal<const std::string&> eventAccountId;
-    static void OnAccountIdChanged(const std::string& accountId);
+    // Raised by the message receiver when the native side reports a new account id: null when the
+    // report's id is not a text, empty when it has none.
+    static inline tess::Signal<const NullableText&> eventAccountId;
+    static void OnAccountIdChanged(const NullableText& accountId);
 };
 
 class VLGamePlugin_Android {

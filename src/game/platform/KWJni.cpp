@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
+#include "game/analytics/RoAppConfig.h"
+#include "game/foundation/Utils.h"
 #include "game/monetization/VLIAP.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/NativeMethod.h"
@@ -15,7 +17,6 @@ namespace {
 using NM = NativeMethod;
 constexpr std::string_view kGameShow = "com.tarvo.velmogameshow.VelmoGameShow";
 constexpr std::string_view kPrivacy = "com.velmo.privacy.VLSpreadPrivacyPolicy";
-constexpr std::string_view kAppConfig = "com.tarvo.velmogameshow.AppConfig";
 
 const NM kIsTestOn{NM::kKWJni, "isTestOn", "s"};
 // banner
@@ -31,7 +32,6 @@ const NM kCacheRewardedInterstritialOnly{NM::kKWJni, "cacheRewardedInterstritial
 const NM kShowInterstritial{NM::kKWJni, "showInterstritial", "s"};
 const NM kShowInterstritialOnly{NM::kKWJni, "showInterstritialOnly", "s"};
 const NM kShowRewardedInterstritialOnly{NM::kKWJni, "showRewardedInterstritialOnly", "s"};
-const NM kGetCBInterstitialRate{kAppConfig, "getCBInterstitialRate", ""};
 // cross-promotion network
 const NM kIsRewardedVideoReady{NM::kKWJni, "isRewardedVideoReady", ""};
 const NM kShowRewardedVideo{NM::kKWJni, "showRewardedVideo", "ss"};
@@ -117,12 +117,12 @@ bool Approximately(float a, float b)
     return std::fabs(b - a) < tolerance;
 }
 
-// Screen pixels per canvas unit; infinite without a scene. The desktop's screen is the canvas.
+// Screen pixels per canvas unit; infinite without a main canvas, so that sizes in canvas units
+// come out as 0.
 float CanvasScaleY()
 {
-    auto* app = tess::Application::Current();
-    if (!app || !app->GetScene()) return std::numeric_limits<float>::infinity();
-    return 1.0f;
+    float scale = Utils::GetCanvasScaleY();
+    return std::isfinite(scale) && scale > 0 ? scale : std::numeric_limits<float>::infinity();
 }
 }  // namespace
 
@@ -179,7 +179,7 @@ void KWJni::ShowRewardedInterstritialOnly(const NullableText& token)
 
 void KWJni::ShowInterstritialAuto(const NullableText& cbToken, const NullableText& interToken)
 {
-    float rate = kGetCBInterstitialRate().AsFloat();
+    float rate = RoAppConfig::GetCBInterstitialRate();
     bool none = Approximately(rate, 0), all = Approximately(rate, 1);
     if (!none && !KWJni_Android::HasCBInterstitial()) KWJni_Android::CacheCBInterstritial();
     if (!all && !KWJni_Android::IsInterstritialOnlyReady()) KWJni_Android::CacheInterstritialOnly();

@@ -178,9 +178,9 @@ void DataDidChange(const NullableText& p)
         SDKAdjust::OnAttributionChanged(name, *data);
         VLAppsFlyer::OnAttributionChanged(name, *data);
     } else if (name == "account_id") {
-        // A "data" that is not a text is null on the native side; the plugin takes text only.
-        NullableText accountId = data->Contains("data") ? JsonHelper::GetString(*data, "data") : NullableText("");
-        VLGamePlugin::OnAccountIdChanged(accountId.value_or(""));
+        // A "data" that is not a text passes as null; a missing one as the empty text.
+        VLGamePlugin::OnAccountIdChanged(data->Contains("data") ? JsonHelper::GetString(*data, "data")
+                                                                : NullableText(""));
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(FacadesTest, GamePluginStateAndEventShareOneMethod)
 
     VLGamePlugin::OnAccountIdChanged("nobody listens");
     std::string heard;
-    int id = VLGamePlugin::eventAccountId.Add([&](const std::string& a) { heard = a; });
+    int id = VLGamePlugin::eventAccountId.Add([&](const NullableText& a) { heard = a.value_or("null"); });
     VLGamePlugin::OnAccountIdChanged("a7");
     EXPECT_EQ(heard, "a7");
     VLGamePlugin::eventAccountId.RemoveId(id);

@@ -1,8 +1,11 @@
 // The analytics model: the gate, the writing rule, the super properties and the upload schedule.
 #include "AnalyticsFixture.h"
+#include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
 using namespace Tessary2;
@@ -171,4 +174,26 @@ TEST_F(KTDataTest, OnlyTheFirstLaunchSendsTheFirstLoginProperties)
     Model().OnUpdateTime();  // the data manager's model holds the account id
     auto again = Json::Parse(Texts("userSetOnce").at(0));
     EXPECT_EQ(again.Keys(), (std::vector<std::string>{"account_id"}));
+}
+
+TEST_F(KTDataTest, AnUpdatableInstallReportsItsVersionsWithTheBuildsInternalVersion)
+{
+    tess::ResourceComponent resources;
+    resources.SetReadOnlyPath(dir / "package");
+    BuiltinDataComponent builtin;
+    builtin.GetBuildInfo().InternalGameVersion = 7;
+    GameEntry::Resource = &resources;
+    GameEntry::BuiltinData = &builtin;
+    bridge->Returns("getAppVersionCode", tess::NativeValue(int32_t{31}));
+
+    Model().Init();
+    EXPECT_FALSE(Model().Users().Set().app_version.IsChanged());  // the package alone: not reported
+    resources.SetResourceMode(tess::ResourceMode::Updatable);
+    Model().Init();
+    std::string expected =
+        fmt::format("v{}(7-{})", KWJni::GetAppVersion().value_or(""), resources.InternalResourceVersion());
+    EXPECT_EQ(Model().Users().Set().app_version.Value(), expected);
+
+    GameEntry::Resource = nullptr;
+    GameEntry::BuiltinData = nullptr;
 }

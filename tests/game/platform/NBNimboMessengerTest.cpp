@@ -189,13 +189,14 @@ TEST(NimboMessenger, DataChangesGoToTheirFacadeByKey)
     VLABTest::eventReady.Add([&](int32_t code) { heard.push_back("ab_code:" + std::to_string(code)); });
     SDKAdjust::eventAttributionChanged.Add([&](const SDKAdjust::AttributionPtr&) { heard.push_back("adjust"); });
     VLAppsFlyer::eventAttributionChanged.Add([&](const tess::Json&) { heard.push_back("second"); });
-    VLGamePlugin::eventAccountId.Add([&](const std::string& id) { heard.push_back("account:" + id); });
+    VLGamePlugin::eventAccountId.Add(
+        [&](const NullableText& id) { heard.push_back("account:" + id.value_or("null")); });
     const std::pair<const char*, const char*> cases[] = {
         {R"({"key":"ab_code","data":"7"})", "ab_code:0"},
         {R"({"key":"ab_code","data":7})", "ab_code:7"},
         {R"({"key":"attribution","data":{}})", "adjust second"},
         {R"({"key":"account_id"})", "account:"},
-        {R"({"key":"account_id","data":5})", "account:"},
+        {R"({"key":"account_id","data":5})", "account:null"},
         {R"({"key":"account_id","data":"A-1"})", "account:A-1"},
         {R"({"key":"other","data":1})", ""},
         {R"({"key":3})", ""},
