@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
 #include "engine/scene/Node.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
 
 #include <cfenv>
 #include <cmath>
@@ -64,7 +65,12 @@ SettingMgr::~SettingMgr()
     if (auto* app = tess::Application::Current(); app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
 }
 
-SettingMgr* SettingMgr::Instance() { return g_instance; }
+SettingMgr* SettingMgr::Instance()
+{
+    // The cloud-backup manager's store; before there is one, the first store made.
+    if (auto* cloud = CloudBackupMgr::Current(); cloud && cloud->m_settingMgr) return cloud->m_settingMgr;
+    return g_instance;
+}
 
 void SettingMgr::OnCreate()
 {

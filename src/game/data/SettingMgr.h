@@ -29,7 +29,7 @@ public:
     SettingMgr();
     ~SettingMgr() override;
 
-    // The one store of the application (the cloud-backup manager's), or null.
+    // The store of the cloud-backup manager of the scene, or null.
     static SettingMgr* Instance();
     // Set by the cloud-backup manager: logs every snapshot that is applied.
     static inline bool LogAppliedSnapshots = false;

@@ -37,6 +37,7 @@ void GameEntry::ClearHandles()
     Resource = nullptr;
     Localization = nullptr;
     DataManager = nullptr;
+    LevelData = nullptr;
     BuiltinData = nullptr;
     IAPMgr = nullptr;
     TextureSet = nullptr;

@@ -27,6 +27,7 @@ class TimerComponent;
 class SpriteCollectionComponent;
 class TasksMgrComponent;
 class SqlManager;
+class LevelDataComponent;
 
 class GameEntry final : public tess::Component {
 public:
@@ -43,6 +44,7 @@ public:
 
     // -- the game's own --
     static inline DataManagerComponent* DataManager = nullptr;
+    static inline LevelDataComponent* LevelData = nullptr;
     static inline BuiltinDataComponent* BuiltinData = nullptr;
     static inline IAPMgrComponent* IAPMgr = nullptr;
     static inline TextureSetComponent* TextureSet = nullptr;
