@@ -8,6 +8,7 @@
 #include "framework/base/FrameworkSetup.h"
 #include "framework/base/GameFramework.h"
 #include "game/foundation/FoundationComponents.h"
+#include "game/gamescreen/GameScreenComponents.h"
 #include "game/monetization/MonetizationComponents.h"
 
 #include <filesystem>
@@ -38,6 +39,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     // Layouts name the game's widgets by class.
     Tessary2::RegisterFoundationComponents();
     Tessary2::RegisterMonetizationComponents();
+    Tessary2::RegisterGameScreenComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
     // Every scene, the first and each a restart builds, starts with the framework's components
     // reading the package.

@@ -1,0 +1,25 @@
+#include "game/gamescreen/GameScreenComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/effects/DanmakuPart.h"
+#include "game/menus/widgets/UILevelIconImage.h"
+
+namespace Tessary2 {
+
+void RegisterGameScreenComponents()
+{
+    using tess::ComponentRegistry;
+    ComponentRegistry::Register<UISelectBackgroundPart>("UISelectBackgroundPart");
+    ComponentRegistry::Register<DanmakuPart>("DanmakuPart");
+    ComponentRegistry::Register<DanmakuItem>("DanmakuItem");
+    ComponentRegistry::Register<PuzzleStageAnimObj>("PuzzleStageAnimObj");
+    ComponentRegistry::Register<UIPieceBurstPart>("UIPieceBurstPart");
+    ComponentRegistry::Register<JigsawPuzzleDragCorrector>("JigsawPuzzleDragCorrector");
+    ComponentRegistry::Register<UILevelIconImage>("UILevelIconImage");
+    ComponentRegistry::Register<UIFrameImage>("UIFrameImage");
+    ComponentRegistry::Register<ScaleYoyo>("ScaleYoyo");
+    ComponentRegistry::Register<ZoomUI>("ZoomUI");
+}
+
+}  // namespace Tessary2
