@@ -3,7 +3,13 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
+#include "game/gamescreen/effects/JigsawPuzzleDragCorrector.h"
+#include "game/gamescreen/effects/PuzzleStageAnimObj.h"
+#include "game/gamescreen/effects/UIPieceBurstPart.h"
+#include "game/menus/widgets/ScaleYoyo.h"
+#include "game/menus/widgets/UIFrameImage.h"
 #include "game/menus/widgets/UILevelIconImage.h"
+#include "game/menus/widgets/ZoomUI.h"
 
 namespace Tessary2 {
 

@@ -32,6 +32,10 @@ public:
     // The part's transparency group, added on first use.
     tess::CanvasGroup& CanvasGroup();
 
+protected:
+    // The application's pause, apart from the owning form's.
+    using tess::Component::OnPause;
+
 private:
     tess::CanvasGroup* m_canvasGroup = nullptr;  // on the part's own node
 };

@@ -8,23 +8,18 @@
 
 #include "engine/scene/Component.h"
 
-#include <functional>
-#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tess {
 class Image;
-class Material;
 class Node;
 class Text;
 struct Sprite;
 }  // namespace tess
 
 namespace Tessary2 {
-
-class Timer;
 
 class DanmakuPart final : public tess::Component {
 public:
@@ -85,55 +80,6 @@ private:
     void Bind();
     tess::Node* parentRect = nullptr;
     float selfWidth = 0;
-};
-
-// The 50 % and 75 % stage celebration: a text and one random emoji, shown for `duration` seconds.
-class PuzzleStageAnimObj final : public tess::Component {
-public:
-    void Play(int stage, std::function<void()> action);
-    void OnCompleted();
-
-    tess::Text* m_textStage = nullptr;
-    float m_fDuration = 2;
-    std::vector<tess::Node*> m_emojis;
-
-    bool SetAttribute(const std::string& name, const std::string& value) override;
-
-protected:
-    void OnCreate() override;
-
-private:
-    std::function<void()> m_animCompletedAction;
-    std::shared_ptr<Timer> m_timer;
-};
-
-// A ring of light running out over the pieces from the point where a piece flickered. The
-// pieces' shared material reads "_Progress" (0 at the start, 1 at rest) and "_EffectCenter".
-class UIPieceBurstPart final : public tess::Component {
-public:
-    void TriggerBurst(glm::vec2 worldPos);
-    bool IsAnimating() const { return isAnimating; }
-
-    std::shared_ptr<tess::Material> sharedMaterial;
-    float duration = 0.75f;
-
-    bool SetAttribute(const std::string& name, const std::string& value) override;
-
-protected:
-    void OnStart() override;
-    void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
-
-private:
-    bool isAnimating = false;
-    float timer = 0;
-};
-
-// Sets the drag threshold of the input system on its node to a sixtieth of the screen's height
-// in whole pixels, once, when it starts.
-class JigsawPuzzleDragCorrector final : public tess::Component {
-protected:
-    void OnStart() override;
 };
 
 }  // namespace Tessary2

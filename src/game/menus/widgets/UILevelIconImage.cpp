@@ -1,11 +1,9 @@
 #include "game/menus/widgets/UILevelIconImage.h"
 
-#include "engine/anim/Tween.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/input/PointerEvents.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
 #include "game/foundation/AssetUtility.h"
@@ -13,8 +11,6 @@
 #include "game/shell/GameEntry.h"
 
 namespace Tessary2 {
-
-// -- UILevelIconImage --
 
 UILevelIconImage::~UILevelIconImage() = default;
 
@@ -154,97 +150,6 @@ void UILevelIconImage::ResetIcon()
 std::shared_ptr<tess::Texture> UILevelIconImage::IconTexture() const
 {
     return m_rawImage ? m_rawImage->GetTexture() : nullptr;
-}
-
-// -- UIFrameImage --
-
-UIFrameImage::~UIFrameImage() = default;
-
-bool UIFrameImage::SetAttribute(const std::string& name, const std::string& value)
-{
-    if (name == "hd") {
-        m_bUseHdTexture = tess::ParseBool(value);
-        return true;
-    }
-    if (name == "loadingBox") {
-        m_loadingBoxPath = value;
-        return true;
-    }
-    return false;
-}
-
-void UIFrameImage::Initialize()
-{
-    if (m_bIsInitialized) return;
-    m_rawImage = GetNode().GetComponent<tess::RawImage>();
-    if (!m_goLoadingBox && !m_loadingBoxPath.empty()) m_goLoadingBox = GetNode().Find(m_loadingBoxPath);
-    m_bIsInitialized = true;
-}
-
-void UIFrameImage::SetTexture(const std::string& frameName, std::function<void()> downloadTextureComplete)
-{
-    Initialize();
-    m_downloadTextureComplete = std::move(downloadTextureComplete);
-    Load(m_bUseHdTexture ? AssetUtility::GetFramesPath(frameName) : AssetUtility::GetFramesIconPath(frameName))
-        .Detach();
-}
-
-tess::Task<> UIFrameImage::Load(std::string path)
-{
-    if (m_goLoadingBox) m_goLoadingBox->SetActive(true);
-    if (m_waitFrameCancellationTokenSource) m_waitFrameCancellationTokenSource->Cancel();
-    m_waitFrameCancellationTokenSource.emplace();
-    tess::CancellationToken token = m_waitFrameCancellationTokenSource->Token();
-    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
-        m_rawImage, path, 0, UILevelIconImage::kUpdateRetryCount, token);
-    if (token.IsCancelled() || !texture) co_return;
-    if (m_downloadTextureComplete) m_downloadTextureComplete();
-    if (m_goLoadingBox) m_goLoadingBox->SetActive(false);
-}
-
-void UIFrameImage::ResetIcon()
-{
-    if (!m_bIsInitialized) return;
-    if (m_goLoadingBox) m_goLoadingBox->SetActive(true);
-    if (m_rawImage) m_rawImage->SetTexture(nullptr);
-    if (m_waitFrameCancellationTokenSource) m_waitFrameCancellationTokenSource->Cancel();
-    m_waitFrameCancellationTokenSource.reset();
-}
-
-std::shared_ptr<tess::Texture> UIFrameImage::IconTexture() const
-{
-    return m_rawImage ? m_rawImage->GetTexture() : nullptr;
-}
-
-// -- ScaleYoyo --
-
-bool ScaleYoyo::SetAttribute(const std::string& name, const std::string& value)
-{
-    if (name == "maxScale")
-        m_fMaxScale = tess::ParseFloat(value);
-    else if (name == "duration")
-        m_fDuration = tess::ParseFloat(value);
-    else if (name == "loops")
-        m_iLoopTimes = tess::ParseInt(value);
-    else if (name == "yoyo")
-        m_bYoyo = tess::ParseBool(value);
-    else
-        return false;
-    return true;
-}
-
-void ScaleYoyo::OnStart()
-{
-    tess::Tween::Scale(GetNode(), m_fMaxScale, m_fDuration)
-        .SetLoops(m_iLoopTimes, m_bYoyo ? tess::LoopType::Yoyo : tess::LoopType::Restart);
-}
-
-// -- ZoomUI --
-
-void ZoomUI::To(float scale)
-{
-    tess::Tween::KillTweensOf(GetNode());
-    tess::Tween::Scale(GetNode(), scale, kDuration);
 }
 
 }  // namespace Tessary2

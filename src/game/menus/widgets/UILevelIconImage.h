@@ -12,7 +12,6 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/input/PointerEvents.h"
 #include "framework/event/EventHandler.h"
 
 #include <functional>
@@ -77,66 +76,6 @@ private:
     std::function<void()> m_downloadTextureComplete;
     bool m_bIsInitialized = false;
     bool m_bListening = false;
-};
-
-// Shows a picture frame, small or full size (`hd="true"`), with a loading box until it arrives.
-class UIFrameImage final : public tess::Component {
-public:
-    ~UIFrameImage() override;
-
-    void SetTexture(const std::string& frameName, std::function<void()> downloadTextureComplete = nullptr);
-    void ResetIcon();
-    std::shared_ptr<tess::Texture> IconTexture() const;
-    tess::Node& rectTransform() { return GetNode(); }
-
-    tess::Node* m_goLoadingBox = nullptr;
-    bool m_bUseHdTexture = false;
-
-    bool SetAttribute(const std::string& name, const std::string& value) override;
-
-protected:
-    void OnStart() override { Initialize(); }
-    void OnDestroy() override { ResetIcon(); }
-
-private:
-    void Initialize();
-    tess::Task<> Load(std::string path);
-
-    std::string m_loadingBoxPath;
-    tess::RawImage* m_rawImage = nullptr;
-    std::optional<tess::CancellationSource> m_waitFrameCancellationTokenSource;
-    std::function<void()> m_downloadTextureComplete;
-    bool m_bIsInitialized = false;
-};
-
-// An endless (or `loops` times) scale pulse of its element, from when it starts.
-class ScaleYoyo final : public tess::Component {
-public:
-    float m_fMaxScale = 1.1f;
-    float m_fDuration = 0.5f;
-    int m_iLoopTimes = -1;
-    bool m_bYoyo = true;
-
-    bool SetAttribute(const std::string& name, const std::string& value) override;
-
-protected:
-    void OnStart() override;
-};
-
-// Press feedback: the element shrinks a little while pressed.
-class ZoomUI final : public tess::Component,
-                     public tess::IPointerDownHandler,
-                     public tess::IPointerUpHandler,
-                     public tess::IPointerExitHandler {
-public:
-    void OnPointerDown(tess::PointerEventData&) override { To(kPressedScale); }
-    void OnPointerUp(tess::PointerEventData&) override { To(1); }
-    void OnPointerExit(tess::PointerEventData&) override { To(1); }
-
-private:
-    static constexpr float kPressedScale = 0.95f;
-    static constexpr float kDuration = 0.1f;  // seconds
-    void To(float scale);
 };
 
 }  // namespace Tessary2

@@ -1,0 +1,14 @@
+// Sets the drag threshold of the input system on its node to a sixtieth of the screen's height
+// in whole pixels, once, when it starts.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace Tessary2 {
+
+class JigsawPuzzleDragCorrector final : public tess::Component {
+protected:
+    void OnStart() override;
+};
+
+}  // namespace Tessary2
