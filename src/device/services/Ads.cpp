@@ -170,7 +170,11 @@ void AddAds(DesktopDevice& device)
     d.AddDefault(kBridge, "cacheRewardedInterstritialOnly", 0);
     d.AddDefault(kBridge, "cacheInterstitial", 0);
     d.AddDefault(kBridge, "hasInterstitial", 0, false);
-    d.AddDefault(kBridge, "showInterstitial", 1);
+    // The house interstitial has nothing to show: it is closed at once.
+    d.Add(kBridge, "showInterstitial", 1, [](DesktopDevice& dev, const NativeArgs& a) {
+        dev.Answer("interstitialDidClose", a[0].AsText());
+        return NativeValue();
+    });
     struct Show {
         const char* method;
         int argCount;
@@ -275,7 +279,11 @@ void AddAds(DesktopDevice& device)
         return NativeValue();
     });
     d.AddDefault(kBridge, "isRewardedVideoReady", 0, false);
-    d.AddDefault(kBridge, "showRewardedVideo", 2);
+    // Nothing cross-promoted to watch: the video ends unwatched, and unrewarded.
+    d.Add(kBridge, "showRewardedVideo", 2, [](DesktopDevice& dev, const NativeArgs&) {
+        dev.Answer("videoDismiss", "0");
+        return NativeValue();
+    });
     d.AddDefault(kBridge, "hasCBInterstitial", 0, false);
     d.AddDefault(kBridge, "cacheCBInterstritial", 0);
     d.Add(kBridge, "loadChartBoost", 1, [](DesktopDevice& dev, const NativeArgs& a) {
@@ -283,7 +291,10 @@ void AddAds(DesktopDevice& device)
         return NativeValue();
     });
     d.AddDefault(kBridge, "hasChartboostOnly", 0, false);
-    d.AddDefault(kBridge, "showChartboostOnly", 1);
+    d.Add(kBridge, "showChartboostOnly", 1, [](DesktopDevice& dev, const NativeArgs& a) {
+        dev.Answer("interstitialDidClose", a[0].AsText());
+        return NativeValue();
+    });
     d.AddDefault(kGameShow, "cacheInterstitialJNI", 0);
     d.AddDefault(kGameShow, "cacheBanner", 0);
     d.AddDefault(kGameShow, "hasMore", 1, false);

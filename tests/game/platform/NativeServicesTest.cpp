@@ -135,6 +135,16 @@ TEST_F(NativeServices, UnfilledAdsStillAnswerAndGiveThePauseBack)
     EXPECT_EQ(closed, (Strings{"start:boot", "interstitial"}));
     EXPECT_EQ(seen, (Strings{"pause", "resume"}));
     EXPECT_FALSE(KWJni::IsPausedByApp());
+
+    // The other sources have nothing to show either, and say so.
+    closed.clear();
+    N::eventInterstitialDidClose.Add([&](const NullableText& t) { closed.push_back("closed:" + Show(t)); });
+    N::eventRewardedVideoResult.Add([&](bool rewarded) { closed.push_back(rewarded ? "rewarded" : "unrewarded"); });
+    KWJni::ShowInterstitial(std::string("house"));
+    KWJni::ShowChartboostOnly(std::string("promo"));
+    KWJni::ShowCBVideo(std::string("video"), std::string("fallback"));
+    RunSeconds(0.1f);
+    EXPECT_EQ(closed, (Strings{"closed:house", "closed:promo", "unrewarded"}));
 }
 
 TEST_F(NativeServices, TheSandboxStoreSellsWhatItIsAskedForAndOwnsNothing)
