@@ -233,6 +233,61 @@ void CloudBackupCustomLogic::RegisterType(std::string fullName,
     HelperTypes()[std::move(fullName)] = std::move(factory);
 }
 
+// -- the UI helper --
+
+void DefaultUIHelper::ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData>, std::shared_ptr<PlayerBackupData>,
+                                             std::function<void(bool)>)
+{
+    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowChoosePlayerDataUI is not implemented.");
+}
+void DefaultUIHelper::ShowDialogUI(EnumActionType, EnumCloudBackupErrorCode, const std::string&)
+{
+    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowDialogUI is not implemented.");
+}
+void DefaultUIHelper::ShowLoadingBoxUI(EnumActionType, bool)
+{
+    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowLoadingBoxUI is not implemented.");
+}
+
+void UIMgr::OnCreate()
+{
+    static const bool registered = [] {
+        CloudBackupUtility::Assembly::RegisterComponent<DefaultUIHelper>(DefaultUIHelper::kTypeName);
+        return true;
+    }();
+    (void)registered;
+    auto created = CloudBackupUtility::Helper::CreateHelper<UIHelperBase>(m_uiHelperTypeName, m_uiHelperBase);
+    if (!created.helper) {
+        tess::Log::Error("{} Can not create ui helper.", Constant::LogTag);
+        m_uiHelperBase = nullptr;
+        return;
+    }
+    if (created.node) {
+        created.node->SetName("UI Helper");
+        GetNode().AddChild(std::move(created.node));
+    }
+    m_uiHelperBase = created.helper;
+}
+
+UIHelperBase& UIMgr::Helper()
+{
+    if (!m_uiHelperBase) tess::Throw(tess::ErrorKind::InvalidOperation, "UIMgr", "UI helper is invalid.");
+    return *m_uiHelperBase;
+}
+
+void UIMgr::ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData> cloudPlayerData,
+                                   std::shared_ptr<PlayerBackupData> localPlayerData,
+                                   std::function<void(bool)> chooseDataCallback)
+{
+    Helper().ShowChoosePlayerDataUI(std::move(cloudPlayerData), std::move(localPlayerData),
+                                    std::move(chooseDataCallback));
+}
+void UIMgr::ShowDialogUI(EnumActionType actionType, EnumCloudBackupErrorCode code, const std::string& errorMsg)
+{
+    Helper().ShowDialogUI(actionType, code, errorMsg);
+}
+void UIMgr::ShowLoadingBoxUI(EnumActionType actionType, bool isShow) { Helper().ShowLoadingBoxUI(actionType, isShow); }
+
 // -- the manager --
 
 CloudBackupMgr::CloudBackupMgr() = default;
@@ -267,6 +322,7 @@ void CloudBackupMgr::OnCreate()
 {
     if (!g_instance) g_instance = this;
     if (!m_settingMgr) m_settingMgr = GetNode().GetComponentInChildren<SettingMgr>(true);
+    if (!m_uiMgr) m_uiMgr = GetNode().GetComponentInChildren<Runtime::UIMgr>(true);
     if (auto* config = tess::Framework::Get<tess::ConfigComponent>()) {
         auto text = [&](const char* key, std::string& out) {
             if (out.empty()) out = config->GetString(std::string("CloudBackup.") + key);

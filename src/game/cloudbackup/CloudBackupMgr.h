@@ -195,12 +195,43 @@ private:
 
 class UIHelperBase : public tess::Component {
 public:
+    static constexpr const char* kFullTypeName = "CloudBackup.Runtime.UIHelperBase";
     virtual void ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData> cloudPlayerData,
                                         std::shared_ptr<PlayerBackupData> localPlayerData,
                                         std::function<void(bool isChooseCloudData)> chooseDataCallback) = 0;
     virtual void ShowDialogUI(EnumActionType actionType, EnumCloudBackupErrorCode code,
                               const std::string& errorMsg) = 0;
     virtual void ShowLoadingBoxUI(EnumActionType actionType, bool isShow) = 0;
+};
+
+// A UI helper that refuses every call: a game provides its own.
+class DefaultUIHelper final : public UIHelperBase {
+public:
+    static constexpr const char* kTypeName = "CloudBackup.Runtime.DefaultUIHelper";
+    void ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData>, std::shared_ptr<PlayerBackupData>,
+                                std::function<void(bool)>) override;
+    void ShowDialogUI(EnumActionType, EnumCloudBackupErrorCode, const std::string&) override;
+    void ShowLoadingBoxUI(EnumActionType, bool) override;
+};
+
+// Holds the UI helper: made from `m_uiHelperTypeName`, or the preset one.
+class UIMgr final : public tess::Component {
+public:
+    std::string m_uiHelperTypeName = DefaultUIHelper::kTypeName;
+    UIHelperBase* m_uiHelperBase = nullptr;
+
+    // Each throws "UI helper is invalid." without a helper.
+    void ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData> cloudPlayerData,
+                                std::shared_ptr<PlayerBackupData> localPlayerData,
+                                std::function<void(bool isChooseCloudData)> chooseDataCallback);
+    void ShowDialogUI(EnumActionType actionType, EnumCloudBackupErrorCode code, const std::string& errorMsg);
+    void ShowLoadingBoxUI(EnumActionType actionType, bool isShow);
+
+protected:
+    void OnCreate() override;
+
+private:
+    UIHelperBase& Helper();
 };
 
 class CloudBackupMgr final : public tess::Component {
@@ -223,7 +254,7 @@ public:
     std::string m_accountHostDev, m_accountHostRelease, m_gameDataHostDev, m_gameDataHostRelease;
     std::string m_customLogicHelperTypeName = "CloudBackup.Runtime.DefaultCustomLogicHelper";
     SettingMgr* m_settingMgr = nullptr;
-    UIHelperBase* m_uiHelper = nullptr;
+    Runtime::UIMgr* m_uiMgr = nullptr;
 
     void Init(const std::string& deviceId, const std::string& currentVersion, bool isDebugModel);
     void UploadData(bool isShowLoadingBox);
@@ -245,6 +276,7 @@ public:
     }
     bool IsDebugModel() const { return m_bIsTestModel; }
     SettingMgr* Setting() const { return m_settingMgr; }
+    Runtime::UIMgr* UIMgr() const { return m_uiMgr; }
     const std::string& CurrentVersion() const { return m_sCurrentVersion; }
     const std::string& DeviceId() const { return m_sDeviceId; }
 

@@ -121,3 +121,20 @@ TEST_F(CloudBackupMgrTest, AccountRecordsSurviveARestartKeyByKey)
     UserMgr::Instance().UpdateSocialUserDataCache(nullptr);
     EXPECT_FALSE(tess::Preferences::HasKey(Constant::SocialUserCacheKey));
 }
+
+TEST_F(CloudBackupMgrTest, TheUiForwardsNeedAHelperThatTheGameProvides)
+{
+    auto* withDefault = m_scene->Root().CreateChild("Ui")->AddComponent<UIMgr>();
+    ASSERT_NE(withDefault->m_uiHelperBase, nullptr);
+    EXPECT_THROW(withDefault->ShowLoadingBoxUI(EnumActionType::Download, true), tess::Error);
+
+    auto made = std::make_unique<UIMgr>();
+    made->m_uiHelperTypeName = "No.Such.Helper";
+    auto* without = static_cast<UIMgr*>(m_scene->Root().CreateChild("NoUi")->AddComponent(std::move(made)));
+    try {
+        without->ShowDialogUI(EnumActionType::Upload, EnumCloudBackupErrorCode::SystemError, "");
+        ADD_FAILURE() << "no helper, no dialog";
+    } catch (const tess::Error& e) {
+        EXPECT_EQ(e.Message(), "UI helper is invalid.");
+    }
+}
