@@ -7,6 +7,7 @@
 #include "game/monetization/VLIAP.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/NativeMethod.h"
+#include "game/platform/NimboSystem.h"
 #include "game/platform/Platform.h"
 
 #include <algorithm>
@@ -301,17 +302,39 @@ NullableText KWJni::GetBundleDisplayName() { return Text(kGetBundleDisplayName);
 
 int KWJni::GetSafeAreaBottom() { return kGetSafeAreaBottom().AsInt(); }
 
-// The engine's safe area is the whole screen here; a cut-out shows as the bottom inset.
-bool KWJni::IsIphoneX() { return GetSafeAreaBottom() != 0; }
+namespace {
+glm::vec2 ScreenPixels()
+{
+    auto* app = tess::Application::Current();
+    return app && app->GetScene() ? app->GetScene()->CanvasSize() : glm::vec2(0);
+}
+
+// The screen's safe area in pixels, y from the bottom edge. The engine knows none of its own: it
+// is the one the operating system reports through the platform, the whole screen when it reports
+// none.
+tess::Rect ScreenSafeArea(glm::vec2 screen)
+{
+    tess::Rect os = NimboSystem::GetSafeArea();  // y is the top edge, from the bottom
+    if (os.width <= 0 || os.height <= 0) return tess::Rect{0, 0, screen.x, screen.y};
+    return tess::Rect{os.x, os.y - os.height, os.width, os.height};
+}
+}  // namespace
+
+bool KWJni::IsIphoneX()
+{
+    glm::vec2 screen = ScreenPixels();
+    tess::Rect safe = ScreenSafeArea(screen);
+    if (safe.width != screen.x || safe.height != screen.y) return true;
+    return GetSafeAreaBottom() != 0;
+}
 
 tess::Rect KWJni::GetSafetyArea(bool /*scaled*/)
 {
-    auto* app = tess::Application::Current();
-    glm::vec2 screen = app && app->GetScene() ? app->GetScene()->CanvasSize() : glm::vec2(0);
+    glm::vec2 screen = ScreenPixels();
+    tess::Rect safe = ScreenSafeArea(screen);
     float s = CanvasScaleY();
     float b = static_cast<float>(GetSafeAreaBottom());
-    float safeY = 0, w = screen.x, h = screen.y;
-    return tess::Rect{0, (screen.y - h - safeY) / s, w / s, (h - b) / s};
+    return tess::Rect{0, (screen.y - safe.height - safe.y) / s, safe.width / s, (safe.height - b) / s};
 }
 
 void KWJni::Vibrate() { kVibrate(); }

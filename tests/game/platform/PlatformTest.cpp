@@ -93,3 +93,25 @@ TEST(Platform, TheQuitHookMarksTheReceiverAsQuitting)
     d.GetScene().BroadcastQuit();
     EXPECT_TRUE(NBNimboMessenger::applicationIsQuitting);
 }
+
+TEST(Platform, TheSafeAreaIsTheOneThePlatformReports)
+{
+    drive::Driver d(Options());
+    d.RunFrames(1);
+    EXPECT_FALSE(KWJni::IsIphoneX());
+    tess::Rect whole = KWJni::GetSafetyArea(true);
+    EXPECT_EQ(whole.y, 0);
+    EXPECT_EQ(whole.height, 1920);
+
+    device::DesktopDevice::Current()->MutableConfig().safeArea = {80, 30};  // a notch and a bar
+    EXPECT_TRUE(KWJni::IsIphoneX());
+    tess::Rect safe = KWJni::GetSafetyArea(false);
+    EXPECT_EQ(safe.x, 0);
+    EXPECT_EQ(safe.y, 80);  // from the top of the screen
+    EXPECT_EQ(safe.width, 1080);
+    EXPECT_EQ(safe.height, 1920 - 80 - 30 - 30);  // the bottom inset is taken off once more
+    EXPECT_EQ(KWJni::GetSafetyArea(true).height, safe.height);
+
+    device::DesktopDevice::Current()->MutableConfig().safeArea = {80, 0};  // a notch alone
+    EXPECT_TRUE(KWJni::IsIphoneX());
+}
