@@ -156,6 +156,8 @@ TEST_F(PlayerDataTest, BonusPicturesOpenOneByOneAndPostcardEventsRunFromTheEight
     EXPECT_EQ(m_data->DailyBonusData().UnlockLevelCount(), 2);
     m_data->DailyBonusData().SetUnlockLevelCount(100000);
     EXPECT_EQ(m_catalogue->GetNextLockedBonusLevel()->PictureUniqueName, "bonus-365") << "clamped to the last";
+    m_catalogue->UnlockOneBonusLevel();
+    EXPECT_EQ(m_catalogue->UnlockedBonusLevelList().size(), 369u) << "no more than there are";
     EXPECT_EQ(m_catalogue->LevelCategories().front().front()->Name, "Bonus") << "in place of the first category";
 
     EXPECT_EQ(m_catalogue->GetOngoingPostcardEventsData(), nullptr) << "the first day of play";
@@ -238,4 +240,18 @@ TEST(DailyChallengeRecordTest, PackedMonthsRoundTripAndOddTextsReadAsNone)
         EXPECT_EQ(Data::Unpack(text, days), states) << days;
     }
     EXPECT_EQ(Data::Unpack("abc", 30), std::nullopt);
+}
+
+TEST_F(PlayerDataTest, APostcardWithoutKnownLevelsCountsAsFinishedButKeepsNoCompletionTime)
+{
+    m_catalogue->ProcessAllLevelResourceData(false);
+    DRPostcards row;
+    row.ParseDataRow(
+        std::string_view("\t990\t1\tPostcard_Green\tpostcard-green-202703\tnot-listed-1,not-listed-2\t36,64"), {});
+    PostcardData postcard(row, *m_catalogue);
+    EXPECT_TRUE(postcard.LevelDataList.empty());
+    EXPECT_TRUE(postcard.IsAllLevelCompleted);
+    EXPECT_FALSE(m_data->GetPostcardIsCompleted(990)) << "levels that appear later can still be played";
+    postcard.RefreshProgress({});
+    EXPECT_FALSE(m_data->GetPostcardIsCompleted(990));
 }
