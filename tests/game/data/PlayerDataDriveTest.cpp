@@ -1,0 +1,135 @@
+// The player's data in the running game: what a quit, a kill and a later launch keep.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/scene/Scene.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/SettingMgr.h"
+#include "game/data/SqlManager.h"
+#include "game/data/YRMCloudBackupSettingHelper.h"
+#include "game/foundation/TimerComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+// Named by the test's own process, so that the children share it.
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = TestFolder("player-data");
+    return folder;
+}
+
+drive::DriverOptions Options(const std::string& date)
+{
+    drive::DriverOptions o;
+    o.app.dataDir = (Folder() / "data").string();
+    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+        o.app.packageDir = (std::filesystem::path(build) / "package").string();
+    o.date = date;
+    return o;
+}
+
+// The game's data manager once the launch has run, adding the data components to a scene that
+// has none of its own.
+DataManagerComponent& Launched(drive::Driver& d)
+{
+    d.RunFrames(2);
+    if (!GameEntry::DataManager) {
+        GameEntry::CollectFrameworkComponents();
+        auto* cloud = d.GetScene().Root().CreateChild("CloudBackup");
+        auto store = std::make_unique<CloudBackup::Runtime::SettingMgr>();
+        store->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
+        cloud->AddComponent(std::move(store));
+        cloud->AddComponent<CloudBackup::Runtime::CloudBackupMgr>();
+        auto* game = d.GetScene().Root().CreateChild("Data");
+        game->AddComponent<SqlManager>();
+        GameEntry::Timer = game->AddComponent<TimerComponent>();
+        GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
+        GameEntry::DataManager->OnAppLaunch();
+        GameEntry::DataManager->LaunchSucceed = true;
+    }
+    d.RunUntil([] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; }, 60, "the launch");
+    return *GameEntry::DataManager;
+}
+
+// Runs `play` in a process of its own that ends as `ending` says ("quit" or "kill").
+int InChild(const std::string& date, const std::string& ending, void (*play)(DataManagerComponent&))
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int status = 0;
+        try {
+            drive::Driver d(Options(date));
+            play(Launched(d));
+            d.RunSeconds(1.5);  // the stores reach the disk within a second of a change
+            if (ending == "kill") _exit(0);
+            d.Execute("quit");
+            d.RunFrames(2);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            status = 3;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(PlayerDataDrive, StateAndProgressSurviveAKillAndAQuitAndTheDailyValuesResetOverMidnight)
+{
+    std::filesystem::remove_all(Folder());
+    ASSERT_EQ(InChild("2027-03-07T21:00:00", "kill",
+                      [](DataManagerComponent& data) {
+                          data.SetCoinCount(777);
+                          data.SetLevelIsPlayLater("things-fig", true);
+                          data.InitPlayingLevelProgress("animals-friends", 36,
+                                                        std::make_shared<std::vector<int>>(36, 0));
+                          data.UpdatePlayingLevelProgress(0.25f);
+                          data.SavePlayingLevelProgress(false);
+                          data.SetTodayOpenDailyRewardCount(2);
+                      }),
+              0);
+    ASSERT_EQ(InChild("2027-03-07T22:00:00", "quit",
+                      [](DataManagerComponent& data) {
+                          if (data.CoinCount() != 777 || !data.GetLevelIsPlayLater("things-fig") ||
+                              data.GetLevelProgress("animals-friends") != 0.25f ||
+                              data.TodayOpenDailyRewardCount() != 2) {
+                              std::fprintf(stderr, "after the kill: coins %d, play later %d, progress %g, opened %d\n",
+                                           data.CoinCount(), data.GetLevelIsPlayLater("things-fig"),
+                                           data.GetLevelProgress("animals-friends"), data.TodayOpenDailyRewardCount());
+                              _exit(4);
+                          }
+                          data.SetHintCount(12);
+                      }),
+              0)
+        << "a kill keeps what was written a second before";
+
+    drive::Driver d(Options("2027-03-08T08:00:00"));
+    auto& data = Launched(d);
+    EXPECT_EQ(data.CoinCount(), 777);
+    EXPECT_EQ(data.HintCount(), 12);
+    EXPECT_EQ(data.AppLaunchCount(), 3);
+    EXPECT_FLOAT_EQ(data.GetLevelProgress("animals-friends"), 0.25f);
+    EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0) << "a new day";
+    EXPECT_EQ(data.LastLoginDateTime(), DateTime(2027, 3, 8));
+
+    d.Execute("clock 2027-03-08T23:59:59");
+    int newDays = 0;
+    data.OnNewDayEvent.Add([&] { ++newDays; });
+    data.SetTodayOpenDailyRewardCount(1);
+    d.RunSeconds(2.5);
+    EXPECT_EQ(newDays, 1) << "within a second of midnight, once";
+    EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0);
+    std::filesystem::remove_all(Folder());
+}
