@@ -72,3 +72,14 @@ TEST(AnalyticsServices, QueriesAnswerLikeAFreshPhone)
     EXPECT_EQ(device.Call(kConfig, "getGameFunctionSettingString", {"Missing", ""}).AsText(), "");
     EXPECT_EQ(device.Call("com.wendrall.android.VLFirebaseRemoteConfig", "getLong", {"k", int64_t{7}}).AsLong(), 7);
 }
+
+TEST(AnalyticsServices, TheStatisticsAndTheBridgeReportOneCountry)
+{
+    Dir dir;
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);  // a locale and no country in the device file
+    DesktopDevice device(DeviceConfig{}, dir.path.string());
+    InstallAll(device);
+    EXPECT_EQ(device.Call("com.quenzel.velmo.template.KWJni", "getCountryCode", {}).AsText(), "BR");
+    EXPECT_EQ(device.Call(kSta, "getCountryCode", {}).AsText(), "BR");
+    unsetenv("LC_ALL");
+}

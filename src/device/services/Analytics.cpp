@@ -165,9 +165,8 @@ void AddAnalytics(DesktopDevice& device)
             return NativeValue(SteadyMilliseconds() - sessionStart);
         });
 
-    device.Add(kSta, "getCountryCode", 0, [](DesktopDevice& d, const NativeArgs&) {
-        return NativeValue(d.Config().country.empty() ? std::string("US") : d.Config().country);
-    });
+    device.Add(kSta, "getCountryCode", 0,
+               [](DesktopDevice& d, const NativeArgs&) { return NativeValue(DeviceCountry(d.Config())); });
     auto days = [](DesktopDevice& d, const NativeArgs&) { return NativeValue(int32_t{d.Config().daysInstalled}); };
     device.Add(kSta, "getAppOpenDays", 0, days);
     device.Add(kSta, "getAppOpenDaysCont", 0, days);

@@ -38,11 +38,16 @@ std::pair<std::string, std::string> LocaleParts()
 }
 }  // namespace
 
+std::string DeviceCountry(const DeviceConfig& config)
+{
+    return config.country.empty() ? LocaleParts().second : config.country;
+}
+
 void AddInformation(DesktopDevice& device)
 {
     auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir()));
-    auto [language, localeCountry] = LocaleParts();
-    std::string country = device.Config().country.empty() ? localeCountry : device.Config().country;
+    std::string language = LocaleParts().first;
+    std::string country = DeviceCountry(device.Config());
 
     auto text = [&device](const char* method, std::string value) {
         device.Add(kBridge, method, 0, [value](DesktopDevice&, const NativeArgs&) { return NativeValue(value); });

@@ -7,8 +7,13 @@ namespace tess::device {
 
 class DesktopDevice;
 
+struct DeviceConfig;
+
 // App and device information, test switches, the safe area.
 void AddInformation(DesktopDevice& device);
+// The device's country, upper case: the device file's, else the locale's ("US" without one). Every
+// service that reports a country reports this one.
+std::string DeviceCountry(const DeviceConfig& config);
 // Event analytics, statistics, the Firebase bridge, the game-state plugin and the day counts.
 void AddAnalytics(DesktopDevice& device);
 // Remote game-function settings from the device file.

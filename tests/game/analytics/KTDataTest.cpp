@@ -153,6 +153,7 @@ TEST_F(KTDataTest, UploadsFollowTheSchedule)
 TEST_F(KTDataTest, OnlyTheFirstLaunchSendsTheFirstLoginProperties)
 {
     bridge->Returns("getSessionTime", tess::NativeValue(int64_t{42500}));
+    Config().country = "US";
     Model().Init();
     Model().OnUpdateTime();
     auto once = Json::Parse(Texts("userSetOnce").at(0));
