@@ -44,6 +44,7 @@ void GameEntry::ClearHandles()
     Timer = nullptr;
     SpriteCollection = nullptr;
     TaskMgr = nullptr;
+    JigsawPuzzleGenerator = nullptr;
 }
 
 }  // namespace Tessary2

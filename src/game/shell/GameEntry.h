@@ -28,6 +28,7 @@ class SpriteCollectionComponent;
 class TasksMgrComponent;
 class SqlManager;
 class LevelDataComponent;
+class JigsawPuzzleGeneratorComponent;
 
 class GameEntry final : public tess::Component {
 public:
@@ -51,6 +52,8 @@ public:
     static inline TimerComponent* Timer = nullptr;
     static inline SpriteCollectionComponent* SpriteCollection = nullptr;
     static inline TasksMgrComponent* TaskMgr = nullptr;
+    // Builds the piece atlas and the tray order of the level being entered.
+    static inline JigsawPuzzleGeneratorComponent* JigsawPuzzleGenerator = nullptr;
     // The local database of level progress, found in the scene.
     static inline Tessary2::SqlManager* SqlManager = nullptr;
 

@@ -1,0 +1,136 @@
+// Building the piece atlas of each piece count from the baked package beside the program: the
+// picture read back from its texture, the layout rendered into the 2048 surface, the surface
+// copied into the atlas texture and the corner probe, as one generation does them (the frames a
+// generation waits for are not work and are left out). The figure to beat is 150 ms of work.
+// Printed in the table, never judged.
+#include "engine/core/Json.h"
+#include "engine/core/Scheduler.h"
+#include "engine/io/File.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "framework/resource/VersionList.h"
+#include "game/puzzle/JigsawPuzzleGenerator.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <map>
+
+using namespace tess;
+using Tessary2::JigsawPuzzleGenerator;
+using Tessary2::JigsawPuzzleLayout;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Package {
+    fs::path root;
+    VersionList list;
+    bool ok = false;
+
+    Package()
+    {
+        std::error_code ec;
+        root = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "package";
+        if (!File::Exists(root / VersionList::FileName)) return;
+        list = VersionList::Parse(File::ReadText(root / VersionList::FileName));
+        ok = true;
+    }
+    Bytes Read(const std::string& key) const
+    {
+        const VersionEntry* e = list.Find(key);
+        return e ? File::ReadBytes(root / e->file) : Bytes{};
+    }
+};
+
+const Package& ThePackage()
+{
+    static const Package package;
+    return package;
+}
+
+std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns)
+{
+    const Package& package = ThePackage();
+    std::string key =
+        "Assets/PuzzleGenerators/Generator_" + std::to_string(columns) + "x" + std::to_string(columns) + ".prefab";
+    Bytes text = package.Read(key);
+    Json json = Json::Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    static std::map<std::string, std::shared_ptr<const Bitmap>> decoded;
+    auto pixels = [&](const std::string& sprite) {
+        auto& slot = decoded[sprite];
+        if (!slot) slot = std::make_shared<Bitmap>(DecodeImage(package.Read(sprite), sprite));
+        return slot;
+    };
+    std::vector<JigsawPuzzleGenerator::PiecePixels> all;
+    json["JigsawPuzzlePieceDatas"].ForEach([&](const Json& record) {
+        all.push_back({pixels(record.GetString("MaskSprite")), pixels(record.GetString("MaskShadowSprite"))});
+    });
+    auto live = std::make_unique<JigsawPuzzleGenerator>(JigsawPuzzleLayout::FromJson(json, key), std::move(all));
+    // Boards of 144 pieces and more carry their shadows in the atlas.
+    auto filled = live->SetMainTextureAsync(nullptr, nullptr, nullptr, columns * columns >= 144);
+    while (!filled.IsDone()) Scheduler::Main().RunFrame();
+    return live;
+}
+
+// A window of its own for the GL work, leaving whatever context was current as it found it.
+class OwnContext {
+public:
+    OwnContext() : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext())
+    {
+        own = std::make_unique<Window>(WindowOptions{.title = "atlas bench", .size = {64, 64}, .hidden = true});
+    }
+    ~OwnContext()
+    {
+        own.reset();
+        if (m_window && m_context) SDL_GL_MakeCurrent(m_window, m_context);
+    }
+    std::unique_ptr<Window> own;
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+};
+
+void BM_PieceAtlas(benchmark::State& state)
+{
+    int columns = static_cast<int>(state.range(0));
+    if (!ThePackage().ok) {
+        state.SkipWithError("no baked package beside the program");
+        return;
+    }
+    OwnContext context;
+    auto live = LiveLayout(columns);
+    Bitmap source = DecodeImage(ThePackage().Read("Assets/LevelOrgs/mz2-landmarks/mz2-landmarks-113.png"), "picture");
+    {
+        auto picture = Texture::Create(source, "picture");
+        Bitmap surface;
+        std::shared_ptr<Texture> atlas;
+        bool empty = false;
+        for (auto _ : state) {
+            Bitmap pixels = picture->ReadPixels();
+            live->Render(surface, pixels);
+            if (atlas)
+                atlas->Overwrite(surface);
+            else
+                atlas = Texture::Create(surface, "atlas");
+            empty = JigsawPuzzleGenerator::IsCompletelyTransparent(surface);
+            glFinish();
+        }
+        benchmark::DoNotOptimize(empty);
+    }
+    state.counters["pieces"] = columns * columns;
+}
+BENCHMARK(BM_PieceAtlas)
+    ->Arg(6)
+    ->Arg(8)
+    ->Arg(10)
+    ->Arg(12)
+    ->Arg(15)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A layout made live for one generation: every piece shows the level picture through its mask,
+// and the whole layout renders into the piece atlas. Pieces are never cut at run time: the shapes,
+// their bevel and their shadows are authored sprites, and the picture only fills them.
+//
+// The atlas is a square of `kAtlasSize` pixels, transparent where no piece is, piece (row, column)
+// centred in cell (row, column) of an N x N grid, the picture's part (column, row) / N showing
+// through the piece's body. A mask sprite's alpha is the shape and its colour a light factor: the
+// picture times twice the colour (grey 128 leaves it as it is), so the bevel comes with the shape.
+// A shadow, when on, is the shadow sprite's colour under the piece, a little down and right.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
+#include "engine/render/Bitmap.h"
+#include "game/puzzle/JigsawPuzzleLayout.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tess {
+class Texture;
+}
+
+namespace Tessary2 {
+
+// An object, so that its progress task ends (cancelled, for whoever awaits it) when it goes.
+class JigsawPuzzleGenerator final : public tess::Object {
+public:
+    static constexpr int kAtlasSize = 2048;
+    // Where the progress of a generation starts and ends, and its step a frame (single precision).
+    static constexpr float kProgressStart = 0.7f;
+    static constexpr float kProgressEnd = 0.98f;
+    static constexpr float kProgressStep = 0.009333333f;
+    // The shadow's offset under its piece, in layout units, right and down.
+    static constexpr float kShadowOffsetUnits = 5;
+    // The board the layout's positions are given in: a square of this many units, origin at its
+    // centre. The picture covers it exactly.
+    static constexpr float kBoardUnits = 1035;
+    // A render counts as empty when its corner of this many columns and rows is.
+    static constexpr int kTransparencyProbe = 200;
+
+    // One piece's pixels: the mask (shape and light) and the shadow, both covering its cell.
+    struct PiecePixels {
+        std::shared_ptr<const tess::Bitmap> Mask;
+        std::shared_ptr<const tess::Bitmap> Shadow;
+    };
+    using ProgressCallback = std::function<void(float progress)>;
+
+    // `pixels` holds one entry a record of the layout, in record order.
+    JigsawPuzzleGenerator(JigsawPuzzleLayout layout, std::vector<PiecePixels> pixels);
+
+    const JigsawPuzzleLayout& Layout() const { return m_layout; }
+    int ColumnCount() const { return m_layout.PieceColumnCount; }
+    bool IsActive() const { return m_active; }
+    int PieceCount() const { return static_cast<int>(m_pieces.size()); }
+    bool IsPieceActive(int index) const { return m_pieces[size_t(index)].active; }
+    bool IsShadowActive(int index) const { return m_pieces[size_t(index)].shadowActive; }
+    const std::shared_ptr<tess::Texture>& PieceTexture(int index) const { return m_pieces[size_t(index)].texture; }
+
+    // Activates the generator, waits a frame, puts `mainTexture` into every piece (shadows on when
+    // `renderShadow`), then raises a simulated progress from `kProgressStart` by `kProgressStep` a
+    // frame while below `kProgressEnd` and the generator is active (31 reports), and waits one
+    // more frame. Every wait ends on `cancellation` (a fresh source when none is given) with an
+    // Error(Cancelled).
+    tess::Task<> SetMainTextureAsync(std::shared_ptr<tess::Texture> mainTexture,
+                                     std::shared_ptr<tess::CancellationSource> cancellation,
+                                     ProgressCallback onProgressUpdate, bool renderShadow);
+    // The same at once, shadows as the layout's own switch says.
+    void SetMainTexture(std::shared_ptr<tess::Texture> mainTexture);
+    // Every piece, every shadow and the generator inactive.
+    void Hide();
+
+    // Renders the active pieces, filled with `picture`, into `target` (made `kAtlasSize` square
+    // and cleared first). Pieces own disjoint cells, so they are painted in parallel.
+    void Render(tess::Bitmap& target, const tess::Bitmap& picture) const;
+    // No pixel with alpha above 0 in the first `kTransparencyProbe` columns and rows (the atlas's
+    // top-left corner, where the first piece lies).
+    static bool IsCompletelyTransparent(const tess::Bitmap& pixels);
+
+private:
+    struct Piece {
+        std::shared_ptr<tess::Texture> texture;
+        bool active = false;
+        bool shadowActive = false;
+    };
+    void PaintPiece(tess::Bitmap& target, const tess::Bitmap& picture, size_t index) const;
+
+    JigsawPuzzleLayout m_layout;
+    std::vector<PiecePixels> m_pixels;
+    std::vector<Piece> m_pieces;
+    bool m_active = false;
+};
+
+}  // namespace Tessary2

@@ -1,0 +1,150 @@
+// Builds the puzzle of a level: loads the piece layout of its column count, shows the level
+// picture through every piece, renders the layout into the piece atlas (one texture of 2048
+// square), and fills the tray order. Reached as `GameEntry::JigsawPuzzleGenerator`.
+//
+// The current layout, the atlas and the tray order stay valid from a successful generation to the
+// next one or to `Clear()`; the board, the tray, the pieces and the hints only read them. The atlas
+// texture is kept and overwritten in place by the next generation when it is the component's own;
+// a template atlas (a picture of the resources) is never written to.
+//
+// One generation at a time, on the main thread. Cancelling the stored source (through
+// `ResetJigsawPuzzleGenerators`, `Clear` or `CancelLoadLevelTextureCancellationToken`) ends a
+// running plain or template generation at its next wait.
+#pragma once
+
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
+#include "engine/render/Bitmap.h"
+#include "framework/base/FrameworkComponent.h"
+#include "framework/resource/Asset.h"
+#include "game/puzzle/JigsawPuzzleGenerator.h"
+#include "game/puzzle/JigsawPuzzleLayout.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tess {
+class RawImage;
+class Texture;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class LevelProgress;
+
+class JigsawPuzzleGeneratorComponent final : public tess::FrameworkComponent {
+public:
+    using ProgressCallback = std::function<void(float progress)>;
+    static constexpr const char* kDebugAtlasFile = "ImageTemp.png";
+    static constexpr float kTryLaterSeconds = 3.0f;
+    static constexpr int kLoadRetries = 3;
+
+    JigsawPuzzleGeneratorComponent();
+    ~JigsawPuzzleGeneratorComponent() override;
+
+    // -- generation --
+    // Builds the atlas and sets the current layout; true on success. False for column count 0
+    // (reported as `logicErrorCatch`), a layout asset that holds no layout, a picture the
+    // resources lack or cannot decode, a cancellation while the picture goes into the pieces
+    // (the level's generation progress back to 0), and an atlas with nothing in its corner (the
+    // level's entry is cancelled, "TryLater" shows for 3 s, `generateJigsawPuzzleFailure` is
+    // sent). With `allowIconGenerate`, a picture whose resource group is not ready is built from
+    // its small icon. A layout that fails to load, or a cancellation at a later wait, ends the task
+    // with that error.
+    tess::Task<bool> GenerateJigsawPuzzle(std::string pictureUniqueName, int columnCount, bool allowIconGenerate,
+                                          ProgressCallback onProgressUpdate = nullptr);
+    // After an icon build, the atlas again from the full picture; false at once otherwise. Uses the
+    // caller's cancellation source only.
+    tess::Task<bool> GenerateJigsawPuzzleWithHdTexture(std::string pictureUniqueName, int columnCount,
+                                                       std::shared_ptr<tess::CancellationSource> cancellation);
+    // A ready-made atlas picture ("template-{name}") in place of a render; it must be laid out as
+    // the rendered atlas of that layout is.
+    tess::Task<bool> GenerateJigsawPuzzleWithLevelTemplateTexture(std::string pictureUniqueName, int columnCount);
+
+    // Drops the live layout, lets go of the picture, deactivates and cancels the running load.
+    void ResetJigsawPuzzleGenerators();
+    // The same, and empties the tray order, forgets the layout and unloads the layout asset.
+    void Clear();
+    void CancelLoadLevelTextureCancellationToken();
+
+    // The surface the layout renders into: created on first use, then kept whatever is asked.
+    tess::Bitmap& GetRenderTexture(int width, int height);
+    // The atlas texture: the kept one when it is the component's own and of that size, else a new
+    // one, which is kept.
+    std::shared_ptr<tess::Texture> GetRenderTextureCopy(int width, int height);
+    // `JigsawPuzzleGenerator::IsCompletelyTransparent` of its pixels. False for no texture and for
+    // one whose pixels the component does not hold (a template atlas).
+    bool IsTextureCompletelyTransparent(const std::shared_ptr<tess::Texture>& texture) const;
+    // Writes the atlas as "ImageTemp.png" in the persistent data folder (the debug panel). False
+    // when there is none or it cannot be written.
+    bool SaveRenderTextureCopy();
+
+    // -- tray order; each replaces the content of `WaitingSelectionPieceIdList`, after a
+    // successful generation --
+    // The order of the strategy that the day's difficulty record selects; with `isGuided`, ids 0
+    // and 1 in the second and third places.
+    void RandomJigsawPuzzlePieces(bool isGuided);
+    // The drag tutorial: a difficulty template of that piece count, then the ids it lacks
+    // shuffled, with 0 and 1 second and third; the guided strategy order when there is none.
+    void UseGuideJigsawPuzzlePieces(int totalPieceCount);
+    // The final-phase tutorial: three fixed pieces (those on the board), ascending.
+    void UseFinalPhaseGuideJigsawPuzzlePieces(int totalPieceCount);
+    // The saved order of a continued level. A record of another piece count cannot continue on
+    // this layout: the level starts afresh with a strategy order (the level being played is no
+    // longer a continued one). No record leaves the order as it is.
+    void RecoverJigsawPuzzlePieces(const LevelProgress* levelProgress);
+
+    // -- what the board, the tray and the game screen read --
+    const std::shared_ptr<const Tessary2::JigsawPuzzleLayout>& JigsawPuzzleLayout() const
+    {
+        return m_currentJigsawPuzzleLayout;
+    }
+    const std::shared_ptr<tess::Texture>& RenderTextureCopy() const { return m_renderTextureCopy; }
+    const std::vector<int>& WaitingSelectionPieceIdList() const { return m_waitingSelectionPieceIdList; }
+
+    // -- state, for tests and tools --
+    bool GeneratedWithIconTexture() const { return m_bGenerateWithIconTexture; }
+    const JigsawPuzzleGenerator* LiveGenerator() const { return m_jigsawPuzzleGenerator.get(); }
+    bool IsGenerating() const { return m_active; }
+    tess::RawImage* PictureImage() const { return m_pictureImage; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    struct MaskSprite {
+        std::shared_ptr<tess::Sprite> sprite;
+        std::shared_ptr<const tess::Bitmap> pixels;
+    };
+    // Loads the layout asset of `columnCount` and makes it live, its sprites from the mask library;
+    // null when the asset holds no layout. Load errors propagate.
+    tess::Task<std::unique_ptr<JigsawPuzzleGenerator>> LoadGenerator(int columnCount, tess::CancellationToken token);
+    // The mask or shadow sprite of a key, decoded once for the component's life; none when the
+    // resources lack it or it is no image.
+    const MaskSprite* MaskOf(const std::string& key);
+    // Renders the live generator with the picture and copies the result into the atlas.
+    tess::Task<> RenderAtlas(const std::shared_ptr<tess::Texture>& picture, tess::CancellationToken token);
+    void DestroyGenerator();
+    // The kept atlas is the component's own texture of that size.
+    bool ReusableAtlas(int width, int height) const;
+    void SetOrder(std::vector<int> order);
+    void ReportTransparentAtlas();
+
+    tess::RawImage* m_pictureImage = nullptr;  // a child: receives the loaded picture
+    std::shared_ptr<const Tessary2::JigsawPuzzleLayout> m_currentJigsawPuzzleLayout;
+    std::vector<int> m_waitingSelectionPieceIdList;
+    std::shared_ptr<tess::CancellationSource> m_loadLevelTextureCancellationTokenSource;
+    bool m_bGenerateWithIconTexture = false;
+    bool m_active = false;
+    std::unique_ptr<tess::Bitmap> m_renderTexture;
+    std::shared_ptr<tess::Texture> m_renderTextureCopy;
+    bool m_renderTextureCopyIsOwn = false;  // the atlas is the component's texture, not a resource
+    tess::AssetRef m_goJigsawPuzzleGeneratorAsset;
+    std::unique_ptr<JigsawPuzzleGenerator> m_jigsawPuzzleGenerator;
+    std::map<std::string, MaskSprite> m_maskSprites;
+};
+
+}  // namespace Tessary2
