@@ -1,5 +1,6 @@
 #include "game/puzzle/DifficultyStrategyContent.h"
 
+#include "game/data/DataManagerComponent.h"
 #include "game/platform/KWJni.h"
 #include "game/puzzle/Difficulty0Strategy.h"
 #include "game/puzzle/Difficulty1Strategy.h"
@@ -18,7 +19,10 @@ namespace {
 constexpr int kLastDifficultyForStrategies = 1;
 
 // A debug aid: the tray in id order.
-bool ShouldSortPieces() { return GameEntry::DataManager && KWJni::IsTestOn("test"); }
+bool ShouldSortPieces()
+{
+    return GameEntry::DataManager && GameEntry::DataManager->SortPieces && KWJni::IsTestOn("test");
+}
 
 }  // namespace
 

@@ -1,0 +1,331 @@
+#include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/io/File.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
+#include "framework/base/BaseComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/analytics/KTData.h"
+#include "game/analytics/KTDataEvent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/AssetUtility.h"
+#include "game/foundation/Awaitable.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/UIExtension.h"
+#include "game/shell/GameEntry.h"
+
+#include <filesystem>
+
+namespace Tessary2 {
+
+namespace {
+
+constexpr int kCancelTypeTransparentAtlas = 2;
+constexpr const char* kAtlasTextureName = "JigsawRenderTextureCopy";
+
+DataManagerComponent::LevelTempData* LevelBeingPlayed()
+{
+    return GameEntry::DataManager ? &GameEntry::DataManager->CurLevelTempData() : nullptr;
+}
+
+// The picture's part of the resources: the whole level picture, or its small
+// icon when the picture's group is not there yet (or the resources are the
+// development files).
+bool UseIcon(const std::string& pictureUniqueName)
+{
+    if (auto* base = tess::Framework::Get<tess::BaseComponent>(); base && base->EditorResourceMode()) return true;
+    if (!GameEntry::Resource) return false;
+    auto group = GameEntry::Resource->GetResourceGroup(pictureUniqueName);
+    return !group || !group->ready;
+}
+
+}  // namespace
+
+JigsawPuzzleGeneratorComponent::JigsawPuzzleGeneratorComponent() = default;
+
+JigsawPuzzleGeneratorComponent::~JigsawPuzzleGeneratorComponent()
+{
+    if (m_loadLevelTextureCancellationTokenSource) m_loadLevelTextureCancellationTokenSource->Cancel();
+}
+
+void JigsawPuzzleGeneratorComponent::OnCreate()
+{
+    // The picture is held by an element of its own, so that the texture cache
+    // knows it is in use; it is never drawn.
+    tess::Node* picture = GetNode().CreateChild("PictureImage");
+    picture->SetActive(false);
+    m_pictureImage = picture->AddComponent<tess::RawImage>();
+    ResetJigsawPuzzleGenerators();
+}
+
+tess::Task<std::unique_ptr<JigsawPuzzleGenerator>>
+JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, tess::CancellationToken token)
+{
+    std::string path = AssetUtility::GetPuzzleGeneratorPath(columnCount);
+    auto asset = co_await Awaitable::LoadAssetAsync<tess::Asset>(GameEntry::Resource, path, 0, token, kLoadRetries);
+    m_goJigsawPuzzleGeneratorAsset = asset;
+    DestroyGenerator();
+    try {
+        tess::Json json = tess::Json::Parse(asset->Text(), path);
+        auto layout = Tessary2::JigsawPuzzleLayout::FromJson(json, path, [this](const std::string& key) {
+            const MaskSprite* mask = MaskOf(key);
+            return mask ? mask->sprite : nullptr;
+        });
+        std::vector<JigsawPuzzleGenerator::PiecePixels> pixels;
+        pixels.reserve(layout.JigsawPuzzlePieceDatas.size());
+        json["JigsawPuzzlePieceDatas"].ForEach([&](const tess::Json& record) {
+            const MaskSprite* mask = MaskOf(record.GetString("MaskSprite"));
+            const MaskSprite* shadow = MaskOf(record.GetString("MaskShadowSprite"));
+            pixels.push_back({mask ? mask->pixels : nullptr, shadow ? shadow->pixels : nullptr});
+        });
+        co_return std::make_unique<JigsawPuzzleGenerator>(std::move(layout), std::move(pixels));
+    } catch (const tess::Error& e) {
+        if (e.Kind() == tess::ErrorKind::Cancelled) throw;
+        tess::Log::Error("{} holds no piece layout: {}", path, e.Message());
+        co_return nullptr;
+    }
+}
+
+const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent::MaskOf(const std::string& key)
+{
+    if (key.empty()) return nullptr;
+    if (auto it = m_maskSprites.find(key); it != m_maskSprites.end()) return it->second.sprite ? &it->second : nullptr;
+    MaskSprite& slot = m_maskSprites[key];
+    try {
+        std::filesystem::path file =
+            GameEntry::Resource ? GameEntry::Resource->AssetPath(key) : std::filesystem::path{};
+        if (file.empty()) tess::Throw(tess::ErrorKind::FileNotFound, "JigsawPuzzleGenerator", "no asset " + key);
+        auto pixels = std::make_shared<tess::Bitmap>(tess::DecodeImage(tess::File::ReadBytes(file), key));
+        std::string name = tess::Asset::BaseName(key);
+        auto texture = tess::Texture::Create(*pixels, name);
+        slot.sprite = tess::Sprite::FromTexture(texture, {pixels->width, pixels->height}, name);
+        slot.pixels = std::move(pixels);
+    } catch (const tess::Error& e) {
+        tess::Log::Error("The piece sprite {} is missing: {}", key, e.Message());
+        return nullptr;
+    }
+    return &slot;
+}
+
+void JigsawPuzzleGeneratorComponent::DestroyGenerator() { m_jigsawPuzzleGenerator.reset(); }
+
+tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::string pictureUniqueName, int columnCount,
+                                                                      bool allowIconGenerate,
+                                                                      ProgressCallback onProgressUpdate)
+{
+    if (columnCount == 0) {
+        KTData::Event::Send(KTData::Event::logicErrorCatch("GenerateJigsawPuzzle columnCount == 0 pictureUniqueName:" +
+                                                           pictureUniqueName));
+        co_return false;
+    }
+    auto cancellation = std::make_shared<tess::CancellationSource>();
+    m_loadLevelTextureCancellationTokenSource = cancellation;
+    tess::CancellationToken token = cancellation->Token();
+
+    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
+    if (!m_jigsawPuzzleGenerator) co_return false;
+
+    m_bGenerateWithIconTexture = false;
+    std::string file = AssetUtility::GetLevelTextureAsset(pictureUniqueName);
+    if (allowIconGenerate && UseIcon(pictureUniqueName)) {
+        file = AssetUtility::GetLevelIconAsset(pictureUniqueName);
+        m_bGenerateWithIconTexture = true;
+    }
+    auto picture =
+        co_await SetTextureExtensions::SetTextureByResourcesAsync(m_pictureImage, file, 0, kLoadRetries, token);
+    if (!picture) co_return false;
+
+    m_active = true;
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+
+    auto* level = LevelBeingPlayed();
+    bool cancelled = false;
+    try {
+        co_await m_jigsawPuzzleGenerator->SetMainTextureAsync(picture, cancellation, onProgressUpdate,
+                                                              level && level->IsRenderShadow);
+    } catch (const tess::Error& e) {
+        if (e.Kind() != tess::ErrorKind::Cancelled) throw;
+        cancelled = true;
+    }
+    if (cancelled || token.IsCancelled()) {
+        if (auto* current = LevelBeingPlayed()) current->PuzzleGenerationProgress = 0;
+        co_return false;
+    }
+
+    co_await RenderAtlas(picture, token);
+    ResetJigsawPuzzleGenerators();
+
+    if (IsTextureCompletelyTransparent(m_renderTextureCopy)) {
+        ReportTransparentAtlas();
+        co_return false;
+    }
+    co_return true;
+}
+
+tess::Task<> JigsawPuzzleGeneratorComponent::RenderAtlas(const std::shared_ptr<tess::Texture>& picture,
+                                                         tess::CancellationToken token)
+{
+    constexpr int size = JigsawPuzzleGenerator::kAtlasSize;
+    tess::Bitmap& surface = GetRenderTexture(size, size);
+    m_jigsawPuzzleGenerator->Render(surface, picture->ReadPixels());
+    co_await tess::EndOfFrame(token);
+    if (ReusableAtlas(size, size)) {
+        m_renderTextureCopy->Overwrite(surface);
+    } else {
+        m_renderTextureCopy = tess::Texture::Create(surface, kAtlasTextureName);
+        m_renderTextureCopyIsOwn = true;
+    }
+    co_await tess::EndOfFrame(token);
+}
+
+void JigsawPuzzleGeneratorComponent::ReportTransparentAtlas()
+{
+    if (GameEntry::Event)
+        GameEntry::Event->Fire(this, CancelEnterGameEventArgs::Create(kCancelTypeTransparentAtlas, {}));
+    if (GameEntry::UI)
+        UIExtension::OpenUIForm(
+            GameEntry::UI, EnumUIForm::UISmallDialogForm,
+            OpenSmallDialogFormParam::Create(kTryLaterSeconds, Loc::Get("TryLater"), false, nullptr));
+    KTData::Event::Send(KTData::Event::generateJigsawPuzzleFailure());
+}
+
+tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithHdTexture(
+    std::string pictureUniqueName, int columnCount, std::shared_ptr<tess::CancellationSource> cancellation)
+{
+    if (!m_bGenerateWithIconTexture) co_return false;
+    if (!cancellation) cancellation = std::make_shared<tess::CancellationSource>();
+    tess::CancellationToken token = cancellation->Token();
+    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
+    if (!m_jigsawPuzzleGenerator) co_return false;
+
+    auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
+        m_pictureImage, AssetUtility::GetLevelTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
+    if (!picture || !m_jigsawPuzzleGenerator) {
+        DestroyGenerator();
+        co_return false;
+    }
+    m_active = true;
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+    bool cancelled = false;
+    try {
+        auto* level = LevelBeingPlayed();
+        co_await m_jigsawPuzzleGenerator->SetMainTextureAsync(picture, cancellation, nullptr,
+                                                              level && level->IsRenderShadow);
+        if (!m_jigsawPuzzleGenerator) {
+            cancelled = true;
+        } else {
+            co_await RenderAtlas(picture, token);
+        }
+    } catch (const tess::Error& e) {
+        if (e.Kind() != tess::ErrorKind::Cancelled) throw;
+        cancelled = true;
+    }
+    if (cancelled) {
+        DestroyGenerator();
+        co_return false;
+    }
+    ResetJigsawPuzzleGenerators();
+    co_return true;
+}
+
+tess::Task<bool>
+JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std::string pictureUniqueName,
+                                                                             int columnCount)
+{
+    auto cancellation = std::make_shared<tess::CancellationSource>();
+    m_loadLevelTextureCancellationTokenSource = cancellation;
+    tess::CancellationToken token = cancellation->Token();
+    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
+    if (!m_jigsawPuzzleGenerator) co_return false;
+
+    auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
+        m_pictureImage, AssetUtility::GetLevelTemplateTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
+    if (!picture) co_return false;
+    m_active = true;
+    // The picture of the resources itself: shared with the texture cache, so
+    // never written to.
+    m_renderTextureCopy = picture;
+    m_renderTextureCopyIsOwn = false;
+    co_await tess::EndOfFrame(token);
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+    DestroyGenerator();
+    co_return true;
+}
+
+void JigsawPuzzleGeneratorComponent::ResetJigsawPuzzleGenerators()
+{
+    DestroyGenerator();
+    if (m_pictureImage) m_pictureImage->SetTexture(nullptr);
+    m_active = false;
+    CancelLoadLevelTextureCancellationToken();
+}
+
+void JigsawPuzzleGeneratorComponent::Clear()
+{
+    ResetJigsawPuzzleGenerators();
+    m_waitingSelectionPieceIdList.clear();
+    m_currentJigsawPuzzleLayout.reset();
+    if (m_goJigsawPuzzleGeneratorAsset) {
+        if (GameEntry::Resource) GameEntry::Resource->UnloadAsset(m_goJigsawPuzzleGeneratorAsset);
+        m_goJigsawPuzzleGeneratorAsset.reset();
+    }
+}
+
+void JigsawPuzzleGeneratorComponent::CancelLoadLevelTextureCancellationToken()
+{
+    if (!m_loadLevelTextureCancellationTokenSource) return;
+    m_loadLevelTextureCancellationTokenSource->Cancel();
+    m_loadLevelTextureCancellationTokenSource.reset();
+}
+
+tess::Bitmap& JigsawPuzzleGeneratorComponent::GetRenderTexture(int width, int height)
+{
+    if (!m_renderTexture) m_renderTexture = std::make_unique<tess::Bitmap>(width, height);
+    return *m_renderTexture;
+}
+
+bool JigsawPuzzleGeneratorComponent::ReusableAtlas(int width, int height) const
+{
+    return m_renderTextureCopy && m_renderTextureCopyIsOwn && m_renderTextureCopy->Width() == width &&
+           m_renderTextureCopy->Height() == height;
+}
+
+std::shared_ptr<tess::Texture> JigsawPuzzleGeneratorComponent::GetRenderTextureCopy(int width, int height)
+{
+    if (ReusableAtlas(width, height)) return m_renderTextureCopy;
+    m_renderTextureCopy = tess::Texture::Create(tess::Bitmap(width, height), kAtlasTextureName);
+    m_renderTextureCopyIsOwn = true;
+    return m_renderTextureCopy;
+}
+
+bool JigsawPuzzleGeneratorComponent::IsTextureCompletelyTransparent(const std::shared_ptr<tess::Texture>& texture) const
+{
+    // Only the component's own atlas is readable here: its pixels are the surface
+    // it was copied from.
+    if (!texture || texture != m_renderTextureCopy || !m_renderTextureCopyIsOwn || !m_renderTexture) return false;
+    return JigsawPuzzleGenerator::IsCompletelyTransparent(*m_renderTexture);
+}
+
+bool JigsawPuzzleGeneratorComponent::SaveRenderTextureCopy()
+{
+    if (!m_renderTextureCopy) return false;
+    try {
+        tess::SavePng(m_renderTextureCopy->ReadPixels(),
+                      (std::filesystem::path(tess::Framework::PersistentDataPath()) / kDebugAtlasFile).string());
+        return true;
+    } catch (const tess::Error& e) {
+        tess::Log::Error("The atlas could not be written: {}", e.Message());
+        return false;
+    }
+}
+
+}  // namespace Tessary2
