@@ -1,6 +1,7 @@
 // The player's data in the running game: what a quit, a kill and a later launch keep.
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
+#include "engine/io/File.h"
 #include "engine/scene/Scene.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
@@ -9,6 +10,7 @@
 #include "game/data/SqlManager.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
 #include "game/foundation/TimerComponent.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
 #include <cstdlib>
@@ -131,5 +133,32 @@ TEST(PlayerDataDrive, StateAndProgressSurviveAKillAndAQuitAndTheDailyValuesReset
     d.RunSeconds(2.5);
     EXPECT_EQ(newDays, 1) << "within a second of midnight, once";
     EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0);
+    std::filesystem::remove_all(Folder());
+}
+
+TEST(PlayerDataDrive, AResumeAfterALongAbsenceAsksForUnreadSupportMessagesUnlessTheGameCausedThePause)
+{
+    std::filesystem::remove_all(Folder());
+    drive::Driver d(Options("2027-03-07T10:00:00"));
+    auto& data = Launched(d);
+    auto fetches = [] {
+        std::string log = File::ReadText(Folder() / "data" / "device" / "calls.jsonl");
+        size_t n = 0;
+        for (size_t at = log.find("fetchUnreadInfo"); at != std::string::npos; at = log.find("fetchUnreadInfo", at + 1))
+            ++n;
+        return n;
+    };
+    d.Execute("away 45");
+    EXPECT_EQ(fetches(), 0u) << "a player without a win";
+    data.SetTotalGameWinCount(3);
+    d.Execute("away 3");
+    EXPECT_EQ(fetches(), 0u) << "a short absence";
+    d.Execute("away 45");
+    EXPECT_EQ(fetches(), 1u);
+    EXPECT_TRUE(data.NeedRunAppResumeTask());
+    KWJni::SetIsPausedByApp(true);
+    d.Execute("away 45");
+    EXPECT_EQ(fetches(), 1u) << "the game's own native screen";
+    EXPECT_FALSE(KWJni::IsPausedByApp());
     std::filesystem::remove_all(Folder());
 }
