@@ -101,69 +101,74 @@ std::vector<Asset> FormTables()
     return {groups.Finish(), forms.Finish()};
 }
 
-struct AdPlacement {
-    int id;
-    std::string name, type;  // short type: "ban", "int" or "rv"
-};
-const std::vector<AdPlacement> Placements = {
-    {1, "mainbanner", "ban"},      {2, "levelenter", "int"},  {3, "levelfinish", "int"}, {4, "levelexit", "int"},
-    {5, "videosubstitute", "int"}, {6, "pauseclose", "int"},  {101, "hintselect", "rv"}, {102, "hintgame", "rv"},
-    {103, "finishfive", "rv"},     {104, "dailybonus", "rv"}, {105, "coins", "rv"},      {106, "unlocklevel", "rv"},
-    {107, "finishbox", "rv"},      {108, "chest", "rv"},      {109, "postcard", "rv"},   {110, "watermark", "rv"},
-    {111, "frame", "rv"},
-};
-
-std::vector<Asset> AdTables()
+// The ad tables, authored as one JSON object of twelve arrays and baked as one asset each. The
+// ad manager relies on what is checked here.
+std::vector<Asset> AdTables(const fs::path& path)
 {
-    auto table = [](std::string name, Json rows) {
-        return Asset{"Assets/AdConfigs/" + name + ".json", "Base", rows.Dump(1) + "\n"};
+    const std::string file = "ads.json";
+    Json all = Json::Parse(ReadFile(path), file);
+    auto fail = [&](const std::string& why) { Throw(ErrorKind::Format, file, why); };
+    if (!all.IsObject()) fail("the ad tables are one JSON object");
+    const std::vector<std::string> names = {
+        "AdType",         "AdTokens",        "AdS3Switch",         "AdS3OpenLevel",
+        "AdS3Delay",      "AdS3RequireNums", "AdS3CoolDownPolicy", "AdS3CoolDown",
+        "AdS3FillPolicy", "AdS3BaseFill",    "AdS3TokensFill",     "AdS3PlatformFilter"};
+    for (auto& name : all.Keys())
+        if (std::find(names.begin(), names.end(), name) == names.end()) fail("an unknown table \"" + name + "\"");
+    auto rows = [&](const std::string& name) -> const Json& {
+        const Json* t = all.Find(name);
+        if (!t || !t->IsArray()) fail("the table " + name + " is an array");
+        return *t;
     };
-    Json types = Json::Array();
-    for (auto [e, s, c] : std::vector<std::tuple<const char*, const char*, const char*>>{{"Banner", "ban", "B"},
-                                                                                         {"Interstitial", "int", "I"},
-                                                                                         {"RewardedVideo", "rv", "V"},
-                                                                                         {"BBanner", "bb", "BB"},
-                                                                                         {"Native", "nat", "N"},
-                                                                                         {"CrossPromotion", "cp", "C"}})
-        types.Push(Json{{"EnumAdType", e}, {"AdShortType", s}, {"Ad2CTtype", c}, {"AdEnumName", e}});
-    Json tokens = Json::Array(), switches = Json::Array(), levels = Json::Array(), delays = Json::Array(),
-         require = Json::Array(), cooldowns = Json::Array();
-    for (auto& p : Placements) {
-        tokens.Push(Json{{"AdId", p.id}, {"AdName", p.name}, {"AdShortType", p.type}});
-        switches.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", true}, {"SupportNoAD", p.type != "rv"}});
-        int open = p.type == "rv" ? 1 : 2;
-        if (p.id == 103 || p.id == 107 || p.id == 108) open = 5;
-        levels.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", open}});
-        if (p.id >= 2 && p.id <= 6) {
-            delays.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", 1.0}});
-            require.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", 1}});
-        }
-        if (p.id != 104 && p.id != 1)
-            cooldowns.Push(Json{{"AdId", p.id}, {"AdAndroidConfig", p.type == "rv" ? "cd_video" : "cd_interstitial"}});
+    auto ids = [&](const std::string& name) {
+        std::set<int> found;
+        rows(name).ForEach([&](const Json& r) { found.insert(r.GetInt("AdId")); });
+        return found;
+    };
+    const std::set<std::string> kinds = {"Banner",  "Interstitial", "RewardedVideo",
+                                         "BBanner", "Native",       "CrossPromotion"};
+    std::set<std::string> shortTypes;
+    rows("AdType").ForEach([&](const Json& r) {
+        if (!kinds.count(r.GetString("AdEnumName")))
+            fail("AdType: \"" + r.GetString("AdEnumName") + "\" is no ad kind");
+        shortTypes.insert(r.GetString("AdShortType"));
+    });
+    std::set<int> tokens = ids("AdTokens"), switches = ids("AdS3Switch"), levels = ids("AdS3OpenLevel"),
+                  delays = ids("AdS3Delay");
+    std::vector<int> placements = {1, 2, 3, 4, 5, 6};
+    for (int id = 101; id <= 111; ++id) placements.push_back(id);
+    for (int id : placements) {
+        if (!tokens.count(id) || !switches.count(id) || !levels.count(id))
+            fail(fmt::format("placement {} needs rows in AdTokens, AdS3Switch and AdS3OpenLevel", id));
+        if (id >= 2 && id <= 6 && !delays.count(id)) fail(fmt::format("interstitial {} needs a row in AdS3Delay", id));
     }
-    Json policies = Json::Array();
-    policies.Push(Json{{"Name", "cd_interstitial"}, {"AdAndroidConfig", "1:60"}});
-    policies.Push(Json{{"Name", "cd_video"}, {"AdAndroidConfig", "1:5"}});
-    Json fills = Json::Array();
-    fills.Push(Json{{"Name", "fill_banner"}, {"AdAndroidConfig", "[B:7]"}});
-    fills.Push(Json{{"Name", "fill_interstitial"}, {"AdAndroidConfig", "[I:7]"}});
-    fills.Push(Json{{"Name", "fill_video"}, {"AdAndroidConfig", "[V:7,I:7]"}});
-    Json base = Json::Array();
-    base.Push(Json{{"AdShortType", "ban"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_banner"}});
-    base.Push(Json{{"AdShortType", "int"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_interstitial"}});
-    base.Push(Json{{"AdShortType", "rv"}, {"Country", "ALL"}, {"AdAndroidConfig", "fill_video"}});
-    return {table("AdType", types),
-            table("AdTokens", tokens),
-            table("AdS3Switch", switches),
-            table("AdS3OpenLevel", levels),
-            table("AdS3Delay", delays),
-            table("AdS3RequireNums", require),
-            table("AdS3CoolDownPolicy", policies),
-            table("AdS3CoolDown", cooldowns),
-            table("AdS3FillPolicy", fills),
-            table("AdS3BaseFill", base),
-            table("AdS3TokensFill", Json::Array()),
-            table("AdS3PlatformFilter", Json::Array())};
+    std::set<std::string> baseAll;
+    rows("AdS3BaseFill").ForEach([&](const Json& r) {
+        if (r.GetString("Country") == "ALL") baseAll.insert(r.GetString("AdShortType"));
+    });
+    rows("AdTokens").ForEach([&](const Json& r) {
+        if (!shortTypes.count(r.GetString("AdShortType")))
+            fail(fmt::format("AdTokens: placement {} has a short type AdType does not list", r.GetInt("AdId")));
+        if (!baseAll.count(r.GetString("AdShortType")))
+            fail("AdS3BaseFill: the kind \"" + r.GetString("AdShortType") + "\" needs an \"ALL\" row");
+    });
+    rows("AdS3TokensFill").ForEach([&](const Json& r) {
+        if (!shortTypes.count(r.GetString("AdShortType")))
+            fail("AdS3TokensFill: \"" + r.GetString("AdShortType") + "\" is not a short type of AdType");
+    });
+    rows("AdS3CoolDownPolicy").ForEach([&](const Json& r) {
+        std::string text = r.GetString("AdAndroidConfig");
+        size_t colon = text.find(':');
+        auto whole = [](std::string_view v) {
+            return !v.empty() && v.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!text.empty() && (colon == std::string::npos || !whole(std::string_view(text).substr(0, colon)) ||
+                              !whole(std::string_view(text).substr(colon + 1))))
+            fail("AdS3CoolDownPolicy: \"" + r.GetString("Name") + "\" is type:value in whole numbers");
+    });
+    std::vector<Asset> out;
+    for (auto& name : names) out.push_back({"Assets/AdConfigs/" + name + ".json", "Base", rows(name).Dump(1) + "\n"});
+    return out;
 }
 
 struct Catalogue {
@@ -404,7 +409,8 @@ void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<S
          }});
 
     baker.Add({"tables/forms", {}, "1", [] { return FormTables(); }});
-    baker.Add({"tables/ads", {}, "1", [] { return AdTables(); }});
+    fs::path ads = baker.Options().content / "ads.json";
+    baker.Add({"tables/ads", {ads}, "1", [ads] { return AdTables(ads); }});
 
     baker.Add({"tables/frames", {}, "1", [] {
                    Table t("CompletedFrame", {"Id", "Valid", "Sort", "Name", "Price", "InnerWidth"});
