@@ -2,9 +2,17 @@
 // a purchase goes through its screen and succeeds unless the player closes the card or the
 // device file injects "store.purchase"; a restore finds nothing; validation prices the products
 // the device file lists.
+//
+// An order stays open at the store, in `device/store.json`, from the request until its answer. As
+// a phone's store finishes a payment while the game is gone, an order left open by a game that
+// was killed succeeds, and is answered once the next run first asks whether billing works.
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/io/File.h"
+
+#include <filesystem>
 
 namespace tess::device {
 
@@ -21,33 +29,102 @@ struct Order {
     bool subscription = false;
 };
 
+std::filesystem::path OrdersPath(const DesktopDevice& d) { return std::filesystem::path(d.StateDir()) / "store.json"; }
+
+Json ToJson(const Order& o)
+{
+    Json j{{"productId", o.productId}, {"subscription", o.subscription}};
+    if (!o.payload.IsVoid() && !o.payload.IsNullText()) j["payload"] = o.payload.AsText();
+    return j;
+}
+
+// The open orders by number; an unreadable file holds none.
+Json ReadOrders(const DesktopDevice& d)
+{
+    auto path = OrdersPath(d);
+    if (!File::Exists(path)) return Json::Object();
+    auto orders = Json::TryParse(File::ReadText(path));
+    return orders && orders->IsObject() ? *orders : Json::Object();
+}
+
+void WriteOrders(const DesktopDevice& d, const Json& orders)
+{
+    try {
+        File::CreateDirectories(d.StateDir());
+        File::WriteAtomic(OrdersPath(d), orders.Dump(1));
+    } catch (const std::exception& e) {
+        Log::Warn("device: the store's open orders were not written: {}", e.what());
+    }
+}
+
+void OpenOrder(const DesktopDevice& d, int number, const Order& order)
+{
+    Json orders = ReadOrders(d);
+    orders[std::to_string(number)] = ToJson(order);
+    WriteOrders(d, orders);
+}
+
+void CloseOrder(const DesktopDevice& d, int number)
+{
+    Json orders = ReadOrders(d);
+    if (orders.Erase(std::to_string(number))) WriteOrders(d, orders);
+}
+
+void AnswerBought(DesktopDevice& d, const Order& order, int number)
+{
+    Json purchase = Json::Object();
+    if (order.subscription) purchase["autoRenewing"] = Json(true);
+    purchase["orderId"] = fmt::format("SANDBOX.{}", number);
+    purchase["productId"] = order.productId;
+    purchase["purchaseTime"] = DateTime::UtcNow().ToUnixMilliseconds();
+    purchase["quantity"] = 1;
+    if (!order.payload.IsVoid() && !order.payload.IsNullText())
+        purchase["obfuscatedAccountId"] = order.payload.AsText();
+    d.Answer("productPurchaseSucceeded", purchase.Dump());
+}
+
 Task<> StoreCard(DesktopDevice* d, std::shared_ptr<bool> bought)
 {
     *bought = co_await d->PlayCard(Kind::Store, kStoreSeconds);
 }
 
+int NextOrderNumber(const DesktopDevice& d)
+{
+    // Numbers go on from those still open, so that a leftover is never overwritten.
+    static int s_orders = 0;
+    Json open = ReadOrders(d);
+    for (auto& key : open.Keys()) s_orders = std::max(s_orders, std::atoi(key.c_str()));
+    return ++s_orders;
+}
+
 void Purchase(DesktopDevice& d, Order order)
 {
-    static int s_orders = 0;
     DesktopDevice* device = &d;
     auto bought = std::make_shared<bool>(false);
+    int number = NextOrderNumber(d);
+    OpenOrder(d, number, order);
     d.ShowScreen(
         Kind::Store, [device, bought] { return StoreCard(device, bought); },
-        [device, bought, order, number = ++s_orders] {
+        [device, bought, order, number] {
+            CloseOrder(*device, number);
             if (!*bought || device->Config().Failure("store.purchase")) {
                 device->Answer("productPurchaseFailed", order.productId);
                 return;
             }
-            Json purchase = Json::Object();
-            if (order.subscription) purchase["autoRenewing"] = Json(true);
-            purchase["orderId"] = fmt::format("SANDBOX.{}", number);
-            purchase["productId"] = order.productId;
-            purchase["purchaseTime"] = DateTime::UtcNow().ToUnixMilliseconds();
-            purchase["quantity"] = 1;
-            if (!order.payload.IsVoid() && !order.payload.IsNullText())
-                purchase["obfuscatedAccountId"] = order.payload.AsText();
-            device->Answer("productPurchaseSucceeded", purchase.Dump());
+            AnswerBought(*device, order, number);
         });
+}
+
+// Orders a killed game left open, answered once the next run asks whether billing works.
+void DeliverLeftovers(DesktopDevice& d, const Json& leftovers)
+{
+    leftovers.ForEachMember([&](const std::string& key, const Json& o) {
+        Order order{o.GetString("productId"), NativeValue(), o.GetBool("subscription")};
+        if (auto* payload = o.Find("payload"); payload && payload->IsString())
+            order.payload = NativeValue(payload->AsString());
+        CloseOrder(d, std::atoi(key.c_str()));
+        AnswerBought(d, order, std::atoi(key.c_str()));
+    });
 }
 
 RowHandler Buy(bool subscription)
@@ -61,8 +138,14 @@ RowHandler Buy(bool subscription)
 
 void AddBilling(DesktopDevice& d)
 {
-    d.Add(kIap, "isIAPSupported", 0,
-          [](DesktopDevice& dev, const NativeArgs&) { return NativeValue(dev.Config().storeSupported); });
+    auto leftovers = std::make_shared<Json>(ReadOrders(d));
+    d.Add(kIap, "isIAPSupported", 0, [leftovers](DesktopDevice& dev, const NativeArgs&) {
+        if (dev.Config().storeSupported && !leftovers->Empty()) {
+            DeliverLeftovers(dev, *leftovers);
+            *leftovers = Json::Object();
+        }
+        return NativeValue(dev.Config().storeSupported);
+    });
     d.AddDefault(kIap, "isIAPNoAD", 0, false);
     d.AddDefault(kIap, "isSubscriptionInited", 0, true);
     d.AddDefault(kIap, "getSubscriptions", 0, NativeValue("[]"));
