@@ -3,7 +3,6 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
-#include "framework/setting/SettingComponent.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/SDKAdjust.h"
 #include "game/data/DataManagerComponent.h"
@@ -60,22 +59,21 @@ int ADMgr::PlayerCounters::TotalGameRound() const
 {
     return GameEntry::DataManager ? GameEntry::DataManager->TotalGameRound() : 0;
 }
-// The watched and shown counts live in the framework's settings, never backed up.
 int ADMgr::PlayerCounters::TodayWatchVideoCount() const
 {
-    return GameEntry::Setting ? GameEntry::Setting->GetInt(kTodayWatchVideoCountKey, 0) : 0;
+    return GameEntry::DataManager ? GameEntry::DataManager->TodayWatchVideoCount() : 0;
 }
 void ADMgr::PlayerCounters::SetTodayWatchVideoCount(int value)
 {
-    if (GameEntry::Setting) GameEntry::Setting->SetInt(kTodayWatchVideoCountKey, value);
+    if (GameEntry::DataManager) GameEntry::DataManager->SetTodayWatchVideoCount(value);
 }
 void ADMgr::PlayerCounters::AddInterstitialShown()
 {
-    if (auto* s = GameEntry::Setting) s->SetInt(kTotalFsAdTimeKey, s->GetInt(kTotalFsAdTimeKey, 0) + 1);
+    if (auto* d = GameEntry::DataManager) d->SetTotalFsAdTime(d->TotalFsAdTime() + 1);
 }
 void ADMgr::PlayerCounters::AddVideoShown()
 {
-    if (auto* s = GameEntry::Setting) s->SetInt(kTotalRvAdTimeKey, s->GetInt(kTotalRvAdTimeKey, 0) + 1);
+    if (auto* d = GameEntry::DataManager) d->SetTotalRvAdTime(d->TotalRvAdTime() + 1);
 }
 
 // -- life --

@@ -192,10 +192,6 @@ public:
         virtual void SetTodayWatchVideoCount(int value);
         virtual void AddInterstitialShown();  // `TotalFsAdTime`
         virtual void AddVideoShown();         // `TotalRvAdTime`
-
-        static constexpr const char* kTodayWatchVideoCountKey = "TodayWatchVideoCountKey";
-        static constexpr const char* kTotalFsAdTimeKey = "TotalFsAdTimeKey";
-        static constexpr const char* kTotalRvAdTimeKey = "TotalRvAdTimeKey";
     };
 
     ADMgr();

@@ -1,16 +1,51 @@
-// Purchasable items. `IAPNoADBundle` is the kind of the ad-free bundles.
+// Purchasable products and the pending-purchase list. A product is configured with the purchase
+// manager; its Android store id is the key of every lookup, validation and purchase. The kind
+// decides how a delivery is reported and shown: `IAPDataNormal` is a coin pack, `IAPNoADBundle` a
+// bundle that removes ads and brings coins; a plain `IAPData` gives nothing.
 #pragma once
 
+#include "game/analytics/RoStaRecord.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Tessary2 {
 
 class IAPData {
 public:
     virtual ~IAPData() = default;
-    std::string ProductId;
+    virtual std::shared_ptr<IAPData> Clone() const { return std::make_shared<IAPData>(*this); }
+    const std::string& iapId() const { return googlePlayIapId; }
+
+    int32_t no = 0;   // product number; not read by the game
+    float price = 0;  // US dollars: the statistics and the default price text
+    std::string apppStoreIapId;
+    std::string googlePlayIapId;
+    bool isConsumedIAP = true;
+    RoStaRecord::RoStaIapPageId pageId = RoStaRecord::RoStaIapPageId::None;
 };
 
-class IAPNoADBundle : public IAPData {};
+// A coin pack of `coinNum` coins.
+class IAPDataNormal final : public IAPData {
+public:
+    std::shared_ptr<IAPData> Clone() const override { return std::make_shared<IAPDataNormal>(*this); }
+    int32_t coinNum = 0;
+};
+
+// A no-ads bundle; `coinNum` coins come with it.
+class IAPNoADBundle final : public IAPData {
+public:
+    IAPNoADBundle() { isConsumedIAP = false; }
+    std::shared_ptr<IAPData> Clone() const override { return std::make_shared<IAPNoADBundle>(*this); }
+    int32_t coinNum = 0;
+};
+
+// The pending purchases, newest first.
+class AllIAPDatas {
+public:
+    std::vector<std::shared_ptr<IAPData>> datas;
+};
 
 }  // namespace Tessary2

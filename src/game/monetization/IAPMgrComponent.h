@@ -1,18 +1,98 @@
-// The purchase manager: delivers bought items and tells who listens.
+// The purchase manager: sells coin packs and no-ads bundles through the billing bridge. It asks
+// the store to validate the product ids and caches the localized prices, keeps purchases that
+// were started but not yet answered in "/iap.dat" under the persistent data path (so a result
+// that comes after a restart is still delivered), and delivers each result once: statistics, a
+// thank-you toast, the coins, `eventPurchaseSuccessed`, `IAPPurchasedEventArgs` when the toast
+// closes, and the player's "paid" tag.
+//
+// No screen offers a purchase in this configuration (`IsSupportIAP` is false); validation, the
+// price cache and the delivery of pending purchases run all the same. Main thread only.
 #pragma once
 
 #include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/JsonHelper.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class VLPurchase;
 
 namespace Tessary2 {
 
 class IAPData;
+class IAPDataNormal;
+class IAPNoADBundle;
+class AllIAPDatas;
 
 class IAPMgrComponent final : public tess::Component {
 public:
-    // Raised on the main thread once a purchase has been delivered, with the item. While it has a
-    // handler the manager does not add a coin pack's coins itself.
+    IAPMgrComponent();
+    ~IAPMgrComponent() override;
+
+    static constexpr int32_t kMaxConsumedIAPCount = 3;                  // pending entries one consumable may have
+    static constexpr const char* kPricesKey = "IAPPrices";              // framework setting
+    static constexpr const char* kHasPurchasedKey = "HasPurchasedIAP";  // engine preference, 1 or 0
+    static constexpr const char* kPendingFile = "/iap.dat";
+
+    // Raised on the main thread once a purchase has been delivered, with the item. A handler that
+    // gives the player this product's coins itself calls `ClaimCredit` while it runs; otherwise
+    // the manager adds them, whoever else listens.
     tess::Signal<IAPData*> eventPurchaseSuccessed;
+    void ClaimCredit() { m_creditClaimed = true; }
+
+    bool IsSupportIAP() const { return false; }
+
+    // -- products: the coin packs, then the bundles (remove-ads, then the mega bundle) --
+    std::vector<IAPData*> GetAllIapDatas() const;
+    const std::vector<std::shared_ptr<IAPDataNormal>>& GetAllNormalIapDatas() const { return allIapNormalDatas; }
+    const std::vector<std::shared_ptr<IAPNoADBundle>>& GetAllNoADBundleDatas() const { return allIapNoADBundleDatas; }
+    std::vector<std::string> GetAllProductIDs() const;
+    // Replaces the configured products (the scene's list by default).
+    void SetProducts(std::vector<std::shared_ptr<IAPDataNormal>> packs,
+                     std::vector<std::shared_ptr<IAPNoADBundle>> bundles);
+
+    // -- prices --
+    // The cached localized price, else `defaultPrice`; null for a price that is not text.
+    NullableText GetIAPPriceOfProductId(const std::string& pid, const NullableText& defaultPrice);
+    // Loaded from "IAPPrices" on first use; none without a stored object.
+    const std::map<std::string, NullableText>* GetAllIapPrices();
+    void ClearCachedIAPPrice();
+    void ValidateIAPIds();
+
+    // -- purchases --
+    // Records the product as pending, then opens the store.
+    void StartPurchase(const IAPData& product);
+    const AllIAPDatas& PurchasingIAPs() const { return *purchasingIAPs; }
+    bool HasPurchasedIAP() const;
+    void SetHasPurchasedIAP(bool value);
+
+    // -- the receiver's events --
+    void OnIabPurchaseFinished(const VLPurchase& purchase, const NullableText& error);
+    void OnIabValidateFinished(const NullableText& iapPrices);
+    void OnIabSetupFinished(bool isIabSupported);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void LoadCachedPurchasingDatas();
+    void SavePurchasingIAPs();
+    bool AddPurchasingIAP(const IAPData& product);
+    void RemovingPurchasingIAP(const IAPData& entry);
+    static std::string PendingPath();
+
+    std::vector<std::shared_ptr<IAPDataNormal>> allIapNormalDatas;
+    std::vector<std::shared_ptr<IAPNoADBundle>> allIapNoADBundleDatas;
+    std::unique_ptr<AllIAPDatas> purchasingIAPs;
+    std::optional<std::map<std::string, NullableText>> allIapPrices;
+    bool iapIsValidating = false;
+    bool iapIsValidated = false;
+    bool m_creditClaimed = false;
 };
 
 }  // namespace Tessary2

@@ -117,7 +117,7 @@ protected:
     static DesktopDevice& Device() { return *DesktopDevice::Current(); }
     static ADMgr& Ads() { return ADMgr::S(); }
     static bool BreakOpen() { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIADBreakForm); }
-    static int Watched() { return GameEntry::Setting->GetInt("TodayWatchVideoCountKey", 0); }
+    static int Watched() { return GameEntry::DataManager->TodayWatchVideoCount(); }
     void Run(const std::string& line) { driver->Execute(line); }
 
     // What a screen does on the watch button's tap.
@@ -193,7 +193,7 @@ TEST_F(AdFlow, AnInterstitialShowsAfterItsDelayBehindTheOverlayAndThenCoolsDown)
     ASSERT_TRUE(Ads().AskForAnInterstitial(3, true));
     ASSERT_TRUE(Ads().ShowInterstitialAD(3, 0.3f));
     EXPECT_FALSE(Ads().AskForAnInterstitial(3, true));
-    EXPECT_EQ(GameEntry::Setting->GetInt("TotalFsAdTimeKey", 0), 1);
+    EXPECT_EQ(GameEntry::DataManager->TotalFsAdTime(), 1);
     Run("wait 0.9");
     EXPECT_FALSE(BreakOpen());
     Run("wait 0.2");

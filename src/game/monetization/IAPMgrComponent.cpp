@@ -1,0 +1,351 @@
+#include "game/monetization/IAPMgrComponent.h"
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/io/File.h"
+#include "engine/io/Preferences.h"
+#include "framework/base/FrameworkComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/setting/SettingComponent.h"
+#include "game/analytics/RoAppConfig.h"
+#include "game/analytics/RoStaRecord.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/UIExtension.h"
+#include "game/monetization/IAPData.h"
+#include "game/monetization/VLPurchase.h"
+#include "game/platform/HNRAnalyticsService.h"
+#include "game/platform/KWJni.h"
+#include "game/platform/NBNimboMessenger.h"
+#include "game/shell/GameEntry.h"
+#include "game/shell/TasksMgrComponent.h"
+
+namespace Tessary2 {
+
+namespace {
+
+using N = NBNimboMessenger;
+constexpr float kToastSeconds = 3;
+constexpr const char* kForwardSwitch = "tamrel_ktforward_enable";
+
+// The configured products: three coin packs, then the remove-ads and the mega bundle.
+template <class T> std::shared_ptr<T> Product(int no, float price, const char* id, int coins)
+{
+    auto p = std::make_shared<T>();
+    p->no = no;
+    p->price = price;
+    p->apppStoreIapId = id;
+    p->googlePlayIapId = id;
+    p->coinNum = coins;
+    return p;
+}
+
+// One pending entry as stored: its kind and every field.
+tess::Json ToJson(const IAPData& d)
+{
+    tess::Json j{{"no", d.no},
+                 {"price", d.price},
+                 {"apppStoreIapId", d.apppStoreIapId},
+                 {"googlePlayIapId", d.googlePlayIapId},
+                 {"isConsumedIAP", d.isConsumedIAP},
+                 {"pageId", static_cast<int>(d.pageId)}};
+    if (auto* n = dynamic_cast<const IAPDataNormal*>(&d)) {
+        j["kind"] = "IAPDataNormal";
+        j["coinNum"] = n->coinNum;
+    } else if (auto* b = dynamic_cast<const IAPNoADBundle*>(&d)) {
+        j["kind"] = "IAPNoADBundle";
+        j["coinNum"] = b->coinNum;
+    } else {
+        j["kind"] = "IAPData";
+    }
+    return j;
+}
+
+std::shared_ptr<IAPData> FromJson(const tess::Json& j)
+{
+    std::string kind = j.GetString("kind");
+    std::shared_ptr<IAPData> d;
+    if (kind == "IAPDataNormal") {
+        auto n = std::make_shared<IAPDataNormal>();
+        n->coinNum = j.GetInt("coinNum");
+        d = n;
+    } else if (kind == "IAPNoADBundle") {
+        auto b = std::make_shared<IAPNoADBundle>();
+        b->coinNum = j.GetInt("coinNum");
+        d = b;
+    } else if (kind == "IAPData") {
+        d = std::make_shared<IAPData>();
+    } else {
+        tess::Throw(tess::ErrorKind::Format, "iap.dat", "an entry of unknown kind \"" + kind + "\"");
+    }
+    d->no = j.GetInt("no");
+    d->price = j.GetFloat("price");
+    d->apppStoreIapId = j.GetString("apppStoreIapId");
+    d->googlePlayIapId = j.GetString("googlePlayIapId");
+    d->isConsumedIAP = j.GetBool("isConsumedIAP", true);
+    d->pageId = static_cast<RoStaRecord::RoStaIapPageId>(j.GetInt("pageId"));
+    return d;
+}
+
+int Coins(const IAPData& d)
+{
+    if (auto* n = dynamic_cast<const IAPDataNormal*>(&d)) return n->coinNum;
+    if (auto* b = dynamic_cast<const IAPNoADBundle*>(&d)) return b->coinNum;
+    return 0;
+}
+
+}  // namespace
+
+IAPMgrComponent::IAPMgrComponent()
+{
+    allIapNormalDatas = {Product<IAPDataNormal>(1, 1.99f, "tessary.coins.small", 500),
+                         Product<IAPDataNormal>(2, 4.99f, "tessary.coins.medium", 1500),
+                         Product<IAPDataNormal>(3, 9.99f, "tessary.coins.large", 3500)};
+    allIapNoADBundleDatas = {Product<IAPNoADBundle>(4, 2.99f, "tessary.noads", 200),
+                             Product<IAPNoADBundle>(5, 7.99f, "tessary.noads.mega", 2500)};
+}
+
+IAPMgrComponent::~IAPMgrComponent() = default;
+
+void IAPMgrComponent::SetProducts(std::vector<std::shared_ptr<IAPDataNormal>> packs,
+                                  std::vector<std::shared_ptr<IAPNoADBundle>> bundles)
+{
+    allIapNormalDatas = std::move(packs);
+    allIapNoADBundleDatas = std::move(bundles);
+}
+
+void IAPMgrComponent::OnCreate()
+{
+    N::eventIabPurchaseFinished.Add(this, &IAPMgrComponent::OnIabPurchaseFinished);
+    N::eventIabValidateFinished.Add(this, &IAPMgrComponent::OnIabValidateFinished);
+    N::eventIabSetupFinished.Add(this, &IAPMgrComponent::OnIabSetupFinished);
+    LoadCachedPurchasingDatas();
+    if (KWJni::IsIAPSupported()) {
+        ValidateIAPIds();
+        iapIsValidated = true;
+    }
+    if (!HasPurchasedIAP())
+        SetHasPurchasedIAP(KWJni::IsIAPNoAD());
+    else if (RoAppConfig::GetGameFunctionSettingBool(kForwardSwitch, true))
+        HNRAnalyticsService_Android::SetControlUserTag(std::string("paid"));
+    if (KWJni::IsTestOn("")) tess::Log::Info("userType = {}", HasPurchasedIAP() ? "paid" : "free");
+}
+
+void IAPMgrComponent::OnDestroy()
+{
+    N::eventIabPurchaseFinished.Remove(this, &IAPMgrComponent::OnIabPurchaseFinished);
+    N::eventIabValidateFinished.Remove(this, &IAPMgrComponent::OnIabValidateFinished);
+    N::eventIabSetupFinished.Remove(this, &IAPMgrComponent::OnIabSetupFinished);
+}
+
+// -- products and prices --
+
+std::vector<IAPData*> IAPMgrComponent::GetAllIapDatas() const
+{
+    std::vector<IAPData*> all;
+    for (auto& p : allIapNormalDatas) all.push_back(p.get());
+    for (auto& p : allIapNoADBundleDatas) all.push_back(p.get());
+    return all;
+}
+
+std::vector<std::string> IAPMgrComponent::GetAllProductIDs() const
+{
+    std::vector<std::string> ids;
+    for (auto* p : GetAllIapDatas()) ids.push_back(p->googlePlayIapId);
+    return ids;
+}
+
+void IAPMgrComponent::ValidateIAPIds()
+{
+    if (!KWJni::IsIAPSupported() || iapIsValidating) return;
+    KWJni::ValidateIAPIds(GetAllProductIDs());
+    iapIsValidating = true;
+}
+
+void IAPMgrComponent::OnIabSetupFinished(bool isIabSupported)
+{
+    if (iapIsValidated || !isIabSupported) return;
+    ValidateIAPIds();
+    iapIsValidated = true;
+}
+
+void IAPMgrComponent::OnIabValidateFinished(const NullableText& iapPrices)
+{
+    iapIsValidating = false;
+    // Short answers such as "{}" keep the previous table.
+    if (!iapPrices || iapPrices->size() <= 2 || !GameEntry::Setting) return;
+    allIapPrices.reset();
+    GameEntry::Setting->SetString(kPricesKey, *iapPrices);
+}
+
+const std::map<std::string, NullableText>* IAPMgrComponent::GetAllIapPrices()
+{
+    if (allIapPrices) return &*allIapPrices;
+    std::string text = GameEntry::Setting ? GameEntry::Setting->GetString(kPricesKey, "") : "";
+    if (text.empty()) return nullptr;
+    tess::Json prices = tess::Json::Parse(text, kPricesKey);
+    if (!prices.IsObject()) return nullptr;
+    std::map<std::string, NullableText> cache;
+    prices.ForEachMember([&](const std::string& id, const tess::Json& price) {
+        cache[id] = price.IsString() ? NullableText(price.AsString()) : std::nullopt;
+    });
+    allIapPrices = std::move(cache);
+    return &*allIapPrices;
+}
+
+NullableText IAPMgrComponent::GetIAPPriceOfProductId(const std::string& pid, const NullableText& defaultPrice)
+{
+    if (auto* prices = GetAllIapPrices())
+        if (auto it = prices->find(pid); it != prices->end()) return it->second;
+    return defaultPrice;
+}
+
+void IAPMgrComponent::ClearCachedIAPPrice()
+{
+    if (GameEntry::Setting) GameEntry::Setting->SetString(kPricesKey, "");
+    allIapPrices.reset();
+}
+
+// -- the paid tag --
+
+bool IAPMgrComponent::HasPurchasedIAP() const { return tess::Preferences::GetInt(kHasPurchasedKey, 0) == 1; }
+
+void IAPMgrComponent::SetHasPurchasedIAP(bool value)
+{
+    tess::Preferences::SetInt(kHasPurchasedKey, value ? 1 : 0);
+    const char* tag = value ? "paid" : "free";
+    if (RoAppConfig::GetGameFunctionSettingBool(kForwardSwitch, true))
+        HNRAnalyticsService_Android::SetControlUserTag(std::string(tag));
+    if (KWJni::IsTestOn("")) tess::Log::Info("userType = {}", tag);
+}
+
+// -- pending purchases --
+
+std::string IAPMgrComponent::PendingPath() { return tess::Framework::PersistentDataPath() + kPendingFile; }
+
+void IAPMgrComponent::LoadCachedPurchasingDatas()
+{
+    if (purchasingIAPs) return;
+    auto list = std::make_unique<AllIAPDatas>();
+    try {
+        std::string path = PendingPath();
+        if (tess::File::Exists(path)) {
+            std::string text = tess::File::ReadText(path);
+            if (!text.empty()) {
+                tess::Json stored = tess::Json::Parse(text, path);
+                const tess::Json* datas = stored.Find("datas");
+                if (!datas || !datas->IsArray()) tess::Throw(tess::ErrorKind::Format, path, "no pending list");
+                datas->ForEach([&](const tess::Json& entry) { list->datas.push_back(FromJson(entry)); });
+            }
+        }
+    } catch (const std::exception& e) {
+        // An unreadable or foreign file gives an empty list; the file is left as it is.
+        tess::Log::Warn("[IAPMgr] the pending purchases were not read: {}", e.what());
+        list = std::make_unique<AllIAPDatas>();
+    }
+    purchasingIAPs = std::move(list);
+}
+
+void IAPMgrComponent::SavePurchasingIAPs()
+{
+    tess::Json datas = tess::Json::Array();
+    for (auto& d : purchasingIAPs->datas) datas.Push(ToJson(*d));
+    try {
+        tess::File::WriteAtomic(PendingPath(), tess::Json{{"datas", datas}}.Dump());
+    } catch (const std::exception& e) {
+        tess::Log::Warn("[IAPMgr] the pending purchases were not written: {}", e.what());
+    }
+}
+
+bool IAPMgrComponent::AddPurchasingIAP(const IAPData& product)
+{
+    auto& datas = purchasingIAPs->datas;
+    if (datas.empty()) {
+        datas.push_back(product.Clone());
+    } else {
+        int limit = product.isConsumedIAP ? kMaxConsumedIAPCount : 1;
+        int count = 0;
+        for (auto& d : datas)
+            if (d->googlePlayIapId == product.googlePlayIapId && ++count >= limit) return false;
+        datas.insert(datas.begin(), product.Clone());
+    }
+    SavePurchasingIAPs();
+    return true;
+}
+
+void IAPMgrComponent::RemovingPurchasingIAP(const IAPData& entry)
+{
+    auto& datas = purchasingIAPs->datas;
+    if (datas.empty()) return;
+    std::string id = entry.googlePlayIapId;
+    if (entry.isConsumedIAP) {
+        auto it = std::find_if(datas.begin(), datas.end(), [&](auto& d) { return d->googlePlayIapId == id; });
+        if (it != datas.end()) datas.erase(it);
+    } else {
+        std::erase_if(datas, [&](auto& d) { return d->googlePlayIapId == id; });
+    }
+    SavePurchasingIAPs();
+}
+
+void IAPMgrComponent::StartPurchase(const IAPData& product)
+{
+    AddPurchasingIAP(product);
+    // Also when the list is full: the store decides.
+    KWJni::Startpurchase(product.googlePlayIapId);
+}
+
+// -- delivery --
+
+void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const NullableText& error)
+{
+    if (error) return;
+    auto* data = GameEntry::DataManager;
+    if (data) {
+        tess::DateTime today = tess::DateTime::Today();
+        data->SetLastPayTime(today);
+        if (data->FirstPayTime() == tess::DateTime::MinValue()) data->SetFirstPayTime(today);
+    }
+    auto& datas = purchasingIAPs->datas;
+    auto found =
+        std::find_if(datas.begin(), datas.end(), [&](auto& d) { return d->googlePlayIapId == purchase.productId; });
+    // A result for a product that is not pending gives nothing.
+    if (found == datas.end()) return;
+    std::shared_ptr<IAPData> entry = *found;
+
+    int coins = 0;
+    int payId = 0;
+    if (dynamic_cast<IAPDataNormal*>(entry.get())) payId = RoStaRecord::BuyCoins;
+    if (dynamic_cast<IAPNoADBundle*>(entry.get())) payId = RoStaRecord::BuyNoAD;
+    if (payId) {
+        coins = Coins(*entry);
+        int level = (data ? data->TotalGameWinCount() : 0) + 1;
+        if (RoStaRecord::FirstPayMaxLevel() == 1) RoStaRecord::SetFirstPayMaxLevel(level);
+        RoStaRecord::OnPay(entry->price, payId, VLSta::IapType::Dollars, entry->pageId, level);
+        tess::Ref<IAPMgrComponent> self(this);
+        if (GameEntry::UI)
+            UIExtension::OpenUIForm(
+                GameEntry::UI, EnumUIForm::UISmallDialogForm,
+                OpenSmallDialogFormParam::Create(kToastSeconds, Loc::Get("ThanksForYourPurchase"), true, [self, coins] {
+                    if (self && GameEntry::Event)
+                        GameEntry::Event->Fire(self.Get(), IAPPurchasedEventArgs::Create(true, coins));
+                }));
+    }
+
+    // A listener that credits this product claims it; the banner fixes, which credit nothing, do
+    // not, so the coins are never lost.
+    m_creditClaimed = false;
+    eventPurchaseSuccessed(entry.get());
+    bool claimed = m_creditClaimed;
+    m_creditClaimed = false;
+    if (!claimed && coins != 0 && data) {
+        data->SetCoinCount(data->CoinCount() + coins);
+        data->RefreshDisplayingCoinCount();
+        if (GameEntry::TaskMgr) GameEntry::TaskMgr->OnPurchaseSucceed();
+    }
+    RemovingPurchasingIAP(*entry);
+    SetHasPurchasedIAP(true);
+}
+
+}  // namespace Tessary2

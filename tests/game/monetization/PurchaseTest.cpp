@@ -1,0 +1,224 @@
+// Purchases as a player meets them, against the sandbox store: the pending list and its limits,
+// a delivered pack credited exactly once whoever listens, payment dates, a failed purchase, and a
+// purchase whose result comes only after the game was killed.
+#include "device/Device.h"
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/core/DateTime.h"
+#include "engine/io/File.h"
+#include "engine/io/Preferences.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Layout.h"
+#include "framework/base/FrameworkComponent.h"
+#include "framework/base/FrameworkSetup.h"
+#include "framework/datatable/DataTableComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "game/data/DRUIForm.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/SettingMgr.h"
+#include "game/data/YRMCloudBackupSettingHelper.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/TimerComponent.h"
+#include "game/foundation/VexoFormEx.h"
+#include "game/monetization/IAPData.h"
+#include "game/monetization/IAPMgrComponent.h"
+#include "game/platform/NBNimboMessenger.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace Tessary2::test {
+namespace {
+
+using tess::device::DesktopDevice;
+
+// Stands in for the thank-you toast; closing it runs its close action.
+class ThanksProbe final : public VexoFormEx {
+public:
+    static inline std::vector<std::function<void()>> actions;
+
+protected:
+    void OnOpen(const tess::UserData& userData) override
+    {
+        VexoFormEx::OnOpen(userData);
+        if (auto* param = userData.As<OpenSmallDialogFormParam>()) actions.push_back(param->CloseDialogAction);
+    }
+};
+
+std::filesystem::path Package() { return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package"; }
+
+tess::Task<std::unique_ptr<tess::Node>> LoadForm(std::string asset)
+{
+    co_await tess::NextFrame();
+    co_return tess::Layout::Parse("<Form class=\"ThanksProbe\"/>", asset);
+}
+
+std::unique_ptr<tess::Scene> ShopScene(const std::string& dataDir)
+{
+    tess::Framework::SetPersistentDataPath(dataDir);
+    if (!tess::Preferences::IsOpen()) tess::Preferences::Open(std::filesystem::path(dataDir) / "preferences.json");
+    tess::ComponentRegistry::Register<ThanksProbe>("ThanksProbe");
+    auto scene = std::make_unique<tess::Scene>("Game");
+    tess::Node* framework = scene->Root().CreateChild("GameFramework");
+    framework->Rect().Stretch();
+    tess::AddFrameworkComponents(*framework, {{}, Package()});
+    GameEntry::CollectFrameworkComponents();
+    GameEntry::UI->SetGroupHelperFactory([] { return std::make_unique<VexoGroupHelper>(); });
+    GameEntry::UI->SetFormLoader(LoadForm);
+    GameEntry::DataTable->CreateDataTable<DRUIGroup>().ParseData("\t3000\t\tTop\t3000\n");
+    GameEntry::DataTable->CreateDataTable<DRUIForm>().ParseData(
+        "\t3004\t\tUISmallDialogForm\t3000\t3004\tTrue\tFalse\n");
+    GameEntry::UI->AddUIGroup("Top", 3000);
+    // The player's settings store, as the game scene has it.
+    auto store = std::make_unique<CloudBackup::Runtime::SettingMgr>();
+    store->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
+    scene->Root().CreateChild("CloudBackup")->AddComponent(std::move(store));
+    tess::Node* game = scene->Root().CreateChild("Game");
+    GameEntry::Timer = game->AddComponent<TimerComponent>();
+    GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
+    GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
+    game->AddComponent<NBNimboMessenger>();
+    GameEntry::IAPMgr = game->AddComponent<IAPMgrComponent>();
+    return scene;
+}
+
+class Purchase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ThanksProbe::actions.clear();
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dataDir = TestFolder("shop-" + test).string();
+        std::filesystem::remove_all(dataDir);
+        Launch();
+    }
+    void TearDown() override { Kill(); }
+    void Launch()
+    {
+        tess::drive::DriverOptions o;
+        o.app.dataDir = dataDir;
+        std::string dir = dataDir;
+        o.scene = [dir](tess::Application&) { return ShopScene(dir); };
+        driver = std::make_unique<tess::drive::Driver>(o);
+        driver->RunFrames(2);
+    }
+    // Ends the run without an orderly quit.
+    void Kill()
+    {
+        driver.reset();
+        GameEntry::ClearHandles();
+        tess::Preferences::Close();
+    }
+    void Run(const std::string& line) { driver->Execute(line); }
+    static IAPMgrComponent& Shop() { return *GameEntry::IAPMgr; }
+    static DataManagerComponent& Data() { return *GameEntry::DataManager; }
+    static IAPData& Product(int position) { return *Shop().GetAllIapDatas().at(position); }
+    static int Coins(int position) { return dynamic_cast<IAPDataNormal&>(Product(position)).coinNum; }
+    static size_t Pending() { return Shop().PurchasingIAPs().datas.size(); }
+
+    std::string dataDir;
+    std::unique_ptr<tess::drive::Driver> driver;
+};
+
+TEST_F(Purchase, PendingEntriesAreLimitedAndEachResultIsDeliveredOnce)
+{
+    int start = Data().CoinCount();
+    for (int i = 0; i < 4; ++i) Shop().StartPurchase(Product(0));
+    Shop().StartPurchase(Product(3));
+    Shop().StartPurchase(Product(3));
+    // A consumable pack is pending at most three times, a bundle once; the store opened for each.
+    EXPECT_EQ(Pending(), 4u);
+    Run("wait 3");
+    // Six results: three pack deliveries and one bundle; the rest find nothing pending.
+    EXPECT_EQ(Pending(), 0u);
+    auto& bundle = dynamic_cast<IAPNoADBundle&>(Product(3));
+    EXPECT_EQ(Data().CoinCount(), start + 3 * Coins(0) + bundle.coinNum);
+    EXPECT_EQ(ThanksProbe::actions.size(), 4u);
+    EXPECT_TRUE(Shop().HasPurchasedIAP());
+}
+
+TEST_F(Purchase, ADeliveredPackIsCreditedOnceWhoeverListens)
+{
+    struct Case {
+        const char* listener;
+        bool claims;
+        int listeners;
+    };
+    // Nobody; a listener that only undoes a banner offset; one that credits the coins itself.
+    const Case cases[] = {{"none", false, 0}, {"banner fix", false, 1}, {"coin shop", true, 1}};
+    for (auto& c : cases) {
+        int heard = 0;
+        int id = 0;
+        if (c.listeners)
+            id = Shop().eventPurchaseSuccessed.Add([&heard, &c](IAPData*) {
+                ++heard;
+                if (c.claims) GameEntry::IAPMgr->ClaimCredit();
+            });
+        int before = Data().CoinCount();
+        Shop().StartPurchase(Product(1));
+        Run("wait 1.5");
+        EXPECT_EQ(heard, c.listeners) << c.listener;
+        EXPECT_EQ(Data().CoinCount(), before + (c.claims ? 0 : Coins(1))) << c.listener;
+        if (id) Shop().eventPurchaseSuccessed.RemoveId(id);
+    }
+    // The toast's close tells the shop how many coins came.
+    int announced = -1;
+    GameEntry::Event->Subscribe(IAPPurchasedEventArgs::EventId(),
+                                tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs& e) {
+                                    announced = static_cast<IAPPurchasedEventArgs&>(e).AddCoinNums;
+                                }));
+    ASSERT_FALSE(ThanksProbe::actions.empty());
+    ThanksProbe::actions.back()();
+    Run("wait 0.1");
+    EXPECT_EQ(announced, Coins(1));
+}
+
+TEST_F(Purchase, TheFirstPaymentDayIsKeptAndAFailedPurchaseChangesNothing)
+{
+    Run("clock 2027-03-07T10:00:00");
+    Shop().StartPurchase(Product(0));
+    Run("wait 1.5");
+    EXPECT_EQ(Data().FirstPayTime().Date(), tess::DateTime(2027, 3, 7).Date());
+    Run("clock 2027-03-09T10:00:00");
+    Shop().StartPurchase(Product(0));
+    Run("wait 1.5");
+    EXPECT_EQ(Data().LastPayTime().Date(), tess::DateTime(2027, 3, 9).Date());
+    EXPECT_EQ(Data().FirstPayTime().Date(), tess::DateTime(2027, 3, 7).Date());
+
+    int coins = Data().CoinCount();
+    DesktopDevice::Current()->MutableConfig().failures["store.purchase"] = true;
+    Shop().StartPurchase(Product(0));
+    Run("wait 1.5");
+    EXPECT_EQ(Data().CoinCount(), coins);
+    EXPECT_EQ(Pending(), 1u);
+    EXPECT_EQ(Data().LastPayTime().Date(), tess::DateTime(2027, 3, 9).Date());
+}
+
+TEST_F(Purchase, APurchaseOpenWhenTheGameIsKilledIsDeliveredInTheNextRun)
+{
+    int start = Data().CoinCount();
+    Shop().StartPurchase(Product(2));
+    Run("wait 0.3");
+    ASSERT_TRUE(DesktopDevice::Current()->ScreenOpen());
+    Kill();
+    EXPECT_TRUE(tess::File::Exists(std::filesystem::path(dataDir) / "iap.dat"));
+
+    Launch();
+    Run("wait 0.5");
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(Data().CoinCount(), start + Coins(2));
+    Kill();
+
+    // Delivered once: the next run owes nothing.
+    Launch();
+    Run("wait 0.5");
+    EXPECT_EQ(Data().CoinCount(), start + Coins(2));
+}
+
+}  // namespace
+}  // namespace Tessary2::test
