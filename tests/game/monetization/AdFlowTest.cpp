@@ -100,8 +100,9 @@ protected:
         tess::drive::DriverOptions o;
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         o.app.dataDir = TestFolder("ads-" + test).string();
-        std::filesystem::remove_all(o.app.dataDir);
-        std::string dir = o.app.dataDir;
+        dataDir = o.app.dataDir;
+        std::filesystem::remove_all(dataDir);
+        std::string dir = dataDir;
         o.scene = [dir](tess::Application&) { return AdScene(dir); };
         driver = std::make_unique<tess::drive::Driver>(o);
         driver->RunFrames(2);
@@ -113,6 +114,7 @@ protected:
         ADMgr::ResetInstance();
         GameEntry::ClearHandles();
         tess::Preferences::Close();
+        std::filesystem::remove_all(dataDir);
     }
     static DesktopDevice& Device() { return *DesktopDevice::Current(); }
     static ADMgr& Ads() { return ADMgr::S(); }
@@ -131,6 +133,7 @@ protected:
         return true;
     }
 
+    std::string dataDir;
     std::unique_ptr<tess::drive::Driver> driver;
     std::vector<std::string> results;
 };

@@ -97,7 +97,11 @@ protected:
         std::filesystem::remove_all(dataDir);
         Launch();
     }
-    void TearDown() override { Kill(); }
+    void TearDown() override
+    {
+        Kill();
+        std::filesystem::remove_all(dataDir);
+    }
     void Launch()
     {
         tess::drive::DriverOptions o;
