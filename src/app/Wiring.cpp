@@ -10,6 +10,7 @@
 #include "game/foundation/FoundationComponents.h"
 #include "game/gamescreen/GameScreenComponents.h"
 #include "game/monetization/MonetizationComponents.h"
+#include "game/puzzle/BoardComponents.h"
 
 #include <filesystem>
 
@@ -40,6 +41,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     Tessary2::RegisterFoundationComponents();
     Tessary2::RegisterMonetizationComponents();
     Tessary2::RegisterGameScreenComponents();
+    Tessary2::RegisterBoardComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
     // Every scene, the first and each a restart builds, starts with the framework's components
     // reading the package.

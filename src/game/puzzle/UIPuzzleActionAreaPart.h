@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace tess {
+class CanvasGroup;
 class Material;
 class Node;
 class RawImage;
@@ -183,7 +184,7 @@ private:
     tess::Node* m_inactiveLayer = nullptr;
     tess::Node* m_finishedLayer = nullptr;
     tess::Node* m_activeLayer = nullptr;
-    tess::RawImage* m_imageFrame = nullptr;
+    tess::CanvasGroup* m_imageFrame = nullptr;
     tess::RawImage* m_frameImage = nullptr;
     tess::Node* m_challengeFinishedTag = nullptr;
     tess::Text* m_textFinishedPieceCount = nullptr;

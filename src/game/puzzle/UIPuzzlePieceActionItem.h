@@ -150,7 +150,7 @@ private:
     void BindParts();
     void SetCommonParts(std::shared_ptr<tess::Texture> atlas);
     void BringToFront();
-    void EndDrag();
+    void EndDrag(tess::PointerEventData* e);
     tess::Task<> DropSequence();
     tess::Task<> FlickerRoutine(float flickerStrength, float delay, float fadeInDuration, float fadeOutDuration,
                                 bool vibration, int serial);

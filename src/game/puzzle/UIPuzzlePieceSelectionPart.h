@@ -92,8 +92,6 @@ private:
     bool m_bIsScrolling = false;
     float m_fEnterGameTime = 0;
     float m_lastPosition = 0;
-    bool m_lastPadderActive = false;
-    float m_lastPadderSize = 0;
     tess::Ref<UIPuzzlePieceSelectionItem> m_activeTweenCell;
     float m_padderSize = 0;
 };

@@ -1,0 +1,79 @@
+#include "BoardFixture.h"
+
+using namespace board_test;
+
+TEST_F(BoardTest, APieceTakenOutOfTheTrayStaysUnderThePointerAndIsSaved)
+{
+    StartLevel(6);
+    ASSERT_EQ(m_tray->PieceIds().size(), 36u);
+    glm::vec2 spot = m_board->ActiveLayer()->LocalToWorld({100, -80});
+    FromTray(14, spot);
+    UIPuzzlePieceActionItem* piece = Piece(14);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(OnScreen(14).x, spot.x, 0.5f);
+    EXPECT_NEAR(OnScreen(14).y, spot.y, 0.5f);
+    EXPECT_EQ(piece->PieceStatue(), EnumPuzzlePieceStatue::None);
+    ASSERT_NE(Record(14), nullptr);
+    EXPECT_NEAR(Record(14)->LocalPosition.x, 100, 0.5f);
+    EXPECT_NEAR(Record(14)->LocalPosition.y, -80, 0.5f);
+    EXPECT_EQ(std::count(m_tray->PieceIds().begin(), m_tray->PieceIds().end(), 14), 0);
+    EXPECT_EQ(*Progress().RandomPieceIDs, m_tray->PieceIds()) << "the saved tray order follows the tray";
+}
+
+TEST_F(BoardTest, AnEdgePieceSnapsNearItsPlaceAndAnInnerOneOnlyBesideAFinishedNeighbour)
+{
+    StartLevel(6);
+    float near = Cell() * 0.3f;
+    FromTray(7, FinalOnScreen(7) + glm::vec2(near, 0));  // inner, nothing finished around it
+    EXPECT_EQ(Piece(7)->PieceStatue(), EnumPuzzlePieceStatue::None);
+    EXPECT_EQ(Record(7)->PieceStatue, EnumPuzzlePieceStatue::None);
+    Move(OnScreen(7), m_board->ActiveLayer()->LocalToWorld({300, -300}));  // out of its neighbours' way
+
+    FromTray(1, FinalOnScreen(1) + glm::vec2(0, near));  // the edge piece above it, on the picture's top row
+    EXPECT_EQ(Piece(1)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    EXPECT_EQ(Record(1)->PieceStatue, EnumPuzzlePieceStatue::Finished);
+    EXPECT_EQ(BoardServices::Level().PuzzlePieceStateList[1], 1);
+    ASSERT_FALSE(m_reports.empty());
+    EXPECT_EQ(m_reports.back(), std::vector<int>{1});
+
+    // Now 7 has a finished neighbour: picking it up and dropping it near its place snaps it.
+    Move(OnScreen(7), FinalOnScreen(7) + glm::vec2(-near, near));
+    EXPECT_EQ(Piece(7)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    EXPECT_NEAR(OnScreen(7).x, FinalOnScreen(7).x, 0.5f);
+}
+
+TEST_F(BoardTest, NeighboursJoinIntoAClusterThatIsSavedAtOnce)
+{
+    StartLevel(8);
+    glm::vec2 a = m_board->ActiveLayer()->LocalToWorld({-200, 0});
+    FromTray(20, a);
+    // 21 lies to the right of 20; dropped a little off its place beside it.
+    FromTray(21, a + glm::vec2(Cell() + 10, 8));
+    UIPuzzlePieceActionClusterItem* cluster = Piece(21)->PuzzlePieceActionClusterItem();
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->Name(), "PieceCluster_20|21|");
+    EXPECT_NEAR(OnScreen(20).x, a.x, 0.5f) << "the piece found stays put";
+    EXPECT_NEAR(OnScreen(21).x, a.x + Cell(), 0.5f) << "the dragged piece glides beside it";
+    EXPECT_NEAR(OnScreen(21).y, a.y, 0.5f);
+    // Saved at the end of the drop, so a kill now loses nothing.
+    for (int id : {20, 21}) {
+        ASSERT_NE(Record(id), nullptr);
+        EXPECT_EQ(Record(id)->PieceStatue, EnumPuzzlePieceStatue::InCluster) << id;
+        EXPECT_EQ(Record(id)->ClusterItemName, "PieceCluster_20|21|") << id;
+    }
+    EXPECT_NEAR(Record(21)->LocalPosition.x, -200 + Cell(), 0.5f);
+}
+
+TEST_F(BoardTest, ALoosePieceDraggedIntoTheTrayGoesBackUnderThePointer)
+{
+    StartLevel(6);
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({0, 0}));
+    ASSERT_NE(Piece(14), nullptr);
+    glm::vec2 slot = CellOnScreen(2) + glm::vec2(-60, 0);  // before the third shown piece
+    Move(OnScreen(14), slot, 0.4);
+    EXPECT_EQ(Piece(14), nullptr);
+    EXPECT_EQ(Record(14), nullptr);
+    ASSERT_GE(m_tray->PieceIds().size(), 3u);
+    EXPECT_EQ(m_tray->PieceIds()[2], 14);
+    EXPECT_EQ(*Progress().RandomPieceIDs, m_tray->PieceIds());
+}
