@@ -1,13 +1,18 @@
 #include "game/puzzle/BoardServices.h"
 
+#include "framework/datatable/DataTableComponent.h"
 #include "game/analytics/ABTestMgr.h"
 #include "game/analytics/KTData.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/LevelProgressStore.h"
+#include "game/data/PlayerRecords.h"
+#include "game/data/tables/DRCompletedFrame.h"
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/Utilities.h"
+#include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
 #include "game/shell/GameEntry.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -25,19 +30,6 @@ std::shared_ptr<BoardPuzzle>& PuzzleSlot()
     return puzzle;
 }
 
-// The player's values that the data manager does not keep yet live here for the run.
-struct PlayerValues {
-    int guideStep = 0;
-    bool levelFirstOperation = true;
-    bool zoomInGuidancePlayed = false;
-};
-
-PlayerValues& Player()
-{
-    static PlayerValues values;
-    return values;
-}
-
 LevelProgressStore*& StoreOverride()
 {
     static LevelProgressStore* store = nullptr;
@@ -50,18 +42,64 @@ LevelProgressStore* Store()
     return GameEntry::DataManager ? &GameEntry::DataManager->LevelProgresses() : nullptr;
 }
 
+bool& PuzzleSetByTest()
+{
+    static bool set = false;
+    return set;
+}
+
+DataManagerComponent& Data()
+{
+    if (GameEntry::DataManager) return *GameEntry::DataManager;
+    // Only a board without a game around it (a tool, a test) comes here.
+    static DataManagerComponent alone;
+    return alone;
+}
+
 }  // namespace
 
-const BoardPuzzle& BoardServices::Puzzle() { return *PuzzleSlot(); }
+const BoardPuzzle& BoardServices::Puzzle()
+{
+    std::shared_ptr<BoardPuzzle>& slot = PuzzleSlot();
+    if (PuzzleSetByTest() || !GameEntry::JigsawPuzzleGenerator) return *slot;
+    const auto& layout = GameEntry::JigsawPuzzleGenerator->JigsawPuzzleLayout();
+    const auto& atlas = GameEntry::JigsawPuzzleGenerator->RenderTextureCopy();
+    if (slot->source != layout.get() || slot->atlas != atlas) {
+        auto puzzle = std::make_shared<BoardPuzzle>();
+        puzzle->source = layout.get();
+        puzzle->atlas = atlas;
+        if (layout) {
+            puzzle->columnCount = layout->PieceColumnCount;
+            puzzle->areaMaxZoom = layout->AreaMaxZoom;
+            puzzle->edgePieceCount = layout->EdgePieceCount;
+            puzzle->pieces = layout->JigsawPuzzlePieceDatas;
+        }
+        slot = std::move(puzzle);
+    }
+    return *slot;
+}
+
+std::vector<int> BoardServices::WaitingOrder()
+{
+    if (PuzzleSetByTest() || !GameEntry::JigsawPuzzleGenerator) return PuzzleSlot()->waitingOrder;
+    return GameEntry::JigsawPuzzleGenerator->WaitingSelectionPieceIdList();
+}
 
 void BoardServices::SetPuzzle(std::shared_ptr<BoardPuzzle> puzzle)
 {
+    PuzzleSetByTest() = puzzle != nullptr;
     PuzzleSlot() = puzzle ? std::move(puzzle) : std::make_shared<BoardPuzzle>();
 }
 
 bool BoardServices::GetPieceData(int pieceId, JigsawPuzzlePieceData& out)
 {
-    for (const auto& p : Puzzle().pieces)
+    const auto& pieces = Puzzle().pieces;
+    // Layouts list their pieces in id order.
+    if (pieceId >= 0 && pieceId < int(pieces.size()) && pieces[size_t(pieceId)].PieceID == pieceId) {
+        out = pieces[size_t(pieceId)];
+        return true;
+    }
+    for (const auto& p : pieces)
         if (p.PieceID == pieceId) {
             out = p;
             return true;
@@ -70,21 +108,18 @@ bool BoardServices::GetPieceData(int pieceId, JigsawPuzzlePieceData& out)
     return false;
 }
 
-BoardLevelState& BoardServices::Level()
-{
-    static BoardLevelState state;
-    return state;
-}
+BoardLevelState& BoardServices::Level() { return Data().CurLevelTempData(); }
 
 void BoardServices::SetProgressStore(LevelProgressStore* store) { StoreOverride() = store; }
 
-std::string BoardServices::PictureName(const LevelData*)
+std::string BoardServices::PictureName(const LevelData* level)
 {
+    if (level) return level->PictureUniqueName;
     LevelProgress* progress = CurrentLevelProgress();
     return progress ? progress->LevelName : std::string();
 }
 
-bool BoardServices::IsDailyPuzzleLevel(const LevelData*) { return false; }
+bool BoardServices::IsDailyPuzzleLevel(const LevelData* level) { return level && level->IsDailyPuzzlesLevel; }
 
 LevelProgress* BoardServices::CurrentLevelProgress()
 {
@@ -117,35 +152,47 @@ void BoardServices::SaveTrayOrder(const std::vector<int>& order)
         store->UpdatePlayingLevelJigsawPuzzlePieceDatas(std::make_shared<std::vector<int>>(order));
 }
 
-int BoardServices::TotalGameRound() { return GameEntry::DataManager ? GameEntry::DataManager->TotalGameRound() : 0; }
+int BoardServices::TotalGameRound() { return Data().TotalGameRound(); }
+int BoardServices::TotalGameWinCount() { return Data().TotalGameWinCount(); }
+int BoardServices::GetGuideStep() { return Data().GetGuideStep(); }
+void BoardServices::SetGuideStep(int step) { Data().SetGuideStep(step); }
+bool BoardServices::LevelFirstOperation() { return Data().LevelFirstOperation(); }
+void BoardServices::SetLevelFirstOperation(bool value) { Data().SetLevelFirstOperation(value); }
+bool BoardServices::IsZoomInGuidanceOn() { return Data().IsZoomInGuidanceOn; }
+bool BoardServices::HasZoomInGuidancePlayed() { return Data().HasZoomInGuidancePlayed(); }
+void BoardServices::SetHasZoomInGuidancePlayed(bool value) { Data().SetHasZoomInGuidancePlayed(value); }
+bool BoardServices::HasZoomCompletedHardLevel() { return Data().HasZoomCompletedHardLevel(); }
 
-int BoardServices::TotalGameWinCount()
+bool BoardServices::QvTestFunctionIsOpen(const std::string& templateId, const std::string& key,
+                                         const std::string& value)
 {
-    return GameEntry::DataManager ? GameEntry::DataManager->TotalGameWinCount() : 0;
+    return Data().GetQvTestFunctionIsOpen(templateId, key, value);
 }
 
-int BoardServices::GetGuideStep() { return Player().guideStep; }
-void BoardServices::SetGuideStep(int step) { Player().guideStep = step; }
-bool BoardServices::LevelFirstOperation() { return Player().levelFirstOperation; }
-void BoardServices::SetLevelFirstOperation(bool value) { Player().levelFirstOperation = value; }
-// The zoom-in guide is off in this game.
-bool BoardServices::IsZoomInGuidanceOn() { return false; }
-bool BoardServices::HasZoomInGuidancePlayed() { return Player().zoomInGuidancePlayed; }
-void BoardServices::SetHasZoomInGuidancePlayed(bool value) { Player().zoomInGuidancePlayed = value; }
-bool BoardServices::HasZoomCompletedHardLevel() { return false; }
-
-bool BoardServices::QvTestFunctionIsOpen(const std::string&, const std::string&, const std::string&) { return false; }
-
-bool BoardServices::CanShowDelayedOperation(int) { return true; }
+bool BoardServices::CanShowDelayedOperation(int pieceCount)
+{
+    return Data().IsFeelingTestOpen() && Data().Player().CanShowDelayedOperation(pieceCount);
+}
 
 bool BoardServices::IsABTestVersionOn(const std::string& version)
 {
     return ABTestMgr::S().AnyABTestVersionIsOn({version});
 }
 
-std::string BoardServices::GetLevelFrame(const std::string&) { return {}; }
+std::string BoardServices::GetLevelFrame(const std::string& levelName)
+{
+    return Data().Frame().GetLevelFrame(levelName);
+}
 
-float BoardServices::FrameInnerWidth(const std::string&) { return 0; }
+float BoardServices::FrameInnerWidth(const std::string& frameName)
+{
+    auto* tables = GameEntry::DataTable;
+    auto* table = tables ? tables->GetDataTable<DRCompletedFrame>() : nullptr;
+    if (!table) return 0;
+    for (auto* row : table->GetAllDataRows())
+        if (row->Name == frameName) return row->InnerWidth;
+    return 0;
+}
 
 // Rewarded videos are always filled on this platform.
 bool BoardServices::AskForRewardVideo(int) { return true; }

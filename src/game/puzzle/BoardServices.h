@@ -7,6 +7,7 @@
 // where the data manager keeps it.
 #pragma once
 
+#include "game/data/LevelTempData.h"
 #include "game/puzzle/JigsawPuzzlePieceData.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ class LevelProgressStore;
 
 // A puzzle's layout and atlas as the board sees them.
 struct BoardPuzzle {
+    const void* source = nullptr;  // the generator's layout it was read from
     int columnCount = 0;
     float areaMaxZoom = 1.5f;
     int edgePieceCount = 0;
@@ -33,25 +35,16 @@ struct BoardPuzzle {
     std::vector<int> waitingOrder;  // the tray order
 };
 
-// The level being played, as far as the board counts into it.
-struct BoardLevelState {
-    std::vector<int> PuzzlePieceStateList;  // -1 until reported, then the piece's id
-    bool IsRenderShadow = false;
-    bool ShowPuzzlePieceIndex = false;
-    int RewardPieceID = -1;
-    bool IsNeedPlayRewardAppear = false;
-    int EmbedSpliceCount = 0;
-    int DelayedOperationCount = 0;
-    int GuidePuzzlePieceTimes = 0;
-    int FinishedPieceCount = 0;
-    bool HasZoomInThisGame = false;
-};
+// The record of the level being played, which the board counts into.
+using BoardLevelState = DataManagerComponent::LevelTempData;
 
 class BoardServices {
 public:
     // -- the puzzle --
     // The generator's puzzle, unless a test set one.
     static const BoardPuzzle& Puzzle();
+    // The tray order of the puzzle: the generator's (for a continued level, the saved one).
+    static std::vector<int> WaitingOrder();
     static void SetPuzzle(std::shared_ptr<BoardPuzzle> puzzle);
     static bool GetPieceData(int pieceId, JigsawPuzzlePieceData& out);
     static int ColumnCount() { return Puzzle().columnCount; }

@@ -13,6 +13,7 @@
 #include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/Utilities.h"
+#include "game/gamescreen/effects/UIPieceBurstPart.h"
 #include "game/puzzle/BoardServices.h"
 #include "game/puzzle/Matrix.h"
 #include "game/puzzle/PinchableScrollRect.h"
@@ -182,6 +183,9 @@ void UIPuzzleActionAreaPart::PlayThumbAnim(glm::vec2 worldPosition, float scale)
 
 std::shared_ptr<tess::Material> UIPuzzleActionAreaPart::FinishedMaterial() const
 {
+    // The game screen's burst effect lights finished pieces with its material; without one the
+    // board keeps a burst material of its own.
+    if (pieceBurstPart && pieceBurstPart->sharedMaterial) return pieceBurstPart->sharedMaterial;
     if (!m_fallbackFinishedMaterial) {
         auto self = const_cast<UIPuzzleActionAreaPart*>(this);
         self->m_fallbackFinishedMaterial = std::make_shared<tess::Material>("Burst");
@@ -192,6 +196,10 @@ std::shared_ptr<tess::Material> UIPuzzleActionAreaPart::FinishedMaterial() const
 
 void UIPuzzleActionAreaPart::TriggerBurst(glm::vec2 worldPosition)
 {
+    if (pieceBurstPart && pieceBurstPart->sharedMaterial) {
+        pieceBurstPart->TriggerBurst(worldPosition);
+        return;
+    }
     std::shared_ptr<tess::Material> material = FinishedMaterial();
     material->SetVector("_EffectCenter", {worldPosition.x, worldPosition.y, 0, 0});
     material->SetFloat("_Progress", 0);

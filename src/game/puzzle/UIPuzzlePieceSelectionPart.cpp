@@ -78,7 +78,7 @@ void UIPuzzlePieceSelectionPart::RefreshUI(int puzzlePieceCount)
     if (m_listView) m_listView->SetScrollPosition(0);
     m_bIsScrolling = false;
     m_bIsShowEdges = false;
-    m_jigsawPuzzlePieceIdList = BoardServices::Puzzle().waitingOrder;
+    m_jigsawPuzzlePieceIdList = BoardServices::WaitingOrder();
     m_displayingPuzzlePieceIdList = m_jigsawPuzzlePieceIdList;
     CancelDelayTask();
     RefreshPieceList();

@@ -12,8 +12,10 @@
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/base/FrameworkComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "game/data/DataManagerComponent.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/LevelProgressStore.h"
+#include "game/data/LevelTempData.h"
 #include "game/data/SettingMgr.h"
 #include "game/data/SqlManager.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
@@ -25,6 +27,7 @@
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
+#include "game/shell/GameEntry.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -107,6 +110,7 @@ protected:
         BoardServices::SetProgressStore(nullptr);
         BoardServices::SetPuzzle(nullptr);
         m_driver.reset();
+        GameEntry::DataManager = nullptr;
         m_store.reset();
         tess::Preferences::Close();
         fs::remove_all(m_dir.parent_path());
@@ -122,6 +126,7 @@ protected:
         store->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
         scene->Root().CreateChild("CloudBackup")->AddComponent(std::move(store));
         scene->Root().CreateChild("Sql")->AddComponent<SqlManager>();
+        GameEntry::DataManager = scene->Root().CreateChild("Data")->AddComponent<DataManagerComponent>();
         tess::Node* screen = scene->Root().CreateChild("Screen");
         screen->Rect().Stretch();
         tess::Node* boardArea = screen->CreateChild("BoardArea");
@@ -144,8 +149,9 @@ protected:
         m_puzzle = MakePuzzle(n);
         if (!order.empty()) m_puzzle->waitingOrder = order;
         BoardServices::SetPuzzle(m_puzzle);
-        BoardServices::Level() = {};
-        BoardServices::Level().PuzzlePieceStateList.assign(size_t(n * n), -1);
+        BoardServices::Level().Reset();
+        BoardServices::Level().PuzzlePieceCount = n * n;
+        BoardServices::Level().CreatePieceStateList();
         NewStore();
         m_store->InitPlayingLevelProgress("sample-1", n * n,
                                           std::make_shared<std::vector<int>>(m_puzzle->waitingOrder));
