@@ -39,12 +39,13 @@ drive::DriverOptions Options(const std::string& date)
     return o;
 }
 
-// The game's data manager once the launch has run, adding the data components to a scene that
-// has none of its own.
+// The game's data manager once the launch has run. A game without an entry of its own (no
+// procedure chain yet) gets the data components added to its scene.
 DataManagerComponent& Launched(drive::Driver& d)
 {
-    d.RunFrames(2);
-    if (!GameEntry::DataManager) {
+    auto launched = [] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; };
+    for (int frame = 0; frame < 20 * 60 && !launched(); ++frame) d.RunFrames(1);
+    if (!launched() && !GameEntry::DataManager) {
         GameEntry::CollectFrameworkComponents();
         auto* cloud = d.GetScene().Root().CreateChild("CloudBackup");
         auto store = std::make_unique<CloudBackup::Runtime::SettingMgr>();
@@ -58,7 +59,7 @@ DataManagerComponent& Launched(drive::Driver& d)
         GameEntry::DataManager->OnAppLaunch();
         GameEntry::DataManager->LaunchSucceed = true;
     }
-    d.RunUntil([] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; }, 60, "the launch");
+    d.RunUntil(launched, 10, "the launch");
     return *GameEntry::DataManager;
 }
 
