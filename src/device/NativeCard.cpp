@@ -83,6 +83,12 @@ Task<bool> PresentNativeCard(DesktopDevice::ScreenKind kind, float seconds)
     });
     Node* ok = card->Find("Panel/Ok");
     ok->SetActive(look.prompt);
+    if (!look.prompt) {
+        // Alone, the close button sits in the middle.
+        auto& close = card->Find("Panel/Close")->Rect();
+        close.anchorMin = close.anchorMax = close.pivot = {0.5f, 0};
+        close.anchoredPosition = {0, 48};
+    }
     ok->GetComponent<Button>()->onClick.Add([outcome] {
         if (!*outcome) *outcome = true;
     });
