@@ -6,6 +6,7 @@
 #include "framework/base/BaseComponent.h"
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/filesystem/FileSystemComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -15,6 +16,7 @@
 #include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/resource/VersionList.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -46,6 +48,7 @@ void AddFrameworkComponents(Node& node, const FrameworkOptions& options)
     node.AddComponent<DataTableComponent>();
     node.AddComponent<DebuggerComponent>();
     node.AddComponent<DownloadComponent>();
+    node.AddComponent<EntityComponent>();
     node.AddComponent<EventComponent>();
     node.AddComponent<FileSystemComponent>();
     auto* localization = node.AddComponent<LocalizationComponent>();
@@ -57,6 +60,7 @@ void AddFrameworkComponents(Node& node, const FrameworkOptions& options)
     if (auto terms = resources->AssetPath(std::string(PackageKeys::Terms)); !terms.empty())
         localization->LoadTerms(File::ReadText(terms), PackageKeys::Terms);
     PackageAssets::Install(options.packageFolder);
+    node.AddComponent<SceneComponent>();
     node.AddComponent<SettingComponent>();
     auto* sound = node.AddComponent<SoundComponent>();
     sound->AddSoundGroup("Music", {.agentCount = 1, .music = true});

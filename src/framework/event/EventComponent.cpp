@@ -133,4 +133,16 @@ void EventComponent::Deliver(Object* sender, std::unique_ptr<GameEventArgs> e)
     ReferencePool::Release(std::move(e));
 }
 
+void FireEvent(Object* sender, std::unique_ptr<GameEventArgs> e, bool now)
+{
+    auto* events = Framework::Get<EventComponent>();
+    if (!events) {
+        ReferencePool::Release(std::move(e));
+    } else if (now) {
+        events->FireNow(sender, std::move(e));
+    } else {
+        events->Fire(sender, std::move(e));
+    }
+}
+
 }  // namespace tess

@@ -50,4 +50,8 @@ private:
     std::vector<Queued> m_queue;
 };
 
+// Fires on the running event pool (delivered at once with `now`); without one the record goes
+// back to the reference pool.
+void FireEvent(Object* sender, std::unique_ptr<GameEventArgs> e, bool now = false);
+
 }  // namespace tess

@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Layout.h"
 #include "framework/event/EventComponent.h"
-#include "framework/resource/ResourceComponent.h"
+#include "framework/resource/Asset.h"
+#include "framework/resource/LayoutAsset.h"
 #include "framework/ui/UIEvents.h"
 
 namespace tess {
@@ -24,22 +24,6 @@ private:
     Ref<Node> m_node;
 };
 
-void Fire(UIComponent* ui, std::unique_ptr<GameEventArgs> e)
-{
-    if (auto* events = Framework::Get<EventComponent>()) {
-        events->Fire(ui, std::move(e));
-    } else {
-        ReferencePool::Release(std::move(e));
-    }
-}
-
-Task<std::unique_ptr<Node>> LoadFromResources(std::string assetName)
-{
-    auto* resources = Framework::Get<ResourceComponent>();
-    if (!resources) co_return Layout::Load(assetName);
-    AssetRef asset = co_await resources->LoadAssetAsync(assetName);
-    co_return Layout::Parse(asset->Text(), assetName);
-}
 }  // namespace
 
 UIComponent::UIComponent()
@@ -52,7 +36,7 @@ UIComponent::UIComponent()
     m_instancePool = std::make_unique<ObjectPool<PoolObject>>(
         "UI Instance Pool",
         ObjectPoolBase::Options{false, kInstanceAutoReleaseInterval, kInstanceCapacity, kInstanceExpireTime, 0});
-    m_loader = LoadFromResources;
+    m_loader = LoadLayoutAsset;
 }
 
 UIComponent::~UIComponent() = default;
@@ -195,14 +179,12 @@ Task<> UIComponent::Load(int serialId)
     }
     // The form's asset comes whole: its one progress notice is the end of the load. It is told at
     // once, while the open is still in progress for those who follow it.
-    if (auto* events = Framework::Get<EventComponent>()) {
-        auto update = OpenUIFormUpdateEventArgs::Acquire();
-        update->SerialId = serialId;
-        update->UIFormAssetName = assetName;
-        update->Progress = 1;
-        update->Data = loading.userData;
-        events->FireNow(this, std::move(update));
-    }
+    auto update = OpenUIFormUpdateEventArgs::Acquire();
+    update->SerialId = serialId;
+    update->UIFormAssetName = assetName;
+    update->Progress = 1;
+    update->Data = loading.userData;
+    FireEvent(this, std::move(update), true);
     Node* instance = m_instanceRoot->AddChild(std::move(node));
     // Named after its asset ("UIExitForm"), as reports and the back key's group test read it.
     instance->SetName(Asset::BaseName(assetName));
@@ -231,7 +213,7 @@ void UIComponent::FailOpen(int serialId, const Loading& loading, const std::stri
     e->PauseCoveredUIForm = loading.pauseCovered;
     e->ErrorMessage = error;
     e->Data = loading.userData;
-    Fire(this, std::move(e));
+    FireEvent(this, std::move(e));
 }
 
 void UIComponent::OpenInstance(int serialId, Node* instance, bool isNew, const std::string& assetName, UIGroup& group,
@@ -265,7 +247,7 @@ void UIComponent::OpenInstance(int serialId, Node* instance, bool isNew, const s
     e->Form = form;
     e->Duration = static_cast<float>(Time::RealTime() - started);
     e->Data = userData;
-    Fire(this, std::move(e));
+    FireEvent(this, std::move(e));
 }
 
 void UIComponent::CloseUIForm(int serialId, const UserData& userData)
@@ -302,7 +284,7 @@ void UIComponent::CloseUIForm(UIForm* form, const UserData& userData)
     e->UIFormAssetName = assetName;
     e->UIGroupName = group->Name();
     e->Data = userData;
-    Fire(this, std::move(e));
+    FireEvent(this, std::move(e));
     Recycle(form);
 }
 

@@ -9,15 +9,6 @@
 namespace tess {
 
 namespace {
-void Fire(Object* sender, std::unique_ptr<GameEventArgs> e)
-{
-    if (auto* events = Framework::Get<EventComponent>()) {
-        events->Fire(sender, std::move(e));
-    } else {
-        ReferencePool::Release(std::move(e));
-    }
-}
-
 template <class E> std::unique_ptr<E> Event(int serialId, const std::string& uri, const UserData& userData)
 {
     auto e = E::Acquire();
@@ -88,7 +79,7 @@ int WebRequestComponent::Start(const std::string& uri, std::optional<std::string
         request.headers.push_back({"Content-Type", std::move(contentType)});
     }
     m_tasks[serialId] = {uri, 0, userData, WebTaskStatus::Doing};
-    Fire(this, Event<WebRequestStartEventArgs>(serialId, uri, userData));
+    FireEvent(this, Event<WebRequestStartEventArgs>(serialId, uri, userData));
     Ref<WebRequestComponent> self(this);
     m_tasks[serialId].httpId = Http::Start(std::move(request), [self, serialId](HttpResponse response) {
         if (auto* c = self.Get()) c->Answer(serialId, response);
@@ -105,11 +96,11 @@ void WebRequestComponent::Answer(int serialId, const HttpResponse& response)
     if (response.Ok()) {
         auto e = Event<WebRequestSuccessEventArgs>(serialId, request.uri, request.userData);
         e->Bytes = response.body;
-        Fire(this, std::move(e));
+        FireEvent(this, std::move(e));
     } else {
         auto e = Event<WebRequestFailureEventArgs>(serialId, request.uri, request.userData);
         e->ErrorMessage = response.Describe();
-        Fire(this, std::move(e));
+        FireEvent(this, std::move(e));
     }
 }
 
@@ -157,7 +148,7 @@ int DownloadComponent::AddDownload(const std::string& downloadPath, const std::s
         if (auto* c = self.Get()) c->Progress(serialId, received);
     };
     m_tasks[serialId] = {downloadPath, downloadUri, 0, userData, WebTaskStatus::Doing};
-    Fire(this, Event<DownloadStartEventArgs>(serialId, m_tasks[serialId]));
+    FireEvent(this, Event<DownloadStartEventArgs>(serialId, m_tasks[serialId]));
     m_tasks[serialId].httpId = Http::Start(std::move(request), [self, serialId](HttpResponse response) {
         if (auto* c = self.Get()) c->Answer(serialId, response);
     });
@@ -170,7 +161,7 @@ void DownloadComponent::Progress(int serialId, int64_t received)
     if (it == m_tasks.end()) return;
     auto e = Event<DownloadUpdateEventArgs>(serialId, it->second);
     e->CurrentLength = received;
-    Fire(this, std::move(e));
+    FireEvent(this, std::move(e));
 }
 
 void DownloadComponent::Answer(int serialId, const HttpResponse& response)
@@ -182,11 +173,11 @@ void DownloadComponent::Answer(int serialId, const HttpResponse& response)
     if (response.Ok()) {
         auto e = Event<DownloadSuccessEventArgs>(serialId, d);
         e->CurrentLength = response.received;
-        Fire(this, std::move(e));
+        FireEvent(this, std::move(e));
     } else {
         auto e = Event<DownloadFailureEventArgs>(serialId, d);
         e->ErrorMessage = response.Describe();
-        Fire(this, std::move(e));
+        FireEvent(this, std::move(e));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "game/foundation/Awaitable.h"
 
 #include "engine/core/Error.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/localization/LocalizationEvents.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIEvents.h"
 
@@ -92,6 +94,11 @@ std::map<int, std::shared_ptr<OpenUIFormEventData>>& OpenForms()
     static std::map<int, std::shared_ptr<OpenUIFormEventData>> map;
     return map;
 }
+std::map<int, std::shared_ptr<ShowEntityEventData>>& EntityShows()
+{
+    static std::map<int, std::shared_ptr<ShowEntityEventData>> map;
+    return map;
+}
 std::map<int, std::shared_ptr<CloseWait>>& CloseWaits()
 {
     static std::map<int, std::shared_ptr<CloseWait>> map;
@@ -154,11 +161,66 @@ std::string Awaitable::TypeName(const std::type_info& type)
 }
 
 size_t Awaitable::OpenFormsInFlight() { return OpenForms().size(); }
+size_t Awaitable::EntityShowsInFlight() { return EntityShows().size(); }
 size_t Awaitable::CloseWaitsInFlight() { return CloseWaits().size(); }
+
+namespace {
+// Handlers of the records that an event carries as user data.
+template <class R, class E> void Settles(tess::EventComponent& events, std::function<void(R&, E&)> extra = nullptr)
+{
+    On<E>(events, [extra](E& e) {
+        if (auto* r = Carried<R>(e.Data)) {
+            r->IsFinished = true;
+            r->IsError = false;
+            if (extra) extra(*r, e);
+        }
+    });
+}
+template <class R, class E> void Fails(tess::EventComponent& events, std::function<std::string(E&)> message = nullptr)
+{
+    On<E>(events, [message](E& e) {
+        if (auto* r = Carried<R>(e.Data)) {
+            r->IsFinished = true;
+            r->IsError = true;
+            if (message) {
+                r->ErrorMessage = message(e);
+            } else if constexpr (requires { e.ErrorMessage; }) {
+                r->ErrorMessage = e.ErrorMessage;
+            }
+        }
+    });
+}
+template <class R, class E> void Reports(tess::EventComponent& events)
+{
+    On<E>(events, [](E& e) {
+        if (auto* r = Carried<R>(e.Data); r && r->UpdateEvent) r->UpdateEvent(e.Progress);
+    });
+}
+// Handlers of the records kept by serial id or entity id.
+template <class E, class R>
+void Keyed(tess::EventComponent& events, std::map<int, std::shared_ptr<R>>& (*records)(), int E::* id,
+           std::function<void(R&, E&)> act)
+{
+    On<E>(events, [records, id, act](E& e) {
+        if (auto it = records().find(e.*id); it != records().end()) act(*it->second, e);
+    });
+}
+template <class R, class E> void KeyedSucceeds(R& r, E&) { r.IsError = false; }
+template <class R, class E> void KeyedFails(R& r, E& e)
+{
+    r.IsError = true;
+    r.ErrorMessage = e.ErrorMessage;
+}
+template <class R, class E> void KeyedReports(R& r, E& e)
+{
+    if (r.UpdateEvent) r.UpdateEvent(e.Progress);
+}
+}  // namespace
 
 void Awaitable::SubscribeEvent()
 {
     OpenForms().clear();
+    EntityShows().clear();
     // A wait from before a restart would never be told of its form's close: it is let go.
     for (auto& [serialId, wait] : CloseWaits()) wait->closed = true;
     CloseWaits().clear();
@@ -167,78 +229,50 @@ void Awaitable::SubscribeEvent()
     auto* events = tess::Framework::Get<tess::EventComponent>();
     if (events && subscribed != events) {
         subscribed = events;
-        On<tess::OpenUIFormSuccessEventArgs>(*events, [](auto& e) {
-            if (auto it = OpenForms().find(e.SerialId); it != OpenForms().end()) it->second->IsError = false;
-        });
-        On<tess::OpenUIFormFailureEventArgs>(*events, [](auto& e) {
-            if (auto it = OpenForms().find(e.SerialId); it != OpenForms().end()) {
-                it->second->IsError = true;
-                it->second->ErrorMessage = e.ErrorMessage;
-            }
-        });
-        On<tess::OpenUIFormUpdateEventArgs>(*events, [](auto& e) {
-            if (auto it = OpenForms().find(e.SerialId); it != OpenForms().end() && it->second->UpdateEvent)
-                it->second->UpdateEvent(e.Progress);
-        });
-        On<tess::CloseUIFormCompleteEventArgs>(*events, [](auto& e) {
+        using namespace tess;
+        using Form = OpenUIFormEventData;
+        using Entity = ShowEntityEventData;
+        Keyed<OpenUIFormSuccessEventArgs, Form>(*events, OpenForms, &OpenUIFormSuccessEventArgs::SerialId,
+                                                KeyedSucceeds<Form, OpenUIFormSuccessEventArgs>);
+        Keyed<OpenUIFormFailureEventArgs, Form>(*events, OpenForms, &OpenUIFormFailureEventArgs::SerialId,
+                                                KeyedFails<Form, OpenUIFormFailureEventArgs>);
+        Keyed<OpenUIFormUpdateEventArgs, Form>(*events, OpenForms, &OpenUIFormUpdateEventArgs::SerialId,
+                                               KeyedReports<Form, OpenUIFormUpdateEventArgs>);
+        On<CloseUIFormCompleteEventArgs>(*events, [](auto& e) {
             if (auto it = CloseWaits().find(e.SerialId); it != CloseWaits().end()) {
                 it->second->closed = true;
                 CloseWaits().erase(it);
             }
         });
-        On<tess::WebRequestSuccessEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<WebRequestEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = false;
-                r->Bytes = e.Bytes;
-            }
-        });
-        On<tess::WebRequestFailureEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<WebRequestEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = true;
-                r->ErrorMessage = e.ErrorMessage;
-            }
-        });
-        On<tess::WebRequestStartEventArgs>(*events, [](auto& e) {
+        Keyed<ShowEntitySuccessEventArgs, Entity>(*events, EntityShows, &ShowEntitySuccessEventArgs::EntityId,
+                                                  KeyedSucceeds<Entity, ShowEntitySuccessEventArgs>);
+        Keyed<ShowEntityFailureEventArgs, Entity>(*events, EntityShows, &ShowEntityFailureEventArgs::EntityId,
+                                                  KeyedFails<Entity, ShowEntityFailureEventArgs>);
+        Keyed<ShowEntityUpdateEventArgs, Entity>(*events, EntityShows, &ShowEntityUpdateEventArgs::EntityId,
+                                                 KeyedReports<Entity, ShowEntityUpdateEventArgs>);
+        Settles<LoadSceneEventData, LoadSceneSuccessEventArgs>(*events);
+        Fails<LoadSceneEventData, LoadSceneFailureEventArgs>(*events);
+        Reports<LoadSceneEventData, LoadSceneUpdateEventArgs>(*events);
+        Settles<UnloadSceneEventData, UnloadSceneSuccessEventArgs>(*events);
+        Fails<UnloadSceneEventData, UnloadSceneFailureEventArgs>(
+            *events, [](auto& e) { return fmt::format("Unload scene {} failure.", e.SceneAssetName); });
+        Settles<WebRequestEventData, WebRequestSuccessEventArgs>(*events, [](auto& r, auto& e) { r.Bytes = e.Bytes; });
+        Fails<WebRequestEventData, WebRequestFailureEventArgs>(*events);
+        On<WebRequestStartEventArgs>(*events, [](auto& e) {
             if (auto* r = Carried<WebRequestEventData>(e.Data); r && r->StartEvent) r->StartEvent();
         });
-        On<tess::DownloadSuccessEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<DownloadEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = false;
-                r->DownloadLength = e.CurrentLength;
-            }
-        });
-        On<tess::DownloadFailureEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<DownloadEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = true;
-                r->ErrorMessage = e.ErrorMessage;
-            }
-        });
-        On<tess::DownloadStartEventArgs>(*events, [](auto& e) {
+        Settles<DownloadEventData, DownloadSuccessEventArgs>(
+            *events, [](auto& r, auto& e) { r.DownloadLength = e.CurrentLength; });
+        Fails<DownloadEventData, DownloadFailureEventArgs>(*events);
+        On<DownloadStartEventArgs>(*events, [](auto& e) {
             if (auto* r = Carried<DownloadEventData>(e.Data); r && r->StartEvent) r->StartEvent(e.CurrentLength);
         });
-        On<tess::DownloadUpdateEventArgs>(*events, [](auto& e) {
+        On<DownloadUpdateEventArgs>(*events, [](auto& e) {
             if (auto* r = Carried<DownloadEventData>(e.Data); r && r->UpdateEvent) r->UpdateEvent(e.CurrentLength);
         });
-        On<tess::LoadDictionarySuccessEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<ReadDataEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = false;
-            }
-        });
-        On<tess::LoadDictionaryUpdateEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<ReadDataEventData>(e.Data); r && r->UpdateEvent) r->UpdateEvent(e.Progress);
-        });
-        On<tess::LoadDictionaryFailureEventArgs>(*events, [](auto& e) {
-            if (auto* r = Carried<ReadDataEventData>(e.Data)) {
-                r->IsFinished = true;
-                r->IsError = true;
-                r->ErrorMessage = e.ErrorMessage;
-            }
-        });
+        Settles<ReadDataEventData, LoadDictionarySuccessEventArgs>(*events);
+        Fails<ReadDataEventData, LoadDictionaryFailureEventArgs>(*events);
+        Reports<ReadDataEventData, LoadDictionaryUpdateEventArgs>(*events);
     }
     s_IsValid = true;
 }
@@ -301,6 +335,45 @@ Task<tess::AssetRef> Awaitable::LoadAsset(tess::ResourceComponent* resource, std
     co_return co_await RunSteps(std::move(op), token, nullptr);
 }
 
+namespace {
+// A form open or an entity show, as its step sees it.
+template <class T> struct Opening {
+    std::function<bool()> alive;  // its component is still there
+    std::function<bool()> loading;
+    std::function<T*()> get;
+    std::function<void()> takeBack;  // close or hide, loading or shown
+};
+
+// Pending while it loads, then the object. Gone without a failure is a cancellation, one frame
+// after it was first seen gone (its failure event comes a frame late). A cancelled token takes
+// it back.
+template <class T>
+Step<T*> OpeningStep(Opening<T> opening, CancellationToken token, std::shared_ptr<ProgressEventData> record)
+{
+    auto grace = std::make_shared<bool>(true);
+    Step<T*> op;
+    op.step = [opening, token, grace, record](std::optional<T*>& result, std::exception_ptr& error) {
+        if (!Awaitable::IsValid() || !opening.alive()) return false;
+        if (token.IsCancelled()) {
+            if (opening.loading() || opening.get()) opening.takeBack();
+            return false;
+        }
+        if (opening.loading()) return true;
+        if (T* shown = opening.get()) {
+            result = shown;
+            return false;
+        }
+        if (*grace) {
+            *grace = false;
+            return true;
+        }
+        if (record->IsError) error = Failure(record->ErrorMessage);
+        return false;
+    };
+    return op;
+}
+}  // namespace
+
 Task<tess::UIForm*> Awaitable::OpenUIFormAsync(tess::UIComponent* ui, std::string uiFormAssetName,
                                                std::string uiGroupName, int priority, bool pauseCoveredUIForm,
                                                tess::UserData userData, CancellationToken token,
@@ -314,27 +387,84 @@ Task<tess::UIForm*> Awaitable::OpenUIFormAsync(tess::UIComponent* ui, std::strin
     OpenForms()[serialId] = record;
 
     tess::Ref<tess::UIComponent> owner(ui);
-    auto grace = std::make_shared<bool>(true);
-    Step<tess::UIForm*> op;
-    op.step = [owner, serialId, token, grace, record](std::optional<tess::UIForm*>& result, std::exception_ptr& error) {
-        if (!IsValid() || !owner) return false;
-        if (token.IsCancelled()) {
-            if (owner->IsLoadingUIForm(serialId) || owner->HasUIForm(serialId)) owner->CloseUIForm(serialId);
-            return false;
-        }
-        if (owner->IsLoadingUIForm(serialId)) return true;
-        if (auto* form = owner->GetUIForm(serialId)) {
-            result = form;
-            return false;
-        }
-        if (*grace) {
-            *grace = false;
-            return true;
-        }
-        if (record->IsError) error = Failure(record->ErrorMessage);
+    Opening<tess::UIForm> opening;
+    opening.alive = [owner] { return bool(owner); };
+    opening.loading = [owner, serialId] { return owner->IsLoadingUIForm(serialId); };
+    opening.get = [owner, serialId] { return owner->GetUIForm(serialId); };
+    opening.takeBack = [owner, serialId] { owner->CloseUIForm(serialId); };
+    co_return co_await RunSteps(OpeningStep(std::move(opening), token, record), token,
+                                [serialId] { OpenForms().erase(serialId); });
+}
+
+Task<tess::EntityLogic*> Awaitable::ShowEntityAsync(tess::EntityComponent* entity, int entityId,
+                                                    std::string entityLogicType, std::string entityAssetName,
+                                                    std::string entityGroupName, int priority, tess::UserData userData,
+                                                    CancellationToken token, ProgressCallback progress,
+                                                    DependencyAssetCallback dependency)
+{
+    if (token.IsCancelled()) ThrowCancelled();
+    auto record = AcquireRecord<ShowEntityEventData>();
+    record->UpdateEvent = std::move(progress);
+    record->DependencyAssetEvent = std::move(dependency);
+    // In the map before the show starts: a layout at hand is told of at once.
+    auto& entry = EntityShows()[entityId];
+    auto previous = std::exchange(entry, record);
+    try {
+        entity->ShowEntity(entityId, entityLogicType, entityAssetName, entityGroupName, priority, userData);
+    } catch (...) {
+        if (previous)
+            EntityShows()[entityId] = std::move(previous);
+        else
+            EntityShows().erase(entityId);
+        throw;
+    }
+
+    tess::Ref<tess::EntityComponent> owner(entity);
+    Opening<tess::EntityLogic> opening;
+    opening.alive = [owner] { return bool(owner); };
+    opening.loading = [owner, entityId] { return owner->IsLoadingEntity(entityId); };
+    opening.get = [owner, entityId] { return owner->GetEntity(entityId); };
+    opening.takeBack = [owner, entityId] { owner->HideEntity(entityId); };
+    co_return co_await RunSteps(OpeningStep(std::move(opening), token, record), token, [entityId, record] {
+        // A later show of the same id may have taken the place.
+        if (auto it = EntityShows().find(entityId); it != EntityShows().end() && it->second == record)
+            EntityShows().erase(it);
+    });
+}
+
+namespace {
+// The step of a scene load or unload, settled by its record's events.
+template <class R> Step<Unit> FinishedStep(std::shared_ptr<R> record)
+{
+    Step<Unit> op;
+    op.step = [record](std::optional<Unit>& result, std::exception_ptr& error) {
+        if (!Awaitable::IsValid()) return false;
+        if (!record->IsFinished) return true;
+        if (record->IsError)
+            error = Failure(record->ErrorMessage);
+        else
+            result = Unit{};
         return false;
     };
-    co_return co_await RunSteps(std::move(op), token, [serialId] { OpenForms().erase(serialId); });
+    return op;
+}
+}  // namespace
+
+Task<> Awaitable::LoadSceneAsync(tess::SceneComponent* scene, std::string sceneAssetName, int priority,
+                                 ProgressCallback progress, DependencyAssetCallback dependency)
+{
+    auto record = AcquireRecord<LoadSceneEventData>();
+    record->UpdateEvent = std::move(progress);
+    record->DependencyAssetEvent = std::move(dependency);
+    scene->LoadScene(sceneAssetName, priority, Carry(record));
+    co_await RunSteps(FinishedStep(record), {}, nullptr);
+}
+
+Task<> Awaitable::UnLoadSceneAsync(tess::SceneComponent* scene, std::string sceneAssetName)
+{
+    auto record = AcquireRecord<UnloadSceneEventData>();
+    scene->UnloadScene(sceneAssetName, Carry(record));
+    co_await RunSteps(FinishedStep(record), {}, nullptr);
 }
 
 Task<> Awaitable::WaitUIFormClose(tess::UIComponent* ui, int serialId)
@@ -353,17 +483,7 @@ Task<> Awaitable::ReadDataAsync(tess::LocalizationComponent* localization, std::
     record->UpdateEvent = std::move(progress);
     record->DependencyAssetEvent = std::move(dependency);
     localization->ReadData(dictionaryAssetName, priority, Carry(record));
-    Step<Unit> op;
-    op.step = [record](std::optional<Unit>& result, std::exception_ptr& error) {
-        if (!IsValid()) return false;
-        if (!record->IsFinished) return true;
-        if (record->IsError)
-            error = Failure(record->ErrorMessage);
-        else
-            result = Unit{};
-        return false;
-    };
-    co_await RunSteps(std::move(op), {}, nullptr);
+    co_await RunSteps(FinishedStep(record), {}, nullptr);
 }
 
 Task<DownloadResult> Awaitable::DownloadAsync(tess::DownloadComponent* download, std::string downloadPath,

@@ -1,9 +1,10 @@
 // Awaitable forms of the framework's callback- and event-driven operations: loading an asset,
-// opening a form, waiting for a form to close, reading a dictionary, downloading a file and
-// sending a web request. Each starts at once, is tracked by a pooled record, and is settled by a
-// step that runs once a frame at the end of the frame; the awaiting code resumes on the main
-// thread with a result, an error (Error(Framework) carrying the reported message) or a
-// cancellation (Error(Cancelled)).
+// opening a form, waiting for a form to close, showing an entity, loading and unloading a scene,
+// reading a dictionary, downloading a file and sending a web request. Each starts at once, is
+// tracked by a pooled record, and is settled by a step that runs once a frame at the end of the
+// frame; the awaiting code resumes on the main thread with a result, an error (Error(Framework)
+// carrying the reported message) or a cancellation (Error(Cancelled)). The framework's assets
+// have no dependencies: the dependency callbacks are taken and never called.
 //
 // The launch procedure calls `SubscribeEvent` once the framework runs and `UnsubscribeEvent` at
 // shutdown; while not subscribed, pending operations end cancelled at their next step (all but
@@ -30,6 +31,9 @@ class ResourceComponent;
 class UIComponent;
 class UIForm;
 class LocalizationComponent;
+class EntityComponent;
+class EntityLogic;
+class SceneComponent;
 }  // namespace tess
 
 namespace Tessary2 {
@@ -47,19 +51,31 @@ struct DownloadEventData final : tess::IReference {
     bool IsFinished = false;
     void Clear() override { *this = {}; }
 };
-struct ReadDataEventData final : tess::IReference {
+// What the records of loads that report their progress share.
+struct ProgressEventData : tess::IReference {
     ProgressCallback UpdateEvent;
     bool IsError = false;
     std::string ErrorMessage;
     DependencyAssetCallback DependencyAssetEvent;
+};
+struct ReadDataEventData final : ProgressEventData {
     bool IsFinished = false;
     void Clear() override { *this = {}; }
 };
-struct OpenUIFormEventData final : tess::IReference {
-    ProgressCallback UpdateEvent;
+struct ShowEntityEventData final : ProgressEventData {
+    void Clear() override { *this = {}; }
+};
+struct LoadSceneEventData final : ProgressEventData {
+    bool IsFinished = false;
+    void Clear() override { *this = {}; }
+};
+struct UnloadSceneEventData final : tess::IReference {
     bool IsError = false;
     std::string ErrorMessage;
-    DependencyAssetCallback DependencyAssetEvent;
+    bool IsFinished = false;
+    void Clear() override { *this = {}; }
+};
+struct OpenUIFormEventData final : ProgressEventData {
     void Clear() override { *this = {}; }
 };
 struct WebRequestEventData final : tess::IReference {
@@ -119,6 +135,19 @@ public:
                                                      DependencyAssetCallback dependency = nullptr);
     // Done at once when no form has that serial id; every waiter on one form shares one wait.
     static tess::Task<> WaitUIFormClose(tess::UIComponent* ui, int serialId);
+    // The shown entity; one that the component refuses or someone hides while loading ends
+    // cancelled. Cancelling hides it.
+    static tess::Task<tess::EntityLogic*> ShowEntityAsync(tess::EntityComponent* entity, int entityId,
+                                                          std::string entityLogicType, std::string entityAssetName,
+                                                          std::string entityGroupName, int priority,
+                                                          tess::UserData userData, tess::CancellationToken token = {},
+                                                          ProgressCallback progress = nullptr,
+                                                          DependencyAssetCallback dependency = nullptr);
+    static tess::Task<> LoadSceneAsync(tess::SceneComponent* scene, std::string sceneAssetName, int priority = 0,
+                                       ProgressCallback progress = nullptr,
+                                       DependencyAssetCallback dependency = nullptr);
+    // Fails with "Unload scene {name} failure." for a scene that is not loaded.
+    static tess::Task<> UnLoadSceneAsync(tess::SceneComponent* scene, std::string sceneAssetName);
     static tess::Task<> ReadDataAsync(tess::LocalizationComponent* localization, std::string dictionaryAssetName,
                                       int priority = 0, ProgressCallback progress = nullptr,
                                       DependencyAssetCallback dependency = nullptr);
@@ -141,6 +170,7 @@ public:
 
     // Operations in flight (tests).
     static size_t OpenFormsInFlight();
+    static size_t EntityShowsInFlight();
     static size_t CloseWaitsInFlight();
 
 private:

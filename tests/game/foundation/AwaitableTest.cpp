@@ -6,9 +6,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
 #include "framework/Frames.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIFormLogic.h"
 
@@ -21,6 +23,18 @@ using tess::Task;
 namespace {
 
 class PlainForm : public tess::UIFormLogic {};
+class PlainEntity : public tess::EntityLogic {};
+
+// Layouts that arrive a frame later; "Missing" is not there.
+Task<std::unique_ptr<tess::Node>> LaterLayout(std::string name)
+{
+    co_await tess::NextFrame();
+    if (name == "Missing") tess::Throw(tess::ErrorKind::FileNotFound, "test", "Can not find asset 'Missing'.");
+    auto node = tess::Layout::Parse(name == "Dialog" || name == "Other" ? "<Form class=\"PlainForm\"/>" : "<Node/>",
+                                    name + ".xml");
+    node->SetName(name);
+    co_return node;
+}
 
 // Runs a task to its end and keeps how it ended.
 template <class T> struct Outcome {
@@ -47,6 +61,11 @@ template <class T> std::shared_ptr<Outcome<T>> Start(Task<T> task)
     Watch(std::move(task), out).Detach();
     return out;
 }
+Task<bool> Finished(Task<> task)
+{
+    co_await task;
+    co_return true;
+}
 Task<> Waiter(Task<> task, std::shared_ptr<int> resumed)
 {
     co_await task;
@@ -63,18 +82,13 @@ struct AwaitableTest : ::testing::Test {
     void SetUp() override
     {
         tess::ComponentRegistry::Register<PlainForm>("PlainForm");
+        tess::ComponentRegistry::Register<PlainEntity>("PlainEntity");
         package.Add("Assets/Configs/a.txt", "hello");
         events = frames.Root().AddComponent<tess::EventComponent>();
         resources = frames.Root().AddComponent<tess::ResourceComponent>();
         resources->SetReadOnlyPath(package.root);
         ui = frames.Root().AddComponent<tess::UIComponent>();
-        ui->SetFormLoader([](const std::string& name) -> Task<std::unique_ptr<tess::Node>> {
-            co_await tess::NextFrame();
-            if (name == "Missing") tess::Throw(tess::ErrorKind::FileNotFound, "test", "Can not find asset 'Missing'.");
-            auto node = tess::Layout::Parse("<Form class=\"PlainForm\"/>", name + ".xml");
-            node->SetName(name);
-            co_return node;
-        });
+        ui->SetFormLoader([](const std::string& name) { return LaterLayout(name); });
         ui->AddUIGroup("Main", 1);
         frames.Step();
         Awaitable::SubscribeEvent();
@@ -208,10 +222,7 @@ TEST_F(AwaitableTest, DictionaryReadReportsItsProgressOnceAndFailsOnAnUnreadable
     auto read = [&](const std::string& name) {
         auto task = Awaitable::ReadDataAsync(languages, "Assets/Localization/English/Dictionaries/" + name, 0,
                                              [&](float p) { progress += p == 1.0f ? 1 : 100; });
-        return Start([](Task<> t) -> Task<bool> {
-            co_await t;
-            co_return true;
-        }(std::move(task)));
+        return Start(Finished(std::move(task)));
     };
     auto ok = read("Default.xml");
     ASSERT_TRUE(Run(ok));
@@ -222,6 +233,80 @@ TEST_F(AwaitableTest, DictionaryReadReportsItsProgressOnceAndFailsOnAnUnreadable
     auto broken = read("Broken.xml");
     ASSERT_TRUE(Run(broken));
     EXPECT_NE(broken->error.find("Broken.xml"), std::string::npos) << broken->error;
+}
+
+TEST_F(AwaitableTest, EntityShowsGiveTheLogicFailOnAMissingLayoutAndEndCancelledWhenHidden)
+{
+    auto* entities = frames.Root().AddComponent<tess::EntityComponent>();
+    entities->SetEntityLoader([](const std::string& name) { return LaterLayout(name); });
+    entities->AddEntityGroup("Pieces");
+    int progress = 0;
+    auto shown = Start(Awaitable::ShowEntityAsync(entities, 7, "PlainEntity", "Piece", "Pieces", 0, {}, {},
+                                                  [&](float) { ++progress; }));
+    EXPECT_TRUE(entities->IsLoadingEntity(7));
+    ASSERT_TRUE(Run(shown));
+    ASSERT_TRUE(shown->value && *shown->value);
+    EXPECT_EQ((*shown->value)->Id(), 7);
+    EXPECT_EQ(entities->GetEntity(7), *shown->value);
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(Awaitable::EntityShowsInFlight(), 0u);
+
+    auto missing = Start(Awaitable::ShowEntityAsync(entities, 8, "PlainEntity", "Missing", "Pieces", 0, {}));
+    ASSERT_TRUE(Run(missing));
+    EXPECT_NE(missing->error.find("Missing"), std::string::npos) << missing->error;
+
+    auto hidden = Start(Awaitable::ShowEntityAsync(entities, 9, "PlainEntity", "Piece", "Pieces", 0, {}));
+    entities->HideEntity(9);
+    ASSERT_TRUE(Run(hidden));
+    EXPECT_TRUE(hidden->cancelled);
+
+    CancellationSource cancel;
+    auto cancelled =
+        Start(Awaitable::ShowEntityAsync(entities, 10, "PlainEntity", "Piece", "Pieces", 0, {}, cancel.Token()));
+    cancel.Cancel();
+    ASSERT_TRUE(Run(cancelled));
+    EXPECT_TRUE(cancelled->cancelled);
+    frames.Step(3);
+    EXPECT_FALSE(entities->HasEntity(10));
+    EXPECT_TRUE(entities->HasEntity(7));
+    // An id in use is refused, and the entity of that id stays.
+    auto twice = Start(Awaitable::ShowEntityAsync(entities, 7, "PlainEntity", "Piece", "Pieces", 0, {}));
+    EXPECT_TRUE(twice->done);
+    EXPECT_NE(twice->error.find("already exist"), std::string::npos) << twice->error;
+    EXPECT_TRUE(entities->HasEntity(7));
+}
+
+TEST_F(AwaitableTest, ScenesLoadAndUnloadAndUnloadingOneThatIsNotThereFails)
+{
+    auto* scenes = frames.Root().CreateChild("Scenes")->AddComponent<tess::SceneComponent>();
+    scenes->SetSceneLoader([](const std::string& name) { return LaterLayout(name); });
+    int progress = 0;
+    auto loaded = Start(Finished(Awaitable::LoadSceneAsync(scenes, "Garden", 0, [&](float) { ++progress; })));
+    EXPECT_TRUE(scenes->SceneIsLoading("Garden"));
+    ASSERT_TRUE(Run(loaded));
+    EXPECT_TRUE(loaded->value);
+    EXPECT_EQ(progress, 1);
+    ASSERT_NE(scenes->GetScene("Garden"), nullptr);
+    EXPECT_EQ(scenes->GetScene("Garden")->Parent(), &scenes->GetNode());
+
+    auto unloaded = Start(Finished(Awaitable::UnLoadSceneAsync(scenes, "Garden")));
+    ASSERT_TRUE(Run(unloaded));
+    EXPECT_TRUE(unloaded->value);
+    EXPECT_FALSE(scenes->SceneIsLoaded("Garden"));
+
+    auto again = Start(Finished(Awaitable::UnLoadSceneAsync(scenes, "Garden")));
+    ASSERT_TRUE(Run(again));
+    EXPECT_EQ(again->error, "Unload scene Garden failure.");
+
+    // Unloaded while it loads: the unload is done, the load fails once its layout arrives.
+    auto early = Start(Finished(Awaitable::LoadSceneAsync(scenes, "Pond")));
+    auto gone = Start(Finished(Awaitable::UnLoadSceneAsync(scenes, "Pond")));
+    ASSERT_TRUE(Run(early));
+    ASSERT_TRUE(Run(gone));
+    EXPECT_TRUE(gone->value);
+    EXPECT_NE(early->error.find("Pond"), std::string::npos);
+    EXPECT_EQ(scenes->GetScene("Pond"), nullptr);
+    EXPECT_EQ(scenes->GetNode().ChildCount(), 0u);
 }
 
 TEST_F(AwaitableTest, RefusedWebRequestCompletesWithTheErrorAndACancelledOneIsRemoved)
