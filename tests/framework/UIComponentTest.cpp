@@ -193,6 +193,21 @@ TEST_F(UIComponentTest, ClosingWhileLoadingDropsTheFormAndAFailedLoadIsReported)
     EXPECT_TRUE(m_ui->HasUIForm(next));
 }
 
+TEST_F(UIComponentTest, AnOpenFormDestroyedOutrightLeavesItsGroup)
+{
+    int id = m_ui->OpenUIForm("UIExitForm", "Popup");
+    m_frames.Step(2);
+    ASSERT_TRUE(m_ui->HasUIForm(id));
+    Logic(id)->GetNode().Destroy();
+    m_frames.Step();
+    EXPECT_FALSE(m_ui->HasUIForm(id));
+    EXPECT_EQ(m_ui->GetUIGroup("Popup")->UIFormCount(), 0u);
+    m_ui->GetUIGroup("Popup")->Refresh();  // walks no freed form
+    int again = m_ui->OpenUIForm("UIExitForm", "Popup");
+    m_frames.Step(2);
+    EXPECT_TRUE(m_ui->HasUIForm(again));
+}
+
 TEST_F(UIComponentTest, PauseCoveredActsWithinItsGroupOnly)
 {
     int main = OpenAndWait("MainForm", "Main");

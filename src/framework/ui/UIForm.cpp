@@ -47,6 +47,12 @@ void UIFormLogic::OnClose(bool, const UserData&)
 void UIFormLogic::OnPause() { SetVisible(false); }
 void UIFormLogic::OnResume() { SetVisible(true); }
 
+void UIForm::OnDestroy()
+{
+    if (m_group) m_group->ForgetUIForm(this);
+    m_group = nullptr;
+}
+
 // -- group --
 
 UIGroup::UIGroup(std::string name, int depth, UIGroupHelper* helper, Node* node)
@@ -125,6 +131,11 @@ void UIGroup::RemoveUIForm(UIForm* form)
         info->paused = true;
         Hook(form->Logic(), "OnPauseBeforeClosing", [&] { form->Logic()->OnPauseBeforeClosing(); });
     }
+    m_forms.remove_if([form](const Info& i) { return i.form == form; });
+}
+
+void UIGroup::ForgetUIForm(UIForm* form)
+{
     m_forms.remove_if([form](const Info& i) { return i.form == form; });
 }
 

@@ -24,6 +24,10 @@ public:
     bool PauseCoveredUIForm() const { return m_pauseCovered; }
     UIFormLogic* Logic() const { return m_logic; }
 
+protected:
+    // Destroyed while in a group, not closed first: the group lets go of it, telling nobody.
+    void OnDestroy() override;
+
 private:
     friend class UIComponent;
     friend class UIGroup;
@@ -68,6 +72,8 @@ public:
     // -- for the UI component --
     void AddUIForm(UIForm* form);
     void RemoveUIForm(UIForm* form);
+    // Drops the form without a hook: it is being destroyed.
+    void ForgetUIForm(UIForm* form);
     void RefocusUIForm(UIForm* form, const UserData& userData);
     // Re-applies depths, pause and cover from the top down.
     void Refresh();

@@ -1,10 +1,13 @@
 #include "FormFixture.h"
+#include "device/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/Frames.h"
 #include "framework/event/EventComponent.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/foundation/GameEvents.h"
+#include "game/monetization/IAPData.h"
+#include "game/monetization/IAPMgrComponent.h"
 
 namespace Tessary2::test {
 namespace {
@@ -194,6 +197,49 @@ TEST(FormBase, FirstWinLetsPooledFormsStopWaitingForIt)
     GameEntry::DataManager->SetTotalGameWinCount(1);
     d.RunFrames(2);
     EXPECT_EQ(GameEntry::Event->Count(FixBannerEventArgs::EventId()), 0u);
+}
+
+TEST(FormBase, TheBannerFixHearsPurchasesOnceAFormAndUndoesOnlyForTheAdFreeBundle)
+{
+    Layouts()["UIExitForm"] = "<Form class=\"ProbeForm\" banner=\"Bottom\"/>";
+    Layouts()["UIRetryLevelForm"] = "<Form class=\"ProbeForm\" banner=\"Bottom\"/>";
+    Driver d(FormOptions());
+    tess::device::DesktopDevice::Current()->MutableConfig().ads.banner = true;
+    auto* iap = d.GetScene().Root().CreateChild("Purchases")->AddComponent<IAPMgrComponent>();
+    GameEntry::IAPMgr = iap;
+    GameEntry::DataManager->SetTotalGameWinCount(1);
+    d.RunFrames(1);
+    ProbeForm* form = OpenAndLoad(d, EnumUIForm::UIExitForm);
+    ProbeForm* other = OpenAndLoad(d, EnumUIForm::UIRetryLevelForm);
+    ASSERT_TRUE(form && other);
+    auto bottom = [](ProbeForm* f) { return f->GetNode().Rect().OffsetMin().y; };
+    const float fixed = bottom(form);
+    EXPECT_GT(fixed, 0);
+    for (int i = 0; i < 2; ++i) {
+        form->Close();
+        d.RunFrames(30);
+        ASSERT_EQ(OpenAndLoad(d, EnumUIForm::UIExitForm), form);
+    }
+    EXPECT_EQ(bottom(form), fixed);  // fixed once
+    EXPECT_EQ(iap->eventPurchaseSuccessed.Count(), 2u);
+
+    // A destroyed form hears no more purchases.
+    other->GetNode().Destroy();
+    d.RunFrames(1);
+    EXPECT_EQ(iap->eventPurchaseSuccessed.Count(), 1u);
+
+    IAPData coins;
+    iap->eventPurchaseSuccessed(&coins);
+    EXPECT_EQ(bottom(form), fixed);
+    IAPNoADBundle adFree;
+    iap->eventPurchaseSuccessed(&adFree);
+    EXPECT_EQ(bottom(form), 0);
+    EXPECT_EQ(iap->eventPurchaseSuccessed.Count(), 0u);
+    form->Close();
+    d.RunFrames(30);
+    OpenAndLoad(d, EnumUIForm::UIExitForm);
+    EXPECT_EQ(bottom(form), 0);  // not applied again
+    GameEntry::IAPMgr = nullptr;
 }
 
 }  // namespace
