@@ -177,38 +177,39 @@ void UIExtension::OpenNativeDialog(const DialogParams& dialogParams)
     if (dialogParams.OnClickConfirm) dialogParams.OnClickConfirm(dialogParams.UserData);
 }
 
-tess::Task<> UIExtension::FadeToAlpha(tess::CanvasGroup* group, float alpha, float duration)
+namespace {
+// From the current value to `target` over `duration` seconds of frames, then exactly the target;
+// ends early when the element goes.
+template <class T, class Get, class Set>
+tess::Task<> Fade(tess::Ref<T> element, float target, float duration, Get get, Set set)
 {
-    tess::Ref<tess::CanvasGroup> target(group);
-    if (!target) co_return;
-    float start = target->Alpha();
+    if (!element) co_return;
+    float start = get(*element);
     for (float t = 0;;) {
-        if (!target) co_return;
+        if (!element) co_return;
         if (t >= duration) {
-            target->SetAlpha(alpha);
+            set(*element, target);
             co_return;
         }
         t += tess::Time::Delta();
-        target->SetAlpha(start + std::clamp(t / duration, 0.f, 1.f) * (alpha - start));
+        set(*element, start + std::clamp(t / duration, 0.f, 1.f) * (target - start));
         co_await tess::EndOfFrame();
     }
+}
+}  // namespace
+
+tess::Task<> UIExtension::FadeToAlpha(tess::CanvasGroup* group, float alpha, float duration)
+{
+    return Fade(
+        tess::Ref<tess::CanvasGroup>(group), alpha, duration, [](tess::CanvasGroup& g) { return g.Alpha(); },
+        [](tess::CanvasGroup& g, float v) { g.SetAlpha(v); });
 }
 
 tess::Task<> UIExtension::SmoothValue(tess::Slider* slider, float value, float duration)
 {
-    tess::Ref<tess::Slider> target(slider);
-    if (!target) co_return;
-    float start = target->Value();
-    for (float t = 0;;) {
-        if (!target) co_return;
-        if (t >= duration) {
-            target->SetValue(value);
-            co_return;
-        }
-        t += tess::Time::Delta();
-        target->SetValue(start + std::clamp(t / duration, 0.f, 1.f) * (value - start));
-        co_await tess::EndOfFrame();
-    }
+    return Fade(
+        tess::Ref<tess::Slider>(slider), value, duration, [](tess::Slider& s) { return s.Value(); },
+        [](tess::Slider& s, float v) { s.SetValue(v); });
 }
 
 }  // namespace Tessary2

@@ -12,6 +12,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utilities.h"
 #include "game/monetization/IAPData.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/shell/BuiltinDataComponent.h"
@@ -23,13 +24,6 @@ namespace {
 constexpr float kZoomInStartScale = 0.8f;
 constexpr float kZoomOutEndScale = 0.6f;
 constexpr float kBackKeyBlockSeconds = 0.5f;
-
-// No mouse button held and no touch.
-bool MouseNone()
-{
-    auto* input = tess::EventSystem::Current();
-    return !input || input->TouchCount() == 0;
-}
 
 std::optional<VexoFormEx::AnimType> ParseAnimType(const std::string& v)
 {
@@ -251,7 +245,7 @@ void VexoFormEx::OnUpdate(float elapseSeconds, float realElapseSeconds)
     int64_t frame = tess::Time::FrameCount();
     if (s_iLastFrameCount == frame) return;
     if (m_bPlayingOpenAnim || m_bPlayingResumeAnim) return;
-    if (!MouseNone()) return;
+    if (!Utilities::MouseNone()) return;
     if (GameEntry::UI) {
         auto* ad = GameEntry::UI->GetUIGroup(EnumUIGroupName(EnumUIGroup::AD));
         bool inAd = GetUIForm() && GetUIForm()->GetUIGroup() == ad;

@@ -4,6 +4,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/VexoFormEx.h"
+#include "game/foundation/widgets/ScreenFitting.h"
 #include "game/monetization/IAPData.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/platform/KWJni.h"
@@ -57,23 +58,9 @@ void VexoFormEx::FixBanner()
     if ((KWJni::IsIAPSupported() && KWJni::IsIAPNoAD()) || KWJni::IsLowEndDevice()) return;
     tess::Node* rect = GetFixBannerRectTransform();
     if (!rect) return;
-    float h = KWJni::GetAdHeight();
-    auto& r = rect->Rect();
-    if (r.anchorMin.y == 0 && r.anchorMax.y == 1) {
-        if (m_bannerPosition == BannerPosition::Top) {
-            m_fixedYValue = r.OffsetMax().y;
-            m_fixedBannerType = FixedBannerType::OffsetMax;
-            r.SetOffsetMax(r.OffsetMax() - glm::vec2(0, h));
-        } else {
-            m_fixedYValue = r.OffsetMin().y;
-            m_fixedBannerType = FixedBannerType::OffsetMin;
-            r.SetOffsetMin(r.OffsetMin() + glm::vec2(0, h));
-        }
-    } else if (m_bannerPosition == BannerPosition::Bottom) {
-        m_fixedBannerType = FixedBannerType::AnchoredPosition;
-        m_fixedYValue = r.anchoredPosition.y;
-        r.anchoredPosition.y += h;
-    }
+    auto moved =
+        FitToBanner(rect->Rect(), m_bannerPosition == BannerPosition::Top, KWJni::GetAdHeight(), m_fixedYValue);
+    if (moved != BannerFitValue::None) m_fixedBannerType = static_cast<FixedBannerType>(moved);
     // Registered once a form, taken off when it is destroyed.
     if (!m_purchaseSource && GameEntry::IAPMgr) {
         GameEntry::IAPMgr->eventPurchaseSuccessed.Add(this, &VexoFormEx::OnIapPurchaseSucceed);
@@ -104,13 +91,7 @@ void VexoFormEx::UndoFixBanner()
 {
     tess::Node* rect = GetFixBannerRectTransform();
     if (!rect) return;
-    auto& r = rect->Rect();
-    switch (m_fixedBannerType) {
-    case FixedBannerType::None: break;
-    case FixedBannerType::OffsetMin: r.SetOffsetMin({r.OffsetMin().x, m_fixedYValue}); break;
-    case FixedBannerType::OffsetMax: r.SetOffsetMax({r.OffsetMax().x, m_fixedYValue}); break;
-    case FixedBannerType::AnchoredPosition: r.anchoredPosition.y = m_fixedYValue; break;
-    }
+    UndoFitToBanner(rect->Rect(), static_cast<BannerFitValue>(m_fixedBannerType), m_fixedYValue);
 }
 
 }  // namespace Tessary2

@@ -1,5 +1,7 @@
 #include "game/foundation/GameEvents.h"
 #include "FormFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/widgets/Slider.h"
 #include "framework/Frames.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/foundation/Awaitable.h"
@@ -254,6 +256,29 @@ TEST(UIExtension, EveryIdNamesItsFormAndTheRangesEndWhereTheEnumerationDoes)
     for (int past : {1011, 1108, 2018, 3026, 4003}) EXPECT_FALSE(EnumUIFormName(past)) << past;
     EXPECT_EQ(EnumUIGroupName(EnumUIGroup::AD), "AD");
     EXPECT_EQ(EnumUIGroupName(EnumUIGroup::None), "None");
+}
+
+TEST(UIExtension, FadesReachTheirTargetOverTheDurationAndEndWithTheirElement)
+{
+    tess::test::Frames frames;
+    auto* group = frames.Root().CreateChild("Group")->AddComponent<tess::CanvasGroup>();
+    auto* slider = frames.Root().CreateChild("Slider")->AddComponent<tess::Slider>();
+    group->SetAlpha(1);
+    slider->SetValue(0);
+    auto fade = UIExtension::FadeToAlpha(group, 0, 0.5f);
+    auto smooth = UIExtension::SmoothValue(slider, 1, 0.5f);
+    frames.Step(15);  // a quarter of a second
+    EXPECT_NEAR(group->Alpha(), 0.5f, 0.05f);
+    EXPECT_NEAR(slider->Value(), 0.5f, 0.05f);
+    frames.Step(30);
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    EXPECT_EQ(slider->Value(), 1.0f);
+
+    group->SetAlpha(1);
+    auto gone = UIExtension::FadeToAlpha(group, 0, 1);
+    frames.Step(2);
+    group->GetNode().Destroy();
+    frames.Step(2);  // the fade ends with its element, touching nothing
 }
 
 TEST(UIExtension, ANativeDialogConfirmsAtOnce)

@@ -10,6 +10,38 @@
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
+namespace Tessary2 {
+
+BannerFitValue FitToBanner(tess::RectTransform& r, bool bannerAtTop, float h, float& savedY)
+{
+    if (r.anchorMin.y == 0 && r.anchorMax.y == 1) {
+        if (bannerAtTop) {
+            savedY = r.OffsetMax().y;
+            r.SetOffsetMax(r.OffsetMax() - glm::vec2(0, h));
+            return BannerFitValue::OffsetMax;
+        }
+        savedY = r.OffsetMin().y;
+        r.SetOffsetMin(r.OffsetMin() + glm::vec2(0, h));
+        return BannerFitValue::OffsetMin;
+    }
+    if (bannerAtTop) return BannerFitValue::None;
+    savedY = r.anchoredPosition.y;
+    r.anchoredPosition.y += h;
+    return BannerFitValue::AnchoredPosition;
+}
+
+void UndoFitToBanner(tess::RectTransform& r, BannerFitValue moved, float savedY)
+{
+    switch (moved) {
+    case BannerFitValue::None: break;
+    case BannerFitValue::OffsetMin: r.SetOffsetMin({r.OffsetMin().x, savedY}); break;
+    case BannerFitValue::OffsetMax: r.SetOffsetMax({r.OffsetMax().x, savedY}); break;
+    case BannerFitValue::AnchoredPosition: r.anchoredPosition.y = savedY; break;
+    }
+}
+
+}  // namespace Tessary2
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,23 +112,9 @@ void FixBanner::Fix()
 {
     if (!GameEntry::DataManager || GameEntry::DataManager->TotalGameWinCount() <= 0) return;
     if (KWJni::IsIAPSupported() && KWJni::IsIAPNoAD()) return;
-    auto& r = GetNode().Rect();
-    float h = KWJni::GetAdHeight();
-    if (r.anchorMin.y == 0 && r.anchorMax.y == 1) {
-        if (bannerPosition == BannerPosition::Top) {
-            m_fixedYValue = r.OffsetMax().y;
-            m_fixedType = FixedType::OffsetMax;
-            r.SetOffsetMax(r.OffsetMax() - glm::vec2(0, h));
-        } else {
-            m_fixedYValue = r.OffsetMin().y;
-            m_fixedType = FixedType::OffsetMin;
-            r.SetOffsetMin(r.OffsetMin() + glm::vec2(0, h));
-        }
-    } else if (bannerPosition == BannerPosition::Bottom) {
-        m_fixedYValue = r.anchoredPosition.y;
-        m_fixedType = FixedType::AnchoredPosition;
-        r.anchoredPosition.y += h;
-    }
+    auto moved = Tessary2::FitToBanner(GetNode().Rect(), bannerPosition == BannerPosition::Top, KWJni::GetAdHeight(),
+                                       m_fixedYValue);
+    if (moved != Tessary2::BannerFitValue::None) m_fixedType = static_cast<FixedType>(moved);
     if (!m_purchaseSource && GameEntry::IAPMgr) {
         GameEntry::IAPMgr->eventPurchaseSuccessed.Add(this, &FixBanner::OnIapPurchaseSucceed);
         m_purchaseSource = GameEntry::IAPMgr;
@@ -114,13 +132,7 @@ void FixBanner::OnIapPurchaseSucceed(Tessary2::IAPData* iapData)
 
 void FixBanner::Reset()
 {
-    auto& r = GetNode().Rect();
-    switch (m_fixedType) {
-    case FixedType::None: break;
-    case FixedType::OffsetMin: r.SetOffsetMin({r.OffsetMin().x, m_fixedYValue}); break;
-    case FixedType::OffsetMax: r.SetOffsetMax({r.OffsetMax().x, m_fixedYValue}); break;
-    case FixedType::AnchoredPosition: r.anchoredPosition.y = m_fixedYValue; break;
-    }
+    Tessary2::UndoFitToBanner(GetNode().Rect(), static_cast<Tessary2::BannerFitValue>(m_fixedType), m_fixedYValue);
 }
 
 bool FixBanner::SetAttribute(const std::string& name, const std::string& value)

@@ -9,9 +9,23 @@
 #include "engine/scene/Component.h"
 #include "framework/event/EventHandler.h"
 
+namespace tess {
+class RectTransform;
+}
+
 namespace Tessary2 {
 class IAPData;
 class IAPMgrComponent;
+
+// The banner fix of one rectangle, shared by `FixBanner` and the form base. The value it moved:
+// none, the lower offset, the upper offset or the anchored position (the numbers of both fixed
+// kinds), with that value's y before in `savedY`.
+enum class BannerFitValue { None = 0, OffsetMin = 1, OffsetMax = 2, AnchoredPosition = 3 };
+// A vertically stretched rectangle gives up the banner's height at the banner's edge; any other
+// one moves up from a bottom banner and stays put under a top one.
+BannerFitValue FitToBanner(tess::RectTransform& rect, bool bannerAtTop, float bannerHeight, float& savedY);
+// Puts `savedY` back into the value that was moved.
+void UndoFitToBanner(tess::RectTransform& rect, BannerFitValue moved, float savedY);
 }  // namespace Tessary2
 
 class ContentMode final : public tess::Component {
