@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/puzzle/PinchableScrollRect.h"
+#include "game/puzzle/UIOriginalTexturePart.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
 #include "game/puzzle/UIPuzzlePieceActionClusterItem.h"
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
@@ -14,6 +15,7 @@ void RegisterBoardComponents()
 {
     using tess::ComponentRegistry;
     ComponentRegistry::Register<PinchableScrollRect>("PinchableScrollRect");
+    ComponentRegistry::Register<UIOriginalTexturePart>("UIOriginalTexturePart");
     ComponentRegistry::Register<UIPuzzleActionAreaPart>("UIPuzzleActionAreaPart");
     ComponentRegistry::Register<UIPuzzlePieceActionItem>("UIPuzzlePieceActionItem");
     ComponentRegistry::Register<UIPuzzlePieceActionClusterItem>("UIPuzzlePieceActionClusterItem");

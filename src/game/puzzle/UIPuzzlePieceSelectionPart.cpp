@@ -151,7 +151,9 @@ void UIPuzzlePieceSelectionPart::DragPieceOutFromList(int pieceId)
 
 void UIPuzzlePieceSelectionPart::DragPieceListOutFromList(const std::vector<int>& ids)
 {
-    for (int id : ids) RemoveFirst(id);
+    // A copy: the caller may hand in the tray's own list.
+    std::vector<int> leaving = ids;
+    for (int id : leaving) RemoveFirst(id);
     SaveOrder();
     RefreshPieceList();
 }

@@ -19,6 +19,7 @@
 #include "game/data/SettingMgr.h"
 #include "game/data/SqlManager.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
+#include "game/foundation/GameEvents.h"
 #include "game/puzzle/BoardComponents.h"
 #include "game/puzzle/BoardServices.h"
 #include "game/puzzle/PinchableScrollRect.h"

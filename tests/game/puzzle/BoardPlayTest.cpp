@@ -77,3 +77,91 @@ TEST_F(BoardTest, ALoosePieceDraggedIntoTheTrayGoesBackUnderThePointer)
     EXPECT_EQ(m_tray->PieceIds()[2], 14);
     EXPECT_EQ(*Progress().RandomPieceIDs, m_tray->PieceIds());
 }
+
+TEST_F(BoardTest, ADraggedClusterMergesIntoTheOneItLinesUpWith)
+{
+    StartLevel(8);
+    glm::vec2 a = m_board->ActiveLayer()->LocalToWorld({-250, 150});
+    FromTray(20, a);
+    FromTray(21, a + glm::vec2(Cell(), 0));
+    glm::vec2 b = m_board->ActiveLayer()->LocalToWorld({200, -250});
+    FromTray(28, b);
+    FromTray(29, b + glm::vec2(Cell(), 0));
+    ASSERT_EQ(m_board->Clusters().size(), 2u);
+    // 28 belongs below 20: drag the second cluster by 28 to just under the first.
+    Move(OnScreen(28), a + glm::vec2(6, -Cell() - 5));
+    ASSERT_EQ(m_board->Clusters().size(), 1u) << "the dragged cluster went back to the pool";
+    UIPuzzlePieceActionClusterItem* cluster = Piece(20)->PuzzlePieceActionClusterItem();
+    EXPECT_EQ(cluster->Name(), "PieceCluster_20|21|28|29|");
+    EXPECT_NEAR(OnScreen(28).x, a.x, 0.5f) << "the dragged members take the standing cluster's layout";
+    EXPECT_NEAR(OnScreen(29).y, a.y - Cell(), 0.5f);
+    for (int id : {20, 21, 28, 29}) EXPECT_EQ(Record(id)->ClusterItemName, "PieceCluster_20|21|28|29|") << id;
+}
+
+TEST_F(BoardTest, APieceDroppedOffTheBoardGlidesBackInside)
+{
+    StartLevel(6);
+    float limit = 1035 * 0.5f - 1766.4f / 6 * 0.25f;  // a quarter of the piece may stick out
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({limit + 50, 0}));
+    EXPECT_NEAR(Piece(14)->GetLocalPosition().x, limit, 0.5f);
+    EXPECT_NEAR(Record(14)->LocalPosition.x, limit, 0.5f);
+}
+
+// Leave after any drop, come back in a new process: the board is as it was.
+TEST_F(BoardTest, ABoardRestoredFromItsRecordsIsTheBoardThatWasLeft)
+{
+    StartLevel(8);
+    FromTray(0, FinalOnScreen(0));                                    // finished
+    FromTray(1, FinalOnScreen(1));                                    // finished beside it
+    glm::vec2 a = m_board->ActiveLayer()->LocalToWorld({100, -200});  // a cluster of three
+    FromTray(27, a);
+    FromTray(28, a + glm::vec2(Cell(), 0));
+    FromTray(36, a + glm::vec2(Cell(), -Cell()));
+    FromTray(45, m_board->ActiveLayer()->LocalToWorld({-300, -350}));  // loose
+    FromTray(50, m_board->ActiveLayer()->LocalToWorld({0, 0}));
+    Move(OnScreen(50), CellOnScreen(3) + glm::vec2(-60, 0), 0.4);  // back into the tray, fourth
+    struct Seen {
+        EnumPuzzlePieceStatue statue;
+        glm::vec2 screen;
+        std::string cluster;
+    };
+    auto look = [&] {
+        std::map<int, Seen> seen;
+        for (auto& [id, view] : m_board->PieceItems()) {
+            auto* c = view->PuzzlePieceActionClusterItem();
+            seen[id] = {view->PieceStatue(), OnScreen(id),
+                        view->PieceStatue() == EnumPuzzlePieceStatue::InCluster && c ? c->Name() : ""};
+        }
+        return seen;
+    };
+    auto before = look();
+    auto tray = m_tray->PieceIds();
+    ASSERT_EQ(before.size(), 6u);
+    m_driver->RunFrames(2);  // the frame's database writes are committed at its end
+
+    // A new store reads what the last one wrote; nothing is carried over in memory.
+    NewStore();
+    auto saved = m_store->GetLevelProgressInfo("sample-1");
+    ASSERT_NE(saved, nullptr);
+    m_store->ContinueLevelProgress(saved);
+    m_puzzle->waitingOrder = *saved->RandomPieceIDs;
+    BoardServices::Level().CreatePieceStateList();
+    Prepare();
+    m_board->RecoverPieces(*saved);
+    m_driver->RunFrames(2);
+
+    EXPECT_EQ(m_tray->PieceIds(), tray);
+    auto after = look();
+    ASSERT_EQ(after.size(), before.size());
+    for (auto& [id, was] : before) {
+        ASSERT_TRUE(after.count(id)) << id;
+        EXPECT_EQ(after[id].statue, was.statue) << id;
+        EXPECT_EQ(after[id].cluster, was.cluster) << id;
+        EXPECT_NEAR(after[id].screen.x, was.screen.x, 0.5f) << id;
+        EXPECT_NEAR(after[id].screen.y, was.screen.y, 0.5f) << id;
+    }
+    EXPECT_EQ(m_board->Clusters().size(), 1u);
+    EXPECT_EQ(BoardServices::Level().PuzzlePieceStateList[0], 0);
+    SolveByHand();
+    ExpectSolved();
+}

@@ -1,0 +1,121 @@
+#include "BoardFixture.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+
+using namespace board_test;
+
+TEST_F(BoardTest, APinchZoomsUpToTheLayoutsLargestAndTheHintResetBringsItBack)
+{
+    StartLevel(6);  // largest zoom 1.5
+    PinchableScrollRect* view = m_board->ZoomView();
+    glm::vec2 centre = view->GetNode().WorldPosition();
+    m_driver->Execute(fmt::format("pinch {} {} 2", centre.x, centre.y));
+    m_driver->RunSeconds(1);
+    EXPECT_FLOAT_EQ(view->CurrentZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(std::as_const(*view->Content()).Rect().scale.x, 1.5f) << "the smoothing lands on the target";
+
+    auto reset = view->PlayResetViewAnimAsync();
+    m_driver->RunSeconds(0.4);
+    EXPECT_TRUE(reset.IsDone());
+    EXPECT_FLOAT_EQ(view->CurrentZoom(), 1);
+    EXPECT_FLOAT_EQ(std::as_const(*view->Content()).Rect().scale.x, 1);
+    EXPECT_NEAR(FinalOnScreen(0).x, m_board->ActionContent()->WorldRect().x + 1035.f / 12, 0.5f)
+        << "the board is back where it was";
+
+    m_driver->Wheel(centre, 1);  // 1.1: close enough to 1 for a hint
+    m_driver->RunSeconds(0.5);
+    auto near = view->PlayResetViewAnimAsync();
+    EXPECT_TRUE(near.IsDone());
+    EXPECT_NEAR(view->CurrentZoom(), 1.1f, 0.001f);
+}
+
+TEST_F(BoardTest, TheCompletionResetFreezesTheViewUntilTheNextLevel)
+{
+    StartLevel(6);
+    m_tray->DragPieceListOutFromList(m_tray->PieceIds());  // as the game screen does before it
+    m_board->CreateFinishedPieceItem();
+    m_driver->RunFrames(2);
+    ExpectSolved();
+    bool done = false;
+    m_board->PlayGameCompletedAnim([&] { done = true; });
+    EXPECT_TRUE(m_board->IsGameFinished());
+    // The reset (1 s), the sweep of 11 diagonals (0.42 + 0.07 × 11 + 0.2 s), then half a second.
+    m_driver->RunSeconds(2.7);
+    EXPECT_FALSE(done);
+    m_driver->RunSeconds(0.5);
+    EXPECT_TRUE(done);
+    for (auto& [id, view] : m_board->PieceItems()) EXPECT_FLOAT_EQ(view->Alpha(), 0) << id;
+
+    PinchableScrollRect* view = m_board->ZoomView();
+    EXPECT_TRUE(view->IsReseted());
+    auto args = EnablePinchableZoomEventArgs::Create(true);
+    view->OnEnablePinchableZoomEvent(nullptr, *args);
+    EXPECT_FALSE(view->IsZoomEnabled()) << "no request counts after the completion reset";
+    Prepare();
+    EXPECT_TRUE(view->IsZoomEnabled());
+    EXPECT_FALSE(view->IsReseted());
+}
+
+TEST_F(BoardTest, TheEdgeWaveRunsFromThePlacedPieceAlongTheBorder)
+{
+    StartLevel(6);
+    m_board->CreateFinishedPieceItem();
+    m_driver->RunFrames(2);
+    m_board->PlayEdgeFinishedAnim(0);
+    m_driver->RunSeconds(0.1);
+    auto light = [&](int id) {
+        return Piece(id)->IsFlickering() ? Piece(id)->GetNode().Find("Flicker")->GetComponent<tess::Image>()->Alpha()
+                                         : 0.f;
+    };
+    EXPECT_GT(light(0), 0) << "the placed piece lights at once";
+    EXPECT_FLOAT_EQ(light(35), 0) << "the far corner waits its turn";
+    EXPECT_FALSE(Piece(14)->IsFlickering()) << "inner pieces take no part";
+    float farthest = 0;
+    for (int i = 0; i < 100 && farthest == 0; ++i) {
+        m_driver->RunFrames(1);
+        farthest = light(35);
+    }
+    EXPECT_GT(farthest, 0) << "the wave reached the opposite corner";
+}
+
+TEST_F(BoardTest, AGroupHintGathersItsPiecesAndAFailedOneTakesBackWhatItMade)
+{
+    StartLevel(6);
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({-300, -300}));
+    m_reports.clear();
+    auto group = m_board->CreateHintPieceItemGroup({14, 15, 20}, 3);
+    m_driver->RunSeconds(1);
+    ASSERT_TRUE(group.IsDone());
+    UIPuzzlePieceActionClusterItem* cluster = Piece(14)->PuzzlePieceActionClusterItem();
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->PieceCount(), 3u);
+    ASSERT_FALSE(m_reports.empty());
+    EXPECT_EQ(m_reports.front(), (std::vector<int>{14, 15, 20}));
+    for (int id : {14, 15, 20}) EXPECT_EQ(Record(id)->PieceStatue, EnumPuzzlePieceStatue::InCluster) << id;
+    m_tray->DragPieceListOutFromList({15, 20});
+
+    // An id without a piece: the views made for the hint go again, and so do their records.
+    auto failed = m_board->CreateHintPieceItemGroup({7, 99}, 0);
+    m_driver->RunSeconds(1);
+    ASSERT_TRUE(failed.IsDone());
+    EXPECT_EQ(Piece(7), nullptr);
+    EXPECT_EQ(Record(7), nullptr);
+    EXPECT_EQ(std::count(m_tray->PieceIds().begin(), m_tray->PieceIds().end(), 7), 1);
+}
+
+TEST_F(BoardTest, ASlowJoinCountsAsADelayedOperationButNeverTheFirst)
+{
+    StartLevel(8);
+    glm::vec2 a = m_board->ActiveLayer()->LocalToWorld({-200, 0});
+    m_driver->RunSeconds(20);
+    FromTray(20, a);
+    FromTray(21, a + glm::vec2(Cell(), 0));
+    EXPECT_EQ(BoardServices::Level().DelayedOperationCount, 0) << "the level's first join";
+    m_driver->RunSeconds(16);
+    FromTray(22, a + glm::vec2(2 * Cell(), 0));
+    EXPECT_EQ(BoardServices::Level().DelayedOperationCount, 1);
+    FromTray(23, a + glm::vec2(3 * Cell(), 0));
+    EXPECT_EQ(BoardServices::Level().DelayedOperationCount, 1) << "a quick one does not count";
+}
