@@ -1,8 +1,15 @@
 #include "PlayerDataFixture.h"
 
+#include "engine/core/Scheduler.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/analytics/SDKAdjust.h"
 #include "game/data/DailyBonus.h"
 #include "game/data/DailyChallengeData.h"
 #include "game/data/LevelTempData.h"
+#include "game/foundation/Awaitable.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace Tessary2;
 using tess::DateTime;
@@ -254,4 +261,62 @@ TEST_F(PlayerDataTest, APostcardWithoutKnownLevelsCountsAsFinishedButKeepsNoComp
     EXPECT_FALSE(m_data->GetPostcardIsCompleted(990)) << "levels that appear later can still be played";
     postcard.RefreshProgress({});
     EXPECT_FALSE(m_data->GetPostcardIsCompleted(990));
+}
+
+namespace {
+
+// The desktop, with a campaign whose creative names the levels to show a new player.
+class CampaignDevice final : public tess::NativeBridge {
+public:
+    CampaignDevice(std::shared_ptr<tess::NativeBridge> device, std::string creative)
+        : m_device(std::move(device)), m_creative(std::move(creative))
+    {
+    }
+    tess::NativeValue Call(std::string_view className, std::string_view method, const tess::NativeArgs& args) override
+    {
+        if (method == "adjustGetAttribution")
+            return tess::NativeValue(tess::Json{{"network", "Campaign"}, {"creative", m_creative}}.Dump());
+        return m_device->Call(className, method, args);
+    }
+
+private:
+    std::shared_ptr<tess::NativeBridge> m_device;
+    std::string m_creative;
+};
+
+}  // namespace
+
+TEST_F(PlayerDataTest, ANewPlayersCampaignLevelsJoinTheDaysNewLevelsWhenTheirIconsLoadInTime)
+{
+    SDKAdjust::ResetCache();
+    tess::Native::SetBridge(std::make_shared<CampaignDevice>(m_device, "spring[things-cups,no-such-level,land-dune]"));
+    auto* resources = m_scene->Root().CreateChild("Resources")->AddComponent<tess::ResourceComponent>();
+    resources->SetReadOnlyPath(std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package");
+    GameEntry::Resource = resources;
+    Awaitable::SubscribeEvent();
+
+    m_catalogue->ProcessAllLevelResourceData(false);
+    m_catalogue->StartGetAdAttributionInfo();
+    auto& list = m_catalogue->LibraryUpdatedLevelList();
+    for (int frame = 0; frame < 600 && list.front()->PictureUniqueName != "things-cups"; ++frame) {
+        tess::Time::BeginFrame(tess::Time::kFrameSeconds);
+        tess::Scheduler::Main().RunFrame();
+        m_scene->Update(tess::Time::Delta());
+        tess::Scheduler::Main().RunEndOfFrame();
+        m_scene->EndOfFrame();
+        // Icons decode on a pool thread, in real time; the game's window is counted in frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0]->PictureUniqueName, "things-cups");
+    EXPECT_EQ(list[1]->DisplayDate, DateTime(2027, 3, 7)) << "today's own level";
+    EXPECT_EQ(list[2]->PictureUniqueName, "land-dune")
+        << "a name without a level is skipped; at the end of a short day";
+    EXPECT_TRUE(list[0]->IsNew);
+    EXPECT_TRUE(list[2]->IsNew);
+    EXPECT_FALSE(list[3]->IsNew);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](auto& l) { return l->PictureUniqueName == "things-cups"; }),
+              1);
+    SDKAdjust::ResetCache();
+    Awaitable::UnsubscribeEvent();
 }
