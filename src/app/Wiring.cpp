@@ -9,6 +9,7 @@
 #include "framework/base/GameFramework.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/gamescreen/GameScreenComponents.h"
+#include "game/menus/MenusComponents.h"
 #include "game/monetization/MonetizationComponents.h"
 #include "game/puzzle/BoardComponents.h"
 
@@ -42,6 +43,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     Tessary2::RegisterMonetizationComponents();
     Tessary2::RegisterGameScreenComponents();
     Tessary2::RegisterBoardComponents();
+    Tessary2::RegisterMenusComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
     // Every scene, the first and each a restart builds, starts with the framework's components
     // reading the package.

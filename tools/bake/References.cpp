@@ -51,7 +51,10 @@ void CheckReferences(const fs::path& content, const VersionList& list, const std
                 auto where = [&] { return fmt::format("{}:{}", name, LineOf(text, node.offset_debug())); };
                 if (v.size() > 1 && v[0] == '@' && !textKeys.count(v.substr(1)))
                     Throw(ErrorKind::Format, where(), fmt::format("text key \"{}\" is not in texts.tsv", v.substr(1)));
-                if ((a == "sprite" || a == "image" || a == "icon") && !v.empty() && !HasSprite(list, spriteNames, v))
+                // A shared layout's parameter is checked where a `Use` passes it.
+                bool parameter = v.find('{') != std::string::npos;
+                if ((a == "sprite" || a == "image" || a == "icon") && !v.empty() && !parameter &&
+                    !HasSprite(list, spriteNames, v))
                     Throw(ErrorKind::Format, where(), fmt::format("no sprite \"{}\"", v));
                 if (a == "sound" && !v.empty() && !list.Find("Assets/UISounds/" + v + ".wav"))
                     Throw(ErrorKind::Format, where(), fmt::format("no interface sound \"{}\"", v));

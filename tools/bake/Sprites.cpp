@@ -49,6 +49,7 @@ struct SpriteRow {
     std::string folder, name, source, colour;
     int size = 0;
     int line = 0;
+    int border = 0;  // pixels kept unstretched on each side when the sprite is sliced
 };
 
 std::vector<std::string> SplitTabs(const std::string& line)
@@ -67,6 +68,7 @@ struct Packed {
     std::string name;
     Surface surface;
     int x = 0, y = 0;
+    int border = 0;
 };
 
 // Shelf packing, tallest first; the atlas is as wide as needed up to 2048 and as high as its shelves.
@@ -111,6 +113,9 @@ std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& spr
         for (int v : {s->x, s->y, cairo_image_surface_get_width(s->surface.get()),
                       cairo_image_surface_get_height(s->surface.get())})
             r.Push(v);
+        // Left, bottom, right, top.
+        if (s->border > 0)
+            for (int i = 0; i < 4; ++i) r.Push(s->border);
         rects[s->name] = std::move(r);
     }
     Json index = Json::Object();
@@ -196,14 +201,24 @@ std::set<std::string> AddSpriteJobs(Baker& baker, const fs::path& listPath)
             Throw(ErrorKind::Format, fmt::format("{}:{}", file, lineNumber), why);
         };
         auto cells = SplitTabs(line);
-        if (cells.size() < 4 || cells.size() > 5) fail("expected folder, name, source, size and an optional colour");
-        SpriteRow row{cells[0], cells[1], cells[2], cells.size() > 4 ? cells[4] : "#3A2F49", 0, lineNumber};
+        if (cells.size() < 4 || cells.size() > 6)
+            fail("expected folder, name, source, size, an optional colour and an optional slice border");
+        SpriteRow row{cells[0], cells[1],  cells[2], cells.size() > 4 && !cells[4].empty() ? cells[4] : "#3A2F49",
+                      0,        lineNumber};
         try {
             row.size = std::stoi(cells[3]);
         } catch (const std::exception&) {
             fail(fmt::format("size \"{}\" is not a number", cells[3]));
         }
         if (row.size < 4 || row.size > 2048) fail("size is outside 4..2048");
+        if (cells.size() > 5) {
+            try {
+                row.border = std::stoi(cells[5]);
+            } catch (const std::exception&) {
+                fail(fmt::format("border \"{}\" is not a number", cells[5]));
+            }
+            if (row.border < 0 || 2 * row.border >= row.size) fail("border must be below half the size");
+        }
         if (!VersionList::IsSafeRelativePath(row.folder) || row.folder.find('/') != std::string::npos)
             fail("bad folder");
         if (row.name.empty() || row.name.find_first_of("/\\ ") != std::string::npos) fail("bad name");
@@ -225,7 +240,7 @@ std::set<std::string> AddSpriteJobs(Baker& baker, const fs::path& listPath)
         std::string params;
         for (auto& r : rows) {
             if (r.source.rfind("symbol:", 0) != 0) inputs.push_back(content / r.source);
-            params += fmt::format("{} {} {} {} {};", r.name, r.source, r.size, r.colour, r.line);
+            params += fmt::format("{} {} {} {} {} {};", r.name, r.source, r.size, r.colour, r.line, r.border);
         }
         if (std::any_of(rows.begin(), rows.end(), [](auto& r) { return r.source.rfind("symbol:", 0) == 0; }))
             inputs.push_back(SymbolFont);
@@ -238,7 +253,7 @@ std::set<std::string> AddSpriteJobs(Baker& baker, const fs::path& listPath)
                                            ? RenderSvg(SymbolSvg(r.source.substr(7), r.colour), r.size, origin)
                                            : RenderSvg(ReadFile(content / r.source), r.size, origin);
                            out.push_back({SpriteKey(folder, r.name), "Base", EncodePng(s)});
-                           packed.push_back({r.name, std::move(s)});
+                           packed.push_back({r.name, std::move(s), 0, 0, r.border});
                        }
                        for (auto& a : PackAtlas(folder, packed)) out.push_back(std::move(a));
                        return out;

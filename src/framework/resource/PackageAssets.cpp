@@ -26,6 +26,7 @@ namespace {
 struct AtlasRegion {
     std::string atlasKey;  // the atlas picture
     Rect region;
+    glm::vec4 border{0, 0, 0, 0};
 };
 
 struct Cache {
@@ -78,9 +79,11 @@ Cache& Indexed(ResourceComponent& resources)
             try {
                 Json index = Json::Parse(File::ReadText(path), e.key);
                 index["sprites"].ForEachMember([&](const std::string& name, const Json& r) {
-                    if (!r.IsArray() || r.Size() != 4)
+                    // A rectangle, then optionally the slice border (left, bottom, right, top).
+                    if (!r.IsArray() || (r.Size() != 4 && r.Size() != 8))
                         Throw(ErrorKind::Format, e.key, "'" + name + "' is no rectangle.");
                     AtlasRegion region{picture, {r[0].AsFloat(), r[1].AsFloat(), r[2].AsFloat(), r[3].AsFloat()}};
+                    if (r.Size() == 8) region.border = {r[4].AsFloat(), r[5].AsFloat(), r[6].AsFloat(), r[7].AsFloat()};
                     c.regions.emplace(folder + "/" + name, region);
                     c.regions.emplace(name, region);
                 });
@@ -113,6 +116,7 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& name)
         sprite->name = name;
         sprite->texture = TextureOf(resources, c, it->second.atlasKey);
         sprite->region = it->second.region;
+        sprite->border = it->second.border;
         sprite->textureSize = {sprite->texture->Width(), sprite->texture->Height()};
         return sprite;
     }

@@ -1,0 +1,491 @@
+#include "game/menus/library/UILibraryBannerCell.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
+#include "engine/ui/scroll/RecyclingList.h"
+#include "framework/event/EventComponent.h"
+#include "framework/setting/SettingComponent.h"
+#include "game/analytics/KTDataEvent.h"
+#include "game/data/CatalogueRecords.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/tables/DRNewAdBanner.h"
+#include "game/foundation/AssetUtility.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/TimerComponent.h"
+#include "game/foundation/Utilities.h"
+#include "game/menus/MenuKit.h"
+#include "game/shell/GameEntry.h"
+
+#include <fmt/format.h>
+
+namespace Tessary2 {
+
+namespace {
+constexpr int kBannerPriority = 200, kBannerRetries = 10;
+constexpr float kPictureTravel = 256;  // local offset of the picture for a display area of 1
+constexpr float kDailyPictureTravel = 100;
+constexpr float kBaseIconSize = 1024;
+
+const char* KindName(EnumLibraryBannerType t)
+{
+    switch (t) {
+    case EnumLibraryBannerType::DailyPuzzle: return "DailyPuzzle";
+    case EnumLibraryBannerType::ADBanner: return "ADBanner";
+    case EnumLibraryBannerType::Collection: return "Collection";
+    case EnumLibraryBannerType::OfflineBanner: return "OfflineBanner";
+    case EnumLibraryBannerType::PostcardEvents: return "PostcardEvents";
+    }
+    return "DailyPuzzle";
+}
+
+void PlacePicture(tess::RawImage* image, float y)
+{
+    if (image) image->GetNode().Rect().anchoredPosition = {0, y};
+}
+}  // namespace
+
+// ---- a page ----
+
+void UILibraryBannerItemBase::OnInit()
+{
+    tess::Node& n = GetNode();
+    m_goLoadingBox = n.FindDeep("Loading");
+    m_image = MenuKit::Find<tess::RawImage>(n, "Picture");
+    m_textName = MenuKit::Find<tess::Text>(n, "Name");
+    m_textDesc = MenuKit::Find<tess::Text>(n, "Desc");
+    MenuKit::OnClick(n.FindDeep("Play"), *this, [this] { OnClickPlay(); });
+    m_bIsLowMemoryDevice = Utilities::IsLowMemoryDevice(2);
+}
+
+bool UILibraryBannerItemBase::Loading() const { return m_goLoadingBox && m_goLoadingBox->ActiveSelf(); }
+
+void UILibraryBannerItemBase::SendBannerShowKt()
+{
+    if (m_bSendBannerShowKt || !m_libraryBannerData || !GameEntry::Setting) return;
+    std::string key = fmt::format("SendBannerShowKt-{}", m_sIconAssetName);
+    if (GameEntry::Setting->HasSetting(key)) return;
+    GameEntry::Setting->SetInt(key, 1);
+    KTData::Event::Send(
+        KTData::Event::banner_show(KindName(m_libraryBannerData->LibraryBannerType), m_libraryBannerData->Name));
+    m_bSendBannerShowKt = true;
+}
+
+void UILibraryBannerItemBase::SendBannerClickKt()
+{
+    if (!m_libraryBannerData) return;
+    KTData::Event::Send(
+        KTData::Event::banner_click(KindName(m_libraryBannerData->LibraryBannerType), m_libraryBannerData->Name));
+}
+
+void UILibraryBannerItemBase::RefreshCellView()
+{
+    if (Loading() && !m_sIconAssetPath.empty()) SetIconTexture(m_sIconAssetPath);
+}
+
+void UILibraryBannerItemBase::SetIconImageSize()
+{
+    if (m_image) m_image->GetNode().Rect().sizeDelta = {kBaseIconSize, kBaseIconSize};
+}
+
+void UILibraryBannerItemBase::SetIconTexture(const std::string& filePath)
+{
+    MenuKit::SetActive(m_goLoadingBox, true);
+    CancelLoadLevelIconCancellationToken();
+    m_waitLoadIconCancellationTokenSource.emplace();
+    LoadIcon(filePath, m_waitLoadIconCancellationTokenSource->Token()).Detach();
+}
+
+tess::Task<> UILibraryBannerItemBase::LoadIcon(std::string filePath, tess::CancellationToken token)
+{
+    co_await tess::NextFrame(token);
+    m_sIconAssetPath = filePath;
+    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(m_image, filePath, kBannerPriority,
+                                                                             kBannerRetries, token);
+    if (!texture || !m_goLoadingBox || !m_libraryBannerData) co_return;
+    m_goLoadingBox->SetActive(false);
+    SetIconImageSize();
+    if (filePath.find("icon-") != std::string::npos &&
+        m_libraryBannerData->LibraryBannerType != EnumLibraryBannerType::OfflineBanner && !m_bIsLowMemoryDevice)
+        co_await SetTextureExtensions::SetTextureByResourcesAsync(
+            m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
+}
+
+void UILibraryBannerItemBase::CancelLoadLevelIconCancellationToken()
+{
+    if (!m_waitLoadIconCancellationTokenSource) return;
+    m_waitLoadIconCancellationTokenSource->Cancel();
+    m_waitLoadIconCancellationTokenSource.reset();
+}
+
+bool UILibraryBannerItemBase::PressAccepted()
+{
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    SendBannerClickKt();
+    return !Loading() && m_libraryBannerData;
+}
+
+// ---- the daily puzzle ----
+
+void UILibraryBannerNewDailyPuzzleItem::SetData(std::shared_ptr<LibraryBannerData> data)
+{
+    UILibraryBannerItemBase::SetData(std::move(data));
+    if (!m_libraryBannerData || !m_libraryBannerData->LevelData) return;
+    PlacePicture(m_image, m_libraryBannerData->DisplayArea * kDailyPictureTravel);
+    m_sIconAssetName = m_libraryBannerData->LevelData->PictureUniqueName;
+    WriteDescription();
+    SetIconTexture(AssetUtility::GetLevelIconAsset(m_sIconAssetName));
+    LoadTrophyTexture(m_libraryBannerData->LevelData->DisplayDate.Month()).Detach();
+}
+
+void UILibraryBannerNewDailyPuzzleItem::WriteDescription()
+{
+    if (!m_textDesc || !m_libraryBannerData || !m_libraryBannerData->LevelData) return;
+    const tess::DateTime& day = m_libraryBannerData->LevelData->DisplayDate;
+    m_textDesc->SetText(MenuKit::MonthDayText(day.Month(), day.Day()));
+}
+
+void UILibraryBannerNewDailyPuzzleItem::RefreshCellView()
+{
+    UILibraryBannerItemBase::RefreshCellView();
+    if (m_libraryBannerData && m_libraryBannerData->LevelData)
+        m_sIconAssetName = m_libraryBannerData->LevelData->PictureUniqueName;
+    WriteDescription();
+}
+
+void UILibraryBannerNewDailyPuzzleItem::SetIconImageSize()
+{
+    if (m_image) m_image->GetNode().Rect().sizeDelta = {kIconSize, kIconSize};
+}
+
+tess::Task<> UILibraryBannerNewDailyPuzzleItem::LoadTrophyTexture(int month)
+{
+    auto* trophy = MenuKit::Find<tess::RawImage>(GetNode(), "Trophy");
+    if (!trophy) co_return;
+    tess::Ref<tess::Node> node(&trophy->GetNode());
+    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
+        trophy, AssetUtility::GetChallengeTrophyPath(month), 0, 3, {});
+    if (texture && node) trophy->SetAlpha(1);
+}
+
+void UILibraryBannerNewDailyPuzzleItem::OnClickPlay()
+{
+    if (!PressAccepted() || !m_libraryBannerData->LevelData) return;
+    MenuKit::OpenForm(EnumUIForm::UISelectLevelForm,
+                      OpenSelectLevelFormParam::Create(m_image ? m_image->GetTexture() : nullptr,
+                                                       m_libraryBannerData->LevelData, false,
+                                                       EnumEntranceType::BannerChallenge, ""));
+}
+
+// ---- an ad banner ----
+
+void UILibraryBannerADItem::SetData(std::shared_ptr<LibraryBannerData> data)
+{
+    UILibraryBannerItemBase::SetData(std::move(data));
+    if (!m_libraryBannerData || !m_libraryBannerData->DrAdBanner) return;
+    PlacePicture(m_image, m_libraryBannerData->DisplayArea * kPictureTravel);
+    RefreshCellView();
+    SetIconTexture(AssetUtility::GetLevelIconAsset(m_sIconAssetName));
+}
+
+void UILibraryBannerADItem::RefreshCellView()
+{
+    UILibraryBannerItemBase::RefreshCellView();
+    if (!m_libraryBannerData || !m_libraryBannerData->DrAdBanner) return;
+    const auto& ad = *m_libraryBannerData->DrAdBanner;
+    m_sIconAssetName = ad.IconPicture;
+    if (m_textName) m_textName->SetText(Loc::Get(ad.Name));
+    if (m_textDesc) m_textDesc->SetText(Loc::Get(ad.Name + "_desc"));
+}
+
+void UILibraryBannerADItem::OnClickPlay()
+{
+    if (!PressAccepted()) return;
+    MenuKit::OpenForm(EnumUIForm::UICategoriesForm, OpenCategoriesFormParam::Create(nullptr, m_libraryBannerData));
+}
+
+// ---- a collection ----
+
+void UILibraryBannerCollectionItem::SetData(std::shared_ptr<LibraryBannerData> data)
+{
+    UILibraryBannerItemBase::SetData(std::move(data));
+    if (!m_libraryBannerData || !m_libraryBannerData->CollectionData) return;
+    PlacePicture(m_image, m_libraryBannerData->DisplayArea * kPictureTravel);
+    m_sIconAssetName = m_libraryBannerData->IconPictureName;
+    WriteTexts();
+    SetIconTexture(AssetUtility::GetLevelIconAsset(m_sIconAssetName));
+}
+
+void UILibraryBannerCollectionItem::WriteTexts()
+{
+    const auto& c = *m_libraryBannerData->CollectionData;
+    bool locked = !(GameEntry::DataManager && GameEntry::DataManager->GetSomethingIsUnlock(c.Name));
+    MenuKit::SetActive(GetNode().FindDeep("Price"), locked);
+    if (auto* price = MenuKit::Find<tess::Text>(GetNode(), "Price/Text"))
+        price->SetText("#coin " + std::to_string(c.Price));
+    if (m_textName) m_textName->SetText(Loc::Get(c.Name));
+    if (m_textDesc) m_textDesc->SetText(Loc::Get(c.Name + "_desc"));
+}
+
+void UILibraryBannerCollectionItem::RefreshCellView()
+{
+    UILibraryBannerItemBase::RefreshCellView();
+    if (m_libraryBannerData && m_libraryBannerData->CollectionData) WriteTexts();
+}
+
+void UILibraryBannerCollectionItem::OnClickPlay()
+{
+    if (!PressAccepted() || !m_libraryBannerData->CollectionData) return;
+    MenuKit::OpenForm(EnumUIForm::UICollectionForm,
+                      OpenCollectionFormParam::Create(m_image ? m_image->GetTexture() : nullptr,
+                                                      m_libraryBannerData->CollectionData));
+}
+
+// ---- offline ----
+
+void UILibraryBannerOfflineItem::SetData(std::shared_ptr<LibraryBannerData> data)
+{
+    UILibraryBannerItemBase::SetData(std::move(data));
+    if (!m_libraryBannerData) return;
+    PlacePicture(m_image, m_libraryBannerData->DisplayArea * kPictureTravel);
+    m_sIconAssetName = m_libraryBannerData->IconPictureName;
+    SetIconTexture(AssetUtility::GetLevelCategoriesIconAsset(m_sIconAssetName));
+}
+
+// ---- a postcard event ----
+
+void UILibraryBannerPostcardEventsItem::SetData(std::shared_ptr<LibraryBannerData> data)
+{
+    UILibraryBannerItemBase::SetData(std::move(data));
+    if (!m_libraryBannerData || !m_libraryBannerData->PostcardEventsData) return;
+    m_sIconAssetName = m_libraryBannerData->IconPictureName;
+    if (m_textName) m_textName->SetText(Loc::Get(m_libraryBannerData->PostcardEventsData->Name));
+    SetIconTexture(AssetUtility::GetLevelPostcardBannerIconAsset(m_sIconAssetName));
+    RefreshCountdown();
+    CancelTimer();
+    if (GameEntry::Timer)
+        m_timer =
+            GameEntry::Timer->Register(kCountdownSeconds, [this] { RefreshCountdown(); }, nullptr, true, true, this);
+}
+
+void UILibraryBannerPostcardEventsItem::SetIconImageSize()
+{
+    if (m_image) m_image->SetNativeSize();
+}
+
+void UILibraryBannerPostcardEventsItem::RefreshCellView()
+{
+    UILibraryBannerItemBase::RefreshCellView();
+    if (!m_libraryBannerData || !m_libraryBannerData->PostcardEventsData) return;
+    m_sIconAssetName = m_libraryBannerData->IconPictureName;
+    if (m_textName) m_textName->SetText(Loc::Get(m_libraryBannerData->PostcardEventsData->Name));
+    RefreshCountdown();
+}
+
+void UILibraryBannerPostcardEventsItem::RefreshCountdown()
+{
+    auto* text = MenuKit::Find<tess::Text>(GetNode(), "Countdown");
+    if (!text || !m_libraryBannerData || !m_libraryBannerData->PostcardEventsData) return;
+    tess::TimeSpan t = m_libraryBannerData->PostcardEventsData->EndDisplayDate - tess::DateTime::Now();
+    int days = static_cast<int>(t.TotalDays());
+    int hours = std::clamp(static_cast<int>(t.TotalHours()) % 24 + 1, 1, 23);
+    text->SetText(fmt::format("{}d {}h", days, hours));
+}
+
+void UILibraryBannerPostcardEventsItem::CancelTimer()
+{
+    if (m_timer) m_timer->Cancel();
+    m_timer.reset();
+}
+
+void UILibraryBannerPostcardEventsItem::OnDestroy()
+{
+    UILibraryBannerItemBase::OnDestroy();
+    CancelTimer();
+}
+
+void UILibraryBannerPostcardEventsItem::OnClickPlay()
+{
+    if (!PressAccepted() || !m_libraryBannerData->PostcardEventsData) return;
+    MenuKit::OpenForm(EnumUIForm::UIPostcardEventsForm,
+                      OpenPostcardEventsFormParam::Create(m_image ? m_image->GetTexture() : nullptr,
+                                                          m_libraryBannerData->PostcardEventsData));
+}
+
+// ---- the cell ----
+
+void UILibraryBannerCell::OnCreate()
+{
+    tess::Node& n = GetNode();
+    m_carousel = MenuKit::Find<tess::Carousel>(n, "Carousel");
+    for (const char* name : {"DailyPuzzlePage", "ADPage", "CollectionPage", "OfflinePage", "PostcardPage"})
+        m_templates.push_back(n.FindDeep(name));
+    for (int i = 0;; ++i) {
+        auto* dot = MenuKit::Find<tess::Image>(n, "Dot" + std::to_string(i));
+        if (!dot) break;
+        dot->SetColor(m_pointDefaultColor);
+        dot->GetNode().Rect().sizeDelta = m_pointDefaultSize;
+        dot->GetNode().SetActive(false);
+        m_pointImages.push_back(dot);
+    }
+    if (m_carousel)
+        m_carousel->onCentred.Add(*this, [this](int index) { OnBannerCellSelected(index, m_iCurrentSelectedIndex); });
+    if (GameEntry::Event) {
+        GameEntry::Event->Subscribe(MainViewPauseBannerAutoMoveEventArgs::EventId(),
+                                    {this, &UILibraryBannerCell::OnMainViewPauseBannerAutoMoveEvent});
+        m_subscribed = true;
+    }
+}
+
+tess::Node* UILibraryBannerCell::TemplateFor(int kind) const
+{
+    // The templates are listed in the kinds' order of the table: daily, ad, collection, offline, postcard.
+    static constexpr int kOrder[] = {0, 1, 2, 3, 4};
+    return kind >= 0 && kind < 5 ? m_templates[kOrder[kind]] : nullptr;
+}
+
+void UILibraryBannerCell::SetData(tess::RecyclingList* parentList)
+{
+    m_parentList = parentList ? &parentList->GetNode() : nullptr;
+    LevelDataComponent* catalogue = GameEntry::LevelData;
+    if (!catalogue) return;
+    DataManagerComponent* data = GameEntry::DataManager;
+    bool offline = data && data->AppLaunchCount() == 1 && !catalogue->IsResourceUpdateSucceed() &&
+                   catalogue->LibraryBannerDataList().empty();
+    const auto& list = offline ? catalogue->OfflineLineBannerDataList() : catalogue->LibraryBannerDataList();
+    // A rebuilt catalogue makes new banner records; the same records refresh the built pages.
+    if (m_bannerDataList && list == m_bannerDataKeep) {
+        try {
+            Refresh();
+        } catch (const std::exception& e) {
+            tess::Log::Warn("UILibraryBannerCell.Refresh: {}", e.what());
+        }
+        return;
+    }
+    m_bannerDataList = &list;
+    m_bannerDataKeep = list;
+    if (m_carousel) m_carousel->endless = list.size() > 2;
+    for (size_t i = 0; i < m_pointImages.size(); ++i) {
+        tess::Image* dot = m_pointImages[i];
+        dot->GetNode().SetActive(i < list.size());
+        tess::Tween::KillTweensOf(*dot);
+        tess::Tween::KillTweensOf(dot->GetNode());
+        dot->SetColor(m_pointDefaultColor);
+        dot->GetNode().Rect().sizeDelta = m_pointDefaultSize;
+    }
+    CancelAsyncTask();
+    m_asyncTaskCancellationTokenSource.emplace();
+    Build(list, m_asyncTaskCancellationTokenSource->Token()).Detach();
+}
+
+tess::Task<> UILibraryBannerCell::Build(std::vector<std::shared_ptr<LibraryBannerData>> list,
+                                        tess::CancellationToken token)
+{
+    if (!m_carousel) co_return;
+    tess::Node* content = m_carousel->GetNode().Find("Content");
+    if (!content) co_return;
+    // Panels go one a frame.
+    std::vector<tess::Ref<tess::Node>> old;
+    for (size_t i = 0; i < content->ChildCount(); ++i) old.emplace_back(content->Child(i));
+    for (auto& panel : old) {
+        if (!panel) continue;
+        panel->SetActive(false);
+        panel->Destroy();
+        co_await tess::NextFrame(token);
+    }
+    m_bannerItemList.clear();
+    for (size_t i = 0; i < list.size() && i < m_pointImages.size(); ++i) {
+        tess::Node* tpl = TemplateFor(static_cast<int>(list[i]->LibraryBannerType));
+        if (!tpl) continue;
+        tess::Node* page = tpl->CloneInto(*content);
+        page->SetActive(true);
+        if (auto* item = page->GetComponent<UILibraryBannerItemBase>()) {
+            m_bannerItemList.push_back(item);
+            item->SetData(list[i]);
+        }
+    }
+    m_carousel->Rebuild();
+    m_carousel->JumpTo(0);
+    OnBannerCellSelected(0, -1);
+}
+
+void UILibraryBannerCell::Refresh()
+{
+    for (UILibraryBannerItemBase* item : m_bannerItemList) item->RefreshCellView();
+}
+
+void UILibraryBannerCell::RefreshCellView() { Refresh(); }
+
+void UILibraryBannerCell::OnBannerCellSelected(int newIndex, int lastIndex)
+{
+    m_fDelaySelectNextTime = kAutoMoveSeconds;
+    if (lastIndex >= 0 && lastIndex < static_cast<int>(m_pointImages.size())) {
+        tess::Image* dot = m_pointImages[lastIndex];
+        tess::Tween::KillTweensOf(*dot);
+        tess::Tween::KillTweensOf(dot->GetNode());
+        tess::Tween::SizeDelta(dot->GetNode(), m_pointDefaultSize, m_pointTweenDuration).SetId(kDotTweenId);
+        tess::Tween::Color(*dot, m_pointDefaultColor, m_pointTweenDuration).SetId(kDotTweenId);
+    }
+    if (newIndex >= 0 && newIndex < static_cast<int>(m_pointImages.size())) {
+        tess::Image* dot = m_pointImages[newIndex];
+        tess::Tween::KillTweensOf(*dot);
+        tess::Tween::KillTweensOf(dot->GetNode());
+        tess::Tween::SizeDelta(dot->GetNode(), m_pointSelectedSize, m_pointTweenDuration).SetId(kDotTweenId);
+        tess::Tween::Color(*dot, m_pointSelectedColor, m_pointTweenDuration).SetId(kDotTweenId);
+    }
+    m_iCurrentSelectedIndex = newIndex;
+}
+
+void UILibraryBannerCell::OnUpdate(float dt)
+{
+    tess::Node* listNode = m_parentList.Get();
+    auto* list = listNode ? listNode->GetComponent<tess::RecyclingList>() : nullptr;
+    int count = static_cast<int>(m_bannerItemList.size());
+    if (list && list->ScrollPosition() < kTopTolerance && m_iCurrentSelectedIndex >= 0 &&
+        m_iCurrentSelectedIndex < count)
+        m_bannerItemList[m_iCurrentSelectedIndex]->SendBannerShowKt();
+    if (m_bIsPauseAutoMove || !m_carousel || m_carousel->PanelCount() < 2) return;
+    if (m_fDelaySelectNextTime <= 0) {
+        int next = m_iCurrentSelectedIndex + 1 >= m_carousel->PanelCount() ? 0 : m_iCurrentSelectedIndex + 1;
+        m_carousel->SnapTo(next);
+    }
+    m_fDelaySelectNextTime -= dt;
+}
+
+void UILibraryBannerCell::OnEnable()
+{
+    if (m_carousel && m_carousel->PanelCount() > 0) m_carousel->SnapTo(m_carousel->Centred());
+}
+
+void UILibraryBannerCell::OnMainViewPauseBannerAutoMoveEvent(tess::Object*, tess::GameEventArgs& e)
+{
+    m_bIsPauseAutoMove = static_cast<MainViewPauseBannerAutoMoveEventArgs&>(e).IsPause;
+    if (!m_bIsPauseAutoMove) m_fDelaySelectNextTime = kAutoMoveSeconds;
+}
+
+void UILibraryBannerCell::CancelAsyncTask()
+{
+    if (!m_asyncTaskCancellationTokenSource) return;
+    m_asyncTaskCancellationTokenSource->Cancel();
+    m_asyncTaskCancellationTokenSource.reset();
+}
+
+void UILibraryBannerCell::OnDestroy()
+{
+    CancelAsyncTask();
+    tess::Tween::KillById(kDotTweenId);
+    if (m_subscribed && GameEntry::Event)
+        GameEntry::Event->Unsubscribe(MainViewPauseBannerAutoMoveEventArgs::EventId(),
+                                      {this, &UILibraryBannerCell::OnMainViewPauseBannerAutoMoveEvent});
+}
+
+}  // namespace Tessary2

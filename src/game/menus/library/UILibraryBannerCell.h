@@ -1,0 +1,170 @@
+// Row 0 of the library: a carousel of full-width banner pages (today's daily puzzle, the running
+// postcard event, ad banners, collections; two offline pages on a first launch without the
+// resource server) with a row of page dots. It advances by itself every five seconds, reports
+// each banner's first showing and every press, and opens the form of the banner's kind.
+//
+// Layout: "Carousel" (a `Carousel` on a scroll view, pages added under its "Content"), the page
+// templates "DailyPuzzlePage", "ADPage", "CollectionPage", "OfflinePage", "PostcardPage" under
+// "Templates", and the dots "Dots/Dot0" .. "Dot4".
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Component.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess {
+class Carousel;
+class Node;
+class Image;
+class RawImage;
+class Text;
+class RecyclingList;
+class GameEventArgs;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class LibraryBannerData;
+class Timer;
+
+// One banner page; one subclass a banner kind.
+class UILibraryBannerItemBase : public tess::Component {
+public:
+    virtual void OnInit();
+    virtual void SetData(std::shared_ptr<LibraryBannerData> data) { m_libraryBannerData = std::move(data); }
+    virtual void SendBannerShowKt();
+    virtual void RefreshCellView();
+    virtual void OnClickPlay() { SendBannerClickKt(); }
+    virtual void SendBannerClickKt();
+    virtual void SetIconImageSize();
+
+    void SetIconTexture(const std::string& filePath);
+    void CancelLoadLevelIconCancellationToken();
+    bool Loading() const;
+
+protected:
+    void OnCreate() override { OnInit(); }
+    void OnDestroy() override { CancelLoadLevelIconCancellationToken(); }
+    tess::Task<> LoadIcon(std::string filePath, tess::CancellationToken token);
+    // Blocks input, reports the press and answers whether the page may open its form.
+    bool PressAccepted();
+
+    tess::Node* m_goLoadingBox = nullptr;  // children: live as long as the page
+    tess::RawImage* m_image = nullptr;
+    tess::Text* m_textName = nullptr;
+    tess::Text* m_textDesc = nullptr;
+    std::shared_ptr<LibraryBannerData> m_libraryBannerData;
+    std::string m_sIconAssetName;
+    std::string m_sIconAssetPath;
+    std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
+    bool m_bIsLowMemoryDevice = false;
+    bool m_bSendBannerShowKt = false;
+};
+
+class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {
+public:
+    static constexpr float kIconSize = 692;
+    void SetData(std::shared_ptr<LibraryBannerData> data) override;
+    void RefreshCellView() override;
+    void OnClickPlay() override;
+    void SetIconImageSize() override;
+    tess::Task<> LoadTrophyTexture(int month);
+
+private:
+    void WriteDescription();
+};
+
+class UILibraryBannerADItem final : public UILibraryBannerItemBase {
+public:
+    void SetData(std::shared_ptr<LibraryBannerData> data) override;
+    void RefreshCellView() override;
+    void OnClickPlay() override;
+};
+
+class UILibraryBannerCollectionItem final : public UILibraryBannerItemBase {
+public:
+    void SetData(std::shared_ptr<LibraryBannerData> data) override;
+    void RefreshCellView() override;
+    void OnClickPlay() override;
+
+private:
+    void WriteTexts();
+};
+
+class UILibraryBannerOfflineItem final : public UILibraryBannerItemBase {
+public:
+    void SetData(std::shared_ptr<LibraryBannerData> data) override;
+    void RefreshCellView() override {}
+};
+
+class UILibraryBannerPostcardEventsItem final : public UILibraryBannerItemBase {
+public:
+    static constexpr float kCountdownSeconds = 360;
+    void SetData(std::shared_ptr<LibraryBannerData> data) override;
+    void RefreshCellView() override;
+    void OnClickPlay() override;
+    void SetIconImageSize() override;
+    void RefreshCountdown();
+    void CancelTimer();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<Timer> m_timer;
+};
+
+class UILibraryBannerCell final : public tess::Component {
+public:
+    static constexpr float kAutoMoveSeconds = 5;
+    static constexpr float kTopTolerance = 20;  // scroll position below which the banner row counts as at the top
+    static constexpr const char* kDotTweenId = "UILevelBannerCellExitID";
+
+    void SetData(tess::RecyclingList* parentList);
+    void Refresh();
+    void RefreshCellView();
+    void OnBannerCellSelected(int newIndex, int lastIndex);
+    void OnCellViewWillRecycle() {}
+    void CancelAsyncTask();
+    int CurrentIndex() const { return m_iCurrentSelectedIndex; }
+    int PageCount() const { return static_cast<int>(m_bannerItemList.size()); }
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnUpdate(float dt) override;
+    bool WantsUpdate() const override { return true; }
+    void OnDestroy() override;
+
+private:
+    tess::Task<> Build(std::vector<std::shared_ptr<LibraryBannerData>> list, tess::CancellationToken token);
+    void OnMainViewPauseBannerAutoMoveEvent(tess::Object* sender, tess::GameEventArgs& e);
+    tess::Node* TemplateFor(int kind) const;
+
+    tess::Carousel* m_carousel = nullptr;  // children: live as long as the cell
+    std::vector<tess::Node*> m_templates;
+    std::vector<tess::Image*> m_pointImages;
+    glm::vec2 m_pointDefaultSize{14, 14};
+    glm::vec4 m_pointDefaultColor{0, 0, 0, 0.4f};
+    glm::vec4 m_pointSelectedColor{1, 1, 1, 1};
+    glm::vec2 m_pointSelectedSize{70, 14};
+    float m_pointTweenDuration = 0.5f;
+    int m_iCurrentSelectedIndex = 0;
+    float m_fDelaySelectNextTime = kAutoMoveSeconds;
+    bool m_bIsPauseAutoMove = false;
+    tess::Ref<tess::Node> m_parentList;
+    const std::vector<std::shared_ptr<LibraryBannerData>>* m_bannerDataList = nullptr;
+    std::vector<std::shared_ptr<LibraryBannerData>> m_bannerDataKeep;  // the built list, kept alive
+    std::vector<UILibraryBannerItemBase*> m_bannerItemList;
+    std::optional<tess::CancellationSource> m_asyncTaskCancellationTokenSource;
+    bool m_subscribed = false;
+};
+
+}  // namespace Tessary2
