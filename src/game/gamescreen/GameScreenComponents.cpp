@@ -1,6 +1,7 @@
 #include "game/gamescreen/GameScreenComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/JigsawPuzzleDragCorrector.h"
@@ -16,6 +17,7 @@ namespace Tessary2 {
 void RegisterGameScreenComponents()
 {
     using tess::ComponentRegistry;
+    ComponentRegistry::Register<UIGameForm>("UIGameForm");
     ComponentRegistry::Register<UISelectBackgroundPart>("UISelectBackgroundPart");
     ComponentRegistry::Register<DanmakuPart>("DanmakuPart");
     ComponentRegistry::Register<DanmakuItem>("DanmakuItem");

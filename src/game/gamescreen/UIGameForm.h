@@ -26,6 +26,7 @@
 #include <vector>
 
 class Matrix;
+class UIBreathing;
 
 namespace tess {
 class Button;
@@ -41,9 +42,9 @@ struct Sprite;
 namespace Tessary2 {
 
 class DanmakuPart;
+class UIPieceBurstPart;
 class LevelData;
 class Timer;
-class UIBreathing;
 class UICompletedFramePart;
 class UIGameCompletePart;
 class UIGuideZoomPart;
@@ -199,6 +200,7 @@ private:
     UIGuideZoomPart* m_guideZoomPart = nullptr;
     UIWellDonePart* m_wellDonePart = nullptr;
     DanmakuPart* m_danmakuPart = nullptr;
+    UIPieceBurstPart* m_pieceBurstPart = nullptr;  // held by the board
     tess::Button* m_buttonShowEdges = nullptr;
     tess::Node* m_showEdgesNormal = nullptr;
     tess::Node* m_showEdgesSelected = nullptr;
@@ -209,7 +211,7 @@ private:
     tess::Node* m_selectBgNormal = nullptr;
     tess::Node* m_selectBgSelected = nullptr;
     tess::Button* m_buttonHint = nullptr;
-    UIBreathing* m_hintBreathing = nullptr;
+    ::UIBreathing* m_hintBreathing = nullptr;
     tess::Text* m_textHintAdCount = nullptr;
     tess::Node* m_hintAdIcon = nullptr;
     tess::Node* m_hintTag = nullptr;
@@ -259,7 +261,7 @@ private:
     bool m_bIsFixedScreen = false;
     bool m_bIsTextureSaved = false;
     bool m_bIsBlockSaveAndShare = false;
-    std::optional<tess::CancellationSource> m_waitLoadLevelTextureCancellationTokenSource;
+    std::shared_ptr<tess::CancellationSource> m_waitLoadLevelTextureCancellationTokenSource;
     glm::vec2 m_actionAreaPosition{0, 0};
     static inline bool bIsEnter = false;  // the start-up tracker was told of the first entry
     bool m_bIsHintTemplate = false;

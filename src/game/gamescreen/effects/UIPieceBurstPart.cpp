@@ -16,6 +16,11 @@ bool UIPieceBurstPart::SetAttribute(const std::string& name, const std::string& 
     return true;
 }
 
+void UIPieceBurstPart::OnCreate()
+{
+    if (!sharedMaterial) sharedMaterial = std::make_shared<tess::Material>("Burst");
+}
+
 void UIPieceBurstPart::OnStart()
 {
     if (sharedMaterial) sharedMaterial->SetFloat("_Progress", 1);

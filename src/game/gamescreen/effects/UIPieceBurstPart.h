@@ -19,12 +19,14 @@ public:
     void TriggerBurst(glm::vec2 worldPos);
     bool IsAnimating() const { return isAnimating; }
 
+    // The pieces' material; a "Burst" material of its own unless the layout gave one.
     std::shared_ptr<tess::Material> sharedMaterial;
     float duration = 0.75f;
 
     bool SetAttribute(const std::string& name, const std::string& value) override;
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }

@@ -6,8 +6,10 @@
 #include "engine/ui/RawImage.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
+#include "game/data/DataManagerComponent.h"
 #include "game/foundation/AssetUtility.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
 namespace Tessary2 {
@@ -51,9 +53,10 @@ void UILevelIconImage::SetTexture(const std::string& levelName, int priority, st
     m_sLevelName = levelName;
     m_iPriority = priority;
     m_downloadTextureComplete = std::move(onComplete);
-    m_sDownloadingFilePath = m_downloadType == DownloadIconType::UseHDImagesOnly
-                                 ? AssetUtility::GetLevelTextureAsset(levelName)
-                                 : AssetUtility::GetLevelIconAsset(levelName);
+    bool hd = m_downloadType == DownloadIconType::UseHDImagesOnly ||
+              (KWJni::IsTestOn("test") && GameEntry::DataManager && GameEntry::DataManager->UseHdIconAsset);
+    m_sDownloadingFilePath =
+        hd ? AssetUtility::GetLevelTextureAsset(levelName) : AssetUtility::GetLevelIconAsset(levelName);
     SetIconTexture(m_sDownloadingFilePath, m_iPriority, true).Detach();
 }
 
