@@ -58,10 +58,10 @@ std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns)
         "Assets/PuzzleGenerators/Generator_" + std::to_string(columns) + "x" + std::to_string(columns) + ".prefab";
     Bytes text = package.Read(key);
     Json json = Json::Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    static std::map<std::string, std::shared_ptr<const Bitmap>> decoded;
+    static std::map<std::string, std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>> decoded;
     auto pixels = [&](const std::string& sprite) {
         auto& slot = decoded[sprite];
-        if (!slot) slot = std::make_shared<Bitmap>(DecodeImage(package.Read(sprite), sprite));
+        if (!slot) slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(DecodeImage(package.Read(sprite), sprite));
         return slot;
     };
     std::vector<JigsawPuzzleGenerator::PiecePixels> all;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace Tessary2 {
 
@@ -14,42 +15,35 @@ namespace {
 
 constexpr unsigned kMaxPainters = 8;
 
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-
-// Bilinear, at a point in pixels (centres at half pixels), edges clamped. Colours are weighted by
-// their alpha, so the transparent surround of a shape never darkens its rim.
-Rgba Sample(const tess::Bitmap& image, float x, float y)
+// Bilinear on one 8-bit plane at a point in pixel indices, clamped to the plane.
+inline float Plane(const uint8_t* plane, int width, int height, float x, float y)
 {
-    x -= 0.5f;
-    y -= 0.5f;
-    float fx = std::floor(x), fy = std::floor(y);
-    float tx = x - fx, ty = y - fy;
-    int x0 = std::clamp(static_cast<int>(fx), 0, image.width - 1), x1 = std::min(x0 + 1, image.width - 1);
-    int y0 = std::clamp(static_cast<int>(fy), 0, image.height - 1), y1 = std::min(y0 + 1, image.height - 1);
-    if (fx < 0) x1 = x0, tx = 0;
-    if (fy < 0) y1 = y0, ty = 0;
-    Rgba out;
-    auto add = [&](int px, int py, float w) {
-        const uint8_t* p = image.At(px, py);
-        float a = p[3] * w;
-        out.r += p[0] * a;
-        out.g += p[1] * a;
-        out.b += p[2] * a;
-        out.a += a;
-    };
-    add(x0, y0, (1 - tx) * (1 - ty));
-    add(x1, y0, tx * (1 - ty));
-    add(x0, y1, (1 - tx) * ty);
-    add(x1, y1, tx * ty);
-    if (out.a > 0) {
-        out.r /= out.a;
-        out.g /= out.a;
-        out.b /= out.a;
+    x = std::clamp(x, 0.f, static_cast<float>(width - 1));
+    y = std::clamp(y, 0.f, static_cast<float>(height - 1));
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    int nx = std::min(ix + 1, width - 1) - ix, ny = (std::min(iy + 1, height - 1) - iy) * width;
+    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
+    const uint8_t* p = plane + static_cast<size_t>(iy) * static_cast<size_t>(width) + static_cast<size_t>(ix);
+    float top = p[0] + (p[nx] - p[0]) * tx;
+    float bottom = p[ny] + (p[ny + nx] - p[ny]) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Bilinear on an RGBA picture, all four channels, clamped to the picture.
+inline void Pixel(const tess::Bitmap& image, float x, float y, float out[4])
+{
+    x = std::clamp(x, 0.f, static_cast<float>(image.width - 1));
+    y = std::clamp(y, 0.f, static_cast<float>(image.height - 1));
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    int nx = (std::min(ix + 1, image.width - 1) - ix) * 4;
+    int ny = (std::min(iy + 1, image.height - 1) - iy) * image.width * 4;
+    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
+    const uint8_t* p = image.At(ix, iy);
+    for (int k = 0; k < 4; ++k) {
+        float top = p[k] + (p[k + nx] - p[k]) * tx;
+        float bottom = p[k + ny] + (p[k + ny + nx] - p[k + ny]) * tx;
+        out[k] = top + (bottom - top) * ty;
     }
-    out.a /= 255.f;  // colours stay 0..255, alpha becomes 0..1
-    return out;
 }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f) + 0.5f); }
@@ -135,10 +129,10 @@ bool JigsawPuzzleGenerator::IsCompletelyTransparent(const tess::Bitmap& pixels)
 void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap& picture, size_t index) const
 {
     const JigsawPuzzlePieceData& record = m_layout.JigsawPuzzlePieceDatas[index];
-    const tess::Bitmap* mask = m_pixels[index].Mask.get();
-    if (!mask || mask->Empty()) return;
-    const tess::Bitmap* shadow = m_pieces[index].shadowActive ? m_pixels[index].Shadow.get() : nullptr;
-    if (shadow && shadow->Empty()) shadow = nullptr;
+    const ShapePixels* mask = m_pixels[index].Mask.get();
+    if (!mask || mask->width < 1 || mask->height < 1) return;
+    const ShapePixels* shadow = m_pieces[index].shadowActive ? m_pixels[index].Shadow.get() : nullptr;
+    if (shadow && (shadow->width < 1 || shadow->height < 1)) shadow = nullptr;
 
     // The cell in atlas pixels, y down.
     const auto size = static_cast<float>(kAtlasSize);
@@ -147,51 +141,115 @@ void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap&
     if (!(right > left) || !(bottom > top)) return;
     int x0 = std::max(FirstPixelFrom(left), 0), x1 = std::min(FirstPixelFrom(right), kAtlasSize);
     int y0 = std::max(FirstPixelFrom(top), 0), y1 = std::min(FirstPixelFrom(bottom), kAtlasSize);
+    float cellWidth = right - left, cellHeight = bottom - top;
 
-    // The piece view covers the board from its final position, size `MaskSizeDelta`; the picture
-    // covers the whole board.
+    // Every lookup is affine in the atlas pixel: a × pixel + b, in the looked-up image's pixel
+    // indices (centres at whole numbers). The piece view covers the board from its final position,
+    // size `MaskSizeDelta`; the picture covers the whole board.
+    auto affine = [](float pixels, float from, float cell, float offset) {
+        float a = pixels / cell;
+        return std::pair{a, (0.5f - from) * a + offset - 0.5f};
+    };
     glm::vec2 view = record.MaskSizeDelta;
     float boardLeft = record.PieceFinalPosition.x - view.x / 2, boardTop = record.PieceFinalPosition.y + view.y / 2;
     float pictureX = static_cast<float>(picture.width) / kBoardUnits;
     float pictureY = static_cast<float>(picture.height) / kBoardUnits;
-    float shadowShift = kShadowOffsetUnits / m_layout.PieceWidth;  // of the cell
+    auto [amx, bmx] = affine(static_cast<float>(mask->width), left, cellWidth, 0);
+    auto [amy, bmy] = affine(static_cast<float>(mask->height), top, cellHeight, 0);
+    auto [apx, bpx] = affine(view.x * pictureX, left, cellWidth, (boardLeft + kBoardUnits / 2) * pictureX);
+    auto [apy, bpy] = affine(view.y * pictureY, top, cellHeight, (kBoardUnits / 2 - boardTop) * pictureY);
+    float shift = kShadowOffsetUnits / m_layout.PieceWidth;  // of the cell, right and down
+    float asx = 0, bsx = 0, asy = 0, bsy = 0;
+    if (shadow) {
+        std::tie(asx, bsx) = affine(static_cast<float>(shadow->width), left, cellWidth, -shift * shadow->width);
+        std::tie(asy, bsy) = affine(static_cast<float>(shadow->height), top, cellHeight, -shift * shadow->height);
+    }
 
     for (int y = y0; y < y1; ++y) {
-        float fy = (static_cast<float>(y) + 0.5f - top) / (bottom - top);
-        uint8_t* out = target.At(x0, y);
-        for (int x = x0; x < x1; ++x, out += 4) {
-            float fx = (static_cast<float>(x) + 0.5f - left) / (right - left);
-            Rgba shape = Sample(*mask, fx * static_cast<float>(mask->width), fy * static_cast<float>(mask->height));
+        auto fy = static_cast<float>(y);
+        float my = amy * fy + bmy, py = apy * fy + bpy, sy = asy * fy + bsy;
+        bool shadowRow = shadow && sy >= -0.5f && sy <= static_cast<float>(shadow->height) - 0.5f;
+        // Only the columns that the shapes' rows under this one reach need a look.
+        int from = x1, to = x0;
+        auto reach = [&](const ShapePixels& shape, float row, float a, float b) {
+            int r0 = std::clamp(static_cast<int>(std::floor(row)), 0, shape.height - 1);
+            int r1 = std::min(r0 + 1, shape.height - 1);
+            for (int r : {r0, r1}) {
+                auto [first, end] = shape.spans[static_cast<size_t>(r)];
+                if (first >= end) continue;
+                from = std::min(from, static_cast<int>(std::floor((static_cast<float>(first) - 1 - b) / a)));
+                to = std::max(to, static_cast<int>(std::ceil((static_cast<float>(end) - b) / a)) + 1);
+            }
+        };
+        reach(*mask, my, amx, bmx);
+        if (shadowRow) reach(*shadow, sy, asx, bsx);
+        from = std::max(from, x0);
+        to = std::min(to, x1);
+        uint8_t* out = target.At(std::min(from, x1 - 1), y);
+        for (int x = from; x < to; ++x, out += 4) {
+            auto fx = static_cast<float>(x);
+            float mx = amx * fx + bmx;
+            float shape = Plane(mask->alpha.data(), mask->width, mask->height, mx, my);
             float shade = 0;
-            Rgba shadowColour;
-            if (shadow) {
-                float sx = fx - shadowShift, sy = fy - shadowShift;
-                if (sx >= 0 && sx <= 1 && sy >= 0 && sy <= 1) {
-                    shadowColour = Sample(*shadow, sx * static_cast<float>(shadow->width),
-                                          sy * static_cast<float>(shadow->height));
-                    shade = shadowColour.a;
-                }
+            if (shadowRow) {
+                float sx = asx * fx + bsx;
+                if (sx >= -0.5f && sx <= static_cast<float>(shadow->width) - 0.5f)
+                    shade = Plane(shadow->alpha.data(), shadow->width, shadow->height, sx, sy) / 255.f;
             }
-            if (shape.a <= 0 && shade <= 0) continue;
-            Rgba colour;
-            if (shape.a > 0) {
-                float bx = boardLeft + fx * view.x, by = boardTop - fy * view.y;
-                colour = Sample(picture, (bx + kBoardUnits / 2) * pictureX, (kBoardUnits / 2 - by) * pictureY);
-                // The mask's colour is a light factor around grey 128.
-                colour.r *= shape.r / 127.5f;
-                colour.g *= shape.g / 127.5f;
-                colour.b *= shape.b / 127.5f;
-                colour.a *= shape.a;
+            if (shape < 0.5f && shade <= 0) continue;
+            float colour[4] = {0, 0, 0, 0};
+            if (shape >= 0.5f) {
+                Pixel(picture, apx * fx + bpx, py, colour);
+                // The mask's grey is a light factor around 128: twice the light over the shape.
+                float light = 2 * Plane(mask->light.data(), mask->width, mask->height, mx, my) / shape;
+                colour[0] *= light;
+                colour[1] *= light;
+                colour[2] *= light;
+                colour[3] = colour[3] / 255.f * shape / 255.f;
             }
-            float alpha = colour.a + shade * (1 - colour.a);
+            float alpha = colour[3] + shade * (1 - colour[3]);
             if (alpha <= 0) continue;
-            float under = shade * (1 - colour.a);
-            out[0] = Byte((colour.r * colour.a + shadowColour.r * under) / alpha);
-            out[1] = Byte((colour.g * colour.a + shadowColour.g * under) / alpha);
-            out[2] = Byte((colour.b * colour.a + shadowColour.b * under) / alpha);
+            float under = shade * (1 - colour[3]);
+            out[0] = Byte((colour[0] * colour[3] + (shadow ? shadow->red : 0) * under) / alpha);
+            out[1] = Byte((colour[1] * colour[3] + (shadow ? shadow->green : 0) * under) / alpha);
+            out[2] = Byte((colour[2] * colour[3] + (shadow ? shadow->blue : 0) * under) / alpha);
             out[3] = Byte(alpha * 255.f);
         }
     }
+}
+
+std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>
+JigsawPuzzleGenerator::ShapePixels::FromBitmap(const tess::Bitmap& bitmap)
+{
+    auto shape = std::make_shared<ShapePixels>();
+    shape->width = bitmap.width;
+    shape->height = bitmap.height;
+    size_t count = static_cast<size_t>(std::max(bitmap.width, 0)) * static_cast<size_t>(std::max(bitmap.height, 0));
+    shape->alpha.resize(count);
+    shape->light.resize(count);
+    shape->spans.assign(static_cast<size_t>(std::max(bitmap.height, 0)), {0, 0});
+    for (int y = 0; y < bitmap.height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < bitmap.width; ++x)
+            if (bitmap.At(x, y)[3] > 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0) shape->spans[static_cast<size_t>(y)] = {first, last + 1};
+    }
+    int most = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &bitmap.pixels[i * 4];
+        shape->alpha[i] = p[3];
+        shape->light[i] = static_cast<uint8_t>((p[0] * p[3] + 127) / 255);
+        if (p[3] > most) {
+            most = p[3];
+            shape->red = p[0];
+            shape->green = p[1];
+            shape->blue = p[2];
+        }
+    }
+    return shape;
 }
 
 }  // namespace Tessary2

@@ -41,10 +41,22 @@ public:
     // A render counts as empty when its corner of this many columns and rows is.
     static constexpr int kTransparencyProbe = 200;
 
-    // One piece's pixels: the mask (shape and light) and the shadow, both covering its cell.
+    // A shape sprite made ready for painting: its alpha, for a mask its light premultiplied by that
+    // alpha (the sprites are grey, so one channel carries it), for a shadow its colour.
+    struct ShapePixels {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> alpha;
+        std::vector<uint8_t> light;
+        float red = 0, green = 0, blue = 0;  // of its most opaque pixel, 0..255
+        // For each row the first and one past the last column with any alpha (equal when none).
+        std::vector<std::pair<int, int>> spans;
+        static std::shared_ptr<const ShapePixels> FromBitmap(const tess::Bitmap& bitmap);
+    };
+    // One piece's shapes: the mask (shape and light) and the shadow, both covering its cell.
     struct PiecePixels {
-        std::shared_ptr<const tess::Bitmap> Mask;
-        std::shared_ptr<const tess::Bitmap> Shadow;
+        std::shared_ptr<const ShapePixels> Mask;
+        std::shared_ptr<const ShapePixels> Shadow;
     };
     using ProgressCallback = std::function<void(float progress)>;
 

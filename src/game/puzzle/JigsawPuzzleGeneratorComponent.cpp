@@ -104,11 +104,11 @@ const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent
         std::filesystem::path file =
             GameEntry::Resource ? GameEntry::Resource->AssetPath(key) : std::filesystem::path{};
         if (file.empty()) tess::Throw(tess::ErrorKind::FileNotFound, "JigsawPuzzleGenerator", "no asset " + key);
-        auto pixels = std::make_shared<tess::Bitmap>(tess::DecodeImage(tess::File::ReadBytes(file), key));
+        tess::Bitmap pixels = tess::DecodeImage(tess::File::ReadBytes(file), key);
         std::string name = tess::Asset::BaseName(key);
-        auto texture = tess::Texture::Create(*pixels, name);
-        slot.sprite = tess::Sprite::FromTexture(texture, {pixels->width, pixels->height}, name);
-        slot.pixels = std::move(pixels);
+        auto texture = tess::Texture::Create(pixels, name);
+        slot.sprite = tess::Sprite::FromTexture(texture, {pixels.width, pixels.height}, name);
+        slot.pixels = JigsawPuzzleGenerator::ShapePixels::FromBitmap(pixels);
     } catch (const tess::Error& e) {
         tess::Log::Error("The piece sprite {} is missing: {}", key, e.Message());
         return nullptr;

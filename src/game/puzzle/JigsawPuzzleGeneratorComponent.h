@@ -117,7 +117,7 @@ protected:
 private:
     struct MaskSprite {
         std::shared_ptr<tess::Sprite> sprite;
-        std::shared_ptr<const tess::Bitmap> pixels;
+        std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> pixels;
     };
     // Loads the layout asset of `columnCount` and makes it live, its sprites from the mask library;
     // null when the asset holds no layout. Load errors propagate.

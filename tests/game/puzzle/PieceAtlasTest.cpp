@@ -4,6 +4,7 @@
 #include "game/puzzle/Matrix.h"
 
 #include "engine/core/Error.h"
+#include "engine/ui/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,10 @@ std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns)
     const BakedPackage& package = BakedPackage::Get();
     tess::Json json = package.Layout(columns);
     JigsawPuzzleLayout layout = JigsawPuzzleLayout::FromJson(json, "layout");
-    static std::map<std::string, std::shared_ptr<const tess::Bitmap>> decoded;
+    static std::map<std::string, std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>> decoded;
     auto pixels = [&](const std::string& key) {
         auto& slot = decoded[key];
-        if (!slot) slot = std::make_shared<tess::Bitmap>(package.Image(key));
+        if (!slot) slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(package.Image(key));
         return slot;
     };
     std::vector<JigsawPuzzleGenerator::PiecePixels> all;
@@ -99,6 +100,25 @@ TEST(PieceLayout, ALayoutThatIsNoneIsAFormatError)
             EXPECT_EQ(e.Kind(), tess::ErrorKind::Format) << text;
         }
     }
+}
+
+TEST(PieceLayout, ShapesAreFoundByTheirFourSideCodes)
+{
+    auto flat = std::make_shared<tess::Sprite>(), tab = std::make_shared<tess::Sprite>();
+    MaskCatalog catalog;
+    catalog.MaskInfos.emplace_back(flat, flat, std::array<std::string, 4>{"f", "n", "s", "f"});
+    catalog.MaskInfos.emplace_back(tab, tab, std::array<std::string, 4>{"n", "n", "s", "f"});
+    ASSERT_NE(catalog.GetMaskInfoByDirection({"n", "n", "s", "f"}), nullptr);
+    EXPECT_EQ(catalog.GetMaskInfoByDirection({"n", "n", "s", "f"})->MaskSprite, tab);
+    EXPECT_EQ(catalog.GetMaskInfoByDirection({"n", "n", "s", "n"}), nullptr);
+
+    JigsawPuzzleLayout layout = JigsawPuzzleLayout::FromJson(BakedPackage::Get().Layout(6), "layout");
+    JigsawPuzzlePieceData before = layout.JigsawPuzzlePieceDatas[7];
+    layout.UpdateMaskInfo(7, catalog.MaskInfos[1]);
+    EXPECT_EQ(layout.JigsawPuzzlePieceDatas[7].MaskSprite, tab);
+    EXPECT_EQ(layout.JigsawPuzzlePieceDatas[7].MaskShadowSprite, tab);
+    EXPECT_EQ(layout.JigsawPuzzlePieceDatas[7].PieceFinalPosition, before.PieceFinalPosition);
+    EXPECT_THROW(layout.UpdateMaskInfo(36, catalog.MaskInfos[0]), tess::Error);
 }
 
 // Every piece shows its own part of the picture at its body's centre, the corners of every cell

@@ -187,7 +187,11 @@ TEST_F(PuzzleGeneratorTest, EveryPieceCountBuildsItsAtlasLayoutAndTray)
 
 TEST_F(PuzzleGeneratorTest, OnePictureGivesOneAtlas)
 {
+    EXPECT_FALSE(generator->SaveRenderTextureCopy());
     ASSERT_TRUE(Generate(kPicture, 8));
+    // The debug panel's copy of the atlas.
+    ASSERT_TRUE(generator->SaveRenderTextureCopy());
+    EXPECT_EQ(tess::LoadImage((m_dir / "ImageTemp.png").string()).width, 2048);
     tess::Bitmap once = generator->RenderTextureCopy()->ReadPixels();
     ASSERT_TRUE(Generate("animals-dragonfly", 8));
     ASSERT_TRUE(Generate(kPicture, 8));
