@@ -237,8 +237,9 @@ void UIPuzzlePieceActionItem::RestoreExpectedLayer(tess::Node* activeLayer, tess
         if (under(inactiveLayer)) target = finishedLayer;
     } else if (under(inactiveLayer) || under(finishedLayer)) {
         UIPuzzlePieceActionClusterItem* cluster = m_clusterItem.Get();
-        if (m_pieceStatue == EnumPuzzlePieceStatue::InCluster && cluster && cluster->GetNode().ActiveInScene() &&
-            !under(inactiveLayer ? inactiveLayer : nullptr) && !cluster->GetNode().IsDescendantOf(inactiveLayer)) {
+        bool clusterLive = cluster && cluster->GetNode().ActiveInScene() &&
+                           !(inactiveLayer && cluster->GetNode().IsDescendantOf(inactiveLayer));
+        if (m_pieceStatue == EnumPuzzlePieceStatue::InCluster && clusterLive) {
             target = &cluster->GetNode();
         } else {
             m_clusterItem.Reset();

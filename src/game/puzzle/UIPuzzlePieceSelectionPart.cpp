@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/scroll/ScrollView.h"
 #include "game/foundation/Utilities.h"
 #include "game/puzzle/BoardServices.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
@@ -279,7 +280,11 @@ tess::Task<> UIPuzzlePieceSelectionPart::ShowRewardPieceItem()
         }
         co_await tess::Delay(kRewardDelaySeconds);
         if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
-        co_await tess::Until([this] { return !m_bIsScrolling; });
+        co_await tess::Until([this] {
+            tess::ScrollView* view = m_listView ? m_listView->View() : nullptr;
+            OnScrollerScrollingChanged(view && (view->Dragging() || view->Velocity() != glm::vec2(0)));
+            return !m_bIsScrolling;
+        });
         if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
         co_await tess::Until([] {
             tess::EventSystem* input = tess::EventSystem::Current();

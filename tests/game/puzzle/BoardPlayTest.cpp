@@ -165,3 +165,41 @@ TEST_F(BoardTest, ABoardRestoredFromItsRecordsIsTheBoardThatWasLeft)
     SolveByHand();
     ExpectSolved();
 }
+
+TEST_F(BoardTest, APieceDraggedIntoAnEmptyTrayTakesTheFirstSlot)
+{
+    StartLevel(6);
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({0, 0}));
+    m_tray->DragPieceListOutFromList(m_tray->PieceIds());
+    ASSERT_TRUE(m_tray->PieceIds().empty());
+    glm::vec2 tray = m_tray->GetNode().WorldRect().Center();
+    Move(OnScreen(14), tray, 0.4);
+    EXPECT_EQ(m_tray->PieceIds(), std::vector<int>{14});
+    EXPECT_EQ(Piece(14), nullptr);
+}
+
+// Two clusters merging into a third within the same moment: the second merge cancels the first's
+// feedback, and both emptied clusters still go back to the pool.
+TEST_F(BoardTest, ClustersEmptiedByMergesInQuickSuccessionAllGoBack)
+{
+    StartLevel(8);
+    auto at = [&](float x, float y) { return m_board->ActiveLayer()->LocalToWorld({x, y}); };
+    FromTray(27, at(0, 0));
+    FromTray(28, at(Cell(), 0));
+    FromTray(19, at(-400, 400));
+    FromTray(20, at(-400 + Cell(), 400));
+    FromTray(35, at(300, -400));
+    FromTray(36, at(300 + Cell(), -400));
+    ASSERT_EQ(m_board->Clusters().size(), 3u);
+    UIPuzzlePieceActionClusterItem* target = Piece(27)->PuzzlePieceActionClusterItem();
+    UIPuzzlePieceActionClusterItem* above = Piece(19)->PuzzlePieceActionClusterItem();
+    UIPuzzlePieceActionClusterItem* below = Piece(35)->PuzzlePieceActionClusterItem();
+    using PieceRef = tess::Ref<UIPuzzlePieceActionItem>;
+    auto first = above->AdhereThisClusterToOtherCluster(target, {PieceRef(Piece(19)), PieceRef(Piece(27))});
+    auto second = below->AdhereThisClusterToOtherCluster(target, {PieceRef(Piece(35)), PieceRef(Piece(27))});
+    m_driver->RunSeconds(0.5);
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_TRUE(second.IsDone());
+    EXPECT_EQ(m_board->Clusters().size(), 1u);
+    EXPECT_EQ(target->PieceCount(), 6u);
+}
