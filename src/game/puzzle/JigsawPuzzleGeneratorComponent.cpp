@@ -59,12 +59,20 @@ JigsawPuzzleGeneratorComponent::~JigsawPuzzleGeneratorComponent()
 
 void JigsawPuzzleGeneratorComponent::OnCreate()
 {
-    // The picture is held by an element of its own, so that the texture cache
-    // knows it is in use; it is never drawn.
-    tess::Node* picture = GetNode().CreateChild("PictureImage");
-    picture->SetActive(false);
-    m_pictureImage = picture->AddComponent<tess::RawImage>();
+    PictureElement();
     ResetJigsawPuzzleGenerators();
+}
+
+tess::RawImage* JigsawPuzzleGeneratorComponent::PictureElement()
+{
+    // The picture is held by an element of its own, so that the texture cache knows it is in use;
+    // it is never drawn.
+    if (!m_pictureImage) {
+        tess::Node* picture = GetNode().CreateChild("PictureImage");
+        picture->SetActive(false);
+        m_pictureImage = picture->AddComponent<tess::RawImage>();
+    }
+    return m_pictureImage;
 }
 
 tess::Task<std::unique_ptr<JigsawPuzzleGenerator>>
@@ -141,7 +149,7 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
         m_bGenerateWithIconTexture = true;
     }
     auto picture =
-        co_await SetTextureExtensions::SetTextureByResourcesAsync(m_pictureImage, file, 0, kLoadRetries, token);
+        co_await SetTextureExtensions::SetTextureByResourcesAsync(PictureElement(), file, 0, kLoadRetries, token);
     if (!picture) co_return false;
 
     m_active = true;
@@ -208,7 +216,7 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithHdTextu
     if (!m_jigsawPuzzleGenerator) co_return false;
 
     auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
-        m_pictureImage, AssetUtility::GetLevelTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
+        PictureElement(), AssetUtility::GetLevelTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
     if (!picture || !m_jigsawPuzzleGenerator) {
         DestroyGenerator();
         co_return false;
@@ -248,7 +256,7 @@ JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std
     if (!m_jigsawPuzzleGenerator) co_return false;
 
     auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
-        m_pictureImage, AssetUtility::GetLevelTemplateTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
+        PictureElement(), AssetUtility::GetLevelTemplateTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
     if (!picture) co_return false;
     m_active = true;
     // The picture of the resources itself: shared with the texture cache, so

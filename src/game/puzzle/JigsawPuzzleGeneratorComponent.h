@@ -128,6 +128,8 @@ private:
     // Renders the live generator with the picture and copies the result into the atlas.
     tess::Task<> RenderAtlas(const std::shared_ptr<tess::Texture>& picture, tess::CancellationToken token);
     void DestroyGenerator();
+    // The element that receives the picture, made on first use.
+    tess::RawImage* PictureElement();
     // The kept atlas is the component's own texture of that size.
     bool ReusableAtlas(int width, int height) const;
     void SetOrder(std::vector<int> order);
