@@ -12,6 +12,7 @@
 #include "game/data/tables/DRCompletedFrame.h"
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/Utilities.h"
+#include "game/monetization/ADMgr.h"
 #include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
 #include "game/shell/GameEntry.h"
 
@@ -194,9 +195,8 @@ float BoardServices::FrameInnerWidth(const std::string& frameName)
     return 0;
 }
 
-// Rewarded videos are always filled on this platform.
-bool BoardServices::AskForRewardVideo(int) { return true; }
-void BoardServices::RecordRewardVideoQuery(int) {}
+bool BoardServices::AskForRewardVideo(int placement) { return ADMgr::S().AskForAVideo(placement, false); }
+void BoardServices::RecordRewardVideoQuery(int placement) { ADMgr::S().RecordQueryForAVideo(placement, true); }
 
 void BoardServices::SendLogicError(const std::string& message)
 {

@@ -203,3 +203,13 @@ TEST_F(BoardTest, ClustersEmptiedByMergesInQuickSuccessionAllGoBack)
     EXPECT_EQ(m_board->Clusters().size(), 1u);
     EXPECT_EQ(target->PieceCount(), 6u);
 }
+
+TEST_F(BoardTest, TheRewardPieceHandsOutItsRewardAtItsFirstDrop)
+{
+    StartLevel(6);
+    BoardServices::Level().RewardPieceID = 14;
+    m_tray->RefreshUI(36);
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({-200, 200}));  // neither joins nor snaps
+    EXPECT_EQ(BoardServices::Level().RewardPieceID, -1);
+    EXPECT_FALSE(Piece(14)->IsRewardShown());
+}
