@@ -213,3 +213,26 @@ TEST_F(BoardTest, TheRewardPieceHandsOutItsRewardAtItsFirstDrop)
     EXPECT_EQ(BoardServices::Level().RewardPieceID, -1);
     EXPECT_FALSE(Piece(14)->IsRewardShown());
 }
+
+// From the first frame it exists, the piece taken out of the tray sits under the finger and
+// follows it step by step.
+TEST_F(BoardTest, APieceLeavingTheTrayNeverJumpsAwayFromTheFinger)
+{
+    StartLevel(10);
+    glm::vec2 from = CellOnScreen(0), to = m_board->ActiveLayer()->LocalToWorld({150, 100});
+    m_driver->PointerDown(from);
+    m_driver->RunFrames(1);
+    int followed = 0;
+    for (int i = 1; i <= 30; ++i) {
+        glm::vec2 p = from + (to - from) * (float(i) / 30);
+        m_driver->PointerMove(p);
+        m_driver->RunFrames(1);
+        if (!Piece(0)) continue;
+        ++followed;
+        EXPECT_NEAR(OnScreen(0).x, p.x, 0.5f) << "step " << i;
+        EXPECT_NEAR(OnScreen(0).y, p.y, 0.5f) << "step " << i;
+    }
+    m_driver->PointerUp(to);
+    m_driver->RunFrames(2);
+    EXPECT_GT(followed, 20);
+}
