@@ -19,12 +19,14 @@ namespace tess {
 class Texture;
 }
 
+// The daily challenge's calendar records live outside the game's namespace.
+class MonthlyRecord;
+
 namespace Tessary2 {
 
 class LevelData;
 class DRLevelCategories;
 class LibraryBannerData;
-class MonthlyRecord;
 class PlayerBackupData;
 class CollectionData;
 class PostcardData;
@@ -75,10 +77,10 @@ public:
 // For UIChallengeTrophlesForm 3022; `IsNewGet`: a trophy just won, offered to claim.
 class OpenChallengeTrophlesFormParam final : public tess::IReference {
 public:
-    std::shared_ptr<MonthlyRecord> MonthlyRecord;
+    std::shared_ptr<::MonthlyRecord> MonthlyRecord;
     bool IsNewGet = false;
-    static std::unique_ptr<OpenChallengeTrophlesFormParam>
-    Create(std::shared_ptr<Tessary2::MonthlyRecord> monthlyRecord, bool isNewGet)
+    static std::unique_ptr<OpenChallengeTrophlesFormParam> Create(std::shared_ptr<::MonthlyRecord> monthlyRecord,
+                                                                  bool isNewGet)
     {
         return MakeParam<OpenChallengeTrophlesFormParam>([&](auto& p) {
             p.MonthlyRecord = std::move(monthlyRecord);

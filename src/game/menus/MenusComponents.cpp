@@ -1,35 +1,58 @@
 #include "game/menus/MenusComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/menus/UIBaseViewPart.h"
+#include "game/menus/categories/UICategories.h"
+#include "game/menus/daily/UIChallengeForms.h"
+#include "game/menus/daily/UINewDaily.h"
+#include "game/menus/dialogs/UISmallForms.h"
+#include "game/menus/dialogs/UIUnlockForms.h"
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/MainToggleButton.h"
 #include "game/menus/main/UIMainForm.h"
+#include "game/menus/mypuzzles/UIMyPuzzles.h"
+#include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UILevelCell.h"
 
 namespace Tessary2 {
 
-namespace {
-// A tab whose view is not part of this page yet: it shows nothing.
-class UIEmptyViewPart final : public UIBaseViewPart {
-public:
-    void OnInit() override {}
-    void OnOpen() override {}
-    void OnClose() override {}
-};
-}  // namespace
-
 void RegisterMenusComponents()
 {
     using tess::ComponentRegistry;
     ComponentRegistry::Register<UIMainForm>("UIMainForm");
-    ComponentRegistry::Register<UIEmptyViewPart>("UIEmptyViewPart");
     ComponentRegistry::Register<MainToggleButton>("MainToggleButton");
     ComponentRegistry::Register<UILevelCell>("UILevelCell");
     ComponentRegistry::Register<UILevelItem>("UILevelItem");
     ComponentRegistry::Register<UICollectionCell>("UICollectionCell");
+    ComponentRegistry::Register<UISelectLevelForm>("UISelectLevelForm");
+    ComponentRegistry::Register<UIUnlockLevelForm>("UIUnlockLevelForm");
+    ComponentRegistry::Register<UIUnlockCollectionForm>("UIUnlockCollectionForm");
+    ComponentRegistry::Register<UIInsufficientCoinsForm>("UIInsufficientCoinsForm");
+    ComponentRegistry::Register<UIDeleteLevelForm>("UIDeleteLevelForm");
+    ComponentRegistry::Register<UIRestartTipsForm>("UIRestartTipsForm");
+    ComponentRegistry::Register<UILoadingLevelForm>("UILoadingLevelForm");
+    ComponentRegistry::Register<UICategoriesItem>("UICategoriesItem");
+    ComponentRegistry::Register<UICategoriesCell>("UICategoriesCell");
+    ComponentRegistry::Register<UICategoriesViewPart>("UICategoriesViewPart");
+    ComponentRegistry::Register<UICategoriesForm>("UICategoriesForm");
+    ComponentRegistry::Register<UIDailyCalendarDayItem>("UIDailyCalendarDayItem");
+    ComponentRegistry::Register<UIDailyCalendarItem>("UIDailyCalendarItem");
+    ComponentRegistry::Register<UIDailyCalendarPart>("UIDailyCalendarPart");
+    ComponentRegistry::Register<UINewDailyViewPart>("UINewDailyViewPart");
+    ComponentRegistry::Register<UIChallengeCalendarDailyItem>("UIChallengeCalendarDailyItem");
+    ComponentRegistry::Register<UIChallengeCalendarMonthlyItem>("UIChallengeCalendarMonthlyItem");
+    ComponentRegistry::Register<UIChallengeCalendarYearlyCell>("UIChallengeCalendarYearlyCell");
+    ComponentRegistry::Register<UIChallengeCalendarForm>("UIChallengeCalendarForm");
+    ComponentRegistry::Register<UIChallengeTrophyItem>("UIChallengeTrophyItem");
+    ComponentRegistry::Register<UIChallengeTrophlesRoomForm>("UIChallengeTrophlesRoomForm");
+    ComponentRegistry::Register<UIChallengeTrophlesForm>("UIChallengeTrophlesForm");
+    ComponentRegistry::Register<UICountItem>("UICountItem");
+    ComponentRegistry::Register<UIMyPuzzlesChildPartCollections>("UIMyPuzzlesChildPartCollections");
+    ComponentRegistry::Register<UIMyPuzzlesChildPartCompletedPart>("UIMyPuzzlesChildPartCompletedPart");
+    ComponentRegistry::Register<UIMyPuzzlesChildPartPlayLater>("UIMyPuzzlesChildPartPlayLater");
+    ComponentRegistry::Register<UIMyPuzzlesChildPartInProgress>("UIMyPuzzlesChildPartInProgress");
+    ComponentRegistry::Register<UIMyPuzzlesViewPart>("UIMyPuzzlesViewPart");
     ComponentRegistry::Register<UILibraryViewPart>("UILibraryViewPart");
     ComponentRegistry::Register<UILibraryBannerCell>("UILibraryBannerCell");
     ComponentRegistry::Register<UILibraryBannerNewDailyPuzzleItem>("UILibraryBannerNewDailyPuzzleItem");

@@ -1,0 +1,161 @@
+// Tab 1 of the main page, the month calendar of the daily challenge: a carousel of month pages
+// from the first challenge month to this one, each with its days in week rows, the days done and
+// the month's trophy, lit once every day is done; under it the chosen month's puzzles as rows of
+// two tiles. Tapping an open day opens level selection for that day's puzzle, the trophy opens
+// the trophy room, and the calendar button the whole challenge calendar.
+//
+// Layout: "Calendar" (a `UIDailyCalendarPart` with "Carousel" and the page template
+// "Templates/MonthPage"), "Title", "List" (template "LevelRow"), "JumpToCurrent", "CalendarButton",
+// "JumpToTop". A page has "Trophy", "Effects", "Progress" (with "Text", "Fill"), "TrophyButton",
+// "Month", "Days" (the day cells, made from "Templates/DayCell").
+#pragma once
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Component.h"
+#include "game/menus/MenuKit.h"
+#include "game/menus/UIBaseViewPart.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tess {
+class Carousel;
+class RecyclingList;
+class RectMask;
+class RawImage;
+class Text;
+class Image;
+class Button;
+class Node;
+class GridLayoutGroup;
+class GameEventArgs;
+}  // namespace tess
+
+class MonthlyRecord;
+class DailyRecord;
+
+namespace Tessary2 {
+
+class LevelData;
+
+class UIDailyCalendarDayItem final : public tess::Component {
+public:
+    void SetData(std::shared_ptr<DailyRecord> record);
+    void RefreshRecord();
+    void OnClick();
+
+protected:
+    void OnCreate() override;
+
+private:
+    tess::Task<> OpenSelectLevelForm(std::shared_ptr<LevelData> level);
+
+    std::vector<tess::Text*> m_texts;  // children: live as long as the cell
+    tess::Node* m_selected = nullptr;
+    tess::Node* m_completed = nullptr;
+    tess::Node* m_normal = nullptr;
+    tess::Node* m_locked = nullptr;
+    tess::Button* m_button = nullptr;
+    std::shared_ptr<DailyRecord> m_dailyRecord;
+};
+
+class UIDailyCalendarItem final : public tess::Component {
+public:
+    static constexpr glm::vec4 kGreyTrophy{0.6f, 0.6f, 0.6f, 1};
+    void SetData(std::shared_ptr<MonthlyRecord> record);
+    void RefreshRecord();
+    void LoadTrophyTexture();
+    void ShowContent(bool show);
+    void OnClickTrophy();
+    const std::shared_ptr<MonthlyRecord>& Record() const { return m_monthlyRecord; }
+    bool TrophyLit() const;
+
+protected:
+    void OnCreate() override;
+
+private:
+    void ShowProgress();
+    tess::Task<> LoadTrophy(int month);
+
+    tess::Node* m_content = nullptr;  // children: live as long as the page
+    tess::Node* m_days = nullptr;
+    tess::Node* m_dayTemplate = nullptr;
+    tess::RawImage* m_trophy = nullptr;
+    tess::Node* m_effects = nullptr;
+    tess::Text* m_progressText = nullptr;
+    tess::Image* m_progressFill = nullptr;
+    tess::Text* m_monthText = nullptr;
+    std::vector<UIDailyCalendarDayItem*> m_dayItems;
+    std::shared_ptr<MonthlyRecord> m_monthlyRecord;
+    bool m_bIsLoadedTrophyTexture = false;
+};
+
+class UIDailyCalendarPart final : public tess::Component {
+public:
+    void SetData(std::function<void(tess::DateTime)> onSelectedMonthly);
+    void RefreshCalendar();
+    void JumpToMonthly(tess::DateTime date, bool isImmediately);
+    void OnSelectedEvent(int newIndex);
+    int SelectedIndex() const { return m_iSelectCalendarIndex; }
+    const std::vector<UIDailyCalendarItem*>& Pages() const { return m_dailyCalendarItems; }
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+
+private:
+    void Build(int selected);
+    std::vector<std::shared_ptr<MonthlyRecord>> ReadRecords() const;
+
+    tess::Carousel* m_carousel = nullptr;  // children: live as long as the part
+    tess::Node* m_pageTemplate = nullptr;
+    std::vector<std::shared_ptr<MonthlyRecord>> m_monthlyRecords;  // oldest first
+    std::function<void(tess::DateTime)> m_onSelectedMonthly;
+    std::vector<UIDailyCalendarItem*> m_dailyCalendarItems;
+    int m_iSelectCalendarIndex = -1;
+    bool m_building = false;
+};
+
+class UINewDailyViewPart final : public UIBaseViewPart {
+public:
+    static constexpr float kRowHeight = 486;
+
+    void OnInit() override;
+    void OnOpen() override;
+    void OnResume() override;
+    void Show(bool isShow) override;
+    void OnClose() override;
+
+    bool LoadMonthlyLevelData(tess::DateTime date);
+    void OnSelectedMonthly(tess::DateTime date);
+    void JumpToMonth(tess::DateTime date, bool isImmediately);
+    void OnClickCalendar();
+    void OnClickJumpToCurrentMonth();
+    UIDailyCalendarPart* Calendar() const { return m_calendar; }
+    int RowCount() const { return static_cast<int>(m_levelList.size()); }
+
+private:
+    void OnUpdatePuzzleLevels(tess::Object*, tess::GameEventArgs&);
+    void OnDailyViewJumpToMonthEvent(tess::Object*, tess::GameEventArgs&);
+    void ShowJumpToCurrent(tess::DateTime date);
+    void SetTitle(tess::DateTime date);
+
+    UIDailyCalendarPart* m_calendar = nullptr;  // children: live as long as the view
+    tess::RecyclingList* m_list = nullptr;
+    tess::RectMask* m_mask = nullptr;
+    tess::Text* m_title = nullptr;
+    tess::Node* m_buttonJumpToCurrent = nullptr;
+    MenuKit::JumpToTop m_jumpToTop;
+    std::vector<std::vector<std::shared_ptr<LevelData>>> m_levelList;
+    bool m_built = false;
+    bool m_lastIsShow = false;
+    bool m_subscribed = false;
+    tess::DateTime m_selectedDateTime;
+    tess::DateTime m_lastSelectedDateTime;
+};
+
+}  // namespace Tessary2

@@ -1,0 +1,54 @@
+// The small forms on the way into and out of a game: the delete-progress dialog (2005), the tip
+// that a new start replaces saved progress (3005), and the loading screen over the main page
+// while a continued level is prepared (3008), which closes when the game is up or its entry is
+// cancelled, running its close callback once.
+//
+// Layouts: the dialogs' "Content" is the zoom target; "Close", "Cancel", "Delete", "Ok" buttons;
+// the delete dialog's picture is "Icon".
+#pragma once
+
+#include "game/foundation/VexoFormEx.h"
+
+#include <functional>
+#include <memory>
+
+namespace tess {
+class Node;
+class RawImage;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class LevelData;
+
+class UIDeleteLevelForm final : public VexoFormEx {
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    void OnOpen(const tess::UserData& userData) override;
+    bool GetCanAndroidBackCloseForm() override { return true; }
+    tess::Node* GetZoomRectTransform() override;
+
+private:
+    void OnClickDelete();
+    tess::RawImage* m_rawImageIcon = nullptr;  // a child: lives as long as the form
+    std::shared_ptr<LevelData> m_levelData;
+};
+
+class UIRestartTipsForm final : public VexoFormEx {
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    bool GetCanAndroidBackCloseForm() override { return true; }
+    tess::Node* GetZoomRectTransform() override;
+};
+
+class UILoadingLevelForm final : public VexoFormEx {
+protected:
+    void OnOpen(const tess::UserData& userData) override;
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
+
+private:
+    void OnGameEntered(tess::Object*, tess::GameEventArgs&) { Close(); }
+    std::function<void()> onLoadingLevelClose;
+};
+
+}  // namespace Tessary2

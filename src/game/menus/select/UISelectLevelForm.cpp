@@ -1,0 +1,364 @@
+#include "game/menus/select/UISelectLevelForm.h"
+
+#include "engine/core/DateTime.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
+#include "engine/ui/widgets/Button.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceEvents.h"
+#include "game/analytics/ABTestMgr.h"
+#include "game/analytics/AppMonitor.h"
+#include "game/analytics/KTDataEvent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/LevelProgress.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/AssetUtility.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/Utils.h"
+#include "game/menus/MenuKit.h"
+#include "game/shell/GameEntry.h"
+
+#include <fmt/format.h>
+
+namespace Tessary2 {
+
+using MenuKit::SetActive;
+
+namespace {
+constexpr int kWheelSound = 10013;
+constexpr int kPicturePriority = 600;
+constexpr float kContinueFill = 0.05f;
+
+std::string LevelType(const LevelData& level)
+{
+    return level.IsDailyPuzzlesLevel ? "challenge" : level.IsBonusLevel ? "dailybouns" : "standrad";
+}
+}  // namespace
+
+void UISelectLevelForm::OnInit(const tess::UserData& userData)
+{
+    VexoFormEx::OnInit(userData);
+    tess::Node& n = GetNode();
+    m_buttonClose = n.FindDeep("Close");
+    m_iconImage = MenuKit::Find<tess::RawImage>(n, "Icon");
+    m_goLoadingBox = n.FindDeep("PictureLoading");
+    m_objProgressOfCache = n.FindDeep("SavedProgress");
+    m_textProgress = MenuKit::Find<tess::Text>(n, "SavedProgress/Text");
+    m_imgFillProgress = MenuKit::Find<tess::Image>(n, "SavedProgress/Bar/Fill");
+    m_scrollView = MenuKit::Find<tess::Carousel>(n, "Wheel");
+    m_cellTemplate = n.FindDeep("CountCell");
+    m_textReward = MenuKit::Find<tess::Text>(n, "Reward/Text");
+    m_buttonEnterGame = n.FindDeep("Enter");
+    m_buttonContinue = n.FindDeep("Continue");
+    m_boxLoading = n.FindDeep("Entering");
+    m_LoadingImage = MenuKit::Find<tess::Image>(n, "Entering/Fill");
+    m_goChallengeBox = n.FindDeep("ChallengeBox");
+    m_textChallengeDateTime = MenuKit::Find<tess::Text>(n, "ChallengeBox/Text");
+    MenuKit::OnClick(m_buttonClose, *this, [this] { OnClickClose(); });
+    MenuKit::OnClick(m_buttonEnterGame, *this, [this] { OnClickEnterGame(); });
+    MenuKit::OnClick(m_buttonContinue, *this, [this] { OnClickContinue(); });
+    if (m_scrollView) m_scrollView->onCentred.Add(*this, [this](int index) { OnSelectionChanged(index); });
+}
+
+float UISelectLevelForm::SavedProgress() const { return m_levelProgress ? m_levelProgress->Progress : 0.f; }
+
+void UISelectLevelForm::OnOpen(const tess::UserData& userData)
+{
+    VexoFormEx::OnOpen(userData);
+    m_leaving = false;
+    auto* param = userData.As<OpenSelectLevelFormParam>();
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!param || !param->LevelData || !data) return;
+    m_levelData = param->LevelData;
+    m_lFormOpenTime = tess::DateTime::Now().ToUnixMilliseconds();
+    if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
+    m_waitLoadIconCancellationTokenSource.emplace();
+    if (param->MainTexture && m_iconImage) {
+        m_iconImage->SetTexture(param->MainTexture);
+        SetActive(m_goLoadingBox, false);
+    } else {
+        if (m_iconImage) m_iconImage->SetTexture(nullptr);
+        SetActive(m_goLoadingBox, true);
+        LoadPicture(AssetUtility::GetLevelIconAsset(m_levelData->PictureUniqueName), kPicturePriority,
+                    m_waitLoadIconCancellationTokenSource->Token())
+            .Detach();
+    }
+    m_entranceType = param->EntranceType;
+    m_sCategoriesName = param->CategoryName;
+    m_bIsVideoUnlockLevel = param->IsVideoUnlockLevel;
+    m_levelProgress = data->GetLevelSimpleProgressInfo(m_levelData->PictureUniqueName);
+    float p = SavedProgress();
+    m_puzzlePieceCountList.clear();
+    bool dropSmallest = ABTestMgr::S().AnyABTestVersionIsOn({"DailyBonus_1.3.0_B"});
+    for (int count : kPieceCounts) {
+        bool keepSmallest = m_levelProgress && p > 0 && p < 1 && m_levelProgress->PuzzlePieceCount == 36;
+        if (count == 36 && dropSmallest && !keepSmallest) continue;
+        m_puzzlePieceCountList.push_back(count);
+    }
+    BuildWheel();
+    SetActive(m_boxLoading, false);
+    if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
+    KTData::Event::enter_difficulty_selection e;
+    e.level_name = m_levelData->PictureUniqueName;
+    e.level_type = LevelType(*m_levelData);
+    KTData::Event::Send(e);
+    auto indexOf = [this](int count) {
+        auto it = std::find(m_puzzlePieceCountList.begin(), m_puzzlePieceCountList.end(), count);
+        return it == m_puzzlePieceCountList.end() ? -1 : static_cast<int>(it - m_puzzlePieceCountList.begin());
+    };
+    int index = 0;
+    if (!m_levelProgress || p <= 0) {
+        int rounds = data->TotalGameRound();
+        int last = data->LastSelectPuzzlePieceCount();
+        int wanted = rounds == 1 || (rounds == 2 && last == 36) ? kDefaultPieces : last;
+        index = std::max(indexOf(wanted), 0);
+    } else {
+        if (p < 1) {
+            if (m_imgFillProgress) m_imgFillProgress->SetFillAmount(p);
+            if (m_textProgress) m_textProgress->SetText(fmt::format("{}%", static_cast<int>(std::floor(p * 100))));
+        }
+        index = std::max(indexOf(m_levelProgress->PuzzlePieceCount), 0);
+    }
+    Subscribe(UpdateLoadingProgressEventArgs::EventId(), {this, &UISelectLevelForm::OnUpdateLoadingProgress});
+    Subscribe(CancelEnterGameEventArgs::EventId(), {this, &UISelectLevelForm::OnCancelEnterGame});
+    Subscribe(tess::ResourceUpdateFailureEventArgs::EventId(), {this, &UISelectLevelForm::OnResourceUpdateFailure});
+    m_iLastSelectIndex = index;
+    if (m_scrollView) m_scrollView->JumpTo(index);
+    OnSelectionChanged(index);
+    data->SetGuideSwitch(1);
+    bool daily = m_levelData->IsDailyPuzzlesLevel;
+    SetActive(m_goChallengeBox, daily);
+    if (daily && m_textChallengeDateTime)
+        m_textChallengeDateTime->SetText(Utils::DateTimeFormat(m_levelData->DisplayDate));
+}
+
+void UISelectLevelForm::BuildWheel()
+{
+    if (!m_scrollView || !m_cellTemplate) return;
+    tess::Node* content = m_scrollView->GetNode().Find("Content");
+    if (!content) return;
+    while (content->ChildCount() > m_puzzlePieceCountList.size()) {
+        tess::Node* last = content->Child(content->ChildCount() - 1);
+        last->SetParent(nullptr);
+        last->Destroy();
+    }
+    while (content->ChildCount() < m_puzzlePieceCountList.size()) m_cellTemplate->CloneInto(*content)->SetActive(true);
+    for (size_t i = 0; i < m_puzzlePieceCountList.size(); ++i) {
+        tess::Node* cell = content->Child(i);
+        int count = m_puzzlePieceCountList[i];
+        if (auto* text = MenuKit::Find<tess::Text>(*cell, "Count")) text->SetText(std::to_string(count));
+        if (auto* button = cell->GetComponent<tess::Button>()) {
+            button->onClick.Clear();
+            int index = static_cast<int>(i);
+            button->onClick.Add(*this, [this, index] { SelectIndex(index); });
+        }
+    }
+    m_scrollView->Rebuild();
+}
+
+void UISelectLevelForm::SelectIndex(int index)
+{
+    if (!m_scrollView || index < 0 || index >= static_cast<int>(m_puzzlePieceCountList.size())) return;
+    m_scrollView->SnapTo(index);
+}
+
+void UISelectLevelForm::OnSelectionChanged(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_puzzlePieceCountList.size())) return;
+    if (std::abs(index - m_iLastSelectIndex) >= 1) MenuKit::PlaySound(kWheelSound);
+    m_iLastSelectIndex = index;
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!data || data->CurLevelTempData().IsEnteringGame) return;
+    m_iSelectedPuzzlePieceCount = m_puzzlePieceCountList[index];
+    if (m_textReward)
+        m_textReward->SetText("+" + std::to_string(data->GetRewardFormPieceCount(m_iSelectedPuzzlePieceCount)));
+    if (m_iSelectedPuzzlePieceCount != 36 && data->GuideSwitch() == 0) data->SetGuideSwitch(1);
+    ShowButtons();
+    if (m_scrollView) {
+        tess::Node* content = m_scrollView->GetNode().Find("Content");
+        for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+            tess::Node* cell = content->Child(i);
+            SetActive(cell->FindDeep("Selected"), static_cast<int>(i) == index);
+            SetActive(cell->FindDeep("Normal"), static_cast<int>(i) != index);
+        }
+    }
+}
+
+void UISelectLevelForm::ShowButtons()
+{
+    float p = SavedProgress();
+    bool canContinue =
+        p > 0 && p < 1 && m_levelProgress && m_iSelectedPuzzlePieceCount == m_levelProgress->PuzzlePieceCount;
+    SetActive(m_buttonContinue, canContinue);
+    SetActive(m_objProgressOfCache, canContinue);
+    SetActive(m_buttonEnterGame, !canContinue);
+}
+
+tess::Task<> UISelectLevelForm::LoadPicture(std::string path, int priority, tess::CancellationToken token)
+{
+    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(m_iconImage, path, priority, 3, token);
+    if (texture && !(m_boxLoading && m_boxLoading->ActiveSelf())) SetActive(m_goLoadingBox, false);
+}
+
+void UISelectLevelForm::OnInAnimCompleted()
+{
+    VexoFormEx::OnInAnimCompleted();
+    if (!m_levelData) return;
+    if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
+    m_waitLoadIconCancellationTokenSource.emplace();
+    LoadPicture(AssetUtility::GetLevelTextureAsset(m_levelData->PictureUniqueName), kPicturePriority,
+                m_waitLoadIconCancellationTokenSource->Token())
+        .Detach();
+}
+
+void UISelectLevelForm::WriteEntry(int pieceCount)
+{
+    auto& temp = GameEntry::DataManager->CurLevelTempData();
+    temp.LevelLoadingTime = tess::DateTime::Now().ToUnixMilliseconds() - m_lFormOpenTime;
+    temp.PuzzlePieceCount = pieceCount;
+    temp.EntranceType = m_entranceType;
+    temp.EntranceCategoryName = m_sCategoriesName;
+    temp.EnteringLevelName = m_levelData->PictureUniqueName;
+    temp.IsEnteringGame = true;
+    temp.PuzzleGenerationProgress = 0;
+    temp.IsVideoUnlockLevel = m_bIsVideoUnlockLevel;
+}
+
+void UISelectLevelForm::OnClickEnterGame()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!m_levelData || !data || data->CurLevelTempData().IsEnteringGame) return;
+    if (m_scrollView &&
+        (m_scrollView->Moving() || m_puzzlePieceCountList[m_scrollView->Current()] != m_iSelectedPuzzlePieceCount))
+        return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    tess::DateTime today = LevelDataComponent::Today();
+    if (data->LastShowResetTipsDate().Date() != today && SavedProgress() > 0) {
+        MenuKit::OpenForm(EnumUIForm::UIRestartTipsForm);
+        data->SetLastShowResetTipsDate(today);
+        return;
+    }
+    int count = m_iSelectedPuzzlePieceCount;
+    if (count == 0) {
+        KTData::Event::Send(KTData::Event::logicErrorCatch("UISelectLevelForm m_iSelectedPuzzlePieceCount == 0"));
+        count = kDefaultPieces;
+    }
+    if (m_levelData->IsDailyPuzzlesLevel)
+        KTData::Event::Send(KTData::Event::button_click("difficulty_selection", "next_start", 0));
+    WriteEntry(count);
+    auto& temp = data->CurLevelTempData();
+    temp.PlayingLevelProgress = nullptr;
+    temp.IsEnterPlayLaterLevel = false;
+    data->CurPostcardEventTempData().Reset();
+    m_pauseAnimType = AnimType::Fade;
+    data->SetLastSelectPuzzlePieceCount(count);
+    GameEntry::Event->Fire(this, EnterGameEventArgs::Create(m_levelData, {}, false));
+    SetActive(m_buttonEnterGame, false);
+    SetActive(m_buttonContinue, false);
+    SetActive(m_boxLoading, true);
+    if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
+    if (auto* monitor = VL::AppMonitor::S())
+        monitor->EnterGame(m_levelData->PictureUniqueName, std::to_string(m_levelData->Id), std::to_string(count));
+    data->ResetLevelFirstOperation();
+}
+
+void UISelectLevelForm::OnClickContinue()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!m_levelData || !data || data->CurLevelTempData().IsEnteringGame) return;
+    if (m_scrollView && m_puzzlePieceCountList[m_scrollView->Current()] != m_iSelectedPuzzlePieceCount) return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    if (m_levelData->IsDailyPuzzlesLevel)
+        KTData::Event::Send(KTData::Event::button_click("difficulty_selection", "next_start", 0));
+    SetActive(m_buttonEnterGame, false);
+    SetActive(m_buttonContinue, false);
+    SetActive(m_boxLoading, true);
+    if (m_LoadingImage) m_LoadingImage->SetFillAmount(kContinueFill);
+    EnterContinue().Detach();
+}
+
+tess::Task<> UISelectLevelForm::EnterContinue()
+{
+    co_await tess::NextFrame();
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!data || !m_levelData) co_return;
+    auto saved = data->GetLevelProgressInfo(m_levelData->PictureUniqueName);
+    WriteEntry(saved ? saved->PuzzlePieceCount : kDefaultPieces);
+    auto& temp = data->CurLevelTempData();
+    temp.IsEnterPlayLaterLevel = false;
+    temp.PlayingLevelProgress = saved;
+    if (saved) temp.IsContinueLevel = true;
+    data->CurPostcardEventTempData().Reset();
+    m_pauseAnimType = AnimType::Fade;
+    GameEntry::Event->Fire(this, EnterGameEventArgs::Create(m_levelData, {}, false));
+    if (auto* monitor = VL::AppMonitor::S())
+        monitor->EnterGame(m_levelData->PictureUniqueName, std::to_string(m_levelData->Id),
+                           std::to_string(temp.PuzzlePieceCount));
+}
+
+void UISelectLevelForm::OnUpdateLoadingProgress(tess::Object*, tess::GameEventArgs& e)
+{
+    float p = static_cast<UpdateLoadingProgressEventArgs&>(e).Progress;
+    if (m_LoadingImage && p >= m_LoadingImage->FillAmount()) m_LoadingImage->SetFillAmount(p);
+}
+
+void UISelectLevelForm::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&)
+{
+    SetActive(m_boxLoading, false);
+    if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
+    ShowButtons();
+}
+
+void UISelectLevelForm::OnClickClose()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!data || data->CurLevelTempData().PuzzleGenerationProgress >= kCloseLockProgress) return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    if (m_levelData && m_levelData->IsDailyPuzzlesLevel)
+        KTData::Event::Send(KTData::Event::button_click("difficulty_selection", "next_mainpage", 0));
+    m_closeAnimType = AnimType::LeftToRight;
+    if (data->CurLevelTempData().IsEnteringGame) {
+        GameEntry::Event->Fire(this, CancelEnterGameEventArgs::Create(1, {}));
+    } else if (m_levelData) {
+        KTData::Event::Send(KTData::Event::level_start_forceback(data->TotalGameRound() + 2,
+                                                                 m_levelData->PictureUniqueName,
+                                                                 m_iDownloadFailureCount, false, m_sCategoriesName));
+    }
+    Close();
+    MenuKit::OpenForm(EnumUIForm::UIMainForm);
+}
+
+bool UISelectLevelForm::GetCanAndroidBackCloseForm()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    return data && data->CurLevelTempData().PuzzleGenerationProgress < kCloseLockProgress &&
+           MenuKit::PopupAndTopEmpty();
+}
+
+void UISelectLevelForm::OnPauseFinished()
+{
+    VexoFormEx::OnPauseFinished();
+    // The game covers the form: it leaves for good.
+    if (m_pauseAnimType == AnimType::Fade && GameEntry::DataManager &&
+        GameEntry::DataManager->CurLevelTempData().IsEnteringGame && !m_leaving) {
+        m_leaving = true;
+        m_closeAnimType = AnimType::None;
+        Close();
+    }
+}
+
+void UISelectLevelForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    VexoFormEx::OnClose(isShutdown, userData);
+    if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
+    m_waitLoadIconCancellationTokenSource.reset();
+}
+
+}  // namespace Tessary2

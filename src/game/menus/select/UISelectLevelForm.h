@@ -1,0 +1,99 @@
+// Level selection (form 1002): the picture large, the piece counts on a snapping wheel with the
+// coin reward of the centred count, a continue button and the saved percentage for a picture in
+// progress. Confirming writes the level, piece count, entrance and category into the data
+// manager's level record and fires `EnterGameEventArgs`; the form then shows a loading bar until
+// the game covers it, or until the entry is cancelled.
+//
+// Layout: "Close", "Picture" (with "Icon" and "Loading"), "SavedProgress" (with "Fill", "Text"),
+// "Wheel" (a `Carousel` whose panels are made from "Templates/CountCell"), "Reward", "Enter",
+// "Continue", "Entering" (with "Fill"), "ChallengeBox" (with "Text").
+#pragma once
+
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
+#include "game/foundation/EnumEntranceType.h"
+#include "game/foundation/VexoFormEx.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess {
+class Carousel;
+class Node;
+class Text;
+class Image;
+class RawImage;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class LevelData;
+class LevelSimpleProgress;
+
+class UISelectLevelForm final : public VexoFormEx {
+public:
+    static constexpr int kPieceCounts[] = {36, 64, 100, 144, 225, 400};
+    static constexpr int kDefaultPieces = 64;
+    static constexpr float kCloseLockProgress = 0.8f;  // generation progress after which the form stays
+
+    int SelectedPieceCount() const { return m_iSelectedPuzzlePieceCount; }
+    const std::vector<int>& PieceCounts() const { return m_puzzlePieceCountList; }
+    void SelectIndex(int index);
+    void OnClickEnterGame();
+    void OnClickContinue();
+    void OnClickClose();
+
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    void OnOpen(const tess::UserData& userData) override;
+    void OnInAnimCompleted() override;
+    void OnPauseFinished() override;
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
+    bool GetCanAndroidBackCloseForm() override;
+    void CloseByAndroidBack() override { OnClickClose(); }
+
+private:
+    void OnSelectionChanged(int index);
+    void ShowButtons();
+    void WriteEntry(int pieceCount);
+    void OnUpdateLoadingProgress(tess::Object* sender, tess::GameEventArgs& e);
+    void OnCancelEnterGame(tess::Object* sender, tess::GameEventArgs& e);
+    void OnResourceUpdateFailure(tess::Object*, tess::GameEventArgs&) { ++m_iDownloadFailureCount; }
+    void BuildWheel();
+    float SavedProgress() const;
+    tess::Task<> LoadPicture(std::string path, int priority, tess::CancellationToken token);
+    tess::Task<> EnterContinue();
+
+    tess::Node* m_buttonClose = nullptr;  // children: live as long as the form
+    tess::RawImage* m_iconImage = nullptr;
+    tess::Node* m_goLoadingBox = nullptr;
+    tess::Node* m_objProgressOfCache = nullptr;
+    tess::Text* m_textProgress = nullptr;
+    tess::Image* m_imgFillProgress = nullptr;
+    tess::Carousel* m_scrollView = nullptr;
+    tess::Node* m_cellTemplate = nullptr;
+    tess::Text* m_textReward = nullptr;
+    tess::Node* m_buttonEnterGame = nullptr;
+    tess::Node* m_buttonContinue = nullptr;
+    tess::Node* m_boxLoading = nullptr;
+    tess::Image* m_LoadingImage = nullptr;
+    tess::Node* m_goChallengeBox = nullptr;
+    tess::Text* m_textChallengeDateTime = nullptr;
+
+    std::shared_ptr<LevelData> m_levelData;
+    std::vector<int> m_puzzlePieceCountList;
+    int m_iSelectedPuzzlePieceCount = kDefaultPieces;
+    int m_iLastSelectIndex = -1;
+    const LevelSimpleProgress* m_levelProgress = nullptr;
+    EnumEntranceType m_entranceType = EnumEntranceType::Library;
+    std::string m_sCategoriesName;
+    bool m_bIsVideoUnlockLevel = false;
+    int64_t m_lFormOpenTime = 0;
+    int m_iDownloadFailureCount = 0;
+    bool m_leaving = false;
+    std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
+};
+
+}  // namespace Tessary2
