@@ -6,6 +6,7 @@
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/dialogs/UISmallForms.h"
 #include "game/menus/dialogs/UIUnlockForms.h"
+#include "game/menus/dialogs/UIWatchAdsForms.h"
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/MainToggleButton.h"
@@ -32,6 +33,9 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UIDeleteLevelForm>("UIDeleteLevelForm");
     ComponentRegistry::Register<UIRestartTipsForm>("UIRestartTipsForm");
     ComponentRegistry::Register<UILoadingLevelForm>("UILoadingLevelForm");
+    ComponentRegistry::Register<UICoinPart>("UICoinPart");
+    ComponentRegistry::Register<UIWatchAdsGetCoinsForm>("UIWatchAdsGetCoinsForm");
+    ComponentRegistry::Register<UIWatchAdsGetHintForm>("UIWatchAdsGetHintForm");
     ComponentRegistry::Register<UICategoriesItem>("UICategoriesItem");
     ComponentRegistry::Register<UICategoriesCell>("UICategoriesCell");
     ComponentRegistry::Register<UICategoriesViewPart>("UICategoriesViewPart");

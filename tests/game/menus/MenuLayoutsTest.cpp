@@ -47,10 +47,10 @@ protected:
 
 TEST_F(MenuLayouts, EveryFormOfTheMainPageBuilds)
 {
-    for (const char* form :
-         {"UIMainForm", "UISelectLevelForm", "UIUnlockLevelForm", "UIUnlockCollectionForm", "UIInsufficientCoinsForm",
-          "UIDeleteLevelForm", "UIRestartTipsForm", "UILoadingLevelForm", "UICategoriesForm", "UIChallengeCalendarForm",
-          "UIChallengeTrophlesRoomForm", "UIChallengeTrophlesForm"}) {
+    for (const char* form : {"UIMainForm", "UISelectLevelForm", "UIUnlockLevelForm", "UIUnlockCollectionForm",
+                             "UIInsufficientCoinsForm", "UIDeleteLevelForm", "UIRestartTipsForm", "UILoadingLevelForm",
+                             "UICategoriesForm", "UIChallengeCalendarForm", "UIChallengeTrophlesRoomForm",
+                             "UIChallengeTrophlesForm", "UIWatchAdsGetCoinsForm", "UIWatchAdsGetHintForm"}) {
         SCOPED_TRACE(form);
         tess::Node* root = nullptr;
         EXPECT_NO_THROW(root = Build(form));

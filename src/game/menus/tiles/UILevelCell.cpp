@@ -198,7 +198,11 @@ void UILevelItem::SetData(std::shared_ptr<LevelData> level, int dataIndex, EnumL
     }
     SetActive(&GetNode(), true);
     RefreshProgress();
-    if (m_levelIconImage) m_levelIconImage->SetTexture(m_levelData->PictureUniqueName, dataIndex + kIconPriorityBase);
+    // A tile filled again with the same picture keeps its load running.
+    if (m_levelIconImage && m_sIconName != m_levelData->PictureUniqueName) {
+        m_sIconName = m_levelData->PictureUniqueName;
+        m_levelIconImage->SetTexture(m_levelData->PictureUniqueName, dataIndex + kIconPriorityBase);
+    }
 }
 
 void UILevelItem::ApplyPriceRule()
@@ -279,6 +283,7 @@ void UILevelItem::ResetUI()
     m_bIsLocked = false;
     CancelLongPress();
     if (m_levelIconImage) m_levelIconImage->ResetIcon();
+    m_sIconName.clear();
     for (tess::Node* n :
          {m_finishedTag, m_dateTag, m_progressTag, m_newTag, m_freeTag, m_lockTag, m_todayChallengeTag,
           m_playTodayChallengeTag, m_challengeFinishedTag, m_buttonPlayLater, m_completedViewFinishedTag})

@@ -126,6 +126,7 @@ private:
 
     std::shared_ptr<LevelData> m_levelData;
     std::string m_sCategoriesName;
+    std::string m_sIconName;  // the picture the icon shows or is loading
     EnumLevelCellType m_levelCellType = EnumLevelCellType::None;
     int m_iDataIndex = 0;
     tess::Ref<tess::Node> m_parentMask;

@@ -1,0 +1,329 @@
+#include "game/menus/dialogs/UIWatchAdsForms.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
+#include "framework/event/EventComponent.h"
+#include "game/analytics/KTDataEvent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/menus/MenuKit.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <fmt/format.h>
+
+namespace Tessary2 {
+
+using MenuKit::SetActive;
+
+namespace {
+tess::Node* Content(tess::Node& root, tess::Node* fallback)
+{
+    tess::Node* n = root.FindDeep("Content");
+    return n ? n : fallback;
+}
+
+void SendState(bool click, int placement, const std::string& state)
+{
+    if (click) {
+        KTData::Event::reward_ad_click e;
+        e.ad_position = placement;
+        e.button_state = state;
+        KTData::Event::Send(e);
+    } else {
+        KTData::Event::reward_button_show e;
+        e.ad_position = placement;
+        e.button_state = state;
+        KTData::Event::Send(e);
+    }
+    ADMgr::DebugKTLog(std::string(click ? "reward_ad_click:" : "reward_button_show:") + state);
+}
+
+// Asks whether a video may show and offers Watch or Preparing; openings within a few seconds of
+// the last counted one do not count as no-fill again.
+void OfferVideo(int placement, bool query, float& lastOpen, float countedAfter, tess::Node* watch,
+                tess::Node* preparing)
+{
+    KTData::Event::ad_should_show e;
+    e.ad_position = placement;
+    e.ad_type = "rewardedvideo";
+    KTData::Event::Send(e);
+    float now = static_cast<float>(tess::Time::GameTime());
+    bool counted = now - lastOpen > countedAfter;
+    if (query) ADMgr::S().QueryForAVideo(placement);
+    bool ok = ADMgr::S().AskForAVideo(placement, counted);
+    SetActive(watch, ok);
+    SetActive(preparing, !ok);
+    SendState(false, placement, ok ? "highlight" : "gray");
+    if (counted) lastOpen = now;
+}
+
+void Unblock()
+{
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
+}
+}  // namespace
+
+// ---- the coin counter ----
+
+void UICoinPart::OnCreate()
+{
+    tess::Node& n = GetNode();
+    m_textCoin = MenuKit::Find<tess::Text>(n, "Amount");
+    m_coin = n.FindDeep("Coin");
+    MenuKit::OnClick(n.FindDeep("Plus"), *this, [this] { OnClickAdd(); });
+    if (m_textCoin && GameEntry::DataManager)
+        m_textCoin->SetText(std::to_string(GameEntry::DataManager->DisplayingCoin));
+    if (GameEntry::Event) {
+        GameEntry::Event->Subscribe(UpdateCoinEventArgs::EventId(), {this, &UICoinPart::UpdateCoin});
+        m_subscribed = true;
+    }
+}
+
+void UICoinPart::OnDestroy()
+{
+    if (m_subscribed && GameEntry::Event)
+        GameEntry::Event->Unsubscribe(UpdateCoinEventArgs::EventId(), {this, &UICoinPart::UpdateCoin});
+}
+
+void UICoinPart::UpdateCoin(tess::Object*, tess::GameEventArgs& e)
+{
+    auto& args = static_cast<UpdateCoinEventArgs&>(e);
+    tess::Text* text = m_textCoin;
+    if (!text) return;
+    tess::Tween::Value(static_cast<float>(args.LastCoinCount), static_cast<float>(args.NewCoinCount), kCountSeconds,
+                       [text](float v) { text->SetText(std::to_string(static_cast<int>(std::floor(v)))); })
+        .SetTarget(GetNode());
+}
+
+glm::vec2 UICoinPart::GetCoinScreenPosition() const
+{
+    return m_coin ? m_coin->WorldPosition() : GetNode().WorldPosition();
+}
+
+void UICoinPart::OnClickAdd()
+{
+    for (EnumUIForm f :
+         {EnumUIForm::UIDeleteLevelForm, EnumUIForm::UIUnlockLevelForm, EnumUIForm::UIUnlockCollectionForm,
+          EnumUIForm::UIInsufficientCoinsForm, EnumUIForm::UIRetryLevelForm})
+        if (MenuKit::HasForm(f)) return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    MenuKit::PlayButtonSound();
+    // Purchases are not offered here: the plus button offers coins for a video.
+    MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
+}
+
+// ---- coins for a video ----
+
+void UIWatchAdsGetCoinsForm::OnInit(const tess::UserData& userData)
+{
+    VexoFormEx::OnInit(userData);
+    tess::Node& n = GetNode();
+    m_buttonWatch = n.FindDeep("Watch");
+    m_buttonPreparing = n.FindDeep("Preparing");
+    m_coinRectTransform = n.FindDeep("CoinStart");
+    m_textTitle = MenuKit::Find<tess::Text>(n, "Title");
+    m_textDesc = MenuKit::Find<tess::Text>(n, "Desc");
+    m_coinPart = n.GetComponentInChildren<UICoinPart>(true);
+    MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { Close(); });
+    MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
+    MenuKit::OnClick(m_buttonPreparing, *this, [] { SendState(true, kPlacement, "gray"); });
+    tess::Node* test = n.FindDeep("Test");
+    bool testOn = KWJni::IsTestOn("test");
+    SetActive(test, testOn);
+    if (testOn)
+        MenuKit::OnClick(test, *this, [] {
+            if (!GameEntry::DataManager) return;
+            GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + kTestCoins);
+            GameEntry::DataManager->RefreshDisplayingCoinCount();
+        });
+}
+
+tess::Node* UIWatchAdsGetCoinsForm::GetZoomRectTransform() { return Content(GetNode(), m_rectTransform); }
+
+void UIWatchAdsGetCoinsForm::OnOpen(const tess::UserData& userData)
+{
+    VexoFormEx::OnOpen(userData);
+    OfferVideo(kPlacement, true, s_iLastOpenFormTime, kCountedAfter, m_buttonWatch, m_buttonPreparing);
+    auto fill = [](const std::string& key) {
+        std::string text = Loc::Get(key);
+        auto at = text.find("{0}");
+        return at == std::string::npos ? text : text.replace(at, 3, std::to_string(kRewardCount));
+    };
+    if (m_textTitle) m_textTitle->SetText(fill("Coins"));
+    if (m_textDesc) m_textDesc->SetText(fill("Coins_desc"));
+}
+
+void UIWatchAdsGetCoinsForm::OnClickWatch()
+{
+    SendState(true, kPlacement, "highlight");
+    ADMgr& ads = ADMgr::S();
+    ads.RemoveRewardVideoListener(kPlacement);
+    if (!ads.ShowVideoAD(kPlacement, true)) return;
+    MenuKit::BlockInput(kVideoBlock);
+    tess::Ref<UIWatchAdsGetCoinsForm> self(this);
+    ads.AddRewardVideoListener(kPlacement, [self](bool result, EnumAdType type) {
+        if (self) self->OnVideoDismiss(result, type);
+    });
+}
+
+void UIWatchAdsGetCoinsForm::OnVideoDismiss(bool result, EnumAdType)
+{
+    if (!result) return;
+    SetActive(m_buttonWatch, false);
+    glm::vec2 start = m_coinRectTransform ? m_coinRectTransform->WorldPosition() : GetNode().WorldPosition();
+    glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
+    tess::Ref<UIWatchAdsGetCoinsForm> self(this);
+    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, OpenFlyCoinFormParam::Create(
+                                                     kRewardCount,
+                                                     [self] {
+                                                         if (self) self->OnAddRewardCompleted();
+                                                     },
+                                                     glm::vec3(start, 0), end, false, 0));
+}
+
+void UIWatchAdsGetCoinsForm::OnAddRewardCompleted()
+{
+    Unblock();
+    Close();
+}
+
+void UIWatchAdsGetCoinsForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    ADMgr::S().RemoveRewardVideoListener(kPlacement);
+    VexoFormEx::OnClose(isShutdown, userData);
+}
+
+// ---- a hint for a video ----
+
+void UIWatchAdsGetHintForm::OnInit(const tess::UserData& userData)
+{
+    VexoFormEx::OnInit(userData);
+    tess::Node& n = GetNode();
+    m_buttonWatch = n.FindDeep("Watch");
+    m_buttonPreparing = n.FindDeep("Preparing");
+    m_content = n.FindDeep("Body");
+    m_rotate = n.FindDeep("Shine");
+    m_hintImageTransform = n.FindDeep("HintIcon");
+    m_hintBox = n.FindDeep("HintBox");
+    m_goBackground = n.FindDeep("Background");
+    MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { Close(); });
+    MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
+    MenuKit::OnClick(m_buttonPreparing, *this, [this] { SendState(true, m_iAdId, "gray"); });
+    tess::Node* test = n.FindDeep("Test");
+    bool testOn = KWJni::IsTestOn("test");
+    SetActive(test, testOn);
+    if (testOn)
+        MenuKit::OnClick(test, *this, [] {
+            if (!GameEntry::DataManager) return;
+            GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + kTestHints);
+            GameEntry::DataManager->RefreshDisplayingHintCount();
+        });
+}
+
+tess::Node* UIWatchAdsGetHintForm::GetZoomRectTransform() { return Content(GetNode(), m_rectTransform); }
+
+void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
+{
+    VexoFormEx::OnOpen(userData);
+    SetActive(m_goBackground, true);
+    auto* param = userData.As<OpenWatchAdsGetHintFormParam>();
+    if (!param) return;
+    m_iAdId = param->ADId;
+    m_bIsInLevel = param->IsInLevel;
+    SetActive(m_content, true);
+    OfferVideo(m_iAdId, m_bIsInLevel, s_iLastOpenFormTime, kCountedAfter, m_buttonWatch, m_buttonPreparing);
+    m_bIsWatchAdSucceed = false;
+    m_onGetHintCallback = param->OnGetHintCallback;
+    if (m_rotate) {
+        tess::Tween::KillTweensOf(*m_rotate);
+        m_rotate->Rect().rotation = 0;
+        m_rotate->SetActive(false);
+    }
+    SetActive(m_hintBox, true);
+}
+
+void UIWatchAdsGetHintForm::OnClickWatch()
+{
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    SendState(true, m_iAdId, "highlight");
+    ADMgr& ads = ADMgr::S();
+    ads.RemoveRewardVideoListener(m_iAdId);
+    if (!ads.ShowVideoAD(m_iAdId, true)) return;
+    MenuKit::BlockInput(kVideoBlock);
+    tess::Ref<UIWatchAdsGetHintForm> self(this);
+    ads.AddRewardVideoListener(m_iAdId, [self](bool result, EnumAdType type) {
+        if (self) self->OnVideoDismiss(result, type);
+    });
+}
+
+void UIWatchAdsGetHintForm::OnVideoDismiss(bool result, EnumAdType)
+{
+    if (!result) return;
+    m_bIsWatchAdSucceed = true;
+    OnAddRewardCompleted().Detach();
+}
+
+tess::Task<> UIWatchAdsGetHintForm::OnAddRewardCompleted()
+{
+    SetActive(m_content, false);
+    if (m_rotate) {
+        m_rotate->SetActive(true);
+        tess::Tween::Rotate(*m_rotate, -360, kShineSeconds).SetEase(tess::Ease::Linear);
+    }
+    co_await tess::Delay(kShineSeconds);
+    SetActive(m_goBackground, false);
+    Close();
+}
+
+void UIWatchAdsGetHintForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    SetActive(m_hintBox, false);
+    Unblock();
+    ADMgr::S().RemoveRewardVideoListener(m_iAdId);
+    VexoFormEx::OnClose(isShutdown, userData);
+    if (m_bIsWatchAdSucceed) {
+        DataManagerComponent* data = GameEntry::DataManager;
+        bool playing = data && data->CurLevelTempData().PlayingLevelData;
+        if (playing && m_hintImageTransform && GameEntry::Event) {
+            tess::Ref<UIWatchAdsGetHintForm> self(this);
+            glm::vec2 scale = m_hintImageTransform->Rect().scale;
+            GameEntry::Event->Fire(this,
+                                   ShowGetHintAnimEventArgs::Create(glm::vec3(m_hintImageTransform->WorldPosition(), 0),
+                                                                    glm::vec3(scale, 1), [self] {
+                                                                        if (self) self->OnGetHintAnimCompleted();
+                                                                    }));
+        } else {
+            OnGetHintAnimCompleted();
+        }
+    }
+    auto callback = std::move(m_onGetHintCallback);
+    m_onGetHintCallback = nullptr;
+    if (callback) callback(m_bIsWatchAdSucceed);
+}
+
+void UIWatchAdsGetHintForm::OnGetHintAnimCompleted()
+{
+    KTData::Event::hint_get e;
+    e.get_num = 1;
+    bool playing = GameEntry::DataManager && GameEntry::DataManager->CurLevelTempData().PlayingLevelData;
+    e.get_type = playing ? "level_rv" : "difficulty_hint_rv";
+    KTData::Event::Send(e);
+    if (!GameEntry::DataManager) return;
+    GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + 1);
+    GameEntry::DataManager->RefreshDisplayingHintCount();
+}
+
+void UIWatchAdsGetHintForm::OnDestroy()
+{
+    VexoFormEx::OnDestroy();
+    ADMgr::S().RemoveRewardVideoListener(m_iAdId);
+}
+
+}  // namespace Tessary2

@@ -1,0 +1,105 @@
+// The rewarded-video offers: ten coins for a video (2002) and one hint for a video (2003, from
+// level selection or the game screen). Each asks the ad manager on opening whether a video can be
+// shown, offers Watch or a greyed Preparing button, and grants its reward after a watched video.
+// `UICoinPart` is the coin counter they and the pages show: it counts to the new balance and opens
+// the coins offer from its plus button.
+//
+// Layouts: "Content", "Close", "Watch", "Preparing", "Test"; the coins form's "Title", "Desc",
+// "CoinStart" and a coin counter; the hint form's "Body", "Shine", "HintIcon", "HintBox", "Background".
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Component.h"
+#include "game/foundation/VexoFormEx.h"
+#include "game/monetization/ADMgr.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+
+namespace tess {
+class Text;
+class Node;
+class GameEventArgs;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class UICoinPart final : public tess::Component {
+public:
+    static constexpr float kCountSeconds = 0.5f;
+    glm::vec2 GetCoinScreenPosition() const;
+    void OnClickAdd();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void UpdateCoin(tess::Object* sender, tess::GameEventArgs& e);
+
+    tess::Text* m_textCoin = nullptr;  // children: live as long as the counter
+    tess::Node* m_coin = nullptr;
+    bool m_subscribed = false;
+};
+
+class UIWatchAdsGetCoinsForm final : public VexoFormEx {
+public:
+    static constexpr int kPlacement = 105, kRewardCount = 10, kTestCoins = 500;
+    static constexpr float kVideoBlock = 5, kCountedAfter = 5;
+
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    void OnOpen(const tess::UserData& userData) override;
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
+    bool GetCanAndroidBackCloseForm() override { return true; }
+    tess::Node* GetZoomRectTransform() override;
+
+private:
+    void OnClickWatch();
+    void OnVideoDismiss(bool result, EnumAdType adType);
+    void OnAddRewardCompleted();
+
+    tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
+    tess::Node* m_buttonPreparing = nullptr;
+    tess::Node* m_coinRectTransform = nullptr;
+    tess::Text* m_textTitle = nullptr;
+    tess::Text* m_textDesc = nullptr;
+    UICoinPart* m_coinPart = nullptr;
+    static inline float s_iLastOpenFormTime = -1000;
+};
+
+class UIWatchAdsGetHintForm final : public VexoFormEx {
+public:
+    static constexpr int kTestHints = 10;
+    static constexpr float kVideoBlock = 5, kShineSeconds = 2, kCountedAfter = 5;
+
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    void OnOpen(const tess::UserData& userData) override;
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
+    void OnDestroy() override;
+    bool GetCanAndroidBackCloseForm() override { return true; }
+    tess::Node* GetZoomRectTransform() override;
+
+private:
+    void OnClickWatch();
+    void OnVideoDismiss(bool result, EnumAdType adType);
+    tess::Task<> OnAddRewardCompleted();
+    void OnGetHintAnimCompleted();
+
+    tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
+    tess::Node* m_buttonPreparing = nullptr;
+    tess::Node* m_content = nullptr;
+    tess::Node* m_rotate = nullptr;
+    tess::Node* m_hintImageTransform = nullptr;
+    tess::Node* m_hintBox = nullptr;
+    tess::Node* m_goBackground = nullptr;
+    int m_iAdId = 101;
+    bool m_bIsInLevel = false;
+    std::function<void(bool)> m_onGetHintCallback;
+    bool m_bIsWatchAdSucceed = false;
+    static inline float s_iLastOpenFormTime = -1000;
+};
+
+}  // namespace Tessary2

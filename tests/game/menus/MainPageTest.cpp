@@ -1,0 +1,190 @@
+// The main page as a player meets it, in a game scene over the baked package: the library's rows
+// and tiles, a priced picture unlocked with coins on the way into level selection, the piece
+// count chosen and the level entered, the tabs, the daily calendar's months in date order, and a
+// library flung from top to bottom whose recycled tiles never show another picture.
+#include "MainPageFixture.h"
+
+#include "engine/render/Texture.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
+#include "engine/ui/scroll/RecyclingList.h"
+#include "game/data/CatalogueRecords.h"
+#include "game/data/DailyChallengeData.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/GameEvents.h"
+#include "game/menus/daily/UINewDaily.h"
+#include "game/menus/library/UILibraryViewPart.h"
+#include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/tiles/UILevelCell.h"
+#include "game/menus/widgets/UILevelIconImage.h"
+
+namespace Tessary2::test {
+namespace {
+
+TEST_F(MainPage, TheLibraryListsTheBannerThenPictureRowsWithCollectionsBetween)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    ASSERT_NE(library, nullptr);
+    auto grid = GameEntry::LevelData->GetLibraryLevelList();
+    EXPECT_EQ(library->RowCount(), static_cast<int>(grid.size()) + 1);
+    tess::RecyclingList* list = library->List();
+    EXPECT_FLOAT_EQ(list->RowSize(0), 530);
+    for (int i = 1; i < list->Count(); ++i) {
+        auto* row = std::get_if<std::vector<LevelDataPtr>>(&grid[i - 1]);
+        float expected = row && row->size() == 2 ? 486.f : 474.f;
+        ASSERT_FLOAT_EQ(list->RowSize(i), expected) << i;
+    }
+}
+
+TEST_F(MainPage, RecycledTilesNeverShowAnotherPicturesImageLockOrProgress)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    auto grid = GameEntry::LevelData->GetLibraryLevelList();
+    int shown = 0;
+    // Fling far down and back in steps, checking every live tile after each.
+    for (float position : {3000.f, 9000.f, 1200.f, 20000.f, 0.f, 15000.f}) {
+        list->SetScrollPosition(position);
+        Settle(120);
+        for (int row : list->LiveRows()) {
+            if (row == 0) continue;
+            tess::Node* cell = list->CellAt(row);
+            auto* levels = std::get_if<std::vector<LevelDataPtr>>(&grid[row - 1]);
+            auto* c = cell ? cell->GetComponent<UILevelCell>() : nullptr;
+            if (!levels || !c) continue;
+            for (size_t i = 0; i < levels->size(); ++i) {
+                UILevelItem* item = c->Items()[i];
+                ASSERT_EQ(item->Level()->PictureUniqueName, (*levels)[i]->PictureUniqueName) << row;
+                auto texture = item->Icon()->IconTexture();
+                shown += texture ? 1 : 0;
+                if (texture) EXPECT_NE(texture->Name().find((*levels)[i]->PictureUniqueName), std::string::npos) << row;
+                bool priced = (*levels)[i]->Price > 0;
+                EXPECT_EQ(item->IsLocked(),
+                          priced && !GameEntry::DataManager->GetSomethingIsUnlock((*levels)[i]->PictureUniqueName))
+                    << row;
+            }
+        }
+    }
+    EXPECT_GT(shown, 0);
+}
+
+TEST_F(MainPage, APricedPictureIsPaidForThenItsCountIsChosenAndTheLevelEntered)
+{
+    ASSERT_TRUE(OpenMainPage());
+    GameEntry::DataManager->SetCoinCount(100);
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    auto grid = GameEntry::LevelData->GetLibraryLevelList();
+    int target = -1;
+    size_t slot = 0;
+    for (size_t r = 0; r < grid.size() && target < 0; ++r)
+        if (auto* levels = std::get_if<std::vector<LevelDataPtr>>(&grid[r]))
+            for (size_t i = 0; i < levels->size(); ++i)
+                if ((*levels)[i]->Price > 0) {
+                    target = static_cast<int>(r) + 1;
+                    slot = i;
+                    break;
+                }
+    ASSERT_GT(target, 0);
+    list->JumpTo(target);
+    driver->RunFrames(90);
+    UILevelItem* item = list->CellAt(target)->GetComponent<UILevelCell>()->Items()[slot];
+    ASSERT_TRUE(item->IsLocked());
+    LevelDataPtr level = item->Level();
+    ASSERT_TRUE(WaitForPicture(*item));
+    item->OnClickEnterGame();
+    driver->RunFrames(60);
+    ASSERT_TRUE(Has(EnumUIForm::UIUnlockLevelForm));
+    Tap(EnumUIForm::UIUnlockLevelForm, "Unlock");
+    driver->RunFrames(90);
+    EXPECT_EQ(GameEntry::DataManager->CoinCount(), 100 - level->Price);
+    EXPECT_TRUE(GameEntry::DataManager->GetSomethingIsUnlock(level->PictureUniqueName));
+    EXPECT_FALSE(Has(EnumUIForm::UIUnlockLevelForm));
+    ASSERT_TRUE(Has(EnumUIForm::UISelectLevelForm));
+
+    auto* select = Form<UISelectLevelForm>(EnumUIForm::UISelectLevelForm);
+    ASSERT_NE(select, nullptr);
+    const auto& counts = select->PieceCounts();
+    ASSERT_EQ(counts.size(), 6u);
+    select->SelectIndex(3);
+    driver->RunFrames(60);
+    EXPECT_EQ(select->SelectedPieceCount(), 144);
+    int entered = 0;
+    Listen(EnterGameEventArgs::EventId(), [&entered] { ++entered; });
+    Tap(EnumUIForm::UISelectLevelForm, "Enter");
+    driver->RunFrames(5);
+    EXPECT_EQ(entered, 1);
+    auto& temp = GameEntry::DataManager->CurLevelTempData();
+    EXPECT_EQ(temp.PuzzlePieceCount, 144);
+    EXPECT_EQ(temp.EnteringLevelName, level->PictureUniqueName);
+    EXPECT_EQ(temp.EntranceType, EnumEntranceType::Library);
+    EXPECT_EQ(GameEntry::DataManager->LastSelectPuzzlePieceCount(), 144);
+}
+
+TEST_F(MainPage, TheBackKeyClosesTheTopFormAndNeverLeavesTheBlockerUp)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    list->JumpTo(1);
+    driver->RunFrames(60);
+    UILevelItem* item = list->CellAt(1)->GetComponent<UILevelCell>()->Items()[0];
+    ASSERT_TRUE(WaitForPicture(*item));
+    item->OnClickEnterGame();
+    driver->RunFrames(60);
+    ASSERT_TRUE(Has(EnumUIForm::UISelectLevelForm) || Has(EnumUIForm::UIUnlockLevelForm));
+    for (int i = 0; i < 3; ++i) {
+        driver->Execute("back");
+        driver->RunFrames(60);
+    }
+    EXPECT_FALSE(Has(EnumUIForm::UISelectLevelForm));
+    EXPECT_FALSE(Has(EnumUIForm::UIUnlockLevelForm));
+    EXPECT_FALSE(MainForm()->BlockerShown());
+}
+
+TEST_F(MainPage, TheTabsSwitchViewsAndTheDailyMonthsRunInDateOrderAcrossAYearsEnd)
+{
+    SetDate("2027-01-10T10:00:00");
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    driver->RunFrames(30);
+    EXPECT_EQ(GameEntry::DataManager->MainViewSelectIndex, 1);
+    EXPECT_TRUE(MainForm()->GetNode().Find("Views/Daily")->ActiveSelf());
+    EXPECT_FALSE(MainForm()->GetNode().Find("Views/Library")->ActiveSelf());
+    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    ASSERT_NE(daily, nullptr);
+    const auto& pages = daily->Calendar()->Pages();
+    ASSERT_GE(pages.size(), 2u);
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_LT(pages[i - 1]->Record()->MonthDay, pages[i]->Record()->MonthDay);
+    EXPECT_EQ(pages.back()->Record()->MonthDay.Year(), 2027);
+    EXPECT_EQ(pages[pages.size() - 2]->Record()->MonthDay.Month(), 12);
+    // The current month is selected, its puzzles listed with today's.
+    EXPECT_EQ(daily->Calendar()->SelectedIndex(), static_cast<int>(pages.size()) - 1);
+    EXPECT_GT(daily->RowCount(), 0);
+}
+
+TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
+{
+    SetDate("2027-03-07T10:00:00");
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    driver->RunFrames(30);
+    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    const auto& pages = daily->Calendar()->Pages();
+    ASSERT_GE(pages.size(), 2u);
+    UIDailyCalendarItem* february = pages[pages.size() - 2];
+    EXPECT_FALSE(february->TrophyLit());
+    for (auto& [day, level] : GameEntry::LevelData->DailyPuzzlesMap())
+        if (day.Year() == 2027 && day.Month() == 2)
+            GameEntry::DataManager->CurLevelTempData().FinishGameByDebug(level, false);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    driver->RunFrames(10);
+    EXPECT_TRUE(daily->Calendar()->Pages()[pages.size() - 2]->TrophyLit());
+}
+
+}  // namespace
+}  // namespace Tessary2::test
