@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/menus/categories/UICategories.h"
 #include "game/menus/daily/UIChallengeForms.h"
+#include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/dialogs/UISmallForms.h"
 #include "game/menus/dialogs/UIUnlockForms.h"
@@ -44,6 +45,9 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UIDailyCalendarItem>("UIDailyCalendarItem");
     ComponentRegistry::Register<UIDailyCalendarPart>("UIDailyCalendarPart");
     ComponentRegistry::Register<UINewDailyViewPart>("UINewDailyViewPart");
+    ComponentRegistry::Register<UIDailyViewPart>("UIDailyViewPart");
+    ComponentRegistry::Register<UIDailyTodayCell>("UIDailyTodayCell");
+    ComponentRegistry::Register<UIDailyMonthCell>("UIDailyMonthCell");
     ComponentRegistry::Register<UIChallengeCalendarDailyItem>("UIChallengeCalendarDailyItem");
     ComponentRegistry::Register<UIChallengeCalendarMonthlyItem>("UIChallengeCalendarMonthlyItem");
     ComponentRegistry::Register<UIChallengeCalendarYearlyCell>("UIChallengeCalendarYearlyCell");

@@ -14,6 +14,7 @@
 #include "game/data/LevelData.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/GameEvents.h"
+#include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/select/UISelectLevelForm.h"
@@ -184,6 +185,35 @@ TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
     GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
     driver->RunFrames(10);
     EXPECT_TRUE(daily->Calendar()->Pages()[pages.size() - 2]->TrophyLit());
+}
+
+TEST_F(MainPage, TheDailyListPutsTodayOnTheCardAndFoldsAMonthUnderItsHeader)
+{
+    ASSERT_TRUE(OpenMainPage());
+    // The list form stands in for the calendar where a page's layout places it.
+    tess::Node* node =
+        tess::Layout::Instantiate(MainForm()->GetNode(), "shared/DailyListView.xml", {{"name", "DailyList"}});
+    auto* list = node->GetComponent<UIDailyViewPart>();
+    ASSERT_NE(list, nullptr);
+    list->OnInit();
+    list->OnOpen();
+    list->Show(true);
+    Settle(30);
+    const auto& rows = list->Rows();
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0]));
+    ASSERT_TRUE(std::holds_alternative<std::string>(rows[1]));
+    std::string month = std::get<std::string>(rows[1]);
+    for (auto& row : rows)
+        if (auto* levels = std::get_if<std::vector<LevelDataPtr>>(&row))
+            for (auto& level : *levels) EXPECT_NE(level->DisplayDate.Date(), LevelDataComponent::Today());
+    size_t before = rows.size();
+    GameEntry::LevelData->MonthFoldState()[month] = true;
+    list->OnClickMonthFold(1, 1);
+    EXPECT_LT(list->Rows().size(), before);
+    ASSERT_TRUE(std::holds_alternative<std::string>(list->Rows()[1]));
+    EXPECT_EQ(std::get<std::string>(list->Rows()[1]), month);
+    GameEntry::LevelData->MonthFoldState()[month] = false;
 }
 
 }  // namespace
