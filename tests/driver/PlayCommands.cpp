@@ -195,32 +195,51 @@ void Place(Driver& d, int id, glm::vec2 offset)
     RunUntilQuiet(d, fmt::format("piece {} settling", id));
 }
 
-// Unfinished pieces, outer ring first, so that every piece may snap when it arrives: an edge
-// piece always may, an inner one once a neighbour is in place.
-std::vector<int> SolveOrder(UIGameForm& form)
+bool IsFinished(UIPuzzleActionAreaPart& board, int id)
 {
-    int count = form.Board()->PuzzlePieceCount();
+    auto* piece = board.GetPieceActionItemFormID(id);
+    return piece && piece->PieceStatue() == EnumPuzzlePieceStatue::Finished;
+}
+
+// The next piece to put in place: one that may snap when it arrives (an edge piece, or one with a
+// finished neighbour), on the board first, then the nearest in the tray's order, so that the tray
+// scrolls little. -1 when every piece is finished.
+int NextPiece(UIGameForm& form)
+{
+    UIPuzzleActionAreaPart& board = *form.Board();
+    int count = board.PuzzlePieceCount();
     int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(count))));
-    std::vector<int> order;
-    for (auto& ring : Matrix(n, n).GetLayers()) {
-        for (int id : ring) {
-            auto* piece = form.Board()->GetPieceActionItemFormID(id);
-            if (!piece || piece->PieceStatue() != EnumPuzzlePieceStatue::Finished) order.push_back(id);
-        }
+    Matrix grid(n, n);
+    auto mayEnd = [&](int id) {
+        if (grid.IsEdgeElement(id)) return true;
+        for (int next : grid.GetNeighborElements(id))
+            if (IsFinished(board, next)) return true;
+        return false;
+    };
+    for (auto& [id, piece] : board.PieceItems())
+        if (piece && piece->GetNode().ActiveInScene() && !IsFinished(board, id) && mayEnd(id)) return id;
+    UIPuzzlePieceSelectionPart& tray = *form.Tray();
+    const auto& shown = tray.DisplayingPieceIds();
+    tess::RecyclingList* list = tray.List();
+    int first = shown.empty() ? 0 : std::clamp(list->RowAt(list->ScrollPosition()), 0, int(shown.size()) - 1);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        int id = shown[(static_cast<size_t>(first) + k) % shown.size()];
+        if (mayEnd(id)) return id;
     }
-    return order;
+    for (int id = 0; id < count; ++id)
+        if (!IsFinished(board, id)) return id;
+    return -1;
 }
 
 void Solve(Driver& d, int count)
 {
-    UIGameForm& form = NeedGameForm();
-    std::vector<int> order = SolveOrder(form);
-    if (count >= 0 && count < static_cast<int>(order.size())) order.resize(static_cast<size_t>(count));
-    for (int id : order) {
-        if (!GameForm() || !GameForm()->Board()) break;
-        auto* piece = GameForm()->Board()->GetPieceActionItemFormID(id);
-        if (piece && piece->PieceStatue() == EnumPuzzlePieceStatue::Finished) continue;
+    for (int placed = 0; count < 0 || placed < count; ++placed) {
+        UIGameForm* form = GameForm();
+        if (!form || !form->Board()) break;
+        int id = NextPiece(*form);
+        if (id < 0) break;
         Place(d, id, {0, 0});
+        if (!IsFinished(*form->Board(), id)) Driver::Fail(fmt::format("piece {} did not stay in place", id));
     }
 }
 

@@ -6,11 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/event/EventComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/data/LevelProgress.h"
 #include "game/foundation/GameEvents.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
+#include "game/puzzle/Matrix.h"
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
 
 namespace play_test {
@@ -167,6 +169,69 @@ TEST_F(PlayScreenTest, EveryEncouragementEffectIsDrawn)
     d->Shot("effect-clean-slate");
     d->RunSeconds(4);
     EXPECT_FALSE(At(form, "Effects/CleanSlate").ActiveInScene());
+}
+
+TEST_F(PlayScreenTest, TheToolbarTogglesTheEdgeFilterAndTheReferencePicture)
+{
+    UIGameForm& form = Enter(36);
+    Run("tap UIGameForm/TopBar/Tools/ShowEdges");
+    d->RunFrames(5);
+    EXPECT_TRUE(form.IsShowEdges());
+    EXPECT_TRUE(At(form, "TopBar/Tools/ShowEdges/Selected").ActiveInScene());
+    Matrix grid(6, 6);
+    for (int id : form.Tray()->DisplayingPieceIds()) EXPECT_TRUE(grid.IsEdgeElement(id)) << id;
+    Run("tap UIGameForm/TopBar/Tools/ShowEdges");
+    d->RunFrames(5);
+    EXPECT_FALSE(form.IsShowEdges());
+    EXPECT_EQ(form.Tray()->DisplayingPieceIds().size(), 36u);
+
+    Run("tap UIGameForm/TopBar/Tools/ShowTexture");
+    d->RunFrames(5);
+    EXPECT_TRUE(form.IsShowTexture());
+    EXPECT_TRUE(At(form, "TopBar/Tools/ShowTexture/Selected").ActiveInScene());
+    d->Shot("play-screen-reference-picture");
+    Run("tap UIGameForm/TopBar/Tools/ShowTexture");
+    d->RunFrames(5);
+    EXPECT_FALSE(form.IsShowTexture());
+}
+
+TEST_F(PlayScreenTest, LeavingSavesTheBoardAndTheLevelContinuesAsItWas)
+{
+    int exits = 0;
+    GameEntry::Event->Subscribe(ExitGameEventArgs::EventId(),
+                                tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs& e) {
+                                    auto& exit = dynamic_cast<ExitGameEventArgs&>(e);
+                                    EXPECT_FALSE(exit.IsWin);
+                                    ++exits;
+                                }));
+    Enter(36);
+    Run("solve 4");
+    Run("place 14 -300 250");
+    int losses = GameEntry::DataManager->TotalGameLoseCount();
+    Run("tap UIGameForm/TopBar/Exit");
+    d->RunFrames(3);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(GameEntry::DataManager->TotalGameLoseCount(), losses + 1);
+    auto saved = GameEntry::DataManager->GetLevelProgressInfo(kPicture);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_NEAR(saved->Progress, 4.0f / 36, 1e-4);
+
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIGameForm);
+    d->RunSeconds(1);
+    UIGameForm& again = Enter(36);
+    EXPECT_EQ(FinishedPieces(again), 4);
+    auto* loose = again.Board()->GetPieceActionItemFormID(14);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->PieceStatue(), EnumPuzzlePieceStatue::None);
+    EXPECT_EQ(again.Tray()->PieceIds().size(), 31u);
+}
+
+TEST_F(PlayScreenTest, SolveFinishesALargerBoardByPointerEvents)
+{
+    UIGameForm& form = Enter(100);
+    Run("solve");
+    EXPECT_EQ(FinishedPieces(form), 100);
+    EXPECT_FLOAT_EQ(GameEntry::DataManager->CurrentLevelProgress()->Progress, 1.0f);
 }
 
 }  // namespace play_test
