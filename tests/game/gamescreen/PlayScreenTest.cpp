@@ -10,6 +10,7 @@
 #include "framework/setting/SettingComponent.h"
 #include "game/data/LevelProgress.h"
 #include "game/foundation/GameEvents.h"
+#include "game/foundation/widgets/SmallWidgets.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/puzzle/Matrix.h"
@@ -224,6 +225,25 @@ TEST_F(PlayScreenTest, LeavingSavesTheBoardAndTheLevelContinuesAsItWas)
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->PieceStatue(), EnumPuzzlePieceStatue::None);
     EXPECT_EQ(again.Tray()->PieceIds().size(), 31u);
+}
+
+TEST_F(PlayScreenTest, IdlenessPulsesTheHintButtonAndTextsFloatByFromTheFirstDrag)
+{
+    UIGameForm& form = Enter(64);
+    auto* pulse = At(form, "TopBar/Hint").GetComponent<UIBreathing>();
+    d->RunSeconds(20);
+    EXPECT_FALSE(pulse->IsPlaying());  // no drag yet
+    Run("place 0");
+    d->RunSeconds(14);
+    EXPECT_FALSE(pulse->IsPlaying());
+    d->RunSeconds(2);
+    EXPECT_TRUE(pulse->IsPlaying());
+    // 64 pieces: the first floating text two minutes after the first drag.
+    tess::Node& texts = At(form, "Danmaku/Container");
+    d->RunSeconds(100);
+    EXPECT_EQ(texts.ChildCount(), 0u);
+    d->RunSeconds(6);
+    EXPECT_EQ(texts.ChildCount(), 1u);
 }
 
 TEST_F(PlayScreenTest, SolveFinishesALargerBoardByPointerEvents)
