@@ -348,6 +348,8 @@ void CloudBackupMgr::OnCreate()
 
 void CloudBackupMgr::OnDestroy()
 {
+    m_lifetime.Cancel();
+    Unsubscribe();
     if (g_instance.Get() == this) g_instance.Reset();
 }
 
@@ -421,24 +423,6 @@ EnumCloudBackupErrorCode CloudBackupMgr::InactiveAnswer() const
     if (deleteTime == tess::DateTime::MinValue()) return EnumCloudBackupErrorCode::SyncFunctionInactive;
     return deleteTime > tess::DateTime::Now() ? EnumCloudBackupErrorCode::AccountDeleting
                                               : EnumCloudBackupErrorCode::AccountDeleted;
-}
-
-// Without a bound account both answer at once. The exchange with a bound account belongs to the
-// binding flows, which this build does not offer; it answers as a failed request.
-void CloudBackupMgr::UploadData(bool)
-{
-    if (!IsSyncActive()) return UploadDataEvent(InactiveAnswer());
-    if (!IsSyncAvailable) return UploadDataEvent(EnumCloudBackupErrorCode::SyncFunctionUnavailable);
-    tess::Log::Warn("{} Upload needs the bound-account exchange, which is not available.", Constant::LogTag);
-    UploadDataEvent(EnumCloudBackupErrorCode::SystemError);
-}
-
-void CloudBackupMgr::DownloadData(bool)
-{
-    if (!IsSyncActive()) return DownloadDataEvent(InactiveAnswer());
-    if (!IsSyncAvailable) return DownloadDataEvent(EnumCloudBackupErrorCode::SyncFunctionUnavailable);
-    tess::Log::Warn("{} Download needs the bound-account exchange, which is not available.", Constant::LogTag);
-    DownloadDataEvent(EnumCloudBackupErrorCode::SystemError);
 }
 
 }  // namespace CloudBackup::Runtime

@@ -11,8 +11,12 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Json.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Signal.h"
+#include "engine/core/Task.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/JsonHelper.h"
+#include "game/platform/VLFacebook.h"
 
 #include <functional>
 #include <memory>
@@ -113,18 +117,38 @@ public:
     std::string ToString() const override;
 };
 
+// The answer of a social login: a code and the cloud service's JSON (null without one).
+using LoginCallBack = std::function<void(EnumCloudBackupErrorCode, const tess::Json&)>;
+
 class SocialHelperBase {
 public:
     virtual ~SocialHelperBase() = default;
     EnumSocialBindType SocialBindType = EnumSocialBindType::None;
     virtual bool IsLogin() { return false; }
-    virtual void Login(std::function<void(EnumCloudBackupErrorCode, const tess::Json&)> loginCallBack) {}
+    virtual void Login(LoginCallBack loginCallBack) {}
     virtual void Logout() {}
+
+protected:
+    LoginCallBack m_accountLoginCallBack;
 };
 
+// Signs in to the social network, then to the cloud service with the network's current token.
 class SocialHelperFacebook final : public SocialHelperBase {
 public:
     SocialHelperFacebook() { SocialBindType = EnumSocialBindType::Facebook; }
+    ~SocialHelperFacebook() override;
+    bool IsLogin() override;
+    void Login(LoginCallBack loginCallBack) override;
+    void Logout() override;
+    // The network's current token; one without both parts when there is none or it is unreadable.
+    VLFacebook::Token GetToken() const;
+    NullableText GetTokenStr() const;
+
+private:
+    void OnLogin(const VLFacebook::Token& loginToken);
+    void OnCloudLogin(const NullableText& res);
+    void SignInToCloud(const VLFacebook::Token& token);
+    void Answer(EnumCloudBackupErrorCode code, const tess::Json& json);
 };
 
 // The account records, read from the preferences on first use.
@@ -145,7 +169,18 @@ public:
             if (auto* typed = dynamic_cast<T*>(helper.get())) return typed;
         return nullptr;
     }
+    // A guest record from a device-login answer, stored; and a social record from a social-login
+    // answer, not stored.
+    void SaveGuestUserData(const tess::Json& json);
+    static std::unique_ptr<UserDataSocial> CreateSocialUserData(const tess::Json& json);
+    // Starts the network's login; the answer comes on `BindSocialAccountEvent`.
+    void BindSocialAccount(EnumSocialBindType socialBindType);
+    void OnSocialAccountLoginCallBack(EnumCloudBackupErrorCode code, const tess::Json& json);
+    // Signs out of the network and clears its flag on the social record.
+    void LogoutSocialAccount(EnumSocialBindType socialBindType);
+
     std::string m_sDeviceId;
+    tess::Signal<EnumCloudBackupErrorCode, const tess::Json&> BindSocialAccountEvent;
 
 private:
     void Load();
@@ -257,8 +292,36 @@ public:
     Runtime::UIMgr* m_uiMgr = nullptr;
 
     void Init(const std::string& deviceId, const std::string& currentVersion, bool isDebugModel);
+
+    // -- guest login and binding --
+    void DeviceLogin(bool isShowLoadingBox);
+    void BindSocialAccount(EnumSocialBindType socialBindType, bool isShowLoadingBox);
+
+    // -- upload, download and the choice between cloud and local data --
     void UploadData(bool isShowLoadingBox);
+    // Waits for a running upload first.
     void DownloadData(bool isShowLoadingBox);
+
+    // -- deletion, cancellation, logout and wipe --
+    void DeleteSocialAccount(bool isShowLoadingBox);
+    void CancelDeleteAccount(bool isShowLoadingBox);
+    void LogoutSocialAccount(EnumSocialBindType socialBindType);
+    // Empties the local data, keeping the backed-up key registry and, unless `deleteAccountData`,
+    // the account records; then restores the archive and restarts when asked.
+    void DeleteCachesAndRestartApp(bool restartApp, bool applyArchivedData, bool deleteAccountData);
+    void DeleteAccountDataCache();
+
+    // -- the local snapshot and its archive --
+    std::string GetLocalPlayerCacheDataJson() const;
+    std::shared_ptr<PlayerBackupData> GetLocalPlayerCacheData() const;
+    void ArchiveLocalPlayerData();
+    // None without an archive, with one that cannot be read or applied, or with one written by a
+    // newer version.
+    std::shared_ptr<PlayerBackupData> GetArchivedLocalPlayerData();
+    void ApplyPlayerBackupData(std::shared_ptr<PlayerBackupData> playerBackupData, bool restartApp);
+    // A snapshot text parsed and checked against the store: none when any part of it could not
+    // be applied.
+    std::shared_ptr<PlayerBackupData> ParseSnapshot(const std::string& text);
 
     bool IsSyncActive() const;
     bool IsSyncAvailable = true;
@@ -295,10 +358,33 @@ protected:
 private:
     // The answer of upload and download when no social account can carry them.
     EnumCloudBackupErrorCode InactiveAnswer() const;
+    SettingMgr& Store() const;
+    void ShowLoadingBox(EnumActionType actionType, bool isShow);
+    void ShowDialog(EnumActionType actionType, EnumCloudBackupErrorCode code, const std::string& errorMsg);
+    void Unsubscribe();
+
+    void OnDeviceLoginResult(const NullableText& res);
+    void OnDeviceLoginForBind(EnumCloudBackupErrorCode code);
+    void OnBindSocialAccountResult(EnumCloudBackupErrorCode code, const tess::Json& json);
+    void DownloadAfterBind(std::unique_ptr<UserDataSocial> social);
+    void OnDownloadAfterBindResult(const NullableText& res);
+    void ArchiveIntoAccount(int uid);
+    void OnUploadResult(const NullableText& res);
+    tess::Task<> DownloadWhenIdle(bool isShowLoadingBox, tess::CancellationToken token);
+    void OnDownloadResult(const NullableText& res);
+    void OnDeleteAccountResult(const NullableText& res);
+    void OnCancelDeleteAccountResult(const NullableText& res);
 
     std::string m_sCurrentVersion;
     bool m_bIsTestModel = false;
+    bool m_bIsUploadingData = false;
     std::string m_sDeviceId;
+    bool m_bIsFirstBindSocial = false;
+    std::unique_ptr<UserDataSocial> m_bindingSocialUserData;
+    // The social record that a bind replaces, put back when its download fails.
+    std::unique_ptr<UserDataSocial> m_previousSocialUserData;
+    std::vector<int> m_bindContinuations;
+    tess::CancellationSource m_lifetime;
 };
 
 }  // namespace CloudBackup::Runtime

@@ -312,6 +312,29 @@ void SettingMgr::ApplyPlayerBackupData(const PlayerBackupData* data)
                         data->CreateTime.value_or(""));
 
     // Every entry is converted before anything is written, so that a bad one changes nothing.
+    std::vector<std::function<void()>> writes = PrepareWrites(*data);
+    std::vector<std::string> dropped;
+    for (auto& [name, type] : m_backupValueTypes)
+        if (!data->BackupValuesTypes.count(name)) dropped.push_back(name);
+    for (auto& name : dropped) RemoveSetting(name);
+    for (auto& write : writes) write();
+    Save();
+}
+
+bool SettingMgr::CheckPlayerBackupData(const PlayerBackupData& data)
+{
+    try {
+        PrepareWrites(data);
+        return true;
+    } catch (const std::exception& e) {
+        tess::Log::Warn("{} A snapshot that cannot be applied: {}", kLogTag, e.what());
+        return false;
+    }
+}
+
+std::vector<std::function<void()>> SettingMgr::PrepareWrites(const PlayerBackupData& snapshot)
+{
+    const PlayerBackupData* data = &snapshot;
     std::vector<std::function<void()>> writes;
     for (auto& [name, type] : data->BackupValuesTypes) {
         auto found = data->BackupValues.find(name);
@@ -344,13 +367,7 @@ void SettingMgr::ApplyPlayerBackupData(const PlayerBackupData* data)
         }
         }
     }
-
-    std::vector<std::string> dropped;
-    for (auto& [name, type] : m_backupValueTypes)
-        if (!data->BackupValuesTypes.count(name)) dropped.push_back(name);
-    for (auto& name : dropped) RemoveSetting(name);
-    for (auto& write : writes) write();
-    Save();
+    return writes;
 }
 
 }  // namespace CloudBackup::Runtime

@@ -13,6 +13,7 @@
 #include "game/data/PlayerBackupData.h"
 #include "game/data/SettingHelperBase.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <tsl/ordered_map.h>
@@ -96,6 +97,8 @@ public:
     // Writes a snapshot into the store and saves. Every entry is converted first: an entry that
     // does not fit its type throws and nothing is changed.
     void ApplyPlayerBackupData(const PlayerBackupData* playerBackupData);
+    // Whether every entry of a snapshot converts to its type; changes nothing.
+    bool CheckPlayerBackupData(const PlayerBackupData& playerBackupData);
 
     // The throttled save of the app events (focus loss, pause) at game time `now`.
     void PauseSave(double now);
@@ -107,6 +110,7 @@ protected:
 
 private:
     SettingHelperBase& Helper() const;
+    std::vector<std::function<void()>> PrepareWrites(const PlayerBackupData& data);
     void Register(const std::string& settingName, const ValueType& type);
     void LoadRegistry();
     void WriteRegistry() const;
