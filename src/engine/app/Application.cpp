@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include "engine/anim/TweenManager.h"
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Scheduler.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 namespace tess {
 
@@ -72,15 +74,27 @@ template <class F> void Application::Step(std::string_view origin, F&& step)
 void Application::SetSceneFactory(SceneFactory factory)
 {
     m_factory = std::move(factory);
-    BuildScene();
+    BuildScene(m_factory);
 }
 
-void Application::BuildScene()
+void Application::RegisterScene(const std::string& name, SceneFactory factory)
+{
+    m_namedScenes[name] = std::move(factory);
+}
+
+void Application::RequestLoadScene(const std::string& name)
+{
+    if (!m_namedScenes.count(name))
+        Throw(ErrorKind::Framework, "Application.RequestLoadScene", "No scene '" + name + "'.");
+    m_sceneRequested = name;
+}
+
+void Application::BuildScene(const SceneFactory& factory)
 {
     if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
-    if (!m_factory) return;
-    Step("Application.BuildScene", [&] { m_scene = m_factory(*this); });
+    if (!factory) return;
+    Step("Application.BuildScene", [&] { m_scene = factory(*this); });
     if (!m_scene) return;
     m_input->AddScene(m_scene.get());
     m_scene->MarkVisualDirty();
@@ -166,7 +180,10 @@ void Application::EndOfFrameRequests()
     if (m_quitRequested) {
         Quit();
     } else if (m_restartRequested) {
+        m_sceneRequested.clear();
         Restart();
+    } else if (!m_sceneRequested.empty()) {
+        LoadRequestedScene();
     }
 }
 
@@ -189,8 +206,19 @@ void Application::Restart()
     if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
     TweenManager::Main().Reset();
-    BuildScene();
+    BuildScene(m_factory);
     Step("Application.OnRestarted", [&] { OnRestarted(); });
+}
+
+void Application::LoadRequestedScene()
+{
+    std::string name = std::exchange(m_sceneRequested, {});
+    Step("Application.OnSceneUnloading", [&] { OnSceneUnloading(); });
+    if (m_scene) m_input->RemoveScene(m_scene.get());
+    m_scene.reset();
+    TweenManager::Main().Reset();
+    BuildScene(m_namedScenes[name]);
+    Step("Application.OnSceneLoaded", [&] { OnSceneLoaded(); });
 }
 
 void Application::FlushStores()

@@ -17,7 +17,9 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 union SDL_Event;
@@ -50,6 +52,11 @@ public:
 
     // Builds the scene now, and again at every restart.
     void SetSceneFactory(SceneFactory factory);
+    // A further scene the running one may replace itself with, by name.
+    void RegisterScene(const std::string& name, SceneFactory factory);
+    // Replaces the scene at the end of the frame with the one registered under `name` (its
+    // destroyed hooks run; no quit, pause or focus hook does). An unknown name is an Error(Framework).
+    void RequestLoadScene(const std::string& name);
     Scene* GetScene() const { return m_scene.get(); }
 
     void SetClock(LoopClock clock);
@@ -101,6 +108,9 @@ public:
     Signal<> OnRestart;
     // After the new scene was built.
     Signal<> OnRestarted;
+    // Around a scene load: before the old scene is destroyed, after the new one was built.
+    Signal<> OnSceneUnloading;
+    Signal<> OnSceneLoaded;
     // Every frame after the scene's destructions and the database's and preferences' own flushes,
     // and once more at a quit or restart: other stores write what changed.
     Signal<> OnFlush;
@@ -119,12 +129,15 @@ private:
     void FlushStores();
     void SaveStores();
     void Restart();
-    void BuildScene();
+    void LoadRequestedScene();
+    void BuildScene(const SceneFactory& factory);
     void DrawIfDirty();
     void FeedInput(const SDL_Event& event);
 
     std::unique_ptr<EventSystem> m_input;
     SceneFactory m_factory;
+    std::map<std::string, SceneFactory> m_namedScenes;
+    std::string m_sceneRequested;
     std::unique_ptr<Scene> m_scene;
     LoopClock m_clock;
     std::function<void(Scene&)> m_drawer;

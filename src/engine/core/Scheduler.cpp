@@ -172,17 +172,11 @@ detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken tok
     return {Scheduler::Phase::NextFrame, std::move(condition), std::move(token)};
 }
 
-void detail::PoolAwaiter::await_suspend(std::coroutine_handle<> h)
-{
-    Pool::Get().Run([h] { h.resume(); });
-}
+void detail::RunOnPool(std::function<void()> work) { Pool::Get().Run(std::move(work)); }
+
+void detail::PostToMain(std::function<void()> work) { Scheduler::Main().Post(std::move(work)); }
 
 bool detail::MainAwaiter::await_ready() const { return IsMainThread(); }
-
-void detail::MainAwaiter::await_suspend(std::coroutine_handle<> h)
-{
-    Scheduler::Main().Post([h] { h.resume(); });
-}
 
 detail::PoolAwaiter ToPoolThread() { return {}; }
 detail::MainAwaiter ToMainThread() { return {}; }

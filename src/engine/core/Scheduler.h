@@ -106,14 +106,57 @@ struct WaitAwaiter {
     }
 };
 
+void RunOnPool(std::function<void()> work);
+void PostToMain(std::function<void()> work);
+
 struct PoolAwaiter {
     bool await_ready() const { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    template <class P> void await_suspend(std::coroutine_handle<P> h)
+    {
+        if constexpr (std::is_base_of_v<PromiseBase, P>) h.promise().state->offMain = true;
+        RunOnPool([h] { h.resume(); });
+    }
     void await_resume() const {}
 };
+
+// Brings a frame back from a pool thread. A frame killed while it was away is destroyed instead
+// of resumed, also when the return is dropped unrun (a restart, or the end of the process).
+template <class P> struct ReturnToMain {
+    std::coroutine_handle<P> h;
+    std::shared_ptr<TaskState> state;
+    bool ran = false;
+    ~ReturnToMain()
+    {
+        if (ran || !state->killOnReturn || state->done) return;
+        state->done = state->killed = true;
+        state->frame = nullptr;
+        h.destroy();
+    }
+    void Run()
+    {
+        ran = true;
+        state->offMain = false;
+        if (state->killOnReturn)
+            Kill(h.promise());
+        else
+            h.resume();
+    }
+};
+
 struct MainAwaiter {
     bool await_ready() const;
-    void await_suspend(std::coroutine_handle<> h);
+    template <class P> void await_suspend(std::coroutine_handle<P> h)
+    {
+        if constexpr (std::is_base_of_v<PromiseBase, P>) {
+            // Made in place: it is read and dropped on the main thread only.
+            auto back = std::make_shared<ReturnToMain<P>>();
+            back->h = h;
+            back->state = h.promise().state;
+            PostToMain([back] { back->Run(); });
+        } else {
+            PostToMain([h] { h.resume(); });
+        }
+    }
     void await_resume() const {}
 };
 }  // namespace detail

@@ -27,6 +27,22 @@ void Kill(PromiseBase& promise)
 {
     auto state = promise.state;
     if (state->done) return;
+    if (state->offMain) {
+        // The frame runs on a pool thread: it is destroyed when it comes back. It leaves its
+        // owner's list now, so that the owner can finish dying.
+        state->killOnReturn = true;
+        if (promise.owner) {
+            auto& list = promise.owner->boundTasks;
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (*it == &promise) {
+                    list.erase(std::next(it).base());
+                    break;
+                }
+            }
+            promise.owner = nullptr;
+        }
+        return;
+    }
     state->killed = true;
     state->done = true;
     auto frame = state->frame;

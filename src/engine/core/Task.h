@@ -39,6 +39,11 @@ struct TaskState {
     bool done = false;
     bool killed = false;
     bool observed = false;  // someone holds or awaited the result
+    // Between a hop to a pool thread and the hop back: a kill then waits for the frame to come
+    // back to the main thread, since it is running elsewhere. Both read and written on the main
+    // thread only.
+    bool offMain = false;
+    bool killOnReturn = false;
 };
 
 struct PromiseBase {

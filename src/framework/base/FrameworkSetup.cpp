@@ -39,6 +39,20 @@ std::filesystem::path PackageConfig(const std::filesystem::path& package)
 }
 }  // namespace
 
+void AddSplashFrameworkComponents(Node& node, const FrameworkOptions& options)
+{
+    auto* config = node.AddComponent<ConfigComponent>();
+    auto configFile = options.configFile.empty() ? PackageConfig(options.packageFolder) : options.configFile;
+    if (!configFile.empty()) config->LoadFile(configFile);
+    auto* localization = node.AddComponent<LocalizationComponent>();
+    auto* resources = node.AddComponent<ResourceComponent>();
+    resources->SetReadOnlyPath(options.packageFolder);
+    resources->Configure(*config);
+    if (auto terms = resources->AssetPath(std::string(PackageKeys::Terms)); !terms.empty())
+        localization->LoadTerms(File::ReadText(terms), PackageKeys::Terms);
+    PackageAssets::Install(options.packageFolder);
+}
+
 void AddFrameworkComponents(Node& node, const FrameworkOptions& options)
 {
     node.AddComponent<BaseComponent>();

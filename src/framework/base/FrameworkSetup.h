@@ -18,5 +18,7 @@ struct FrameworkOptions {
 
 // Throws when the config file or the package's terms can not be read.
 void AddFrameworkComponents(Node& node, const FrameworkOptions& options);
+// What a first scene shows its art and texts with: the config, the resources and the languages.
+void AddSplashFrameworkComponents(Node& node, const FrameworkOptions& options);
 
 }  // namespace tess

@@ -15,6 +15,8 @@ struct State {
     Application* app = nullptr;
     int restartHandler = 0;
     int restartedHandler = 0;
+    int unloadingHandler = 0;
+    int loadedHandler = 0;
     bool restarting = false;
     std::vector<Ref<Node>> kept;
     Node holder{"KeptAcrossRestart"};
@@ -47,6 +49,27 @@ void WriteStores()
         Log::Exception(e, "GameFramework.Restart");
     }
 }
+// Kept nodes wait outside the scene while it is replaced, then join the new one.
+void HoldKeptNodes()
+{
+    auto& s = S();
+    for (auto& ref : s.kept)
+        if (Node* node = ref.Get(); node && node->Parent()) node->SetParent(&s.holder);
+}
+
+void PlaceKeptNodes()
+{
+    auto& s = S();
+    Scene* scene = s.app ? s.app->GetScene() : nullptr;
+    std::vector<Ref<Node>> still;
+    for (auto& ref : s.kept) {
+        Node* node = ref.Get();
+        if (!node) continue;
+        if (scene && node->Parent() == &s.holder) node->SetParent(&scene->Root());
+        still.push_back(ref);
+    }
+    s.kept = std::move(still);
+}
 }  // namespace
 
 void GameFramework::Attach(Application& app)
@@ -67,25 +90,14 @@ void GameFramework::Attach(Application& app)
             s.app->RequestRestart();
         }
     });
-    s.restartHandler = app.OnRestart.Add([] {
-        auto& s = S();
-        for (auto& ref : s.kept)
-            if (Node* node = ref.Get(); node && node->Parent()) node->SetParent(&s.holder);
-    });
+    s.restartHandler = app.OnRestart.Add([] { HoldKeptNodes(); });
+    s.unloadingHandler = app.OnSceneUnloading.Add([] { HoldKeptNodes(); });
+    s.loadedHandler = app.OnSceneLoaded.Add([] { PlaceKeptNodes(); });
     s.restartedHandler = app.OnRestarted.Add([] {
-        auto& s = S();
-        Scene* scene = s.app ? s.app->GetScene() : nullptr;
-        std::vector<Ref<Node>> still;
-        for (auto& ref : s.kept) {
-            Node* node = ref.Get();
-            if (!node) continue;
-            if (scene && node->Parent() == &s.holder) node->SetParent(&scene->Root());
-            still.push_back(ref);
-        }
-        s.kept = std::move(still);
+        PlaceKeptNodes();
         SettingComponent::SetFrozen(false);
         Preferences::SetFrozen(false);
-        s.restarting = false;
+        S().restarting = false;
     });
 }
 
@@ -96,6 +108,8 @@ void GameFramework::Detach()
     if (s.app && Application::Current() == s.app) {
         s.app->OnRestart.RemoveId(s.restartHandler);
         s.app->OnRestarted.RemoveId(s.restartedHandler);
+        s.app->OnSceneUnloading.RemoveId(s.unloadingHandler);
+        s.app->OnSceneLoaded.RemoveId(s.loadedHandler);
     }
     Framework::SetShutdownHandler(nullptr);
     s.app = nullptr;

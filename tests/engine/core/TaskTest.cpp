@@ -3,7 +3,11 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 using namespace tess;
 
@@ -42,6 +46,18 @@ struct Waiter : Component {
     {
         co_await Delay(0.5f);
         co_return 42;
+    }
+    // Works on a pool thread until released, then comes back.
+    Task<int> OffMain(std::atomic<bool>* release, std::atomic<bool>* working)
+    {
+        std::string kept = "read on the pool thread";
+        co_await ToPoolThread();
+        working->store(true);
+        while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int size = static_cast<int>(kept.size());
+        co_await ToMainThread();
+        ++steps;
+        co_return size;
     }
 };
 
@@ -87,6 +103,36 @@ TEST(Task, MemberCoroutineStopsWhenItsNodeIsDestroyed)
     node->Destroy();
     RunFrames(4, &scene);
     EXPECT_TRUE(cleaned);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(value, 0);
+}
+
+// The owner dies while its coroutine runs on a pool thread: the frame lives on until it comes back,
+// is then destroyed instead of resumed, and its awaiter ends cancelled.
+TEST(Task, AnOwnerDyingWhileItsCoroutineIsOnThePoolWaitsForItToComeBack)
+{
+    Scene scene("test");
+    auto* node = scene.Root().CreateChild("n");
+    auto* w = node->AddComponent<Waiter>();
+    std::atomic<bool> release{false}, working{false};
+    bool cancelled = false;
+    int value = 0;
+    [](Task<int> task, int* out, bool* cancelledOut) -> Task<> {
+        try {
+            *out = co_await task;
+        } catch (const Error& e) {
+            *cancelledOut = e.Kind() == ErrorKind::Cancelled;
+        }
+    }(w->OffMain(&release, &working), &value, &cancelled)
+                                                            .Detach();
+    while (!working.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    node->Destroy();
+    RunFrames(1, &scene);  // the node and the component are gone; the pool thread still works
+    release.store(true);
+    for (int i = 0; i < 200 && !cancelled; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        RunFrames(1, &scene);
+    }
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(value, 0);
 }
