@@ -12,6 +12,8 @@
 #include "game/menus/MenusComponents.h"
 #include "game/monetization/MonetizationComponents.h"
 #include "game/puzzle/BoardComponents.h"
+#include "game/shell/ShellComponents.h"
+#include "game/shell/splash/Splash.h"
 
 #include <filesystem>
 
@@ -44,12 +46,23 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     Tessary2::RegisterGameScreenComponents();
     Tessary2::RegisterBoardComponents();
     Tessary2::RegisterMenusComponents();
+    Tessary2::RegisterShellComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
-    // Every scene, the first and each a restart builds, starts with the framework's components
-    // reading the package.
-    app.SetSceneFactory([screen, framework](Application&) {
+    // The game scene starts with the framework's components reading the package; the splash
+    // scene, which the start and every restart build, loads it.
+    app.RegisterScene(Tessary2::Splash::kGameScene, [screen, framework](Application&) {
         auto scene = std::make_unique<Scene>("Game", screen);
-        AddFrameworkComponents(*scene->Root().CreateChild("GameFramework"), framework);
+        Node* frameworkNode = scene->Root().CreateChild("GameFramework");
+        // The form groups live under it and cover the screen.
+        frameworkNode->Rect().Stretch();
+        AddFrameworkComponents(*frameworkNode, framework);
+        Tessary2::BuildGameScene(scene->Root());
+        return scene;
+    });
+    app.SetSceneFactory([screen, framework](Application&) {
+        auto scene = std::make_unique<Scene>("Splash", screen);
+        AddSplashFrameworkComponents(*scene->Root().CreateChild("SplashFramework"), framework);
+        Tessary2::BuildSplashScene(scene->Root());
         return scene;
     });
 }

@@ -2,17 +2,90 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "framework/config/ConfigComponent.h"
+#include "game/menus/overlays/UISplashForm.h"
+#include "game/menus/overlays/UIUpdateResourceForm.h"
 
 #include <algorithm>
 
 namespace Tessary2 {
 
 namespace {
-// Above every form group.
-constexpr int kBlockerSortOrder = 30000;
+// Above every form group, the splash overlay and the loading box.
+constexpr int kBlockerSortOrder = 50000;
+constexpr const char* kLoadingBoxName = "LoadingBox";
+
+std::vector<std::string> SplitNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t comma = list.find(',', pos);
+        std::string name = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!name.empty()) names.push_back(name);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return names;
+}
+
+template <class T> T* FindInScene(const tess::Component& c)
+{
+    tess::Node* node = c.NodeOrNull();
+    if (!node || !node->GetScene()) return nullptr;
+    return node->GetScene()->FindComponent<T>(true);
+}
 }  // namespace
+
+const std::vector<std::string>& BuildInfoAsset::GetCheckVersionUrl()
+{
+    if (!m_checkVersionUrl.empty()) return m_checkVersionUrl;
+    switch (ServerType) {
+    case ServerType::LocalServer: m_checkVersionUrl = CheckVersionLocalServerUrl; break;
+    case ServerType::TestServer: m_checkVersionUrl = CheckVersionTestUrl; break;
+    default: m_checkVersionUrl = CheckVersionUrl; break;
+    }
+    return m_checkVersionUrl;
+}
+
+std::vector<std::string> BuildInfoAsset::GetAllCheckVersionUrl() const
+{
+    std::vector<std::string> all = CheckVersionUrl;
+    all.insert(all.end(), CheckVersionTestUrl.begin(), CheckVersionTestUrl.end());
+    return all;
+}
+
+void BuildInfoAsset::Read(const tess::ConfigComponent& config)
+{
+    InternalGameVersion = config.GetInt("BuildInfo.InternalGameVersion", InternalGameVersion);
+    InternalResourceVersion = config.GetInt("BuildInfo.InternalResourceVersion", InternalResourceVersion);
+    ServerType = static_cast<enum ServerType>(config.GetInt("BuildInfo.ServerType", static_cast<int>(ServerType)));
+    if (config.HasConfig("BuildInfo.CheckVersionUrl")) CheckVersionUrl = config.GetStrings("BuildInfo.CheckVersionUrl");
+    if (config.HasConfig("BuildInfo.CheckVersionTestUrl"))
+        CheckVersionTestUrl = config.GetStrings("BuildInfo.CheckVersionTestUrl");
+    if (config.HasConfig("BuildInfo.CheckVersionLocalServerUrl"))
+        CheckVersionLocalServerUrl = config.GetStrings("BuildInfo.CheckVersionLocalServerUrl");
+    LevelAssetServerUrl = config.GetString("BuildInfo.LevelAssetServerUrl", LevelAssetServerUrl);
+    m_checkVersionUrl.clear();
+}
+
+bool BuiltinDataComponent::SetAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "dataTables") {
+        m_dataTables = SplitNames(value);
+        return true;
+    }
+    if (name == "packedDataTables") {
+        m_dataTables_Packed = SplitNames(value);
+        return true;
+    }
+    return false;
+}
 
 void BuiltinDataComponent::OnCreate()
 {
@@ -45,9 +118,35 @@ tess::Task<> BuiltinDataComponent::HideAfter(float seconds, int generation)
     if (generation == m_blockGeneration) UnblockEvents();
 }
 
+void BuiltinDataComponent::ShowLoadingBox(bool isShow)
+{
+    if (tess::Node* box = LoadingBoxForm()) box->SetActive(isShow);
+}
+
+std::set<std::string> BuiltinDataComponent::GetDataTableNames() const
+{
+    std::set<std::string> names(m_dataTables.begin(), m_dataTables.end());
+    names.insert(m_dataTables_Packed.begin(), m_dataTables_Packed.end());
+    return names;
+}
+
 bool BuiltinDataComponent::IsPackedDataTable(const std::string& name) const
 {
-    return std::find(m_packedDataTables.begin(), m_packedDataTables.end(), name) != m_packedDataTables.end();
+    return std::find(m_dataTables_Packed.begin(), m_dataTables_Packed.end(), name) != m_dataTables_Packed.end();
+}
+
+UISplashForm* BuiltinDataComponent::GetUISplashForm() const { return FindInScene<UISplashForm>(*this); }
+
+UIUpdateResourceForm* BuiltinDataComponent::UpdateResourceFormTemplate() const
+{
+    return FindInScene<UIUpdateResourceForm>(*this);
+}
+
+tess::Node* BuiltinDataComponent::LoadingBoxForm() const
+{
+    tess::Node* node = NodeOrNull();
+    if (!node || !node->GetScene()) return nullptr;
+    return node->GetScene()->FindDeep(kLoadingBoxName);
 }
 
 }  // namespace Tessary2

@@ -9,6 +9,7 @@
 #include "engine/io/Native.h"
 #include "engine/ui/Text.h"
 
+#include <SDL.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -170,7 +171,11 @@ TEST_F(DriverTest, TheWallClockFollowsTheFramesFromTheSetDate)
 TEST_F(DriverTest, TheGameRunsOnTheDeviceFilesScreenAndLogsNativeCalls)
 {
     auto options = Options();
-    options.scene = nullptr;  // the game's own wiring
+    options.scene = nullptr;  // the game's own wiring, on the baked package beside the driver
+    if (char* base = SDL_GetBasePath()) {
+        options.app.packageDir = (std::filesystem::path(base) / ".." / "package").string();
+        SDL_free(base);
+    }
     auto device = TestFolder("driver-device.json");
     {
         std::ofstream out(device);

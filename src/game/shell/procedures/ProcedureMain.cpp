@@ -1,0 +1,110 @@
+#include "game/shell/procedures/ProcedureMain.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/input/EventSystem.h"
+#include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/UIExtension.h"
+#include "game/menus/overlays/UISplashForm.h"
+#include "game/monetization/ADMgr.h"
+#include "game/monetization/VLAd.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
+#include "game/shell/TasksMgrComponent.h"
+#include "game/shell/popups/TaskManagerComponent.h"
+
+namespace Tessary2 {
+
+void ProcedureMain::OnEnter(ProcedureOwner& owner)
+{
+    m_isEnterGame = false;
+    // The desktop's pointer is one touch; a second finger only pinches on the board.
+    if (GameEntry::LevelData) GameEntry::LevelData->ProcessAllLevelResourceData(false);
+    GameEntry::Event->Subscribe(EnterGameEventArgs::EventId(), {this, &ProcedureMain::OnEnterGame});
+    bool isLaunch = owner.TryGetData<bool>("IsLaunch").value_or(false);
+    owner.RemoveData("IsLaunch");
+    if (GameEntry::DataManager) GameEntry::DataManager->CurLevelTempData().Reset();
+    if (isLaunch) {
+        OpenMainFormAtLaunch().Detach();
+        if (GameEntry::TaskMgr) GameEntry::TaskMgr->ShowAppLaunchNotification();
+    } else if (GameEntry::TaskMgr) {
+        GameEntry::TaskMgr->ShowBackToHomeNotification([] {});
+    }
+    auto& ads = ADMgr::S();
+    if (ads.AskForABanner(kMainBannerPlacement, false))
+        ads.ShowBanner(kMainBannerPlacement);
+    else
+        ads.HideBanner();
+    // The first-launch resource refresh is never asked for here (the data says no first-launch
+    // connection), so it is not started.
+    ads.SendQuery();
+}
+
+tess::Task<> ProcedureMain::OpenMainFormAtLaunch()
+{
+    tess::UIForm* form =
+        co_await UIExtension::OpenUIFormAsync(GameEntry::UI, EnumUIForm::UIMainForm, tess::UserData::Value(true));
+    if (!form) co_return;
+    GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(true));
+    co_await tess::Delay(kSplashDelaySeconds);
+    UISplashForm* splash = GameEntry::BuiltinData ? GameEntry::BuiltinData->GetUISplashForm() : nullptr;
+    tess::Ref<tess::Object> self(this);
+    if (splash) {
+        splash->PlaySplashAnim([self, this] {
+            if (self.Get()) StartTasksStream().Detach();
+        });
+    } else {
+        StartTasksStream().Detach();
+    }
+    VLAd::Launch();
+}
+
+tess::Task<> ProcedureMain::StartTasksStream()
+{
+    CancelTasksStream();
+    m_taskCancellationTokenSource.emplace();
+    tess::CancellationToken token = m_taskCancellationTokenSource->Token();
+    if (auto* tasks = GameEntry::TaskManager) {
+        tasks->RunSyncTasks(EnumTaskType::EnterProcedureMainData, {});
+        try {
+            co_await tasks->RunAsyncTasks(EnumTaskType::LaunchToProcedureMain, token, tess::UserData::Value(true));
+        } catch (const tess::Error& e) {
+            // The main page takes input again whatever a popup did.
+            if (e.Kind() != tess::ErrorKind::Cancelled) tess::Log::Exception(e, "ProcedureMain.StartTasksStream");
+        }
+    }
+    if (GameEntry::Event) GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(false));
+}
+
+void ProcedureMain::CancelTasksStream()
+{
+    if (!m_taskCancellationTokenSource) return;
+    m_taskCancellationTokenSource->Cancel();
+    m_taskCancellationTokenSource.reset();
+}
+
+void ProcedureMain::OnEnterGame(tess::Object*, tess::GameEventArgs& e)
+{
+    auto& args = static_cast<EnterGameEventArgs&>(e);
+    m_isEnterGame = true;
+    m_enterLevelData = args.LevelData;
+    m_fromMain = args.FromMain;
+}
+
+void ProcedureMain::OnUpdate(ProcedureOwner&, float, float) {}
+
+void ProcedureMain::OnLeave(ProcedureOwner&, bool)
+{
+    if (GameEntry::Event)
+        GameEntry::Event->Unsubscribe(EnterGameEventArgs::EventId(), {this, &ProcedureMain::OnEnterGame});
+    CancelTasksStream();
+}
+
+void ProcedureMain::OnDestroy(ProcedureOwner&) { CancelTasksStream(); }
+
+}  // namespace Tessary2
