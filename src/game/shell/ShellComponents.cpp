@@ -15,6 +15,7 @@
 #include "game/foundation/SpriteCollectionComponent.h"
 #include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/TimerComponent.h"
+#include "game/menus/dialogs/SmallDialogs.h"
 #include "game/menus/overlays/UIBackgroundForm.h"
 #include "game/menus/overlays/UISplashForm.h"
 #include "game/menus/overlays/UIUpdateResourceForm.h"
@@ -40,6 +41,10 @@ void RegisterShellComponents()
     ComponentRegistry::Register<UISplashForm>("UISplashForm");
     ComponentRegistry::Register<UIUpdateResourceForm>("UIUpdateResourceForm");
     ComponentRegistry::Register<UIBackgroundForm>("UIBackgroundForm");
+    ComponentRegistry::Register<UINotificationForm>("UINotificationForm");
+    ComponentRegistry::Register<UISmallDialogForm>("UISmallDialogForm");
+    ComponentRegistry::Register<UIExitForm>("UIExitForm");
+    ComponentRegistry::Register<UIPauseForm>("UIPauseForm");
     ComponentRegistry::Register<DataManagerComponent>("DataManagerComponent");
     ComponentRegistry::Register<LevelDataComponent>("LevelDataComponent");
     ComponentRegistry::Register<JigsawPuzzleGeneratorComponent>("JigsawPuzzleGeneratorComponent");

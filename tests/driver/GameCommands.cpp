@@ -1,0 +1,100 @@
+// The commands that know the game's forms: `forms`, `until FORM [S]`, `open FORM`, and targets
+// named "FORM/NODE" (a node found at any depth of an open form).
+#include "driver/Driver.h"
+#include "driver/DriverCommands.h"
+#include "engine/ui/Canvas.h"
+#include "framework/ui/UIComponent.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/VexoForm.h"
+#include "game/shell/GameEntry.h"
+
+#include <ostream>
+
+namespace tess::drive {
+
+namespace {
+
+using Tessary2::GameEntry;
+
+UIForm* OpenForm(const std::string& name)
+{
+    if (!GameEntry::UI) return nullptr;
+    for (auto* form : GameEntry::UI->GetAllLoadedUIForms())
+        if (form->Logic() && form->Logic()->Available() && form->Logic()->GetNode().Name() == name) return form;
+    return nullptr;
+}
+
+// Open, shown, and done animating in: its canvas takes touches again.
+bool TakesInput(const std::string& name)
+{
+    UIForm* form = OpenForm(name);
+    if (!form || !form->Logic()->Visible()) return false;
+    auto* vexo = dynamic_cast<Tessary2::VexoForm*>(form->Logic());
+    return !vexo || !vexo->CachedCanvas() || vexo->CachedCanvas()->RaycastEnabled();
+}
+
+// What a player would see in each dialog, when a script opens it by itself.
+UserData SampleParams(Tessary2::EnumUIForm id)
+{
+    using namespace Tessary2;
+    switch (id) {
+    case EnumUIForm::UINotificationForm:
+        return OpenNotificationFormParam::Create(
+            Loc::Get("NoConnection"), Loc::Get("GameName"), Loc::Get("Ok"), [] {}, Loc::Get("Cancel"), [] {});
+    case EnumUIForm::UISmallDialogForm: return OpenSmallDialogFormParam::Create(3, Loc::Get("NoConnection"), true, {});
+    case EnumUIForm::UIPauseForm: return OpenPauseFormParam::Create({});
+    default: return {};
+    }
+}
+
+std::optional<Tessary2::EnumUIForm> FormId(const std::string& name)
+{
+    for (int id = 1; id < 5000; ++id)
+        if (Tessary2::EnumUIFormName(id) == name) return static_cast<Tessary2::EnumUIForm>(id);
+    return std::nullopt;
+}
+
+CommandRegistrar forms({"forms", "forms", 0, 0, [](Driver& d, const ScriptLine&) {
+                            if (!GameEntry::UI) return;
+                            for (auto* form : GameEntry::UI->GetAllLoadedUIForms()) {
+                                if (!form->Logic() || !form->Logic()->Available()) continue;
+                                const std::string& name = form->Logic()->GetNode().Name();
+                                d.Out() << name << (TakesInput(name) ? "" : " (busy)") << "\n";
+                            }
+                        }});
+
+CommandRegistrar until({"until", "until FORM [S]", 1, 2, [](Driver& d, const ScriptLine& line) {
+                            double seconds = line.args.size() > 1 ? ParseNumber(line.args[1], "S") : 10;
+                            std::string name = line.args[0];
+                            d.RunUntil([name] { return TakesInput(name); }, seconds, name);
+                        }});
+
+CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver&, const ScriptLine& line) {
+                           auto id = FormId(line.args[0]);
+                           if (!id) Driver::Fail("no form " + line.args[0]);
+                           if (!Tessary2::UIExtension::OpenUIForm(GameEntry::UI, *id, SampleParams(*id)))
+                               Driver::Fail("the game refused to open " + line.args[0]);
+                       }});
+
+// "UIExitForm/Exit": the middle of that node of the open form.
+struct FormTargets {
+    FormTargets()
+    {
+        Driver::AddTargetResolver([](Driver&, const std::string& target) -> std::optional<glm::vec2> {
+            auto slash = target.find('/');
+            if (slash == std::string::npos) return std::nullopt;
+            UIForm* form = OpenForm(target.substr(0, slash));
+            if (!form) return std::nullopt;
+            Node* node = form->Logic()->GetNode().Find(target.substr(slash + 1));
+            if (!node) node = form->Logic()->GetNode().FindDeep(target.substr(slash + 1));
+            if (!node || !node->ActiveInScene()) Driver::Fail("the form has no visible " + target);
+            return node->WorldRect().Center();
+        });
+    }
+} formTargets;
+
+}  // namespace
+
+}  // namespace tess::drive
