@@ -120,14 +120,15 @@ struct PoolAwaiter {
 };
 
 // Brings a frame back from a pool thread. A frame killed while it was away is destroyed instead
-// of resumed, also when the return is dropped unrun (a restart, or the end of the process).
+// of resumed. A return dropped unrun (a restart forgets the waits, or the process ends) destroys
+// the frame too: nothing will resume it.
 template <class P> struct ReturnToMain {
     std::coroutine_handle<P> h;
     std::shared_ptr<TaskState> state;
     bool ran = false;
     ~ReturnToMain()
     {
-        if (ran || !state->killOnReturn || state->done) return;
+        if (ran || state->done) return;
         state->done = state->killed = true;
         state->frame = nullptr;
         h.destroy();
