@@ -1,5 +1,4 @@
-// The commands that know the game's forms: `forms`, `until FORM [S]`, `open FORM`, and targets
-// named "FORM/NODE" (a node found at any depth of an open form).
+// The commands that know the game's forms: `forms`, `until FORM [S]` and `open FORM`.
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
@@ -77,23 +76,6 @@ CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver&, const ScriptLine& 
                            if (!Tessary2::UIExtension::OpenUIForm(GameEntry::UI, *id, SampleParams(*id)))
                                Driver::Fail("the game refused to open " + line.args[0]);
                        }});
-
-// "UIExitForm/Exit": the middle of that node of the open form.
-struct FormTargets {
-    FormTargets()
-    {
-        Driver::AddTargetResolver([](Driver&, const std::string& target) -> std::optional<glm::vec2> {
-            auto slash = target.find('/');
-            if (slash == std::string::npos) return std::nullopt;
-            UIForm* form = OpenForm(target.substr(0, slash));
-            if (!form) return std::nullopt;
-            Node* node = form->Logic()->GetNode().Find(target.substr(slash + 1));
-            if (!node) node = form->Logic()->GetNode().FindDeep(target.substr(slash + 1));
-            if (!node || !node->ActiveInScene()) Driver::Fail("the form has no visible " + target);
-            return node->WorldRect().Center();
-        });
-    }
-} formTargets;
 
 }  // namespace
 

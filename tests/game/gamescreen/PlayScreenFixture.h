@@ -11,6 +11,7 @@
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "framework/base/FrameworkSetup.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/resource/VersionList.h"
 #include "framework/ui/UIComponent.h"
@@ -69,6 +70,12 @@ protected:
         o.shotsDir = (fs::path(build) / "shots").string();
         fs::create_directories(o.shotsDir);
         d = std::make_unique<tess::drive::Driver>(std::move(o));
+        // The play screen on its own: a scene of the framework's components, without the start.
+        d->App().SetSceneFactory([package = m_package](tess::Application&) {
+            auto scene = std::make_unique<tess::Scene>("Game");
+            tess::AddFrameworkComponents(*scene->Root().CreateChild("GameFramework"), {{}, package});
+            return scene;
+        });
         if (std::getenv("PLAY_LOG"))
             tess::Log::Listeners().Add([](tess::LogLevel level, const std::string& message, const std::string&) {
                 if (level != tess::LogLevel::Debug) fprintf(stderr, "LOG %s\n", message.c_str());
