@@ -3,6 +3,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/monetization/AdFillChangeListener.h"
 #include "game/monetization/UIADBreakForm.h"
+#include "game/monetization/rewards/UIFinishedHighRewardPart.h"
+#include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
+#include "game/monetization/rewards/UIGameFinishedForm.h"
 
 namespace Tessary2 {
 
@@ -11,6 +15,10 @@ void RegisterMonetizationComponents()
     using tess::ComponentRegistry;
     ComponentRegistry::Register<UIADBreakForm>("UIADBreakForm");
     ComponentRegistry::Register<AdFillChangeListener>("AdFillChangeListener");
+    ComponentRegistry::Register<UIFlyCoinForm>("UIFlyCoinForm");
+    ComponentRegistry::Register<UIGameFinishedForm>("UIGameFinishedForm");
+    ComponentRegistry::Register<UIFinishedNormalRewardPart>("UIFinishedNormalRewardPart");
+    ComponentRegistry::Register<UIFinishedHighRewardPart>("UIFinishedHighRewardPart");
 }
 
 }  // namespace Tessary2

@@ -1,0 +1,277 @@
+#include "game/monetization/rewards/UIFinishedHighRewardPart.h"
+
+#include "engine/anim/KeyframePlayer.h"
+#include "engine/anim/Tween.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/SoundExtension.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/Utilities.h"
+#include "game/menus/dialogs/UIWatchAdsForms.h"
+#include "game/monetization/rewards/RewardEvents.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace Tessary2 {
+
+namespace {
+constexpr int kPlacement = 107;
+constexpr int kScale = 7;
+constexpr float kBlockSeconds = 5;
+constexpr float kStartDelaySeconds = 0.2f;
+constexpr float kFadeSeconds = 0.5f;
+constexpr float kRestoreSeconds = 3;
+constexpr int kBoxSound = 10021;
+constexpr std::string_view kScaleEvent = "ScaleNumber";
+
+template <class T> T* Bound(tess::Node& root, const char* name)
+{
+    tess::Node* node = root.FindDeep(name);
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+void Show(tess::Component* c, bool show)
+{
+    if (c) c->GetNode().SetActive(show);
+}
+
+std::string Replace(std::string text, std::string_view what, const std::string& with)
+{
+    if (auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+int Wins() { return GameEntry::DataManager ? GameEntry::DataManager->TotalGameWinCount() : 0; }
+}  // namespace
+
+std::string UIFinishedHighRewardPart::Title(int scale)
+{
+    return "<size=76>" +
+           Replace(Loc::Get("X7box_title"), "{0}", fmt::format("<size=120><color=#FFDEA5>x{}</color></size>", scale)) +
+           "</size>";
+}
+
+void UIFinishedHighRewardPart::OnCreate()
+{
+    tess::Node& root = GetNode();
+    m_buttonWatchX7 = Bound<tess::Button>(root, "WatchX7");
+    m_buttonGet = Bound<tess::Button>(root, "HighGet");
+    m_buttonGetFromX = Bound<tess::Button>(root, "GetFromX");
+    m_highRewardCoinRect = root.FindDeep("HighCoin");
+    m_normalRewardCoinRect = root.FindDeep("NormalCoin");
+    m_textMultiply = Bound<tess::Text>(root, "Multiply");
+    m_goRewardInfoBox = root.FindDeep("InfoBox");
+    m_rewardInfoRect = m_goRewardInfoBox;
+    m_textRewardCount = Bound<tess::Text>(root, "RewardCount");
+    m_textInfo = Bound<tess::Text>(root, "Info");
+    m_textWatch = Bound<tess::Text>(root, "WatchX7Text");
+    m_buttonBox = Bound<tess::CanvasGroup>(root, "Buttons");
+    m_boxSkeletonAnim = Bound<tess::KeyframePlayer>(root, "BoxAnim");
+    if (tess::Node* form = root.Parent()) m_coinPart = Bound<UICoinPart>(*form, "CoinCounter");
+    for (auto* get : {m_buttonGet, m_buttonGetFromX})
+        if (get) get->onClick.Add(this, &UIFinishedHighRewardPart::OnClickGet);
+    if (m_buttonWatchX7) m_buttonWatchX7->onClick.Add(this, &UIFinishedHighRewardPart::OnClickWatchX7);
+    if (m_boxSkeletonAnim) {
+        m_boxSkeletonAnim->Events.Add(this, &UIFinishedHighRewardPart::OnBoxEvent);
+        m_boxSkeletonAnim->Completed.Add(this, &UIFinishedHighRewardPart::OnBoxCompleted);
+    }
+}
+
+void UIFinishedHighRewardPart::OnDestroy() { CancelDelayShowGetButton(); }
+
+void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<LevelData>,
+                                       std::function<void()> onAddRewardCompleted)
+{
+    if (m_boxSkeletonAnim) {
+        m_boxSkeletonAnim->SetToSetupPose();
+        m_boxSkeletonAnim->ClearTracks();
+        m_boxSkeletonAnim->GetNode().SetActive(false);
+    }
+    GetNode().SetActive(true);
+    if (m_goRewardInfoBox) m_goRewardInfoBox->SetActive(true);
+    m_iRewardCoinCount = rewardCoinCount;
+    m_onAddRewardCompleted = std::move(onAddRewardCompleted);
+    m_bClaimed = false;
+    Show(m_buttonGetFromX, true);
+    Show(m_buttonWatchX7, true);
+    Show(m_buttonGet, false);
+    if (m_buttonBox) m_buttonBox->SetAlpha(0);
+    m_iRewardScale = 1;
+    if (m_textMultiply) {
+        m_textMultiply->SetText(Title(1));
+        m_textMultiply->GetNode().SetActive(true);
+    }
+    if (m_textInfo) {
+        m_textInfo->SetText(
+            "<size=46>" +
+            Replace(Loc::Get("X7box_desc"), "{0}", fmt::format("<size=60><color=#FFDEA5>x{}</color></size>", kScale)) +
+            "</size>");
+        m_textInfo->GetNode().SetActive(true);
+        Utilities::SetAlpha(*m_textInfo, 0);
+    }
+    if (m_textRewardCount) m_textRewardCount->SetText(fmt::format("+{}", rewardCoinCount));
+    if (m_textWatch) m_textWatch->SetText(Loc::Get("genClaim") + " x7#video");
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+}
+
+tess::Task<> UIFinishedHighRewardPart::PlayStartAnim()
+{
+    co_await tess::Delay(kStartDelaySeconds);
+    if (m_boxSkeletonAnim) {
+        m_boxSkeletonAnim->GetNode().SetActive(true);
+        m_boxSkeletonAnim->SetAnimation(0, "animation", false);
+    }
+    if (m_textInfo) tess::Tween::Alpha(*m_textInfo, 1, kFadeSeconds).SetLink(*this);
+    SoundExtension::PlayUISound(GameEntry::Sound, kBoxSound);
+}
+
+void UIFinishedHighRewardPart::OnBoxEvent(const tess::ClipEvent& event)
+{
+    std::string_view name = event.name;
+    auto at = name.find(kScaleEvent);
+    if (at == std::string_view::npos) return;
+    std::string rest = std::string(name.substr(0, at)) + std::string(name.substr(at + kScaleEvent.size()));
+    int n = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) return;
+    if (m_textMultiply) m_textMultiply->SetText(Title(n));
+    if (m_textRewardCount) m_textRewardCount->SetText(fmt::format("+{}", m_iRewardCoinCount * n));
+    if (m_rewardInfoRect) tess::Tween::PunchScale(*m_rewardInfoRect, {0.1f, 0.1f}, 0.1f, 10, 1).SetLink(*this);
+}
+
+void UIFinishedHighRewardPart::OnBoxCompleted(int track, const std::string& clip)
+{
+    if (track != 0 || clip != "animation") return;
+    if (m_rewardInfoRect) {
+        tess::Tween::KillTweensOf(*m_rewardInfoRect);
+        m_rewardInfoRect->Rect().scale = {1, 1};
+    }
+    if (m_buttonBox) tess::Tween::Alpha(*m_buttonBox, 1, kFadeSeconds).SetLink(*this);
+}
+
+void UIFinishedHighRewardPart::OnClickGet()
+{
+    RewardEvents::WinClaim();
+    if (m_bClaimed) return;
+    m_bClaimed = true;
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    if (m_buttonBox) tess::Tween::Alpha(*m_buttonBox, 0, kFadeSeconds).SetLink(*this);
+    m_iRewardScale = 1;
+    if (GameEntry::DataManager) GameEntry::DataManager->SetLastGetHighRewardWinRound(Wins());
+    OnAddRewardCompleted();
+    WaitCloseFinishedForm().Detach();
+}
+
+// Not a member: the flight must start after the form (and this panel) has gone.
+static tess::Task<> FlyBaseAfterClose(int base, glm::vec3 start, glm::vec2 end)
+{
+    co_await UIExtension::WaitUIFormClose(GameEntry::UI, EnumUIForm::UIGameFinishedForm);
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm,
+                            tess::UserData(OpenFlyCoinFormParam::Create(0, nullptr, start, end, true, base)));
+}
+
+tess::Task<> UIFinishedHighRewardPart::WaitCloseFinishedForm()
+{
+    glm::vec2 from = m_normalRewardCoinRect ? m_normalRewardCoinRect->WorldPosition() : GetNode().WorldPosition();
+    glm::vec2 to = m_coinPart ? m_coinPart->GetCoinScreenPosition() : glm::vec2(0);
+    FlyBaseAfterClose(m_iRewardCoinCount, {from, 0}, to).Detach();
+    co_return;
+}
+
+void UIFinishedHighRewardPart::OnClickWatchX7()
+{
+    RewardEvents::WinClaim();
+    if (m_bClaimed) return;
+    RewardEvents::AdClick(kPlacement, "highlight");
+    auto& ads = ADMgr::S();
+    ads.RemoveRewardVideoListener(kPlacement);
+    if (!ads.ShowVideoAD(kPlacement, true)) return;
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    DelayShowGetButton();
+    tess::Ref<UIFinishedHighRewardPart> self(this);
+    ads.AddRewardVideoListener(kPlacement, [self](bool rewarded, EnumAdType type) {
+        if (self) self->OnVideoDismissX7(rewarded, type);
+    });
+}
+
+void UIFinishedHighRewardPart::OnVideoDismissX7(bool rewarded, EnumAdType)
+{
+    CancelDelayShowGetButton();
+    if (m_bClaimed) return;
+    if (rewarded) {
+        Show(m_buttonWatchX7, false);
+        Show(m_buttonGet, false);
+        Show(m_buttonGetFromX, false);
+        WatchHighAdSucceedGetReward(kScale);
+    } else {
+        Show(m_buttonGetFromX, true);
+        Show(m_buttonGet, false);
+    }
+}
+
+void UIFinishedHighRewardPart::WatchHighAdSucceedGetReward(int scale)
+{
+    m_bClaimed = true;
+    if (GameEntry::DataManager) GameEntry::DataManager->SetLastGetHighRewardWinRound(Wins());
+    m_iRewardScale = scale;
+    glm::vec2 from = m_highRewardCoinRect ? m_highRewardCoinRect->WorldPosition() : GetNode().WorldPosition();
+    glm::vec2 to = m_coinPart ? m_coinPart->GetCoinScreenPosition() : glm::vec2(0);
+    tess::Ref<UIFinishedHighRewardPart> self(this);
+    auto done = [self] {
+        if (self) self->OnAddRewardCompleted();
+    };
+    UIExtension::OpenUIForm(
+        GameEntry::UI, EnumUIForm::UIFlyCoinForm,
+        tess::UserData(OpenFlyCoinFormParam::Create(m_iRewardCoinCount * (scale - 1), done, {from, 0}, to, false,
+                                                    m_iRewardCoinCount * scale)));
+    DelayShowGetButton();
+}
+
+void UIFinishedHighRewardPart::OnAddRewardCompleted()
+{
+    if (m_onAddRewardCompleted) m_onAddRewardCompleted();
+}
+
+void UIFinishedHighRewardPart::DelayShowGetButton()
+{
+    CancelDelayShowGetButton();
+    m_delayShowButtonsCancellationTokenSource.emplace();
+    DelayShowGetButtonTask(m_delayShowButtonsCancellationTokenSource->Token()).Detach();
+}
+
+tess::Task<> UIFinishedHighRewardPart::DelayShowGetButtonTask(tess::CancellationToken token)
+{
+    co_await tess::Delay(kRestoreSeconds, token);
+    if (token.IsCancelled()) co_return;
+    // After a paid claim the box has nothing more to give; bringing its buttons back would only
+    // offer a second payout.
+    if (!m_bClaimed) {
+        Show(m_buttonGetFromX, true);
+        Show(m_buttonWatchX7, true);
+        Show(m_buttonGet, false);
+    }
+    if (m_buttonBox) m_buttonBox->SetAlpha(1);
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
+}
+
+void UIFinishedHighRewardPart::CancelDelayShowGetButton()
+{
+    if (m_delayShowButtonsCancellationTokenSource) m_delayShowButtonsCancellationTokenSource->Cancel();
+    m_delayShowButtonsCancellationTokenSource.reset();
+}
+
+void UIFinishedHighRewardPart::OnCloseFinished()
+{
+    CancelDelayShowGetButton();
+    ADMgr::S().RemoveRewardVideoListener(kPlacement);
+}
+
+}  // namespace Tessary2

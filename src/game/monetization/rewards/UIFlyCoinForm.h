@@ -1,0 +1,58 @@
+// The coin flight (form 3002) that every coin reward opens: it adds its coins to the balance as it
+// opens, optionally shows "+N" first, flies coins from a start point to the coin counter, lets the
+// counters count up 1.2 s after the flight starts and closes itself when the flight ends. Several
+// may be open at once. Layout nodes: "Flight" (a KeyframePlayer with the bones "zong" and "jb1",
+// "jb2", ...; its "Path" carries the coins), "Info" (a canvas group) with "Reward".
+#pragma once
+
+#include "engine/core/Task.h"
+#include "game/foundation/VexoFormEx.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+
+namespace tess {
+class CanvasGroup;
+class KeyframePlayer;
+class Node;
+class Text;
+struct Bone;
+}  // namespace tess
+
+namespace Tessary2 {
+
+class UIFlyCoinForm final : public VexoFormEx {
+public:
+    // Bones "jb" + N above `visible` are hidden: fewer than 6 coins still fly 8.
+    static int VisibleCoins(int rewardCount) { return rewardCount < kSmallReward ? kSmallRewardCoins : rewardCount; }
+
+    void PlayFlyCoinSkeletonAnim(glm::vec3 start, glm::vec2 end);
+    int RewardCoinCount() const { return m_iRewardCoinCount; }
+    // Nothing in the game sets it; the scene may, making every flight report a purchase.
+    bool m_bIsIAPPurchased = false;
+
+protected:
+    void OnInit(const tess::UserData& userData) override;
+    void OnOpen(const tess::UserData& userData) override;
+
+private:
+    static constexpr int kSmallReward = 6;
+    static constexpr int kSmallRewardCoins = 8;
+
+    tess::Task<> DelaySetCoin();
+    tess::Task<> DelayPlaySound();
+    void OnFlyCoinSkeletonAnimComplete(int track, const std::string& clip);
+    void SetVisibleCoins(int visible);
+
+    tess::KeyframePlayer* m_flyCoinSkeletonAnim = nullptr;  // children: live as long as the form
+    tess::Node* m_animRect = nullptr;
+    tess::Text* m_textReward = nullptr;
+    tess::CanvasGroup* m_infoBox = nullptr;
+    tess::Bone* m_endPointBone = nullptr;
+    int m_iRewardCoinCount = 0;
+    std::function<void()> m_onAddRewardCompleted;
+    bool m_bFlying = false;
+};
+
+}  // namespace Tessary2

@@ -1,0 +1,154 @@
+// The reward after a finished picture, played as a player meets it: the chest with its plain get,
+// the x5 for a video (watched, closed early, or none to be had) or for free at the third win, and
+// the lucky box's x7. The base coins were credited before the form opened; every path must end
+// with exactly the coins it promised, whatever is tapped twice.
+#include "game/foundation/FormParams.h"
+#include "game/menus/dialogs/UIWatchAdsForms.h"
+#include "game/monetization/RewardFixture.h"
+#include "game/monetization/rewards/UIFinishedHighRewardPart.h"
+#include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
+#include "game/monetization/rewards/UIGameFinishedForm.h"
+
+namespace Tessary2::test {
+namespace {
+
+constexpr int kBase = 15;
+constexpr int kStartCoins = 100;  // the balance with the base already in it
+
+class GameFinishedForm : public RewardFixture {
+protected:
+    // The state the completion leaves: wins counted, base coins credited.
+    void Finish(int wins, int lastHighRound = 1)
+    {
+        Data().SetTotalGameWinCount(wins);
+        Data().SetLastGetHighRewardWinRound(lastHighRound);
+        Data().SetCoinCount(kStartCoins);
+        OpenAndSettle(EnumUIForm::UIGameFinishedForm,
+                      OpenGameFinishedFormParam::Create(kBase, nullptr, [this] { ++closed; }));
+    }
+    static bool Shown(const char* node) { return RewardFixture::Shown(EnumUIForm::UIGameFinishedForm, node); }
+    void Tap(const char* node) { TapNode(EnumUIForm::UIGameFinishedForm, node); }
+    void Quiet(float seconds) { Run("wait " + std::to_string(seconds)); }
+
+    int closed = 0;
+};
+
+TEST_F(GameFinishedForm, APlainGetKeepsTheBaseAndClosesOnce)
+{
+    Device().MutableConfig().ads.rewarded = false;
+    Finish(1);
+    Quiet(2.5f);
+    EXPECT_TRUE(Shown("Get"));
+    EXPECT_FALSE(Shown("WatchX5"));
+    Tap("Get");
+    Quiet(4);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Data().DisplayingCoin, kStartCoins);
+}
+
+TEST_F(GameFinishedForm, TheThirdWinGivesFiveTimesForFreeOnce)
+{
+    Finish(3);
+    Quiet(2.5f);
+    EXPECT_TRUE(Shown("FreeX5"));
+    EXPECT_FALSE(Shown("WatchX5"));
+    Tap("FreeX5");
+    Tap("FreeX5");
+    Quiet(6);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(GameFinishedForm, AWatchedVideoGivesFiveTimesOnce)
+{
+    Finish(6, 6);  // the lucky box is not due
+    Quiet(2.5f);
+    ASSERT_TRUE(Shown("WatchX5"));
+    EXPECT_TRUE(Shown("Get1"));
+    Tap("WatchX5");
+    Quiet(4.7f);
+    // Once the video has paid, no get is left to tap: a plain get now would lose the x5.
+    EXPECT_FALSE(Shown("Get"));
+    EXPECT_FALSE(Shown("Get1"));
+    EXPECT_FALSE(Shown("WatchX5"));
+    Quiet(5);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+}
+
+TEST_F(GameFinishedForm, AVideoClosedEarlyLeavesTheBase)
+{
+    Device().presentCard = [](tess::device::DesktopDevice::ScreenKind, float) -> tess::Task<bool> {
+        co_await tess::Delay(0.5f, tess::TimeKind::Real);
+        co_return false;
+    };
+    Finish(6, 6);
+    Quiet(2.5f);
+    Tap("WatchX5");
+    Quiet(2);
+    EXPECT_TRUE(Shown("Get"));
+    EXPECT_FALSE(Shown("WatchX5"));
+    Tap("Get");
+    Quiet(4);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(GameFinishedForm, TheLuckyBoxPaysSevenTimesForAVideoAndMovesItsRound)
+{
+    Finish(6);
+    ASSERT_TRUE(Shown("High"));
+    EXPECT_FALSE(Shown("Normal"));
+    Quiet(5);
+    Tap("WatchX7");
+    Quiet(4.5f);
+    // Paid: the box offers nothing more, even after its restore.
+    EXPECT_FALSE(Shown("WatchX7"));
+    EXPECT_FALSE(Shown("GetFromX"));
+    Quiet(4);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 6 * kBase);
+    EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+}
+
+TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
+{
+    Finish(6);
+    Quiet(5);
+    Tap("GetFromX");
+    Quiet(0.2f);
+    EXPECT_EQ(closed, 0);
+    Quiet(3);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+    EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
+    EXPECT_EQ(closed, 1);
+    // The next win is not due; a win without a ready video falls back to the chest.
+    Device().MutableConfig().ads.rewarded = false;
+    Finish(8);
+    EXPECT_TRUE(Shown("Normal"));
+    EXPECT_FALSE(Shown("High"));
+}
+
+TEST_F(GameFinishedForm, ACoinFlightAddsItsCoinsOnceAndTheCounterCatchesUp)
+{
+    Data().SetCoinCount(50);
+    Data().RefreshDisplayingCoinCount();
+    int done = 0;
+    UIExtension::OpenUIForm(
+        GameEntry::UI, EnumUIForm::UIFlyCoinForm,
+        OpenFlyCoinFormParam::Create(25, [&done] { ++done; }, {540, 960, 0}, {900, 1800}, true, 50));
+    Run("wait 0.2");
+    EXPECT_EQ(Data().CoinCount(), 75);
+    Run("wait 4");
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Data().CoinCount(), 75);
+    EXPECT_EQ(Data().DisplayingCoin, 75);
+    EXPECT_FALSE(IsOpen(EnumUIForm::UIFlyCoinForm));
+}
+
+}  // namespace
+}  // namespace Tessary2::test
