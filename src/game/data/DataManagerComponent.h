@@ -232,6 +232,8 @@ public:
     void OnApplicationPause(bool paused);
     tess::Task<> TryOpenPauseForm();
     bool NeedRunAppResumeTask() const { return m_bNeedRunAppResumeTask; }
+    // The resume tasks behind the input blocker; clears the resume mark.
+    tess::Task<> StartTasksStream();
 
     // -- level progress: the level being played, saved levels and the level caches --
     LevelProgressStore& LevelProgresses();

@@ -30,7 +30,10 @@
 #include "game/platform/KWJni.h"
 #include "game/platform/VLCustomService.h"
 #include "game/puzzle/GameDifficultyCacheInfo.h"
+#include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/TasksMgrComponent.h"
+#include "game/shell/popups/TaskManagerComponent.h"
 
 namespace Tessary2 {
 
@@ -89,6 +92,7 @@ void DataManagerComponent::OnApplicationPause(bool paused)
 {
     if (!LaunchSucceed) return;
     if (paused) LevelProgresses().OnPaused(tess::Time::GameTime(), LaunchSucceed);
+    if (GameEntry::TaskMgr) GameEntry::TaskMgr->OnApplicationPauseManagerByGame(paused);
     if (TotalGameWinCount() == 0) {
         if (!paused) KWJni::SetIsPausedByApp(false);
         return;
@@ -117,6 +121,17 @@ tess::Task<> DataManagerComponent::TryOpenPauseForm()
     co_await tess::Until([this] { return m_isCanOpenPauseForm; }, m_destroyed.Token());
     if (m_destroyed.IsCancelled()) co_return;
     UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIPauseForm, OpenPauseFormParam::Create([] {}));
+}
+
+tess::Task<> DataManagerComponent::StartTasksStream()
+{
+    constexpr float kBlockSeconds = 10000;
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    tess::CancellationSource source;
+    if (GameEntry::TaskManager)
+        co_await GameEntry::TaskManager->RunAsyncTasks(EnumTaskType::ApplicationResume, source.Token(), {});
+    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
+    m_bNeedRunAppResumeTask = false;
 }
 
 void DataManagerComponent::OnQuit()
