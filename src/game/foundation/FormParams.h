@@ -22,12 +22,17 @@ class Texture;
 // The daily challenge's calendar records live outside the game's namespace.
 class MonthlyRecord;
 
+// So do the cloud-backup package's snapshots.
+namespace CloudBackup::Runtime {
+class PlayerBackupData;
+}
+
 namespace Tessary2 {
 
 class LevelData;
 class DRLevelCategories;
 class LibraryBannerData;
-class PlayerBackupData;
+using CloudBackup::Runtime::PlayerBackupData;
 class CollectionData;
 class PostcardData;
 class PostcardEventsData;
@@ -97,9 +102,8 @@ public:
     std::shared_ptr<PlayerBackupData> CloudPlayerBackupData;
     std::function<void(bool)> ChooseDataCallback;
     static std::unique_ptr<OpenChoosePlayerDataFormParam>
-    Create(std::shared_ptr<Tessary2::PlayerBackupData> localPlayerBackupData,
-           std::shared_ptr<Tessary2::PlayerBackupData> cloudPlayerBackupData,
-           std::function<void(bool)> chooseDataCallback)
+    Create(std::shared_ptr<PlayerBackupData> localPlayerBackupData,
+           std::shared_ptr<PlayerBackupData> cloudPlayerBackupData, std::function<void(bool)> chooseDataCallback)
     {
         return MakeParam<OpenChoosePlayerDataFormParam>([&](auto& p) {
             p.LocalPlayerBackupData = std::move(localPlayerBackupData);
