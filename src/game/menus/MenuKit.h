@@ -24,15 +24,19 @@ namespace MenuKit {
 constexpr int kButtonSound = 10012;
 constexpr float kTapBlock = 0.3f;  // seconds nearly every tap blocks input
 
-// The component of the node named `name` anywhere below `root` (or on a node with that path).
-template <class T> T* Find(tess::Node& root, std::string_view name)
-{
-    tess::Node* node = name.find('/') != std::string_view::npos ? root.Find(name) : root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
+// The node named `name` anywhere below `root`; "A/B" is the child path B of the first node named A.
 inline tess::Node* Node(tess::Node& root, std::string_view name)
 {
-    return name.find('/') != std::string_view::npos ? root.Find(name) : root.FindDeep(name);
+    auto slash = name.find('/');
+    if (slash == std::string_view::npos) return root.FindDeep(name);
+    tess::Node* first = root.FindDeep(name.substr(0, slash));
+    return first ? first->Find(name.substr(slash + 1)) : nullptr;
+}
+// The component of that node.
+template <class T> T* Find(tess::Node& root, std::string_view name)
+{
+    tess::Node* node = Node(root, name);
+    return node ? node->GetComponent<T>() : nullptr;
 }
 inline void SetActive(tess::Node* node, bool active)
 {

@@ -163,6 +163,18 @@ TEST_F(MainPage, TheTabsSwitchViewsAndTheDailyMonthsRunInDateOrderAcrossAYearsEn
     for (size_t i = 1; i < pages.size(); ++i) EXPECT_LT(pages[i - 1]->Record()->MonthDay, pages[i]->Record()->MonthDay);
     EXPECT_EQ(pages.back()->Record()->MonthDay.Year(), 2027);
     EXPECT_EQ(pages[pages.size() - 2]->Record()->MonthDay.Month(), 12);
+    // Every day of the current month shows one state, today's the selected one.
+    tess::Node* days = pages.back()->GetNode().FindDeep("Days");
+    ASSERT_NE(days, nullptr);
+    int shown = 0, selected = 0;
+    for (size_t i = 0; i < days->ChildCount(); ++i) {
+        tess::Node* cell = days->Child(i);
+        for (const char* state : {"Normal", "Selected", "Locked", "Completed"})
+            if (tess::Node* n = cell->FindDeep(state); n && n->ActiveInScene()) ++shown;
+        if (tess::Node* n = cell->FindDeep("Selected"); n && n->ActiveInScene()) ++selected;
+    }
+    EXPECT_EQ(shown, 31);
+    EXPECT_EQ(selected, 1);
     // The current month is selected, its puzzles listed with today's.
     EXPECT_EQ(daily->Calendar()->SelectedIndex(), static_cast<int>(pages.size()) - 1);
     EXPECT_GT(daily->RowCount(), 0);

@@ -50,8 +50,13 @@ tess::Task<> LoadTrophy(tess::RawImage* image, int month)
 
 // ---- the calendar ----
 
-void UIChallengeCalendarDailyItem::OnCreate()
+void UIChallengeCalendarDailyItem::OnCreate() { Bind(); }
+
+// Cells made under a hidden page are filled before they are first shown.
+void UIChallengeCalendarDailyItem::Bind()
 {
+    if (m_bound) return;
+    m_bound = true;
     tess::Node& n = GetNode();
     n.GetComponentsInChildren(m_texts, true);
     m_selected = n.FindDeep("Selected");
@@ -62,6 +67,7 @@ void UIChallengeCalendarDailyItem::OnCreate()
 
 void UIChallengeCalendarDailyItem::SetData(std::shared_ptr<DailyRecord> record)
 {
+    Bind();
     m_dailyRecord = std::move(record);
     if (!m_dailyRecord) return;
     for (tess::Text* t : m_texts) t->SetText(std::to_string(m_dailyRecord->Day.Day()));

@@ -43,6 +43,8 @@ protected:
     void OnCreate() override;
 
 private:
+    void Bind();
+    bool m_bound = false;
     std::vector<tess::Text*> m_texts;  // children: live as long as the item
     tess::Node* m_selected = nullptr;
     tess::Node* m_completed = nullptr;

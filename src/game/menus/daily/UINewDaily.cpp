@@ -44,8 +44,13 @@ std::string MonthKey(const tess::DateTime& d) { return fmt::format("{}/{}", d.Ye
 
 // ---- a day ----
 
-void UIDailyCalendarDayItem::OnCreate()
+void UIDailyCalendarDayItem::OnCreate() { Bind(); }
+
+// Cells made under a hidden page are filled before they are first shown.
+void UIDailyCalendarDayItem::Bind()
 {
+    if (m_bound) return;
+    m_bound = true;
     tess::Node& n = GetNode();
     std::vector<tess::Text*> texts;
     n.GetComponentsInChildren(texts, true);
@@ -60,6 +65,7 @@ void UIDailyCalendarDayItem::OnCreate()
 
 void UIDailyCalendarDayItem::SetData(std::shared_ptr<DailyRecord> record)
 {
+    Bind();
     m_dailyRecord = std::move(record);
     if (!m_dailyRecord) return;
     for (tess::Text* t : m_texts) t->SetText(std::to_string(m_dailyRecord->Day.Day()));
@@ -164,12 +170,12 @@ void UIDailyCalendarItem::RefreshRecord()
 {
     if (!m_monthlyRecord || !GameEntry::DataManager) return;
     const auto& records = GameEntry::DataManager->DailyChallenge().MonthlyRecords();
-    if (auto it = records.find(MonthKey(m_monthlyRecord->MonthDay)); it != records.end() && it->second)
-        m_monthlyRecord = it->second;
-    size_t count = m_monthlyRecord->AllDailyRecords.size();
-    for (size_t j = 0; j < m_dayItems.size() && j < count; ++j)
-        m_dayItems[j]->SetData(m_monthlyRecord->AllDailyRecords[j]);
-    ShowProgress();
+    auto it = records.find(MonthKey(m_monthlyRecord->MonthDay));
+    // The calendar is rebuilt with new records: the page takes its month's anew, days and all.
+    std::shared_ptr<MonthlyRecord> record = it != records.end() && it->second ? it->second : m_monthlyRecord;
+    bool shown = m_content && m_content->ActiveSelf();
+    SetData(record);
+    ShowContent(shown);
 }
 
 void UIDailyCalendarItem::LoadTrophyTexture()
@@ -360,6 +366,7 @@ void UINewDailyViewPart::OnClose()
 void UINewDailyViewPart::Show(bool isShow)
 {
     UIBaseViewPart::Show(isShow);
+    if (isShow && m_built && m_calendar) m_calendar->RefreshCalendar();
     if (isShow && !m_built) {
         m_built = true;
         if (m_calendar) m_calendar->SetData([this](tess::DateTime d) { OnSelectedMonthly(d); });

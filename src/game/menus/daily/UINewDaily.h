@@ -52,6 +52,8 @@ protected:
     void OnCreate() override;
 
 private:
+    void Bind();
+    bool m_bound = false;
     tess::Task<> OpenSelectLevelForm(std::shared_ptr<LevelData> level);
 
     std::vector<tess::Text*> m_texts;  // children: live as long as the cell

@@ -153,7 +153,10 @@ void UISelectLevelForm::BuildWheel()
     for (size_t i = 0; i < m_puzzlePieceCountList.size(); ++i) {
         tess::Node* cell = content->Child(i);
         int count = m_puzzlePieceCountList[i];
-        if (auto* text = MenuKit::Find<tess::Text>(*cell, "Count")) text->SetText(std::to_string(count));
+        std::vector<tess::Text*> texts;
+        cell->GetComponentsInChildren(texts, true);
+        for (tess::Text* text : texts)
+            if (text->GetNode().Name() == "Count") text->SetText(std::to_string(count));
         if (auto* button = cell->GetComponent<tess::Button>()) {
             button->onClick.Clear();
             int index = static_cast<int>(i);
