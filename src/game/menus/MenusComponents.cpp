@@ -15,6 +15,7 @@
 #include "game/menus/mypuzzles/UIMyPuzzles.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
+#include "game/menus/tiles/UICollectionForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 
 namespace Tessary2 {
@@ -27,6 +28,7 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UILevelCell>("UILevelCell");
     ComponentRegistry::Register<UILevelItem>("UILevelItem");
     ComponentRegistry::Register<UICollectionCell>("UICollectionCell");
+    ComponentRegistry::Register<UICollectionForm>("UICollectionForm");
     ComponentRegistry::Register<UISelectLevelForm>("UISelectLevelForm");
     ComponentRegistry::Register<UIUnlockLevelForm>("UIUnlockLevelForm");
     ComponentRegistry::Register<UIUnlockCollectionForm>("UIUnlockCollectionForm");

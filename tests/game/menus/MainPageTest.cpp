@@ -18,6 +18,7 @@
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 
@@ -124,6 +125,36 @@ TEST_F(MainPage, APricedPictureIsPaidForThenItsCountIsChosenAndTheLevelEntered)
     EXPECT_EQ(temp.EnteringLevelName, level->PictureUniqueName);
     EXPECT_EQ(temp.EntranceType, EnumEntranceType::Library);
     EXPECT_EQ(GameEntry::DataManager->LastSelectPuzzlePieceCount(), 144);
+}
+
+TEST_F(MainPage, ACollectionIsOpenedFromItsTileAndUnlockedWithCoins)
+{
+    ASSERT_TRUE(OpenMainPage());
+    GameEntry::DataManager->SetCoinCount(300);
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    auto grid = GameEntry::LevelData->GetLibraryLevelList();
+    int target = -1;
+    for (size_t r = 0; r < grid.size() && target < 0; ++r)
+        if (std::holds_alternative<std::shared_ptr<CollectionData>>(grid[r])) target = static_cast<int>(r) + 1;
+    ASSERT_GT(target, 0);
+    auto collection = std::get<std::shared_ptr<CollectionData>>(grid[target - 1]);
+    list->JumpTo(target);
+    Settle(60);
+    auto* tile = list->CellAt(target)->GetComponent<UICollectionCell>();
+    ASSERT_NE(tile, nullptr);
+    for (int i = 0; i < 600 && tile->GetNode().FindDeep("Loading")->ActiveSelf(); ++i) Settle(1);
+    tile->OnClick();
+    Settle(60);
+    ASSERT_TRUE(Has(EnumUIForm::UICollectionForm));
+    Tap(EnumUIForm::UICollectionForm, "Unlock");
+    Settle(60);
+    ASSERT_TRUE(Has(EnumUIForm::UIUnlockCollectionForm));
+    Tap(EnumUIForm::UIUnlockCollectionForm, "Unlock");
+    Settle(60);
+    EXPECT_TRUE(collection->IsUnlock());
+    EXPECT_EQ(GameEntry::DataManager->CoinCount(), 300 - collection->Price);
+    EXPECT_FALSE(Form<VexoForm>(EnumUIForm::UICollectionForm)->GetNode().FindDeep("Unlock")->ActiveSelf());
 }
 
 TEST_F(MainPage, TheBackKeyClosesTheTopFormAndNeverLeavesTheBlockerUp)

@@ -47,10 +47,11 @@ protected:
 
 TEST_F(MenuLayouts, EveryFormOfTheMainPageBuilds)
 {
-    for (const char* form : {"UIMainForm", "UISelectLevelForm", "UIUnlockLevelForm", "UIUnlockCollectionForm",
-                             "UIInsufficientCoinsForm", "UIDeleteLevelForm", "UIRestartTipsForm", "UILoadingLevelForm",
-                             "UICategoriesForm", "UIChallengeCalendarForm", "UIChallengeTrophlesRoomForm",
-                             "UIChallengeTrophlesForm", "UIWatchAdsGetCoinsForm", "UIWatchAdsGetHintForm"}) {
+    for (const char* form :
+         {"UIMainForm", "UISelectLevelForm", "UIUnlockLevelForm", "UIUnlockCollectionForm", "UIInsufficientCoinsForm",
+          "UIDeleteLevelForm", "UIRestartTipsForm", "UILoadingLevelForm", "UICategoriesForm", "UIChallengeCalendarForm",
+          "UIChallengeTrophlesRoomForm", "UIChallengeTrophlesForm", "UIWatchAdsGetCoinsForm", "UIWatchAdsGetHintForm",
+          "UICollectionForm"}) {
         SCOPED_TRACE(form);
         tess::Node* root = nullptr;
         EXPECT_NO_THROW(root = Build(form));
