@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/input/EventSystem.h"
 #include "engine/ui/widgets/Button.h"
 
 #include <cmath>
@@ -93,6 +94,12 @@ Task<bool> PresentNativeCard(DesktopDevice::ScreenKind kind, float seconds)
         if (!*outcome) *outcome = true;
     });
     Ref<Text> left(card->Find("Panel/Seconds")->GetComponent<Text>());
+    // The back key goes to the screen on top, as on a phone: it closes the card, and the game
+    // does not see it.
+    app->Input().BackPressed().Add(*card.Get(), [outcome, app] {
+        if (!*outcome) *outcome = false;
+        app->Input().ConsumeBack();
+    });
 
     const double end = Time::RealTime() + seconds;
     int shown = -1;

@@ -1,5 +1,6 @@
 // The desktop's stand-in for a native screen: a card over the game that says what it is (an ad,
-// the store, a sign-in...), counts its seconds down and can be closed. For `presentCard`.
+// the store, a sign-in...), counts its seconds down and can be closed, also with the back key,
+// which the game then does not see. For `presentCard`.
 #pragma once
 
 #include "device/Device.h"

@@ -3,7 +3,9 @@
 #include "device/NativeCard.h"
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
+#include "engine/app/Application.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/input/EventSystem.h"
 #include "game/monetization/VLAd.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/Platform.h"
@@ -74,4 +76,27 @@ TEST(NativeCard, AVideoClosedEarlyPaysNothing)
     d.RunSeconds(1);
     EXPECT_EQ(Card(d), nullptr);
     EXPECT_EQ(heard.rewarded, std::vector<bool>{false});
+
+    // The back key closes the card, and the game under it does not hear it.
+    int gameHeard = 0;
+    struct Listener final : Component {
+        int* heard = nullptr;
+        void OnUpdate(float) override
+        {
+            if (Application::Current()->Input().BackPressedThisFrame()) ++*heard;
+        }
+        bool WantsUpdate() const override { return true; }
+    };
+    d.GetScene().Root().CreateChild("Game")->AddComponent<Listener>()->heard = &gameHeard;
+    VLAd::ShowVideoOnly(std::string("coins"));
+    d.RunFrames(3);
+    ASSERT_NE(Card(d), nullptr);
+    d.Execute("back");
+    d.RunSeconds(1);
+    EXPECT_EQ(Card(d), nullptr);
+    EXPECT_EQ(heard.rewarded, (std::vector<bool>{false, false}));
+    EXPECT_EQ(gameHeard, 0);
+    d.Execute("back");
+    d.RunFrames(2);
+    EXPECT_EQ(gameHeard, 1);  // without a card it is the game's again
 }

@@ -77,6 +77,8 @@ public:
     bool BackPressedThisFrame() const { return m_backPressed; }
     // Raised by Process when Escape was pressed.
     Signal<>& BackPressed() { return m_backSignal; }
+    // A handler of `BackPressed` takes the key for itself: the rest of the frame does not see it.
+    void ConsumeBack() { m_backPressed = false; }
     // The pointer's event data while it is down (dragging, what it pressed), or null.
     const PointerEventData* Pointer(int touchId) const;
     // Whether some pointer is down over `node` or its children.
