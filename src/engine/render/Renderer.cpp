@@ -126,6 +126,7 @@ struct Mask {
     glm::ivec4 previousScissor;  // Scissor: the box to restore
     // Stencil: the shape, redrawn to undo it
     std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
     GLuint texture = 0;
     float threshold = -1;
 };
@@ -498,7 +499,7 @@ void Renderer::PushClipRect(const Rect& world)
     glm::ivec4 old = pass.scissor;
     glm::ivec2 n0 = glm::max(x0, glm::ivec2(old.x, old.y));
     glm::ivec2 n1 = glm::min(x1, glm::ivec2(old.x + old.z, old.y + old.w));
-    pass.masks.push_back({MaskKind::Scissor, old, {}, 0, -1});
+    pass.masks.push_back({MaskKind::Scissor, old, {}, {}, 0, -1});
     pass.scissor = {n0.x, n0.y, std::max(0, n1.x - n0.x), std::max(0, n1.y - n0.y)};
     d.ApplyScissor(pass);
 }
@@ -517,22 +518,36 @@ void Renderer::PushClipQuad(const Corners& world)
 
 void Renderer::PushShapeMask(const Texture* texture, const Corners& corners, const UvRect& uv, float threshold)
 {
+    auto uvs = UvCorners(uv);
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {corners[size_t(i)], uvs[size_t(i)], {1, 1, 1, 1}};
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    PushShapeMask(texture, quad, kQuad, threshold);
+}
+
+void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const uint16_t> indices, float threshold)
+{
     Impl& d = *m_impl;
     if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "no frame or pass is open");
+    if (indices.size() % 3 != 0)
+        Throw(ErrorKind::Argument, "Renderer::PushShapeMask", "indices must come in threes, one triangle each");
+    for (uint16_t i : indices)
+        if (i >= vertices.size())
+            Throw(ErrorKind::Argument, "Renderer::PushShapeMask", "an index points past the vertices");
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
-    Mask mask{MaskKind::Stencil, pass.scissor, {}, texture ? texture->Handle() : d.white, threshold};
-    auto uvs = UvCorners(uv);
-    for (int i = 0; i < 4; ++i) {
+    Mask mask{MaskKind::Stencil, pass.scissor, {}, {}, texture ? texture->Handle() : d.white, threshold};
+    for (const Vertex& v : vertices) {
         GpuVertex g{};
-        g.position = corners[size_t(i)];
-        g.uv = uvs[size_t(i)];
+        g.position = v.position;
+        g.uv = v.uv;
         g.color[0] = g.color[1] = g.color[2] = g.color[3] = 255;
         mask.vertices.push_back(g);
     }
+    mask.indices.assign(indices.begin(), indices.end());
     // Inside every enclosing mask and this shape: one level deeper.
-    static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
     d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);
@@ -541,8 +556,8 @@ void Renderer::PushShapeMask(const Texture* texture, const Corners& corners, con
     glStencilMask(0xff);
     glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    d.Upload(mask.vertices, kQuad);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    d.Upload(mask.vertices, mask.indices);
+    glDrawElements(GL_TRIANGLES, GLsizei(mask.indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ++m_stats.drawCalls;
@@ -565,7 +580,6 @@ void Renderer::PopMask()
         d.ApplyScissor(pass);
         return;
     }
-    static const uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
     d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);
@@ -573,8 +587,8 @@ void Renderer::PopMask()
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    d.Upload(mask.vertices, kQuad);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    d.Upload(mask.vertices, mask.indices);
+    glDrawElements(GL_TRIANGLES, GLsizei(mask.indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ++m_stats.drawCalls;

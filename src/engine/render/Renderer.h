@@ -90,6 +90,9 @@ public:
     // Keeps the pixels where the texture's alpha (within `uv`, mapped onto `corners`) exceeds
     // `threshold`.
     void PushShapeMask(const Texture* texture, const Corners& corners, const UvRect& uv = {}, float threshold = 0.01f);
+    // The same over caller-made triangles (a sliced sprite keeps its corners unstretched).
+    void PushShapeMask(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                       float threshold = 0.01f);
     void PopMask();
     int MaskDepth() const;
 

@@ -140,18 +140,32 @@ void SceneRenderer::Play()
     }
 }
 
+// A mask's edge lies where its image is half covered, as the image itself would be seen.
+constexpr float kShapeThreshold = 0.5f;
+
 void SceneRenderer::PushMaskFor(const Node& node)
 {
     Corners corners = WorldCorners(node);
     const Mask* shape = node.GetComponent<Mask>();
     if (shape && shape->Enabled()) {
         // The mask's own image gives the shape when it has a texture; otherwise its rectangle.
-        if (auto* image = dynamic_cast<const Image*>(shape->MaskGraphic());
+        if (auto* image = dynamic_cast<Image*>(shape->MaskGraphic());
             image && image->GetSprite() && image->GetSprite()->texture) {
             const Sprite& s = *image->GetSprite();
+            // The image's own triangles give the shape, so a sliced sprite keeps its corners.
+            const Mesh& mesh = image->GetMesh();
+            if (!mesh.Empty()) {
+                const glm::mat3& world = node.WorldMatrix();
+                m_vertices.resize(mesh.vertices.size());
+                for (size_t i = 0; i < mesh.vertices.size(); ++i)
+                    m_vertices[i] = {
+                        glm::vec2(world * glm::vec3(mesh.vertices[i].position, 1)), mesh.vertices[i].uv, {1, 1, 1, 1}};
+                m_renderer.PushShapeMask(s.texture.get(), m_vertices, mesh.indices, kShapeThreshold);
+                return;
+            }
             glm::vec2 uvTopLeft = s.UvAt({0, 1}), uvBottomRight = s.UvAt({1, 0});
             m_renderer.PushShapeMask(s.texture.get(), corners,
-                                     {uvTopLeft.x, uvTopLeft.y, uvBottomRight.x, uvBottomRight.y});
+                                     {uvTopLeft.x, uvTopLeft.y, uvBottomRight.x, uvBottomRight.y}, kShapeThreshold);
             return;
         }
         if (AxisAligned(corners))
