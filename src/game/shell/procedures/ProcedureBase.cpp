@@ -3,6 +3,7 @@
 #include "framework/base/FrameworkComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/shell/procedures/ProcedureCheckVersion.h"
+#include "game/shell/procedures/ProcedureGame.h"
 #include "game/shell/procedures/ProcedureLaunch.h"
 #include "game/shell/procedures/ProcedureMain.h"
 #include "game/shell/procedures/ProcedurePreload.h"
@@ -29,6 +30,8 @@ void AddGameProcedures()
     procedures->AddProcedure(std::make_unique<ProcedureSyncCloudBackup>());
     procedures->AddProcedure(std::make_unique<ProcedureInitData>());
     procedures->AddProcedure(std::make_unique<ProcedureMain>());
+    procedures->AddProcedure(std::make_unique<ProcedureGenerateJigsawPuzzle>());
+    procedures->AddProcedure(std::make_unique<ProcedureGame>());
     procedures->SetEntranceProcedure<ProcedureLaunch>();
 }
 

@@ -17,6 +17,7 @@
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
 #include "game/shell/popups/TaskManagerComponent.h"
+#include "game/shell/procedures/ProcedureGame.h"
 
 namespace Tessary2 {
 
@@ -96,7 +97,17 @@ void ProcedureMain::OnEnterGame(tess::Object*, tess::GameEventArgs& e)
     m_fromMain = args.FromMain;
 }
 
-void ProcedureMain::OnUpdate(ProcedureOwner&, float, float) {}
+void ProcedureMain::OnUpdate(ProcedureOwner& owner, float, float)
+{
+    if (!m_isEnterGame) return;
+    m_isEnterGame = false;
+    owner.SetData<std::shared_ptr<LevelData>>("LevelData", m_enterLevelData);
+    owner.SetData<bool>("FromMain", m_fromMain);
+    m_enterLevelData.reset();
+    if (auto* data = GameEntry::DataManager)
+        data->CurLevelTempData().LevelGuideType = data->TotalGameRound() > 0 && data->GetGuideStep() == 1 ? 2 : 0;
+    ChangeState<ProcedureGenerateJigsawPuzzle>(owner);
+}
 
 void ProcedureMain::OnLeave(ProcedureOwner&, bool)
 {
