@@ -90,15 +90,11 @@ const AudioPluginConfig& AudioCustomPlugin::PluginConfig()
 
 void AudioCustomPlugin::RefreshCfgData() { SetDefines(LoadSoundsFromJson()); }
 
-std::shared_ptr<SoundConfigCollection> AudioCustomPlugin::LoadSoundConfigsSync()
+std::shared_ptr<SoundConfigCollection> AudioCustomPlugin::ParseSoundConfigs(const std::string& text,
+                                                                            const std::string& label)
 {
-    auto text = ReadResource(kSoundGroupConfigsName);
-    if (!text) {
-        AudioPluginLogger::LogError("SoundGroupConfigs not found in Resources/SoundGroupConfigs");
-        return std::make_shared<SoundConfigCollection>();
-    }
     try {
-        auto json = tess::Json::Parse(*text, kSoundGroupConfigsName);
+        auto json = tess::Json::Parse(text, kSoundGroupConfigsName);
         if (json.IsNull()) return std::make_shared<SoundConfigCollection>();
         if (!json.IsObject())
             tess::Throw(tess::ErrorKind::Json, "AudioCustomPlugin", "the sound groups are not an object");
@@ -110,13 +106,45 @@ std::shared_ptr<SoundConfigCollection> AudioCustomPlugin::LoadSoundConfigsSync()
             sounds.ForEachMember(
                 [&](const std::string& id, const tess::Json& sound) { byId[id] = SoundConfig::FromJson(sound); });
         });
-        AudioPluginLogger::Log("解析 SoundConfigs成功 读取路径为Resources");
+        AudioPluginLogger::Log("解析 SoundConfigs成功 读取路径为" + label);
         _cachedSoundConfigs = collection;
         return collection;
     } catch (const std::exception& e) {
         AudioPluginLogger::LogError("解析 SoundConfigs失败: " + FailureMessage(e));
+        return nullptr;
+    }
+}
+
+std::shared_ptr<SoundAssetConfigCollection> AudioCustomPlugin::ParseSoundAssetConfigs(const std::string& text,
+                                                                                      const std::string& label)
+{
+    try {
+        auto json = tess::Json::Parse(text, kSoundAssetConfigsName);
+        auto collection = std::make_shared<SoundAssetConfigCollection>();
+        if (json.IsNull()) return collection;
+        if (!json.IsObject())
+            tess::Throw(tess::ErrorKind::Json, "AudioCustomPlugin", "the sound assets are not an object");
+        json.ForEachMember([&](const std::string& name, const tess::Json& asset) {
+            collection->Assets[name] = SoundAssetConfig::FromJson(asset);
+        });
+        AudioPluginLogger::Log("读取SoundAssetConfig.json成功 读取路径为" + label);
+        _cachedAssetConfigs = collection;
+        return collection;
+    } catch (const std::exception& e) {
+        AudioPluginLogger::LogError("解析SoundAssetConfigs 失败: " + FailureMessage(e));
+        return nullptr;
+    }
+}
+
+std::shared_ptr<SoundConfigCollection> AudioCustomPlugin::LoadSoundConfigsSync()
+{
+    auto text = ReadResource(kSoundGroupConfigsName);
+    if (!text) {
+        AudioPluginLogger::LogError("SoundGroupConfigs not found in Resources/SoundGroupConfigs");
         return std::make_shared<SoundConfigCollection>();
     }
+    auto collection = ParseSoundConfigs(*text, "Resources");
+    return collection ? collection : std::make_shared<SoundConfigCollection>();
 }
 
 std::shared_ptr<SoundAssetConfigCollection> AudioCustomPlugin::LoadSoundAssetConfigsSync()
@@ -126,22 +154,8 @@ std::shared_ptr<SoundAssetConfigCollection> AudioCustomPlugin::LoadSoundAssetCon
         AudioPluginLogger::LogError("SoundAssetConfigs not found in Resources/SoundAssetConfigs");
         return std::make_shared<SoundAssetConfigCollection>();
     }
-    try {
-        auto json = tess::Json::Parse(*text, kSoundAssetConfigsName);
-        auto collection = std::make_shared<SoundAssetConfigCollection>();
-        if (json.IsNull()) return collection;
-        if (!json.IsObject())
-            tess::Throw(tess::ErrorKind::Json, "AudioCustomPlugin", "the sound assets are not an object");
-        json.ForEachMember([&](const std::string& name, const tess::Json& asset) {
-            collection->Assets[name] = SoundAssetConfig::FromJson(asset);
-        });
-        AudioPluginLogger::Log("读取SoundAssetConfig.json成功 读取路径为Resources");
-        _cachedAssetConfigs = collection;
-        return collection;
-    } catch (const std::exception& e) {
-        AudioPluginLogger::LogError("解析SoundAssetConfigs 失败: " + FailureMessage(e));
-        return std::make_shared<SoundAssetConfigCollection>();
-    }
+    auto collection = ParseSoundAssetConfigs(*text, "Resources");
+    return collection ? collection : std::make_shared<SoundAssetConfigCollection>();
 }
 
 std::shared_ptr<SoundConfigCollection> AudioCustomPlugin::LoadSoundConfigs()
@@ -156,8 +170,12 @@ std::shared_ptr<SoundAssetConfigCollection> AudioCustomPlugin::LoadSoundAssetCon
 
 SoundGroupLists AudioCustomPlugin::LoadSoundsFromJson()
 {
-    auto assets = LoadSoundAssetConfigsSync();
-    auto groups = LoadSoundConfigsSync();
+    return LinkSounds(LoadSoundAssetConfigsSync(), LoadSoundConfigsSync());
+}
+
+SoundGroupLists AudioCustomPlugin::LinkSounds(std::shared_ptr<SoundAssetConfigCollection> assets,
+                                              std::shared_ptr<SoundConfigCollection> groups)
+{
     if (!assets) assets = std::make_shared<SoundAssetConfigCollection>();
 
     SoundGroupLists result;
@@ -206,6 +224,8 @@ void AudioCustomPlugin::ResetForTests()
     _cachedAssetConfigs.reset();
     _pluginConfig.reset();
     s_reader = nullptr;
+    s_downloadTimeout = 10;
+    s_uploadTimeout = 30;
     AudioPluginLogger::EnableLog = true;
 }
 

@@ -10,6 +10,8 @@
 #include "game/audio/AudioPluginConfig.h"
 #include "game/audio/SoundConfig.h"
 
+#include "engine/core/Task.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,11 +59,53 @@ public:
     static std::string uploadCdnFileUrl() { return PluginConfig().GetUploadUrl(); }
     static std::string dirJsonUrl() { return PluginConfig().GetDirectoryUrl(); }
 
+    // -- the CDN's copies of the two files, for the authoring tool --
+    // The file's text from the sound root, or none on any failure (10 s time-out).
+    static tess::Task<std::optional<std::string>> DownloadJsonFromCDN(std::string fileName);
+    // The CDN's copy, else the built-in one, else an empty collection; never null.
+    static tess::Task<std::shared_ptr<SoundConfigCollection>> LoadSoundConfigsAsync();
+    static tess::Task<std::shared_ptr<SoundAssetConfigCollection>> LoadSoundAssetConfigsAsync();
+    static tess::Task<SoundGroupLists> LoadSoundsFromJsonAsync();
+    // Rebuilds the tables from the loaders above, in one step once both files are read.
+    static tess::Task<void> RefreshCfgDataAsync();
+    // Stores `dataObject` as indented JSON under the sound root; true when the service took it.
+    static tess::Task<bool> UploadJsonToCDN(std::string fileName, tess::Json dataObject);
+    // Stores the sound-group file as given; the tables stay.
+    static tess::Task<bool> ExportSoundConfigsAsync(std::shared_ptr<SoundConfigCollection> soundConfigs);
+    // Stores the asset file and rebuilds the tables from the CDN.
+    static tess::Task<bool> ExportSoundAssetConfigsAsync(std::shared_ptr<SoundAssetConfigCollection> assetConfigs);
+    // Merges the tool's edits into the CDN's latest files (adding and replacing whole sounds and
+    // assets) and stores both. A CDN file that cannot be read or parsed, other than one the CDN
+    // does not have, stops the save before anything is stored. True when both files were stored;
+    // the tool shows the outcome in green or red.
+    static tess::Task<bool> ExportAllConfigsAsync(std::shared_ptr<SoundConfigCollection> soundConfigs,
+                                                  std::shared_ptr<SoundAssetConfigCollection> assetConfigs);
+    // Time-outs of the CDN's downloads and uploads in seconds (10 and 30).
+    static void SetCdnTimeouts(double download, double upload);
+
     // Back to the state before `Init` (tests).
     static void ResetForTests();
 
+    // The two files' contents as text; none when it does not parse (logged, as the loaders do).
+    static std::shared_ptr<SoundConfigCollection> ParseSoundConfigs(const std::string& text, const std::string& label);
+    static std::shared_ptr<SoundAssetConfigCollection> ParseSoundAssetConfigs(const std::string& text,
+                                                                              const std::string& label);
+    static tess::Json SoundConfigsToJson(const SoundConfigCollection& collection);
+    static tess::Json AssetConfigsToJson(const SoundAssetConfigMap& assets);
+
 private:
+    struct CdnText {
+        std::optional<std::string> text;
+        bool notFound = false;  // the CDN answered that it has no such file
+    };
+    static tess::Task<CdnText> FetchFromCDN(std::string fileName);
+    template <class Collection> static tess::Task<std::shared_ptr<Collection>> LoadLatest(bool strict);
+    static SoundGroupLists LinkSounds(std::shared_ptr<SoundAssetConfigCollection> assets,
+                                      std::shared_ptr<SoundConfigCollection> groups);
     static std::optional<std::string> ReadResource(const std::string& name);
+
+    static inline double s_downloadTimeout = 10;
+    static inline double s_uploadTimeout = 30;
 
     static inline SoundGroupTables m_soundGroupConfigs;
     static inline std::shared_ptr<SoundConfigCollection> _cachedSoundConfigs;

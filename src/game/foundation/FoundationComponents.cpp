@@ -1,6 +1,7 @@
 #include "game/foundation/FoundationComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/foundation/Geometry2D.h"
 #include "game/foundation/UIAnimation.h"
 #include "game/foundation/widgets/ArrowsAnimEventHandler.h"
 #include "game/foundation/widgets/BaseButton.h"
@@ -33,6 +34,7 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<NestedOuterScrollRect>("NestedOuterScrollRect");
     ComponentRegistry::Register<ScrollSnapLoop>("ScrollSnapLoop");
     ComponentRegistry::Register<ArrowsAnimEventHandler>("ArrowsAnimEventHandler");
+    ComponentRegistry::Register<ScaleBg>("ScaleBg");
 }
 
 }  // namespace Tessary2
