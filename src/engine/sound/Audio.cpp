@@ -190,6 +190,19 @@ void Audio::UnloadClip(ClipId clip)
     g.clips.erase(it);
 }
 
+double Audio::ClipSeconds(ClipId clip)
+{
+    auto it = g.clips.find(clip);
+    if (it == g.clips.end() || !it->second) return 0;
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+    if (bytesPerSample <= 0) return 0;
+    return double(it->second->alen) / (double(frequency) * channels * bytesPerSample);
+}
+
 Audio::SoundId Audio::Play(ClipId clip, const PlayOptions& options)
 {
     auto it = g.clips.find(clip);

@@ -36,6 +36,8 @@ public:
     static ClipId LoadClip(std::span<const uint8_t> data);
     static ClipId LoadClip(const std::filesystem::path& file);
     static void UnloadClip(ClipId clip);  // stops its sounds
+    // The decoded length in seconds; 0 when silent or unknown.
+    static double ClipSeconds(ClipId clip);
 
     static SoundId Play(ClipId clip, const PlayOptions& options = {});
     // Fades out first when `fadeOutSeconds` > 0.

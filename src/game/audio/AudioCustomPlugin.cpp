@@ -226,6 +226,8 @@ void AudioCustomPlugin::ResetForTests()
     s_reader = nullptr;
     s_downloadTimeout = 10;
     s_uploadTimeout = 30;
+    _audioGroups.clear();
+    _playRecords.clear();
     AudioPluginLogger::EnableLog = true;
 }
 

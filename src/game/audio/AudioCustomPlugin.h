@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/audio/AudioPluginConfig.h"
+#include "game/audio/AudioPreview.h"
 #include "game/audio/SoundConfig.h"
 
 #include "engine/core/Task.h"
@@ -83,6 +84,34 @@ public:
     // Time-outs of the CDN's downloads and uploads in seconds (10 and 30).
     static void SetCdnTimeouts(double download, double upload);
 
+    // -- previews, fetched from the CDN's sound root --
+    // "Assets/Sound/{assetPath}/{assetName}.{suffix}", absent parts as empty text.
+    static std::string GetSoundAsset(const std::optional<std::string>& assetPath,
+                                     const std::optional<std::string>& assetName,
+                                     const std::optional<std::string>& suffix);
+    // By the name's ending, compared exactly: ".wav", ".ogg", anything else MPEG audio.
+    static AudioType GetAudioType(const std::string& assetName);
+    // Plays an asset path made by `GetSoundAsset`; `playFail` runs when it could not be fetched
+    // or decoded.
+    static tess::Task<void> TryPlaySound(std::string soundAssetName, std::string soundGroupName,
+                                         PluginPlaySoundParams playSoundParams, std::function<void()> playFail);
+    // Silences the group "Other", then plays a file given by its path below the sound root.
+    static tess::Task<bool> PlaySoundByRelativePath(std::string relativePath, std::string soundGroupName,
+                                                    std::optional<PluginPlaySoundParams> playSoundParams);
+    // True once a clip was fetched, decoded and handed on (10 s time-out).
+    static tess::Task<bool> LoadAndPlaySoundFromCDN(std::string assetName, std::string cdnUrl, AudioType audioType,
+                                                    std::string soundGroupName, PluginPlaySoundParams playSoundParams);
+    static void PlayClip(std::shared_ptr<AudioClip> clip, const std::string& soundGroupName,
+                         const PluginPlaySoundParams& playSoundParams, const std::string& soundAssetName);
+    static void StopSound(const std::string& soundGroupName);
+    static void StopOther() { StopSound("Other"); }
+    // A copy of the records of what was previewed, by asset name.
+    static tsl::ordered_map<std::string, PlayRecordData> GetPlayRecords() { return _playRecords; }
+    static void ClearPlayRecords();
+    // Adds a group of `sourceCount` sources, or gives the one of that name.
+    static AudioSourceGroup& RegisterAudioGroup(const std::string& groupName, int sourceCount = 3);
+    static AudioSourceGroup* GetAudioGroup(const std::string& groupName);
+
     // Back to the state before `Init` (tests).
     static void ResetForTests();
 
@@ -104,6 +133,8 @@ private:
                                       std::shared_ptr<SoundConfigCollection> groups);
     static std::optional<std::string> ReadResource(const std::string& name);
 
+    static inline tsl::ordered_map<std::string, std::unique_ptr<AudioSourceGroup>> _audioGroups;
+    static inline tsl::ordered_map<std::string, PlayRecordData> _playRecords;
     static inline double s_downloadTimeout = 10;
     static inline double s_uploadTimeout = 30;
 

@@ -1,5 +1,6 @@
 #include "game/audio/UIAudioCustomPlugin.h"
 
+#include "game/audio/AudioCustomPlugin.h"
 #include "game/audio/AudioPluginLogger.h"
 
 #include "engine/scene/Node.h"
@@ -36,9 +37,18 @@ bool UIAudioCustomPlugin::SetAttribute(const std::string& name, const std::strin
     return true;
 }
 
+void UIAudioCustomPlugin::RegisterPreviewGroups()
+{
+    AudioCustomPlugin::RegisterAudioGroup("Other");
+    AudioCustomPlugin::RegisterAudioGroup("GameSound");
+    for (auto& [group, table] : AudioCustomPlugin::GetAllSoundGroupConfigs())
+        AudioCustomPlugin::RegisterAudioGroup(group);
+}
+
 void UIAudioCustomPlugin::OnCreate()
 {
     instance = this;
+    RegisterPreviewGroups();
     if (!m_labelPaths.empty()) {
         std::vector<tess::Text*> labels;
         for (auto& path : m_labelPaths) {

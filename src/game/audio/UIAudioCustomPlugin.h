@@ -37,6 +37,9 @@ public:
         return slot < m_isFloatingTextAnimating.size() && m_isFloatingTextAnimating[slot];
     }
 
+    // Every group the tool previews in gets its sources: "Other", "GameSound" and the tables'.
+    static void RegisterPreviewGroups();
+
     // "floatingTexts": the labels' node paths below the tool, separated by commas.
     bool SetAttribute(const std::string& name, const std::string& value) override;
 

@@ -166,17 +166,27 @@ private:
     void Listing(const httplib::Request& req, httplib::Response& res)
     {
         if (Faulted(res)) return;
-        auto dir = Confine(req.get_param_value("searchDir"));
+        const std::string searchDir = req.get_param_value("searchDir");
+        auto dir = Confine(searchDir);
         if (dir.empty() || !std::filesystem::is_directory(dir)) {
             res.status = 404;
             return;
         }
+        Json directories = Json::Array();
         Json files = Json::Array();
         for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-            if (!entry.is_regular_file()) continue;
-            files.Push(Json(std::filesystem::relative(entry.path(), m_root).generic_string()));
+            const std::string path = std::filesystem::relative(entry.path(), m_root).generic_string();
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory())
+                directories.Push(Json{{"name", name}, {"path", path}});
+            else if (entry.is_regular_file())
+                files.Push(Json{{"name", name},
+                                {"path", path},
+                                {"size", int64_t(entry.file_size())},
+                                {"modifiedTime", "2027-03-07T10:00:00Z"}});
         }
-        res.set_content(Json{{"code", 0}, {"data", files}}.Dump(), "application/json");
+        res.set_content(Json{{"path", searchDir}, {"directories", directories}, {"files", files}}.Dump(),
+                        "application/json");
     }
 
     httplib::Server m_server;
