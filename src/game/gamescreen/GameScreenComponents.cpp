@@ -3,6 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/completion/UIChooseNextLevelItem.h"
+#include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/JigsawPuzzleDragCorrector.h"
 #include "game/gamescreen/effects/PuzzleStageAnimObj.h"
@@ -18,6 +20,8 @@ void RegisterGameScreenComponents()
 {
     using tess::ComponentRegistry;
     ComponentRegistry::Register<UIGameForm>("UIGameForm");
+    ComponentRegistry::Register<UIGameCompletePart>("UIGameCompletePart");
+    ComponentRegistry::Register<UIChooseNextLevelItem>("UIChooseNextLevelItem");
     ComponentRegistry::Register<UISelectBackgroundPart>("UISelectBackgroundPart");
     ComponentRegistry::Register<DanmakuPart>("DanmakuPart");
     ComponentRegistry::Register<DanmakuItem>("DanmakuItem");

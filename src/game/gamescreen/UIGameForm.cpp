@@ -32,6 +32,7 @@
 #include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
 #include "game/monetization/ADMgr.h"
@@ -143,6 +144,7 @@ void UIGameForm::BindScene()
     m_comboTxtObj3 = &Need(root, "Effects/Combo/Text3");
     m_cleanSlateObj = &Need(root, "Effects/CleanSlate");
     m_cleanSlateTxtObj = &Need(root, "Effects/CleanSlate/Text");
+    m_completePart = NeedComponent<UIGameCompletePart>(root, "CompletePart");
     m_selectionPartBgList.clear();
     if (tess::Node* colours = root.Find("BottomBar/TrayColours"))
         for (auto& child : colours->Children())
@@ -167,6 +169,11 @@ void UIGameForm::OnInit(const tess::UserData& userData)
     m_uiPuzzlePieceSelectionPart->OnInit();
     m_puzzleActionAreaPart->OnInit();
     m_selectBackgroundPart->OnInit();
+    m_completePart->OnInit();
+    m_buttonTestFinish->onClick.Add(*this, [this] {
+        TempData().RewardPieceID = -1;
+        AutoFinished();
+    });
 
     m_gameWinParticles->SetActive(false);
     m_thumbsUpAnim->Completed.Add(this, &UIGameForm::OnThumbsUpAnimComplete);
@@ -237,6 +244,7 @@ void UIGameForm::SubscribeEvents()
     Subscribe(UpdateHintEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::OnUpdateHintCount));
     Subscribe(ShowGetHintAnimEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::OnShowGetHintAnimEvent));
     Subscribe(PlayClusterEffectEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::PlayClusterEffect));
+    Subscribe(SkipGameGuideEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::OnSkipGameGuideEvent));
 }
 
 void UIGameForm::ReadEffectPermissions()
@@ -277,6 +285,9 @@ void UIGameForm::RefreshPuzzlePieces(std::shared_ptr<LevelData> levelData)
         WireTrayAndBoard();
         if (m_iLevelGuideType == 1) m_puzzleActionAreaPart->SetGuideFinalPhase();
     }
+    m_completePart->RefreshUI(
+        levelData, [this](std::shared_ptr<LevelData> next) { RefreshPuzzlePieces(std::move(next)); },
+        [this] { OnCompletePartTweenCompleted(); });
     temp.SendLevelStartEvents();
     GenerateJigsawPuzzleWithHdTexture().Detach();
 }
@@ -530,6 +541,7 @@ void UIGameForm::ResetUI()
     m_buttonPlayingReward->GetNode().SetActive(false);
     m_gameWinParticles->SetActive(false);
     m_selectBackgroundPart->Show(false);
+    m_completePart->ResetUI();
     m_hintAnimObjMask->SetActive(false);
     CancelLoadLevelTextureCancellationToken();
     m_uiPuzzlePieceSelectionPart->ResetUI();

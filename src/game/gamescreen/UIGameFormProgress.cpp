@@ -109,7 +109,10 @@ void UIGameForm::OnCheckGameProgress(const std::vector<int>& pieceIdList)
     TempData().FinishedPieceCount = finished;
 
     // The last move plays no effect: the completion sequence takes over from here.
-    if (finished >= m_iPuzzlePieceCount) return;
+    if (finished >= m_iPuzzlePieceCount) {
+        SaveGameCompletedState().Detach();
+        return;
+    }
 
     if (finished >= 3 && round >= 2 && !pieceIdList.empty() && data->NeedShowWellDone() && m_bIsHintTemplate &&
         m_wellDonePart) {

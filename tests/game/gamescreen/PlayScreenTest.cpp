@@ -249,9 +249,12 @@ TEST_F(PlayScreenTest, IdlenessPulsesTheHintButtonAndTextsFloatByFromTheFirstDra
 TEST_F(PlayScreenTest, SolveFinishesALargerBoardByPointerEvents)
 {
     UIGameForm& form = Enter(100);
+    int coins = GameEntry::DataManager->CoinCount();
     Run("solve");
     EXPECT_EQ(FinishedPieces(form), 100);
-    EXPECT_FLOAT_EQ(GameEntry::DataManager->CurrentLevelProgress()->Progress, 1.0f);
+    // The last piece ends the level: it is kept as finished and its 15 coins are paid at once.
+    EXPECT_FLOAT_EQ(GameEntry::DataManager->GetLevelProgress(kPicture), 1.0f);
+    EXPECT_EQ(GameEntry::DataManager->CoinCount(), coins + 15);
 }
 
 }  // namespace play_test

@@ -13,6 +13,7 @@
 #include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/TasksMgrComponent.h"
 
 namespace Tessary2 {
 
@@ -76,6 +77,7 @@ void UIGameFinishedForm::OnAddRewardCompleted()
 {
     if (m_bRewardCompleted) return;  // once an opening
     m_bRewardCompleted = true;
+    if (GameEntry::TaskMgr) GameEntry::TaskMgr->OnLevelUp();
     Close();
     if (m_delayCallCloseActionTimer) m_delayCallCloseActionTimer->Cancel();
     if (GameEntry::Timer)
