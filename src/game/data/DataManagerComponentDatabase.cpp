@@ -8,6 +8,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/notifications/BackgroundTasks.h"
 
 namespace Tessary2 {
 
@@ -28,6 +29,9 @@ LevelProgressStore& DataManagerComponent::LevelProgresses()
             if (GameEntry::Event) GameEntry::Event->Fire(this, UpdatePuzzleLevelsEventArgs::Acquire());
         };
         hooks.saveDifficulty = [this] { SaveGameDifficultyCacheInfo(); };
+        hooks.uploadPlayerData = [] {
+            if (auto* backup = TaskBackup::S()) backup->UploadPlayerBackupData();
+        };
         hooks.testSwitchOn = [] { return KWJni::IsTestOn("test"); };
     }
     return *m_levelProgresses;

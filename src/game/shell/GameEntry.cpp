@@ -28,6 +28,7 @@
 #include "game/cloudbackup/VLCloud.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
+#include "game/data/ReDownloadComponent.h"
 #include "game/data/SqlManager.h"
 #include "game/foundation/SpriteCollectionComponent.h"
 #include "game/foundation/TextureSetComponent.h"
@@ -135,6 +136,7 @@ void GameEntry::ClearHandles()
     SqlManager = nullptr;
     TaskManager = nullptr;
     SpriteCollection = nullptr;
+    ReDownload = nullptr;
     IAPMgr = nullptr;
     TaskMgr = nullptr;
     JigsawPuzzleGenerator = nullptr;
@@ -172,6 +174,7 @@ void GameEntry::InitCustomComponents()
     SqlManager = FindInScene<Tessary2::SqlManager>(*this);
     TaskManager = FindInScene<TaskManagerComponent>(*this);
     SpriteCollection = FindInScene<SpriteCollectionComponent>(*this);
+    ReDownload = FindInScene<ReDownloadComponent>(*this);
 }
 
 void GameEntry::InitPlatformComponents()

@@ -38,6 +38,7 @@ class TextureSetComponent;
 class TimerComponent;
 class SpriteCollectionComponent;
 class TasksMgrComponent;
+class ReDownloadComponent;
 class TaskManagerComponent;
 class SqlManager;
 class LevelDataComponent;
@@ -77,6 +78,8 @@ public:
     // The main page's popups.
     static inline TaskManagerComponent* TaskManager = nullptr;
     static inline SpriteCollectionComponent* SpriteCollection = nullptr;
+    // The background refresh of a first launch that ran without the resource server.
+    static inline ReDownloadComponent* ReDownload = nullptr;
     static inline IAPMgrComponent* IAPMgr = nullptr;
     // The notification and backup tasks (not the popups).
     static inline TasksMgrComponent* TaskMgr = nullptr;

@@ -9,6 +9,7 @@
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
+#include "game/data/ReDownloadComponent.h"
 #include "game/data/SettingMgr.h"
 #include "game/data/SqlManager.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
@@ -53,6 +54,7 @@ void RegisterShellComponents()
     ComponentRegistry::Register<TextureSetComponent>("TextureSetComponent");
     ComponentRegistry::Register<SpriteCollectionComponent>("SpriteCollectionComponent");
     ComponentRegistry::Register<SqlManager>("SqlManager");
+    ComponentRegistry::Register<ReDownloadComponent>("ReDownloadComponent");
     ComponentRegistry::Register<CrashReporter>("CrashReporter");
     ComponentRegistry::Register<RoGameConfig>("RoGameConfig");
 }

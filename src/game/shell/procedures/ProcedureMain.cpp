@@ -7,6 +7,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/LevelTempData.h"
+#include "game/data/ReDownloadComponent.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/menus/overlays/UISplashForm.h"
@@ -41,8 +42,16 @@ void ProcedureMain::OnEnter(ProcedureOwner& owner)
         ads.ShowBanner(kMainBannerPlacement);
     else
         ads.HideBanner();
-    // The first-launch resource refresh is never asked for here (the data says no first-launch
-    // connection), so it is not started.
+    // A first launch that ran without the resource server asks it again in the background, when
+    // the data allows a first-launch connection.
+    auto* data = GameEntry::DataManager;
+    if (data && data->AppLaunchCount() == 1 && GameEntry::Resource &&
+        GameEntry::Resource->RemoteVersionRequestFailed() && data->GetIsFirstLaunchAddConnection() &&
+        GameEntry::ReDownload) {
+        if (KWJni::IsTestOn("test")) KWJni::Toast("开始刷新资源列表");
+        GameEntry::ReDownload->SubscribeEvents();
+        GameEntry::ReDownload->StartReDownloadVersion();
+    }
     ads.SendQuery();
 }
 

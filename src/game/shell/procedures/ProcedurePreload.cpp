@@ -33,6 +33,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/TaskManagerComponent.h"
+#include "game/shell/procedures/ProcedureGame.h"
 #include "game/shell/procedures/ProcedureMain.h"
 
 namespace Tessary2 {
@@ -273,6 +274,30 @@ void ProcedureInitData::OnUpdate(ProcedureOwner& owner, float, float)
 {
     if (!m_bFinished) return;
     m_bFinished = false;
+    auto* data = GameEntry::DataManager;
+    auto* levels = GameEntry::LevelData;
+    bool newPlayer =
+        data && data->GetGuideStep() == 0 && data->TotalGameWinCount() == 0 && data->TotalGameLoseCount() == 0;
+    if (newPlayer && levels) {
+        data->LaunchSucceed = true;
+        levels->ProcessAllLevelResourceData(false);
+        if (auto level = levels->GetLevelDataFormName(FirstGuideLevelName)) {
+            // A new player starts in the first tutorial level, not on the main page.
+            levels->StartGetAdAttributionInfo();
+            auto& temp = data->CurLevelTempData();
+            temp.Reset();
+            temp.PuzzlePieceCount = ABTestMgr::S().AnyABTestVersionIsOn({"DailyBonus_1.3.0_B"}) ? 64 : 36;
+            temp.EntranceType = EnumEntranceType::Library;
+            temp.EntranceCategoryName.clear();
+            temp.IsEnteringGame = true;
+            temp.EnteringLevelName = level->PictureUniqueName;
+            temp.PuzzleGenerationProgress = 0;
+            temp.LevelGuideType = 1;
+            owner.SetData<std::shared_ptr<LevelData>>("LevelData", level);
+            ChangeState<ProcedureGenerateJigsawPuzzle>(owner);
+            return;
+        }
+    }
     owner.SetData<bool>("IsLaunch", true);
     ChangeState<ProcedureMain>(owner);
 }

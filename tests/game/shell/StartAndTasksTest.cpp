@@ -1,0 +1,230 @@
+// The start of the whole game and the background tasks, played through the driver: where a new
+// player lands, and which notifications a pause leaves with the device.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/io/File.h"
+#include "engine/io/JsonFile.h"
+#include "framework/ui/UIComponent.h"
+#include "game/analytics/RoPush.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/UIExtension.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/GameEntry.h"
+#include "game/shell/notifications/BackgroundTasks.h"
+#include "game/shell/procedures/ProcedurePreload.h"
+
+#include <cstdlib>
+#include <map>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+class WholeGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_dir = TestFolder("game-" + test);
+        std::filesystem::remove_all(m_dir);
+    }
+    void TearDown() override
+    {
+        Settle();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Pictures still loading come back before the game goes.
+    void Settle()
+    {
+        if (m_driver && !m_driver->Finished()) m_driver->RunSeconds(8);
+        m_driver.reset();
+    }
+
+    drive::Driver& Start(const std::string& date, bool pastTutorial)
+    {
+        drive::DriverOptions o;
+        o.app.dataDir = (m_dir / "data").string();
+        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.date = date;
+        m_driver = std::make_unique<drive::Driver>(o);
+        if (pastTutorial) m_driver->Execute("past-tutorial");
+        return *m_driver;
+    }
+
+    // The device's schedule: id -> entry (body, title, due in Unix seconds).
+    std::map<int, Json> Schedule() const
+    {
+        std::map<int, Json> out;
+        auto file = m_dir / "data" / "device" / "notifications.json";
+        if (!std::filesystem::exists(file)) return out;
+        JsonFile::Load(file).value.ForEachMember(
+            [&](const std::string& id, const Json& entry) { out[std::stoi(id)] = entry; });
+        return out;
+    }
+
+    // Runs until the play screen is open. The tutorial's own overlay is not part of the game yet,
+    // so its missing layout (and the failed opening it raises) is allowed here, and nothing else:
+    // frames run directly.
+    void UntilPlayScreen()
+    {
+        int exceptions = Log::ExceptionCount();
+        int missing = Log::MissingCount();
+        auto open = [] { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm); };
+        for (int frame = 0; frame < 60 * 60 && !open(); ++frame) m_driver->RunFrames(1);
+        m_driver->RunSeconds(1);
+        ASSERT_TRUE(open());
+        EXPECT_LE(Log::ExceptionCount(), exceptions + 1);
+        EXPECT_LE(Log::MissingCount(), missing + 1);
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<drive::Driver> m_driver;
+};
+
+double Unix(int year, int month, int day, int hour, int minute)
+{
+    return DateTime(year, month, day, hour, minute, 0, 0, DateTimeKind::Utc).ToUnixSeconds();
+}
+
+// Due in the evening window of that day: 20:50 and up to half an hour later.
+void ExpectEvening(const Json& entry, int year, int month, int day, const std::string& what)
+{
+    double due = entry.GetDouble("due");
+    EXPECT_GE(due, Unix(year, month, day, 20, 50) - 1) << what;
+    EXPECT_LE(due, Unix(year, month, day, 21, 20) + 1) << what;
+}
+
+std::string Body(const std::string& key) { return RoPush::FormatPushStr(Loc::Get(key)); }
+
+}  // namespace
+
+TEST_F(WholeGame, ANewPlayerStartsInTheFirstTutorialLevelAndAReturningOneOnTheMainPage)
+{
+    Start("2027-03-08T10:00:00", false);
+    UntilPlayScreen();
+    auto& temp = GameEntry::DataManager->CurLevelTempData();
+    ASSERT_TRUE(temp.PlayingLevelData);
+    EXPECT_EQ(temp.PlayingLevelData->PictureUniqueName, ProcedureInitData::FirstGuideLevelName);
+    EXPECT_EQ(temp.PuzzlePieceCount, 36);
+    EXPECT_EQ(temp.LevelGuideType, 1);
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIMainForm));
+    Settle();
+
+    // The same install, now as a player who has been through the tutorial.
+    std::filesystem::remove_all(m_dir);
+    auto& again = Start("2027-03-08T10:00:00", true);
+    again.Execute("until UIMainForm 30");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
+
+TEST(IdleReminder, IsMovedIntoTheDay)
+{
+    struct Case {
+        DateTime leftAt;
+        DateTime expected;
+    } cases[] = {
+        {DateTime(2027, 3, 8, 14, 5), DateTime(2027, 3, 8, 14, 5)},
+        {DateTime(2027, 3, 8, 20, 3), DateTime(2027, 3, 9, 8, 0)},
+        {DateTime(2027, 3, 8, 20, 0, 59), DateTime(2027, 3, 8, 20, 0, 59)},
+        {DateTime(2027, 3, 8, 7, 5), DateTime(2027, 3, 8, 8, 0)},
+        {DateTime(2027, 12, 31, 23, 30), DateTime(2028, 1, 1, 8, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TaskIdleNewPush::ConvertToSafeDateTime(c.leftAt), c.expected)
+            << c.leftAt.ToString("yyyy-MM-dd HH:mm:ss");
+}
+
+TEST_F(WholeGame, APausePlansTheNotificationsWithTheirIdsAndTimesAndAnAdsPausePlansNothing)
+{
+    // Monday 8 March 2027, the first day of a player past the tutorial.
+    auto& d = Start("2027-03-08T10:00:00", true);
+    d.Execute("until UIMainForm 30");
+    d.Execute("away 5");
+    auto first = Schedule();
+    std::vector<int> ids;
+    for (auto& [id, entry] : first) ids.push_back(id);
+    std::vector<int> expected{12100, 12330};
+    for (int i = 0; i < 10; ++i) expected.push_back(12440 + i);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected) << "midday, the first evening and ten weekdays; no weekend on the first day, no idle "
+                                "reminder outside a level";
+    ASSERT_TRUE(first.count(12100));
+    EXPECT_GE(first[12100].GetDouble("due"), Unix(2027, 3, 8, 11, 50) - 1);
+    EXPECT_LE(first[12100].GetDouble("due"), Unix(2027, 3, 8, 12, 30) + 1);
+    ExpectEvening(first[12330], 2027, 3, 8, "the first evening");
+    EXPECT_EQ(first[12330].GetString("body"), Body("Day1NightPush"));
+    // The weekdays after the first day, the weekend skipped: 9-12, 15-19 and 22 March.
+    int days[] = {9, 10, 11, 12, 15, 16, 17, 18, 19, 22};
+    for (int i = 0; i < 10; ++i) ExpectEvening(first[12440 + i], 2027, 3, days[i], "weekday " + std::to_string(i));
+
+    // After 11:50 an ad covers the game: its pause neither withdraws nor plans anything.
+    d.Execute("clock 2027-03-08T12:30:00");
+    KWJni::ShowInterstritialOnly("fullscreen_test");
+    d.RunSeconds(3);
+    EXPECT_FALSE(KWJni::IsPausedByApp()) << "the flag comes down once the game is back";
+    EXPECT_EQ(Schedule(), first);
+
+    // A week later as the game sees it: the player's own pause withdraws midday and the first
+    // evening, and plans four weekends; weekdays are compared by day of the year.
+    GameEntry::DataManager->SetFirstLoginDateTime(DateTime(2027, 3, 1));
+    d.Execute("away 5");
+    auto later = Schedule();
+    EXPECT_FALSE(later.count(12100)) << "too late for midday";
+    EXPECT_FALSE(later.count(12330));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(later.count(12440 + i)) << "weekday " << i << " lies before today";
+    int laterDays[] = {9, 10, 11, 12, 15};
+    for (int i = 5; i < 10; ++i)
+        ExpectEvening(later[12440 + i], 2027, 3, laterDays[i - 5], "weekday " + std::to_string(i));
+    for (int w = 0; w < 4; ++w) {
+        DateTime saturday = DateTime(2027, 3, 13).AddDays(7 * w);
+        DateTime sunday = DateTime(2027, 3, 14).AddDays(7 * w);
+        ExpectEvening(later[12550 + w], saturday.Year(), saturday.Month(), saturday.Day(), "Saturday");
+        ExpectEvening(later[12660 + w], sunday.Year(), sunday.Month(), sunday.Day(), "Sunday");
+        EXPECT_EQ(later[12550 + w].GetString("body"), Body("WeekendsPush" + std::to_string(w + 1)));
+        EXPECT_EQ(later[12660 + w].GetString("body"), Body("WeekendsPush" + std::to_string(4 - w)));
+    }
+}
+
+TEST_F(WholeGame, LeavingDuringALevelPlansTheIdleReminderOnceADayAndComingBackWithdrawsIt)
+{
+    // 19:58 plus five minutes is after 20:00.
+    auto& d = Start("2027-03-08T19:58:00", true);
+    d.Execute("until UIMainForm 30");
+    auto idlePlans = [&] {
+        std::vector<Json> out;
+        std::istringstream log(File::ReadText(m_dir / "data" / "device" / "calls.jsonl"));
+        for (std::string line; std::getline(log, line);) {
+            auto json = Json::TryParse(line);
+            if (json && json->GetString("method") == "setNotificationNew" &&
+                (*json)["args"][3].AsInt() == TaskIdleNewPush::PushId)
+                out.push_back((*json)["args"]);
+        }
+        return out;
+    };
+    d.Execute("away 5");
+    EXPECT_TRUE(idlePlans().empty()) << "outside a level";
+
+    // The level being played, as the play screen leaves it.
+    auto& temp = GameEntry::DataManager->CurLevelTempData();
+    temp.PlayingLevelData = GameEntry::LevelData->GetLevelDataFormName(ProcedureInitData::FirstGuideLevelName);
+    ASSERT_TRUE(temp.PlayingLevelData);
+    d.Execute("away 5");
+    auto plans = idlePlans();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0][0].AsString(), Body("DailyBackPush"));
+    double untilMorning = Unix(2027, 3, 9, 8, 0) - Unix(2027, 3, 8, 19, 58);
+    EXPECT_LE(plans[0][2].AsInt(), untilMorning);
+    EXPECT_GT(plans[0][2].AsInt(), untilMorning - 120) << "08:00 the next morning";
+    EXPECT_FALSE(Schedule().count(TaskIdleNewPush::PushId)) << "coming back withdraws it";
+    d.Execute("away 5");
+    EXPECT_EQ(idlePlans().size(), 1u) << "once a day";
+}
