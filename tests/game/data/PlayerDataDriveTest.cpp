@@ -43,6 +43,7 @@ drive::DriverOptions Options(const std::string& date)
 // procedure chain yet) gets the data components added to its scene.
 DataManagerComponent& Launched(drive::Driver& d)
 {
+    d.Execute("past-tutorial");
     auto launched = [] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; };
     for (int frame = 0; frame < 20 * 60 && !launched(); ++frame) d.RunFrames(1);
     if (!launched() && !GameEntry::DataManager) {

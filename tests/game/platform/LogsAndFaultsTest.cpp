@@ -122,6 +122,7 @@ TEST(LogsAndFaults, NoKeyOrTokenReachesAnyLog)
     });
 
     drive::Driver d(o);
+    d.Execute("past-tutorial");
     d.RunSeconds(3);  // the game's own start-up
     ASSERT_NE(Platform::NimboMessenger(), nullptr);
     auto* config = Framework::Get<ConfigComponent>();

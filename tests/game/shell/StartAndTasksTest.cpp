@@ -1,13 +1,13 @@
 // The start of the whole game and the background tasks, played through the driver: where a new
 // player lands, and which notifications a pause leaves with the device.
-#include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
+#include "WholeGame.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/RoPush.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
@@ -16,6 +16,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/TasksMgrComponent.h"
 #include "game/shell/notifications/BackgroundTasks.h"
 #include "game/shell/procedures/ProcedurePreload.h"
 
@@ -24,71 +25,9 @@
 
 using namespace tess;
 using namespace Tessary2;
+using Tessary2::test::WholeGame;
 
 namespace {
-
-class WholeGame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_dir = TestFolder("game-" + test);
-        std::filesystem::remove_all(m_dir);
-    }
-    void TearDown() override
-    {
-        Settle();
-        std::filesystem::remove_all(m_dir);
-    }
-
-    // Pictures still loading come back before the game goes.
-    void Settle()
-    {
-        if (m_driver && !m_driver->Finished()) m_driver->RunSeconds(8);
-        m_driver.reset();
-    }
-
-    drive::Driver& Start(const std::string& date, bool pastTutorial)
-    {
-        drive::DriverOptions o;
-        o.app.dataDir = (m_dir / "data").string();
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-            o.app.packageDir = (std::filesystem::path(build) / "package").string();
-        o.date = date;
-        m_driver = std::make_unique<drive::Driver>(o);
-        if (pastTutorial) m_driver->Execute("past-tutorial");
-        return *m_driver;
-    }
-
-    // The device's schedule: id -> entry (body, title, due in Unix seconds).
-    std::map<int, Json> Schedule() const
-    {
-        std::map<int, Json> out;
-        auto file = m_dir / "data" / "device" / "notifications.json";
-        if (!std::filesystem::exists(file)) return out;
-        JsonFile::Load(file).value.ForEachMember(
-            [&](const std::string& id, const Json& entry) { out[std::stoi(id)] = entry; });
-        return out;
-    }
-
-    // Runs until the play screen is open. The tutorial's own overlay is not part of the game yet,
-    // so its missing layout (and the failed opening it raises) is allowed here, and nothing else:
-    // frames run directly.
-    void UntilPlayScreen()
-    {
-        int exceptions = Log::ExceptionCount();
-        int missing = Log::MissingCount();
-        auto open = [] { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm); };
-        for (int frame = 0; frame < 60 * 60 && !open(); ++frame) m_driver->RunFrames(1);
-        m_driver->RunSeconds(1);
-        ASSERT_TRUE(open());
-        EXPECT_LE(Log::ExceptionCount(), exceptions + 1);
-        EXPECT_LE(Log::MissingCount(), missing + 1);
-    }
-
-    std::filesystem::path m_dir;
-    std::unique_ptr<drive::Driver> m_driver;
-};
 
 double Unix(int year, int month, int day, int hour, int minute)
 {
@@ -227,4 +166,51 @@ TEST_F(WholeGame, LeavingDuringALevelPlansTheIdleReminderOnceADayAndComingBackWi
     EXPECT_FALSE(Schedule().count(TaskIdleNewPush::PushId)) << "coming back withdraws it";
     d.Execute("away 5");
     EXPECT_EQ(idlePlans().size(), 1u) << "once a day";
+}
+
+TEST_F(WholeGame, TheBackupTaskUploadsAfterTheFirstAndEveryThirdWinAndDownloadsAfterTwoMoreWins)
+{
+    using CloudBackup::Runtime::CloudBackupMgr;
+    using CloudBackup::Runtime::EnumCloudBackupErrorCode;
+    for (bool backupOn : {true, false}) {
+        SCOPED_TRACE(backupOn ? "backups on" : "backups off, no account");
+        std::filesystem::remove_all(m_dir);
+        auto& d =
+            Start("2027-03-08T10:00:00", true, {}, backupOn ? "" : R"({"remoteSettings": {"CloudBackupOn": false}})");
+        d.Execute("until UIMainForm 30");
+        auto* cloud = CloudBackupMgr::Current();
+        ASSERT_TRUE(cloud);
+        // Without a bound account the manager answers every transfer at once.
+        int uploads = 0, downloads = 0;
+        int uploadId = cloud->UploadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++uploads; });
+        int downloadId = cloud->DownloadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++downloads; });
+        auto* data = GameEntry::DataManager;
+
+        std::vector<int> uploadedAt;
+        for (int wins = 1; wins <= 9; ++wins) {
+            int before = uploads;
+            data->SetTotalGameWinCount(wins);
+            GameEntry::TaskMgr->OnLevelUp();
+            if (uploads > before) uploadedAt.push_back(wins);
+        }
+        EXPECT_EQ(uploadedAt, backupOn ? std::vector<int>({1, 3, 6, 9}) : std::vector<int>());
+        int before = uploads;
+        GameEntry::TaskMgr->OnPurchaseSucceed();
+        data->UnlockSomething("things-fig", false, true);
+        data->UnlockSomething("things-fig", false, false);
+        EXPECT_EQ(uploads - before, backupOn ? 2 : 0) << "a purchase and an unlock that asks for it";
+
+        // Back on the main page: a download once the wins passed the last download's by two.
+        std::vector<int> downloadedAt;
+        for (int wins : {9, 10, 11}) {
+            int was = downloads;
+            data->SetTotalGameWinCount(wins);
+            GameEntry::TaskMgr->ShowBackToHomeNotification([] {});
+            if (downloads > was) downloadedAt.push_back(wins);
+        }
+        EXPECT_EQ(downloadedAt, backupOn ? std::vector<int>({9, 11}) : std::vector<int>());
+        cloud->UploadDataEvent.RemoveId(uploadId);
+        cloud->DownloadDataEvent.RemoveId(downloadId);
+        Settle();
+    }
 }
