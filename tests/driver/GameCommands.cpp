@@ -3,6 +3,8 @@
 #include "driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
 #include "framework/ui/UIComponent.h"
+#include "game/data/CatalogueRecords.h"
+#include "game/data/LevelDataComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
@@ -44,6 +46,22 @@ UserData SampleParams(Tessary2::EnumUIForm id)
             Loc::Get("NoConnection"), Loc::Get("GameName"), Loc::Get("Ok"), [] {}, Loc::Get("Cancel"), [] {});
     case EnumUIForm::UISmallDialogForm: return OpenSmallDialogFormParam::Create(3, Loc::Get("NoConnection"), true, {});
     case EnumUIForm::UIPauseForm: return OpenPauseFormParam::Create({});
+    case EnumUIForm::UIDailyBonusForm: return OpenDailyBonusFormParam::Create(false);
+    case EnumUIForm::UIDailyRewardsForm: return OpenDailyRewardFormParam::Create({});
+    case EnumUIForm::UIPostcardEventsForm:
+    case EnumUIForm::UIPostcardEventAwardForm: {
+        // The event running today, else the first one there is.
+        LevelDataComponent* catalogue = GameEntry::LevelData;
+        if (!catalogue) return {};
+        auto event = catalogue->GetOngoingPostcardEventsData();
+        tess::DateTime today = tess::DateTime::Today();
+        for (auto& e : catalogue->PostcardEventsDataList())
+            if (!event && e->StartDisplayDate <= today && today < e->EndDisplayDate) event = e;
+        if (!event) return {};
+        if (id == EnumUIForm::UIPostcardEventsForm) return OpenPostcardEventsFormParam::Create(nullptr, event);
+        if (event->PostcardDataList.empty()) return {};
+        return OpenPostcardEventsAwardFormParam::Create(event->PostcardDataList.front(), true);
+    }
     default: return {};
     }
 }

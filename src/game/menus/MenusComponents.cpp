@@ -8,11 +8,15 @@
 #include "game/menus/dialogs/UISmallForms.h"
 #include "game/menus/dialogs/UIUnlockForms.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
+#include "game/menus/guides/UIPlayLaterGuideFrom.h"
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/MainToggleButton.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/mypuzzles/UIMyPuzzles.h"
+#include "game/menus/postcard/UIPostcardAwards.h"
+#include "game/menus/postcard/UIPostcardEventsForm.h"
+#include "game/menus/rateus/UIRateUsForm.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UICollectionForm.h"
@@ -30,6 +34,17 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UICollectionCell>("UICollectionCell");
     ComponentRegistry::Register<UICollectionForm>("UICollectionForm");
     ComponentRegistry::Register<UISelectLevelForm>("UISelectLevelForm");
+    ComponentRegistry::Register<UIRateUsForm>("UIRateUsForm");
+    ComponentRegistry::Register<UIPlayLaterGuideFrom>("UIPlayLaterGuideFrom");
+    ComponentRegistry::Register<UIPostcardEventsForm>("UIPostcardEventsForm");
+    ComponentRegistry::Register<UIPostcardEventsCell>("UIPostcardEventsCell");
+    ComponentRegistry::Register<UIPostcardLevelItem>("UIPostcardLevelItem");
+    ComponentRegistry::Register<UIPostcardAwardsRoomForm>("UIPostcardAwardsRoomForm");
+    ComponentRegistry::Register<UIPostcardAwardsViewPart>("UIPostcardAwardsViewPart");
+    ComponentRegistry::Register<UIPostcardAwardCell>("UIPostcardAwardCell");
+    ComponentRegistry::Register<UIPostcardAwardItem>("UIPostcardAwardItem");
+    ComponentRegistry::Register<UIPostcardEventAwardForm>("UIPostcardEventAwardForm");
+    ComponentRegistry::Register<UIAwardRoomButton>("UIAwardRoomButton");
     ComponentRegistry::Register<UIUnlockLevelForm>("UIUnlockLevelForm");
     ComponentRegistry::Register<UIUnlockCollectionForm>("UIUnlockCollectionForm");
     ComponentRegistry::Register<UIInsufficientCoinsForm>("UIInsufficientCoinsForm");

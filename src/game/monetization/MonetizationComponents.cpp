@@ -3,6 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/monetization/AdFillChangeListener.h"
 #include "game/monetization/UIADBreakForm.h"
+#include "game/monetization/rewards/UIDailyBonusForm.h"
+#include "game/monetization/rewards/UIDailyRewardsForm.h"
 #include "game/monetization/rewards/UIFinishedHighRewardPart.h"
 #include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
 #include "game/monetization/rewards/UIFlyCoinForm.h"
@@ -16,6 +18,8 @@ void RegisterMonetizationComponents()
     ComponentRegistry::Register<UIADBreakForm>("UIADBreakForm");
     ComponentRegistry::Register<AdFillChangeListener>("AdFillChangeListener");
     ComponentRegistry::Register<UIFlyCoinForm>("UIFlyCoinForm");
+    ComponentRegistry::Register<UIDailyBonusForm>("UIDailyBonusForm");
+    ComponentRegistry::Register<UIDailyRewardsForm>("UIDailyRewardsForm");
     ComponentRegistry::Register<UIGameFinishedForm>("UIGameFinishedForm");
     ComponentRegistry::Register<UIFinishedNormalRewardPart>("UIFinishedNormalRewardPart");
     ComponentRegistry::Register<UIFinishedHighRewardPart>("UIFinishedHighRewardPart");

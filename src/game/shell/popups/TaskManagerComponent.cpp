@@ -3,9 +3,9 @@
 #include "engine/core/Error.h"
 #include "engine/scene/Node.h"
 #include "game/data/DailyBonus.h"
-#include "game/data/DailyChallengeData.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/popups/MainPageTasks.h"
 
 #include <algorithm>
 
@@ -56,7 +56,11 @@ template <class T> void TaskManagerComponent::AddBehaviour(const char* name)
 void TaskManagerComponent::InitTasks()
 {
     AddBehaviour<TaskMain>("TaskMain");
+    if (GameEntry::DataManager && GameEntry::DataManager->DailyBonusData().IsOpen())
+        AddBehaviour<TaskDailyBonus>("TaskDailyBonus");
+    AddBehaviour<TaskRateUs>("TaskRateUs");
     AddBehaviour<TaskDailyChallenge>("TaskDailyChallenge");
+    AddBehaviour<TaskPlayLaterGuide>("TaskPlayLaterGuide");
     if (GameEntry::DataManager && m_newDayHandler == 0)
         m_newDayHandler = GameEntry::DataManager->OnNewDayEvent.Add(*this, [this] { OnNewDay(); });
 }
@@ -106,21 +110,6 @@ void TaskManagerComponent::OnNewDay()
 void TaskManagerComponent::OnWatchVideo()
 {
     for (auto* b : m_taskBehaviours) b->OnWatchVideo();
-}
-
-void TaskDailyChallenge::OnNewDay()
-{
-    if (!GameEntry::DataManager) return;
-    GameEntry::DataManager->DailyChallenge().OnNewDay();
-    // The bonus state is reset here whether or not the bonus task exists.
-    GameEntry::DataManager->DailyBonusData().OnNewDay();
-}
-
-void TaskMain::OnStart()
-{
-    AddAsyncTaskHandler(
-        EnumTaskType::LaunchToProcedureMain,
-        AsyncTaskHandler([](tess::CancellationToken, tess::UserData) -> tess::Task<> { co_return; }, 1));
 }
 
 }  // namespace Tessary2

@@ -97,16 +97,4 @@ private:
     int m_newDayHandler = 0;
 };
 
-// The first place of the launch stream; it shows nothing.
-class TaskMain final : public BaseTaskBehaviour {
-protected:
-    void OnStart() override;
-};
-
-// The monthly trophy after a won challenge level, and the new day of the challenge and the bonus.
-class TaskDailyChallenge final : public BaseTaskBehaviour {
-public:
-    void OnNewDay() override;
-};
-
 }  // namespace Tessary2
