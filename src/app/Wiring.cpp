@@ -7,6 +7,7 @@
 #include "engine/io/Preferences.h"
 #include "framework/base/FrameworkSetup.h"
 #include "framework/base/GameFramework.h"
+#include "game/audio/AudioComponents.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/gamescreen/GameScreenComponents.h"
 #include "game/menus/MenusComponents.h"
@@ -47,6 +48,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     Tessary2::RegisterBoardComponents();
     Tessary2::RegisterMenusComponents();
     Tessary2::RegisterShellComponents();
+    Rizuvuvidi::AudioPlugin::Runtime::RegisterAudioComponents();
     FrameworkOptions framework{options.configFile, options.packageDir};
     // The game scene starts with the framework's components reading the package; the splash
     // scene, which the start and every restart build, loads it.

@@ -1,4 +1,5 @@
 // The commands that know the game's forms: `forms`, `until FORM [S]` and `open FORM`.
+#include "driver/AudioToolWindows.h"
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
@@ -88,7 +89,8 @@ CommandRegistrar until({"until", "until FORM [S]", 1, 2, [](Driver& d, const Scr
                             d.RunUntil([name] { return TakesInput(name); }, seconds, name);
                         }});
 
-CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver&, const ScriptLine& line) {
+CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver& d, const ScriptLine& line) {
+                           if (OpenAudioToolWindow(d, line.args[0])) return;
                            auto id = FormId(line.args[0]);
                            if (!id) Driver::Fail("no form " + line.args[0]);
                            if (!Tessary2::UIExtension::OpenUIForm(GameEntry::UI, *id, SampleParams(*id)))

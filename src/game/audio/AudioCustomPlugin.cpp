@@ -228,6 +228,7 @@ void AudioCustomPlugin::ResetForTests()
     s_uploadTimeout = 30;
     _audioGroups.clear();
     _playRecords.clear();
+    _playRecordLabels.clear();
     AudioPluginLogger::EnableLog = true;
 }
 

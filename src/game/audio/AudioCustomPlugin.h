@@ -14,6 +14,7 @@
 #include "engine/core/Task.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,8 @@ public:
     // A copy of the records of what was previewed, by asset name.
     static tsl::ordered_map<std::string, PlayRecordData> GetPlayRecords() { return _playRecords; }
     static void ClearPlayRecords();
+    // The description and name that the record of an asset path shows once it is played.
+    static void LabelPlayRecord(const std::string& soundAssetName, std::string desc, std::string name);
     // Adds a group of `sourceCount` sources, or gives the one of that name.
     static AudioSourceGroup& RegisterAudioGroup(const std::string& groupName, int sourceCount = 3);
     static AudioSourceGroup* GetAudioGroup(const std::string& groupName);
@@ -135,6 +138,7 @@ private:
 
     static inline tsl::ordered_map<std::string, std::unique_ptr<AudioSourceGroup>> _audioGroups;
     static inline tsl::ordered_map<std::string, PlayRecordData> _playRecords;
+    static inline std::map<std::string, std::pair<std::string, std::string>> _playRecordLabels;
     static inline double s_downloadTimeout = 10;
     static inline double s_uploadTimeout = 30;
 

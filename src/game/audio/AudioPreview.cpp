@@ -253,9 +253,16 @@ void AudioCustomPlugin::PlayClip(std::shared_ptr<AudioClip> clip, const std::str
         return;
     }
     group->Play(std::move(clip), playSoundParams, soundAssetName);
+    // One record per file played: the sound's description and name when the tool said which sound
+    // it was, else the group and the file's name.
     auto& record = _playRecords[soundAssetName];
-    record.Desc = soundGroupName;
-    record.Name = soundAssetName;
+    if (auto label = _playRecordLabels.find(soundAssetName); label != _playRecordLabels.end()) {
+        record.Desc = label->second.first;
+        record.Name = label->second.second;
+    } else {
+        record.Desc = soundGroupName;
+        record.Name = soundAssetName.substr(soundAssetName.rfind('/') + 1);
+    }
     ++record.Count;
 }
 
@@ -270,6 +277,11 @@ void AudioCustomPlugin::StopSound(const std::string& soundGroupName)
         return;
     }
     AudioPluginLogger::LogWarning("停止音效失败：找不到音效组 " + soundGroupName);
+}
+
+void AudioCustomPlugin::LabelPlayRecord(const std::string& soundAssetName, std::string desc, std::string name)
+{
+    _playRecordLabels[soundAssetName] = {std::move(desc), std::move(name)};
 }
 
 void AudioCustomPlugin::ClearPlayRecords()

@@ -1,4 +1,5 @@
 #include "CdnServer.h"
+#include "SoundFiles.h"
 
 #include "game/audio/AudioCustomPlugin.h"
 #include "game/audio/UIAudioCustomPlugin.h"
@@ -16,45 +17,12 @@
 using namespace Rizuvuvidi::AudioPlugin::Runtime;
 using tess::Json;
 using tess::test::CdnServer;
+using tess::test::Fixture;
+using tess::test::Wave;
 
 namespace {
 
 const std::string kRoot = "SoundProjects/Corvane1/TestDemo/Sound";
-
-// A mono 16-bit tone.
-std::string Wave(double seconds, int rate = 22050)
-{
-    const auto samples = static_cast<uint32_t>(seconds * rate);
-    const uint32_t dataSize = samples * 2;
-    std::string out;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
-    };
-    auto put16 = [&](uint16_t v) {
-        out.push_back(char(v));
-        out.push_back(char(v >> 8));
-    };
-    out += "RIFF";
-    put32(36 + dataSize);
-    out += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(uint32_t(rate));
-    put32(uint32_t(rate * 2));
-    put16(2);
-    put16(16);
-    out += "data";
-    put32(dataSize);
-    for (uint32_t i = 0; i < samples; ++i) put16(uint16_t((i % 50) < 25 ? 3000 : -3000));
-    return out;
-}
-
-std::string Fixture(const std::string& name)
-{
-    const char* source = std::getenv("TESSARY_SOURCE_DIR");
-    return tess::File::ReadText(std::filesystem::path(source ? source : ".") / "tests/fixtures/sound" / name);
-}
 
 class PreviewTest : public ::testing::Test {
 protected:

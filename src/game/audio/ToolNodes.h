@@ -1,0 +1,34 @@
+// Small helpers of the authoring tool's windows: rows cloned from templates and removed again,
+// children found by path.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <string>
+#include <string_view>
+
+namespace Rizuvuvidi::AudioPlugin::Runtime {
+
+// Children of `node` other than `keep`, from the last to the first, destroyed.
+void DestroyChildrenExcept(tess::Node* node, const tess::Node* keep);
+// A copy of `templ` under `parent`, shown, with its component of type T (added when missing).
+template <class T> T* CloneRow(const tess::Node* templ, tess::Node* parent);
+// The component T on the child at `path` of `node`, or null.
+template <class T> T* FindIn(const tess::Node& node, std::string_view path);
+std::string ToLower(std::string text);
+
+template <class T> T* CloneRow(const tess::Node* templ, tess::Node* parent)
+{
+    if (!templ || !parent) return nullptr;
+    tess::Node* copy = templ->CloneInto(*parent);
+    copy->SetActive(true);
+    return copy->GetOrAddComponent<T>();
+}
+
+template <class T> T* FindIn(const tess::Node& node, std::string_view path)
+{
+    tess::Node* child = node.Find(path);
+    return child ? child->GetComponent<T>() : nullptr;
+}
+
+}  // namespace Rizuvuvidi::AudioPlugin::Runtime
