@@ -5,6 +5,7 @@
 #include "game/foundation/UIAnimation.h"
 #include "game/foundation/widgets/ArrowsAnimEventHandler.h"
 #include "game/foundation/widgets/BaseButton.h"
+#include "game/foundation/widgets/EffectComponents.h"
 #include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/foundation/widgets/ScreenFitting.h"
 #include "game/foundation/widgets/ScrollSnapLoop.h"
@@ -35,6 +36,21 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<ScrollSnapLoop>("ScrollSnapLoop");
     ComponentRegistry::Register<ArrowsAnimEventHandler>("ArrowsAnimEventHandler");
     ComponentRegistry::Register<ScaleBg>("ScaleBg");
+    ComponentRegistry::Register<FadeAction>("FadeAction");
+    ComponentRegistry::Register<FlipAction>("FlipAction");
+    ComponentRegistry::Register<FrameAnimation>("FrameAnimation");
+    ComponentRegistry::Register<ImageAnimation>("ImageAnimation");
+    ComponentRegistry::Register<Move2d>("Move2d");
+    ComponentRegistry::Register<MoveLoop>("MoveLoop");
+    ComponentRegistry::Register<MoveLoopRect>("MoveLoopRect");
+    ComponentRegistry::Register<Rotate>("Rotate");
+    ComponentRegistry::Register<ScaleAction>("ScaleAction");
+    ComponentRegistry::Register<ArtText>("ArtText");
+    ComponentRegistry::Register<IconFlyLinerAni>("IconFlyLinerAni");
+    ComponentRegistry::Register<ShadeColor>("ShadeColor");
+    ComponentRegistry::Register<ScreenShake>("ScreenShake");
+    ComponentRegistry::Register<AnimatorCtr>("AnimatorCtr");
+    ComponentRegistry::Register<CameraFollow>("CameraFollow");
 }
 
 }  // namespace Tessary2
