@@ -160,6 +160,7 @@ void FileOperationWindow::Bind()
     m_scrollView = FindIn<tess::ScrollView>(node, "List");
     scrollContent = node.Find("List/Content");
     m_cellTemplate = node.Find("CellTemplate");
+    m_empty = node.Find("Empty");
     if (m_cellTemplate) m_cellTemplate->SetActive(false);
     if (btn_back) btn_back->onClick.Add(this, &FileOperationWindow::GoBack);
     if (btn_home) btn_home->onClick.Add(this, &FileOperationWindow::GoHome);
@@ -242,6 +243,7 @@ void FileOperationWindow::Render()
     if (scrollContent)
         for (size_t i = scrollContent->ChildCount(); i-- > 0;) scrollContent->Child(i)->Destroy();
     allCells.clear();
+    if (m_empty) m_empty->SetActive(currentDir && (!currentDir->children || currentDir->children->empty()));
     if (!currentDir || !currentDir->children) {
         AudioPluginLogger::LogWarning("Current directory has no children");
         return;

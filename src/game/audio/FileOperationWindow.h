@@ -6,9 +6,10 @@
 //
 // Children by name: "Back", "Home", "Select" (multi-select switch), "Save", "Close", "Search"
 // (buttons), "Save/Bg" (shown while nothing is picked), "Save/Label", "SearchInput", "Path" (the
-// breadcrumbs), "List" (a scroll view) with its content "List/Content", and the cell template
-// "CellTemplate", which lies outside the content. A cell's children: "File" with "File/Name",
-// "Folder" with "Folder/Name" and "Folder/Arrow", "Highlight", "Tick" and "TickBox".
+// breadcrumbs), "List" (a scroll view) with its content "List/Content", "Empty" (shown for an
+// empty folder) and the cell template "CellTemplate", which lies outside the content. A cell's
+// children: "File" with "File/Name", "Folder" with "Folder/Name" and "Folder/Arrow", "Highlight",
+// "Tick" and "TickBox".
 #pragma once
 
 #include "game/audio/SoundConfig.h"
@@ -131,6 +132,7 @@ private:
     tess::ScrollView* m_scrollView = nullptr;
     tess::Node* scrollContent = nullptr;
     tess::Node* m_cellTemplate = nullptr;
+    tess::Node* m_empty = nullptr;  // says so for a folder without entries
     bool m_bound = false;
 
     SoundConfigPtr m_currentSoundConfig;

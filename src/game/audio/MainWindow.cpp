@@ -108,6 +108,7 @@ void MainWindow::OnCreate()
     m_scrollContent = node.Find("List/Content");
     m_itemTemplate = node.Find("List/Content/SoundRow");
     m_searchInput = FindIn<tess::InputField>(node, "Search");
+    m_empty = node.Find("Empty");
 
     if (m_itemTemplate) m_itemTemplate->SetActive(false);
     if (m_groupButtonTemplate) m_groupButtonTemplate->SetActive(false);
@@ -166,13 +167,16 @@ void MainWindow::OnGroupButtonClick(const std::string& groupName)
 void MainWindow::RefreshList()
 {
     DestroyChildrenExcept(m_scrollContent, m_itemTemplate);
+    bool listed = false;
     for (const auto& [id, sound] : *m_currentConfigs) {
         if (!sound) continue;
         if (!m_searchKeyword.empty() && !FuzzyMatch(sound->Name.value_or(""), m_searchKeyword) &&
             !FuzzyMatch(sound->Desc.value_or(""), m_searchKeyword))
             continue;
         if (auto* cell = CloneRow<SoundItemCell>(m_itemTemplate, m_scrollContent)) cell->SetData(sound);
+        listed = true;
     }
+    if (m_empty) m_empty->SetActive(!listed);
 }
 
 void MainWindow::OnSearchValueChanged(const std::string& text)
@@ -194,7 +198,11 @@ void MainWindow::RefreshCurrentGroup()
     RefreshList();
 }
 
-void MainWindow::ClearAllItems() { DestroyChildrenExcept(m_scrollContent, m_itemTemplate); }
+void MainWindow::ClearAllItems()
+{
+    DestroyChildrenExcept(m_scrollContent, m_itemTemplate);
+    if (m_empty) m_empty->SetActive(false);
+}
 
 void MainWindow::ScrollToTop()
 {

@@ -4,7 +4,8 @@
 //
 // Children by name: "Close", "OpenPFolder", "OpenRecently" (buttons), "Groups" (the group
 // buttons' parent) with the template "Groups/GroupButton", "List" (a scroll view) with its content
-// "List/Content" and the row template "List/Content/SoundRow", and "Search" (an input field).
+// "List/Content" and the row template "List/Content/SoundRow", "Search" (an input field) and
+// "Empty", shown while no row is.
 #pragma once
 
 #include "game/audio/SoundConfig.h"
@@ -116,6 +117,7 @@ private:
     tess::Node* m_scrollContent = nullptr;
     tess::Node* m_itemTemplate = nullptr;
     tess::InputField* m_searchInput = nullptr;
+    tess::Node* m_empty = nullptr;  // says so when no sound is listed
 
     std::string m_currentGroup = "GameSound";
     std::shared_ptr<SoundConfigMap> m_currentConfigs = std::make_shared<SoundConfigMap>();
