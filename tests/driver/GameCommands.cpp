@@ -4,8 +4,10 @@
 #include "driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
 #include "framework/ui/UIComponent.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/CatalogueRecords.h"
 #include "game/data/LevelDataComponent.h"
+#include "game/data/PlayerBackupData.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
@@ -62,6 +64,18 @@ UserData SampleParams(Tessary2::EnumUIForm id)
         if (id == EnumUIForm::UIPostcardEventsForm) return OpenPostcardEventsFormParam::Create(nullptr, event);
         if (event->PostcardDataList.empty()) return {};
         return OpenPostcardEventsAwardFormParam::Create(event->PostcardDataList.front(), true);
+    }
+    case EnumUIForm::UISurveyAgeForm: return OpenSurveyAgeFormParam::Create(1, {});
+    case EnumUIForm::UIChoosePlayerDataForm: {
+        // This device's snapshot against a richer one in the cloud.
+        auto* cloud = CloudBackup::Runtime::CloudBackupMgr::Instance();
+        auto local = cloud->GetLocalPlayerCacheData();
+        if (!local) return {};
+        auto newer = std::make_shared<CloudBackup::Runtime::PlayerBackupData>(*local);
+        newer->BackupValues["CoinCacheKey"] = tess::Json(480);
+        newer->BackupValues["AllLevelProgressKeyNewNew"] =
+            tess::Json("lake-boats_1_100_1800000000&red-flower_1_36_1800000100&spaniels_0.5_64_1800000200");
+        return OpenChoosePlayerDataFormParam::Create(local, newer, [](bool) {});
     }
     default: return {};
     }

@@ -13,6 +13,7 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
+#include "game/menus/overlays/UISplashForm.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
@@ -38,13 +39,27 @@ bool YRMCloudBackupCustomLogicHelper::IsSyncAvailable(const std::string& cloudVe
     return ConvertBuildVersionStringToNumber(currentVersion) >= ConvertBuildVersionStringToNumber(cloudVersion);
 }
 
+namespace {
+// The player sees the still splash instead of a screen coming apart.
+void FreezeSplash()
+{
+    if (UISplashForm* splash = GameEntry::BuiltinData ? GameEntry::BuiltinData->GetUISplashForm() : nullptr)
+        splash->ShowBackGround(false);
+}
+}  // namespace
+
 void YRMCloudBackupCustomLogicHelper::RestartApp()
 {
+    FreezeSplash();
     // The restart starts over from the splash scene.
     tess::Framework::Shutdown(tess::ShutdownType::Restart);
 }
 
-void YRMCloudBackupCustomLogicHelper::QuitApp() { tess::Framework::Shutdown(tess::ShutdownType::Quit); }
+void YRMCloudBackupCustomLogicHelper::QuitApp()
+{
+    FreezeSplash();
+    tess::Framework::Shutdown(tess::ShutdownType::Quit);
+}
 
 void YRMCloudBackupCustomLogicHelper::ArchiveLocalPlayerData()
 {
@@ -99,13 +114,8 @@ void YRMCloudBackupUIHelper::ShowDialogUI(EnumActionType actionType, EnumCloudBa
 
 void YRMCloudBackupUIHelper::ShowLoadingBoxUI(EnumActionType, bool isShow)
 {
-    // While a request is out the player waits behind the input blocker.
-    auto* builtin = GameEntry::BuiltinData;
-    if (!builtin) return;
-    if (isShow)
-        builtin->BlockEvents(0);
-    else
-        builtin->UnblockEvents();
+    // While a request is out the player waits behind the loading box, which takes every touch.
+    if (auto* builtin = GameEntry::BuiltinData) builtin->ShowLoadingBox(isShow);
 }
 
 // -- the scene's cloud-backup object --

@@ -1,10 +1,13 @@
 #include "game/menus/MenusComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/menus/account/UIAccountForms.h"
+#include "game/menus/account/UIChoosePlayerDataForm.h"
 #include "game/menus/categories/UICategories.h"
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
+#include "game/menus/debug/UIDebugForm.h"
 #include "game/menus/dialogs/UISmallForms.h"
 #include "game/menus/dialogs/UIUnlockForms.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
@@ -18,6 +21,9 @@
 #include "game/menus/postcard/UIPostcardEventsForm.h"
 #include "game/menus/rateus/UIRateUsForm.h"
 #include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/settings/UILanguageForm.h"
+#include "game/menus/settings/UISettingForm.h"
+#include "game/menus/settings/UIStatisticsForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UICollectionForm.h"
 #include "game/menus/tiles/UILevelCell.h"
@@ -85,6 +91,21 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UILibraryBannerCollectionItem>("UILibraryBannerCollectionItem");
     ComponentRegistry::Register<UILibraryBannerOfflineItem>("UILibraryBannerOfflineItem");
     ComponentRegistry::Register<UILibraryBannerPostcardEventsItem>("UILibraryBannerPostcardEventsItem");
+    ComponentRegistry::Register<UISettingForm>("UISettingForm");
+    ComponentRegistry::Register<UILanguageForm>("UILanguageForm");
+    ComponentRegistry::Register<UILanguageCell>("UILanguageCell");
+    ComponentRegistry::Register<UILanguageTitleCell>("UILanguageTitleCell");
+    ComponentRegistry::Register<UIStatisticsForm>("UIStatisticsForm");
+    ComponentRegistry::Register<UISurveyAgeForm>("UISurveyAgeForm");
+    ComponentRegistry::Register<UISocialForm>("UISocialForm");
+    ComponentRegistry::Register<UIDeleteAccountForm>("UIDeleteAccountForm");
+    ComponentRegistry::Register<UIDeleteAccountStep1Part>("UIDeleteAccountStep1Part");
+    ComponentRegistry::Register<UIDeleteAccountStep2Part>("UIDeleteAccountStep2Part");
+    ComponentRegistry::Register<UIDeleteAccountStep3Part>("UIDeleteAccountStep3Part");
+    ComponentRegistry::Register<UIAccountDeletingForm>("UIAccountDeletingForm");
+    ComponentRegistry::Register<UIChoosePlayerDataForm>("UIChoosePlayerDataForm");
+    ComponentRegistry::Register<UIPlayerDataPart>("UIPlayerDataPart");
+    ComponentRegistry::Register<UIDebugForm>("UIDebugForm");
 }
 
 }  // namespace Tessary2

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "framework/config/ConfigComponent.h"
+#include "game/menus/debug/UIDebugForm.h"
 #include "game/menus/overlays/UISplashForm.h"
 #include "game/menus/overlays/UIUpdateResourceForm.h"
 
@@ -65,6 +66,7 @@ void BuildInfoAsset::Read(const tess::ConfigComponent& config)
     InternalGameVersion = config.GetInt("BuildInfo.InternalGameVersion", InternalGameVersion);
     InternalResourceVersion = config.GetInt("BuildInfo.InternalResourceVersion", InternalResourceVersion);
     ServerType = static_cast<enum ServerType>(config.GetInt("BuildInfo.ServerType", static_cast<int>(ServerType)));
+    if (s_serverTypeOverride) ServerType = *s_serverTypeOverride;
     if (config.HasConfig("BuildInfo.CheckVersionUrl")) CheckVersionUrl = config.GetStrings("BuildInfo.CheckVersionUrl");
     if (config.HasConfig("BuildInfo.CheckVersionTestUrl"))
         CheckVersionTestUrl = config.GetStrings("BuildInfo.CheckVersionTestUrl");
@@ -136,6 +138,8 @@ bool BuiltinDataComponent::IsPackedDataTable(const std::string& name) const
 }
 
 UISplashForm* BuiltinDataComponent::GetUISplashForm() const { return FindInScene<UISplashForm>(*this); }
+
+UIDebugForm* BuiltinDataComponent::GetUIDebugForm() const { return FindInScene<UIDebugForm>(*this); }
 
 UIUpdateResourceForm* BuiltinDataComponent::UpdateResourceFormTemplate() const
 {

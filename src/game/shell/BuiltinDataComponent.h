@@ -10,6 +10,7 @@
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct BuildInfoAsset {
 
     void Read(const tess::ConfigComponent& config);
 
+    // A server type chosen at run time; it outlives the restart that follows the choice.
+    static inline std::optional<enum ServerType> s_serverTypeOverride;
+
 private:
     std::vector<std::string> m_checkVersionUrl;
 };
@@ -77,6 +81,8 @@ public:
     // Found in the scene; null when the scene has none.
     UISplashForm* GetUISplashForm() const;
     UIUpdateResourceForm* UpdateResourceFormTemplate() const;
+    // The developer panel, inactive until test mode turns it on.
+    UIDebugForm* GetUIDebugForm() const;
     tess::Node* LoadingBoxForm() const;
 
     bool SetAttribute(const std::string& name, const std::string& value) override;

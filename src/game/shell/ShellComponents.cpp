@@ -6,7 +6,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/analytics/CrashReporter.h"
 #include "game/analytics/RoAppConfig.h"
-#include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/cloudbackup/YRMCloudBackupHelpers.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/ReDownloadComponent.h"
@@ -66,10 +66,7 @@ void BuildGameScene(tess::Node& root)
     YRMCloudBackupSettingHelper::RegisterType();
     // The cloud-backup manager and its player store come first: the data manager reads the store
     // from its first hook on. Both are made anew with every game scene.
-    tess::Node* cloud = root.CreateChild("CloudBackupMgr");
-    auto* settings = cloud->CreateChild("SettingMgr")->AddComponent<CloudBackup::Runtime::SettingMgr>();
-    settings->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
-    cloud->AddComponent<CloudBackup::Runtime::CloudBackupMgr>()->m_settingMgr = settings;
+    AddCloudBackup(root);
     tess::Layout::Instantiate(root, "scenes/Game.xml");
     AddGameProcedures();
 }

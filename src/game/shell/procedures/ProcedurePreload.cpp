@@ -242,7 +242,14 @@ void ProcedureSyncCloudBackup::OnDownloadData(int code)
         m_waitingForPlayer = true;
         return;
     }
-    // A deleted account's data goes with it; the wipe and restart belong to the account screens.
+    if (code == kAccountDeleted) {
+        // The account's data goes with it: wipe, put back what was archived while still bound,
+        // and start over.
+        if (auto* cloud = CloudBackupMgr::Current()) {
+            cloud->DeleteCachesAndRestartApp(true, cloud->IsSyncActive(), true);
+            return;
+        }
+    }
     m_bIsSyncCloudBackupFinished = true;
 }
 
