@@ -136,7 +136,8 @@ private:
                                       std::shared_ptr<SoundConfigCollection> groups);
     static std::optional<std::string> ReadResource(const std::string& name);
 
-    static inline tsl::ordered_map<std::string, std::unique_ptr<AudioSourceGroup>> _audioGroups;
+    // Never destroyed: its sources hold clips of the mixer, which may be gone first at exit.
+    static inline auto& _audioGroups = *new tsl::ordered_map<std::string, std::unique_ptr<AudioSourceGroup>>();
     static inline tsl::ordered_map<std::string, PlayRecordData> _playRecords;
     static inline std::map<std::string, std::pair<std::string, std::string>> _playRecordLabels;
     static inline double s_downloadTimeout = 10;
