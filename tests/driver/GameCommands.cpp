@@ -39,6 +39,16 @@ bool TakesInput(const std::string& name)
     return !vexo || !vexo->CachedCanvas() || vexo->CachedCanvas()->RaycastEnabled();
 }
 
+// A picture of the catalogue, for the forms that show a finished one.
+std::shared_ptr<Tessary2::LevelData> SampleLevel()
+{
+    if (!GameEntry::LevelData) return nullptr;
+    if (!GameEntry::LevelData->LibraryUpdatedLevelList().empty())
+        return GameEntry::LevelData->LibraryUpdatedLevelList().front();
+    const auto& daily = GameEntry::LevelData->DailyPuzzlesMap();
+    return daily.empty() ? nullptr : daily.begin()->second;
+}
+
 // What a player would see in each dialog, when a script opens it by itself.
 UserData SampleParams(Tessary2::EnumUIForm id)
 {
@@ -76,6 +86,15 @@ UserData SampleParams(Tessary2::EnumUIForm id)
         newer->BackupValues["AllLevelProgressKeyNewNew"] =
             tess::Json("lake-boats_1_100_1800000000&red-flower_1_36_1800000100&spaniels_0.5_64_1800000200");
         return OpenChoosePlayerDataFormParam::Create(local, newer, [](bool) {});
+    }
+    case EnumUIForm::UIRemoveWatermarkForm: return OpenRemoveWatermarkParam::Create(SampleLevel(), {});
+    case EnumUIForm::UIRetryLevelForm:
+    case EnumUIForm::UIRetryLevelBForm: return OpenRetryLevelFormParam::Create(SampleLevel(), {});
+    case EnumUIForm::UIGetRewardsForm: {
+        glm::vec3 counter(940, 1840, 0);
+        return OpenGetRewardsFormParam::Create(
+            {std::make_shared<GetRewardData>(EnumRewardType::Coin, 50, counter, nullptr),
+             std::make_shared<GetRewardData>(EnumRewardType::Hint, 2, glm::vec3(990, 1700, 0), nullptr)});
     }
     default: return {};
     }

@@ -85,6 +85,9 @@ void AddSharing(DesktopDevice& d)
     auto has = [](DesktopDevice& dev, const NativeArgs&) { return NativeValue(!Denied(dev)); };
     d.Add(kPermissions, "hasPermission", 1, has);
     d.Add(kBridge, "hasPermission", 1, has);
+    d.Add(kPermissions, "shouldRequestPermission", 1, [](DesktopDevice& dev, const NativeArgs&) {
+        return NativeValue(!dev.Config().Failure("album.deniedForever").has_value());
+    });
     d.Add(kPermissions, "requestPermissions", 1, [](DesktopDevice& dev, const NativeArgs& a) {
         DesktopDevice* device = &dev;
         std::string name = a[0].AsText();

@@ -30,7 +30,18 @@ bool AxisAligned(const Corners& c)
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer) {}
+namespace {
+SceneRenderer* s_current = nullptr;
+}  // namespace
+
+SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer) { s_current = this; }
+
+SceneRenderer::~SceneRenderer()
+{
+    if (s_current == this) s_current = nullptr;
+}
+
+SceneRenderer* SceneRenderer::Current() { return s_current; }
 
 void SceneRenderer::SetPixelScale(float scale)
 {

@@ -19,6 +19,13 @@ class Graphic;
 class SceneRenderer {
 public:
     explicit SceneRenderer(Renderer& renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // The one made last and still alive: what the game draws with, and so what may render a
+    // subtree off screen for it. Null where nothing draws.
+    static SceneRenderer* Current();
 
     // Pixels per canvas unit of what is drawn; text is rendered at that scale to stay sharp.
     void SetPixelScale(float scale);

@@ -275,6 +275,16 @@ int DataManagerComponent::GetRewardFormPieceCount(int pieceCount) const
     return 0;
 }
 
+const std::vector<int>& DataManagerComponent::PuzzlePieceCountRewardMapKeys()
+{
+    static const std::vector<int> keys = [] {
+        std::vector<int> out;
+        for (auto [pieces, coins] : kPieceCountCoins) out.push_back(pieces);
+        return out;
+    }();
+    return keys;
+}
+
 // -- flags --
 
 bool DataManagerComponent::HasZoomInGuidancePlayed() const { return ReadBool(kZoomGuidancePlayed); }

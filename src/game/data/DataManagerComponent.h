@@ -90,6 +90,8 @@ public:
     void RefreshDisplayingHintCount();
     // Coins of the finish reward for a piece count; 0 for a count without one.
     int GetRewardFormPieceCount(int pieceCount) const;
+    // The piece counts of the finish reward, in their order (36, 64, 100, 144, 225, 400).
+    static const std::vector<int>& PuzzlePieceCountRewardMapKeys();
 
     // -- flags --
     bool HasZoomInGuidancePlayed() const;

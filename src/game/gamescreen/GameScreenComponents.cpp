@@ -3,12 +3,17 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/UIWellDonePart.h"
+#include "game/gamescreen/completion/ShareComponent.h"
 #include "game/gamescreen/completion/UIChooseNextLevelItem.h"
 #include "game/gamescreen/completion/UIGameCompletePart.h"
+#include "game/gamescreen/completion/UIRemoveWatermarkForm.h"
+#include "game/gamescreen/completion/UIRetryLevelForms.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/JigsawPuzzleDragCorrector.h"
 #include "game/gamescreen/effects/PuzzleStageAnimObj.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
+#include "game/gamescreen/guides/UIGuideTips.h"
 #include "game/menus/widgets/ScaleYoyo.h"
 #include "game/menus/widgets/UIFrameImage.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -32,6 +37,17 @@ void RegisterGameScreenComponents()
     ComponentRegistry::Register<UIFrameImage>("UIFrameImage");
     ComponentRegistry::Register<ScaleYoyo>("ScaleYoyo");
     ComponentRegistry::Register<ZoomUI>("ZoomUI");
+    ComponentRegistry::Register<ShareComponent>("ShareComponent");
+    ComponentRegistry::Register<UIRemoveWatermarkForm>("UIRemoveWatermarkForm");
+    ComponentRegistry::Register<UISavedForm>("UISavedForm");
+    ComponentRegistry::Register<UIRetryLevelForm>("UIRetryLevelForm");
+    ComponentRegistry::Register<UIRetryLevelBForm>("UIRetryLevelBForm");
+    ComponentRegistry::Register<UIGuideTipsForm>("UIGuideTipsForm");
+    ComponentRegistry::Register<UIGuideTipsBForm>("UIGuideTipsBForm");
+    ComponentRegistry::Register<UIGuideZoomPart>("UIGuideZoomPart");
+    ComponentRegistry::Register<UIBonusGuideStep1From>("UIBonusGuideStep1From");
+    ComponentRegistry::Register<UIBonusGuideStep2From>("UIBonusGuideStep2From");
+    ComponentRegistry::Register<UIWellDonePart>("UIWellDonePart");
 }
 
 }  // namespace Tessary2

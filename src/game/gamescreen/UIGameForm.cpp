@@ -35,6 +35,7 @@
 #include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
+#include "game/gamescreen/guides/UIGuideTips.h"
 #include "game/monetization/ADMgr.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NimboSystem.h"
@@ -162,6 +163,9 @@ void UIGameForm::OnInit(const tess::UserData& userData)
     m_buttonHint->onClick.Add(*this, [this] { OnClickHint().Detach(); });
     m_buttonShowTexture->onClick.Add(*this, [this] { OnClickShowTexture().Detach(); });
     m_buttonSelectBg->onClick.Add(*this, [this] { OnClickSelectBg().Detach(); });
+    BindRewardChest();
+    BindShareButtons();
+    BindGuidesAndBanner();
 
     m_puzzleActionAreaPart->SetSelectionPart(m_uiPuzzlePieceSelectionPart);
     m_uiPuzzlePieceSelectionPart->SetActionAreaPart(m_puzzleActionAreaPart);
@@ -245,6 +249,8 @@ void UIGameForm::SubscribeEvents()
     Subscribe(ShowGetHintAnimEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::OnShowGetHintAnimEvent));
     Subscribe(PlayClusterEffectEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::PlayClusterEffect));
     Subscribe(SkipGameGuideEventArgs::EventId(), tess::EventHandler(this, &UIGameForm::OnSkipGameGuideEvent));
+    Subscribe(ShowPlayingRewardSkeletonAnimEventArgs::EventId(),
+              tess::EventHandler(this, &UIGameForm::OnShowPlayingRewardSkeletonAnim));
 }
 
 void UIGameForm::ReadEffectPermissions()
@@ -385,7 +391,10 @@ tess::Task<> UIGameForm::OpenGuideTipsFormAsync()
     co_await UIExtension::WaitUIFormClose(GameEntry::UI, EnumUIForm::UIGuideTipsBForm);
 }
 
-void UIGameForm::OnGuideZoomIn(glm::vec3) {}
+void UIGameForm::OnGuideZoomIn(glm::vec3 worldPosition)
+{
+    if (m_guideZoomPart) m_guideZoomPart->ShowGuideZoomIn(worldPosition);
+}
 
 // -- toolbar --
 
@@ -543,6 +552,7 @@ void UIGameForm::ResetUI()
     m_selectBackgroundPart->Show(false);
     m_completePart->ResetUI();
     m_hintAnimObjMask->SetActive(false);
+    if (m_guideZoomPart) m_guideZoomPart->ResetUI();
     CancelLoadLevelTextureCancellationToken();
     m_uiPuzzlePieceSelectionPart->ResetUI();
     m_puzzleActionAreaPart->ResetUI();
@@ -551,6 +561,8 @@ void UIGameForm::ResetUI()
     m_imageShare->SetRaycastTarget(true);
     m_imageSave->SetRaycastTarget(true);
     m_bIsBlockSaveAndShare = false;
+    // A level started in place may be saved as any other.
+    m_bIsTextureSaved = false;
     ResetProgressMilestones();
     CancelPlayThumbsUpAnim();
     CancelPlayingStageAnim();
@@ -581,6 +593,7 @@ void UIGameForm::OnClose(bool isShutdown, const tess::UserData& userData)
     UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISmallDialogForm);
     if (const auto* anim = userData.ValueAs<AnimType>()) m_closeAnimType = *anim;
     ADMgr::S().CleanQueryADIDAskResult(108);
+    UnsubscribeShareResult();
     if (auto* monitor = VL::AppMonitor::S()) monitor->ExitGame();
     VexoFormEx::OnClose(isShutdown, userData);
 }
@@ -595,6 +608,7 @@ void UIGameForm::OnDestroy()
 {
     VexoFormEx::OnDestroy();
     CancelLoadLevelTextureCancellationToken();
+    UnsubscribeShareResult();
 }
 
 void UIGameForm::OnQuit()

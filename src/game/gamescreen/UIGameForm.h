@@ -36,6 +36,7 @@ class KeyframePlayer;
 class Node;
 class ParticleSystem;
 class Text;
+class Texture;
 struct Sprite;
 }  // namespace tess
 
@@ -144,10 +145,22 @@ public:
     void PlayPlayingRewardSkeletonAnim(glm::vec3 start, glm::vec3 startScale);
     void OnClickPlayingReward();
     void OnVideoDismissPlayingReward(bool result, int adType);
+    // The bend of the box's flight: below the straight line when it is wider than tall, to its
+    // right otherwise, by half its length.
+    static glm::vec3 PlayingRewardControlPoint(glm::vec3 start, glm::vec3 end);
 
     // -- sharing and saving (UIGameFormShare.cpp) --
     void OnClickShare();
     void OnClickSave();
+    // The watermark form's answers; the flag is whether the watermark was removed.
+    void OnShareTextureToOther(std::shared_ptr<tess::Texture> texture, std::shared_ptr<tess::Texture> outlineTexture,
+                               bool isShowWatermark);
+    void OnSaveTextureToAlbum(std::shared_ptr<tess::Texture> texture, std::shared_ptr<tess::Texture> outlineTexture,
+                              bool isShowWatermark);
+    void OnShareResultEvent(bool completed);
+    tess::Task<> UnblockSaveAndShare();
+    bool IsTextureSaved() const { return m_bIsTextureSaved; }
+    bool IsBlockSaveAndShare() const { return m_bIsBlockSaveAndShare; }
 
     // Pieces per group hint, by piece count.
     const std::map<int, int>& HintCountMap() const { return m_hintCountMap; }
@@ -186,6 +199,13 @@ private:
     void SubscribeEvents();
     void RunIdleHintPulse();
     bool IsPieceLoose(int pieceId) const;
+    void BindRewardChest();
+    void OnPlayingRewardLanded();
+    void BindShareButtons();
+    bool IsSaveAndShareIdle() const;
+    void UnsubscribeShareResult();
+    void BindGuidesAndBanner();
+    void ShowWellDone();
 
     // -- scene references, bound by name from the layout --
     tess::Button* m_exitGameBtn = nullptr;

@@ -117,6 +117,7 @@ void UIGameForm::OnCheckGameProgress(const std::vector<int>& pieceIdList)
     if (finished >= 3 && round >= 2 && !pieceIdList.empty() && data->NeedShowWellDone() && m_bIsHintTemplate &&
         m_wellDonePart) {
         data->SetNeedShowWellDone(false);
+        ShowWellDone();
     }
 
     if (m_iLevelGuideType == 1) return;

@@ -9,6 +9,8 @@
 #include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
 #include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/monetization/rewards/UIGameFinishedForm.h"
+#include "game/monetization/rewards/UIGamePlayingRewardForm.h"
+#include "game/monetization/rewards/UIGetRewardsForm.h"
 
 namespace Tessary2 {
 
@@ -23,6 +25,8 @@ void RegisterMonetizationComponents()
     ComponentRegistry::Register<UIGameFinishedForm>("UIGameFinishedForm");
     ComponentRegistry::Register<UIFinishedNormalRewardPart>("UIFinishedNormalRewardPart");
     ComponentRegistry::Register<UIFinishedHighRewardPart>("UIFinishedHighRewardPart");
+    ComponentRegistry::Register<UIGamePlayingRewardForm>("UIGamePlayingRewardForm");
+    ComponentRegistry::Register<UIGetRewardsForm>("UIGetRewardsForm");
 }
 
 }  // namespace Tessary2

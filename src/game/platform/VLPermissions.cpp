@@ -7,6 +7,7 @@ namespace {
 using NM = NativeMethod;
 constexpr std::string_view kPermissions = "com.nimbo.velmo.Permissions";
 const NM kHasPermission{kPermissions, "hasPermission", "s"};
+const NM kShouldRequestPermission{kPermissions, "shouldRequestPermission", "s"};
 const NM kRequestPermissions{kPermissions, "requestPermissions", "s"};
 const NM kGoSettings{kPermissions, "goSettings", ""};
 }  // namespace
@@ -17,7 +18,13 @@ bool VLPermissions::HasPermission(const NullableText& permission)
     return kHasPermission(permission).AsBool();
 }
 
-bool VLPermissions::ShouldRequestPermission(const NullableText& permission) { return permission != UserTrackingUsage; }
+// The platform knows when the player refused for good: asking again would show nothing, so the
+// game sends the player to the settings instead.
+bool VLPermissions::ShouldRequestPermission(const NullableText& permission)
+{
+    if (permission == UserTrackingUsage) return false;
+    return kShouldRequestPermission(permission).AsBool();
+}
 
 void VLPermissions::RequestPermissions(const NullableText& permissions)
 {

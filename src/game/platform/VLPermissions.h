@@ -18,6 +18,7 @@ public:
     static inline requestPermissionsResult eventResult;
 
     static bool HasPermission(const NullableText& permission);
+    // Whether asking would show the prompt; false once the player refused it for good.
     static bool ShouldRequestPermission(const NullableText& permission);
     static void RequestPermissions(const NullableText& permissions);
     // The name is not passed: the app's settings page opens.

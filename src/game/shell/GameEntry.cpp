@@ -34,6 +34,7 @@
 #include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/VexoForm.h"
+#include "game/gamescreen/completion/ShareComponent.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/monetization/VLAd.h"
 #include "game/platform/KWJni.h"
@@ -137,6 +138,7 @@ void GameEntry::ClearHandles()
     TaskManager = nullptr;
     SpriteCollection = nullptr;
     ReDownload = nullptr;
+    ShareComponent = nullptr;
     IAPMgr = nullptr;
     TaskMgr = nullptr;
     JigsawPuzzleGenerator = nullptr;
@@ -175,6 +177,7 @@ void GameEntry::InitCustomComponents()
     TaskManager = FindInScene<TaskManagerComponent>(*this);
     SpriteCollection = FindInScene<SpriteCollectionComponent>(*this);
     ReDownload = FindInScene<ReDownloadComponent>(*this);
+    ShareComponent = FindInScene<Tessary2::ShareComponent>(*this);
 }
 
 void GameEntry::InitPlatformComponents()

@@ -41,6 +41,7 @@ class TasksMgrComponent;
 class ReDownloadComponent;
 class TaskManagerComponent;
 class SqlManager;
+class ShareComponent;
 class LevelDataComponent;
 class JigsawPuzzleGeneratorComponent;
 
@@ -83,6 +84,7 @@ public:
     static inline IAPMgrComponent* IAPMgr = nullptr;
     // The notification and backup tasks (not the popups).
     static inline TasksMgrComponent* TaskMgr = nullptr;
+    static inline Tessary2::ShareComponent* ShareComponent = nullptr;
 
     // Takes the handles of the framework's components from the running framework.
     static void CollectFrameworkComponents();

@@ -219,8 +219,11 @@ TEST_F(Facades, ResultFacadesSubscribeOnceAndReadTheirAnswers)
     Calls();
     EXPECT_TRUE(VLPermissions::HasPermission(std::string("NSUserTracking")));
     EXPECT_FALSE(VLPermissions::ShouldRequestPermission(std::string("NSUserTracking")));
-    EXPECT_TRUE(VLPermissions::ShouldRequestPermission(std::string("android.permission.WRITE_EXTERNAL_STORAGE")));
     EXPECT_TRUE(Calls().empty());
+    // Other names ask the platform, which knows when the player refused for good.
+    Answer("com.nimbo.velmo.Permissions", "shouldRequestPermission", false);
+    EXPECT_FALSE(VLPermissions::ShouldRequestPermission(std::string("android.permission.WRITE_EXTERNAL_STORAGE")));
+    EXPECT_EQ(Calls(), Strings{R"(shouldRequestPermission["android.permission.WRITE_EXTERNAL_STORAGE"])"});
 }
 
 TEST(NimboSystem, ReadsTheSafeAreaText)

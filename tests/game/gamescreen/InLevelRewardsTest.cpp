@@ -1,0 +1,121 @@
+// What a level gives while it is played, in the whole game: the reward piece's chest and its
+// video, and for a player with the hint template the tool tip, the group hint and the one-time
+// gift of hints.
+#include "WholeGameFixture.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
+#include "framework/event/EventComponent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/GameEvents.h"
+#include "game/gamescreen/UIGameForm.h"
+#include "game/monetization/rewards/UIGamePlayingRewardForm.h"
+#include "game/puzzle/UIPuzzlePieceSelectionPart.h"
+
+namespace Tessary2::test {
+namespace {
+
+using InLevelRewardsTest = WholeGameTest;
+
+UIGameForm& Game() { return *dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm)); }
+
+tess::Node& At(const char* path) { return *Game().GetNode().Find(path); }
+
+TEST(RewardChestFlight, BendsBelowAWideFlightAndRightOfATallOne)
+{
+    glm::vec3 wide = UIGameForm::PlayingRewardControlPoint({0, 0, 0}, {1000, 0, 0});
+    EXPECT_EQ(wide, glm::vec3(500, -500, 0));
+    glm::vec3 tall = UIGameForm::PlayingRewardControlPoint({0, 0, 0}, {0, 1000, 0});
+    EXPECT_EQ(tall, glm::vec3(500, 500, 0));
+}
+
+TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
+{
+    Launch();
+    GameEntry::DataManager->SetGuideStep(-1);
+    // The chest's video is offered from the fifth level on.
+    GameEntry::DataManager->SetTotalGameWinCount(5);
+    Run("start land-stream 36");
+    Run("until UIGameForm 20");
+    Run("wait 1");
+    // What the reward piece does when it is placed: its box flies from there.
+    glm::vec3 start(540, 400, 0);
+    GameEntry::Event->Fire(nullptr, ShowPlayingRewardSkeletonAnimEventArgs::Create(start, {0.5f, 0.5f, 1}));
+    Run("wait 0.4");
+    tess::Node& flight = At("ChestFlight");
+    ASSERT_TRUE(flight.ActiveSelf());
+    EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
+    // Far more up than across: the box curves out to the right of the straight way.
+    glm::vec2 end = At("TopBar/Chest").WorldPosition();
+    glm::vec2 p = flight.WorldPosition();
+    float straightX = start.x + (end.x - start.x) * (p.y - start.y) / (end.y - start.y);
+    EXPECT_GT(p.x, straightX + 20);
+    Run("wait 1");
+    EXPECT_FALSE(flight.ActiveSelf());
+    ASSERT_TRUE(At("TopBar/Chest").ActiveInScene());
+
+    int coins = GameEntry::DataManager->CoinCount();
+    int hints = GameEntry::DataManager->HintCount();
+    Run("tap UIGameForm/TopBar/Chest");
+    Run("until UIGamePlayingRewardForm 10");
+    EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
+    Run("wait 1.5");
+    auto* chest = dynamic_cast<UIGamePlayingRewardForm*>(
+        UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGamePlayingRewardForm));
+    ASSERT_NE(chest, nullptr);
+    int kind = chest->RewardType();
+    Run("tap UIGamePlayingRewardForm/Get");
+    Run("tap UIGamePlayingRewardForm/Get");
+    Run("wait 3");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGamePlayingRewardForm));
+    if (kind == UIGamePlayingRewardForm::kHintKind) {
+        EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
+        EXPECT_EQ(GameEntry::DataManager->CoinCount(), coins);
+    } else {
+        EXPECT_EQ(GameEntry::DataManager->CoinCount(), coins + chest->RewardCount());
+        EXPECT_EQ(GameEntry::DataManager->HintCount(), hints);
+    }
+    // Offered once: the chest does not come back.
+    EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
+}
+
+TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHints)
+{
+    Launch(R"("abTemplates": [{"template": "item_hint_template", "params": {"is_new_guide_performance": "true"}}])");
+    auto* data = GameEntry::DataManager;
+    data->SetGuideStep(-1);
+    data->SetTotalGameRound(1);  // this is the second game
+    Run("start land-stream 36");
+    Run("until UIGameForm 20");
+    Run("wait 1");
+    // The first tool tapped in the second game presents the tools first.
+    Run("tap UIGameForm/TopBar/Tools/ShowEdges");
+    Run("until UIGuideTipsBForm 5");
+    EXPECT_TRUE(data->ShowedGuideTipsB());
+    EXPECT_EQ(data->GetGuideStep(), -1);
+    Run("tap UIGuideTipsBForm/Dialog/Content/Continue");
+    Run("wait 1");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGuideTipsBForm));
+
+    // Three finished pieces: the banner and three hints, shown on the button a moment later.
+    int hints = data->HintCount();
+    EXPECT_TRUE(data->NeedShowWellDone());
+    Run("solve 3");
+    EXPECT_FALSE(data->NeedShowWellDone());
+    EXPECT_TRUE(At("WellDone").ActiveSelf());
+    Run("wait 0.6");
+    d->Shot("well-done-banner");
+    Run("wait 3");
+    EXPECT_EQ(data->HintCount(), hints + 3);
+    EXPECT_EQ(At("TopBar/Hint/Badge/Count").GetComponent<tess::Text>()->GetText(), std::to_string(hints + 3));
+    EXPECT_FALSE(At("WellDone").ActiveSelf());
+
+    // A hint places a group of pieces.
+    size_t before = Game().Tray()->DisplayingPieceIds().size();
+    Run("tap UIGameForm/TopBar/Hint");
+    Run("wait 4");
+    EXPECT_EQ(data->HintCount(), hints + 2);
+    EXPECT_LE(Game().Tray()->DisplayingPieceIds().size() + 2, before);
+}
+
+}  // namespace
+}  // namespace Tessary2::test
