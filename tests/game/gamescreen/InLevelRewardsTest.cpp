@@ -36,7 +36,7 @@ TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
     GameEntry::DataManager->SetTotalGameWinCount(5);
     Run("start land-stream 36");
     Run("until UIGameForm 20");
-    Run("wait 1");
+    UntilInputFree();
     // What the reward piece does when it is placed: its box flies from there.
     glm::vec3 start(540, 400, 0);
     GameEntry::Event->Fire(nullptr, ShowPlayingRewardSkeletonAnimEventArgs::Create(start, {0.5f, 0.5f, 1}));
@@ -64,7 +64,6 @@ TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
     ASSERT_NE(chest, nullptr);
     int kind = chest->RewardType();
     Run("tap UIGamePlayingRewardForm/Get");
-    Run("tap UIGamePlayingRewardForm/Get");
     Run("wait 3");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGamePlayingRewardForm));
     if (kind == UIGamePlayingRewardForm::kHintKind) {
@@ -86,14 +85,16 @@ TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHin
     data->SetTotalGameRound(1);  // this is the second game
     Run("start land-stream 36");
     Run("until UIGameForm 20");
-    Run("wait 1");
+    UntilInputFree();
     // The first tool tapped in the second game presents the tools first.
     Run("tap UIGameForm/TopBar/Tools/ShowEdges");
     Run("until UIGuideTipsBForm 5");
+    UntilInputFree();
     EXPECT_TRUE(data->ShowedGuideTipsB());
     EXPECT_EQ(data->GetGuideStep(), -1);
     Run("tap UIGuideTipsBForm/Dialog/Content/Continue");
     Run("wait 1");
+    UntilInputFree();
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGuideTipsBForm));
 
     // Three finished pieces: the banner and three hints, shown on the button a moment later.
@@ -103,7 +104,6 @@ TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHin
     EXPECT_FALSE(data->NeedShowWellDone());
     EXPECT_TRUE(At("WellDone").ActiveSelf());
     Run("wait 0.6");
-    d->Shot("well-done-banner");
     Run("wait 3");
     EXPECT_EQ(data->HintCount(), hints + 3);
     EXPECT_EQ(At("TopBar/Hint/Badge/Count").GetComponent<tess::Text>()->GetText(), std::to_string(hints + 3));
@@ -115,6 +115,20 @@ TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHin
     Run("wait 4");
     EXPECT_EQ(data->HintCount(), hints + 2);
     EXPECT_LE(Game().Tray()->DisplayingPieceIds().size() + 2, before);
+}
+
+TEST_F(InLevelRewardsTest, ASkippedTutorialBringsToolTipAAtTheNextLevel)
+{
+    Launch();
+    GameEntry::DataManager->SetGuideStep(4);
+    Run("start land-stream 36");
+    Run("until UIGuideTipsForm 20");
+    EXPECT_EQ(GameEntry::DataManager->GetGuideStep(), -1);
+    Run("wait 0.5");
+    Run("tap 540 900");
+    Run("wait 1");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGuideTipsForm));
+    EXPECT_FALSE(GameEntry::DataManager->ShowedGuideTipsB());
 }
 
 }  // namespace

@@ -1,45 +1,31 @@
-// The whole game in the driver over a device file of the test's own (its pictures folder too),
-// played as a player would: a small picture to its end, the save and share buttons, the calls
+// The whole game over a device file with a pictures folder of the test's own, played as a
+// player would: a small picture to its end, the save and share buttons, the calls
 // the game made to the device.
 #pragma once
 
-#include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
+#include "../shell/WholeGame.h"
 #include "engine/io/File.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
+#include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
 #include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 
 namespace Tessary2::test {
 
 namespace fs = std::filesystem;
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public WholeGame {
 protected:
-    // The game over a device file of `device` (JSON members), its pictures folder the test's own.
+    // The game of a player past the tutorial, over a device file with the test's own pictures
+    // folder and the members `device` adds, idle on the main page.
     void Launch(const std::string& device = "")
     {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_dir = TestFolder("whole-game-" + test);
-        fs::create_directories(m_dir);
         m_pictures = m_dir / "pictures";
-        {
-            std::ofstream out(m_dir / "device.json");
-            out << R"({"callLog": true, "folders": {"pictures": ")" << m_pictures.string() << "\"}"
-                << (device.empty() ? "" : ", " + device) << "}";
-        }
-        tess::drive::DriverOptions o;
-        o.app.dataDir = (m_dir / "data").string();
-        o.app.devicePath = (m_dir / "device.json").string();
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR")) {
-            o.app.packageDir = (fs::path(build) / "package").string();
-            o.shotsDir = (fs::path(build) / "shots").string();
-        }
-        d = std::make_unique<tess::drive::Driver>(std::move(o));
+        std::string file = R"({"callLog": true, "folders": {"pictures": ")" + m_pictures.string() + "\"}" +
+                           (device.empty() ? "" : ", " + device) + "}";
+        d = &Start("2027-03-07T10:00:00", true, {}, file);
         Run("until UIMainForm 20");
         Run("wait 2");
     }
@@ -49,6 +35,7 @@ protected:
     {
         Run("start land-stream 36");
         Run("until UIGameForm 20");
+        UntilInputFree();
         Run("solve");
         Run("until UIGameFinishedForm 20");
         Run("wait 3");
@@ -56,14 +43,22 @@ protected:
         Run("wait 4");
     }
 
-    // The watermark form for the save or share button, answered with `choice`.
-    void SaveOrShare(const char* button, const char* choice = "Cancel")
+    // The watermark form for a save or share button (a play-screen button by its name, or a path),
+    // answered with `choice`.
+    void SaveOrShare(const std::string& button, const char* choice = "Cancel")
     {
-        Run(std::string("tap UIGameForm/FinishButtons/") + button);
+        Run("tap " + (button.find('/') == std::string::npos ? "UIGameForm/FinishButtons/" + button : button));
         Run("until UIRemoveWatermarkForm 5");
         Run("wait 1.5");
         Run(std::string("tap UIRemoveWatermarkForm/Dialog/Content/") + choice);
         Run("wait 2");
+    }
+
+    // Pictures decode in the machine's own time: the play screen's opening may block input a
+    // little longer under load.
+    void UntilInputFree()
+    {
+        d->RunUntil([] { return GameEntry::BuiltinData && !GameEntry::BuiltinData->IsEventsBlocking(); }, 15, "input");
     }
 
     std::vector<fs::path> Pictures() const
@@ -90,12 +85,12 @@ protected:
 
     void TearDown() override
     {
-        d.reset();
+        WholeGame::TearDown();
         GameEntry::ClearHandles();
     }
 
-    fs::path m_dir, m_pictures;
-    std::unique_ptr<tess::drive::Driver> d;
+    fs::path m_pictures;
+    tess::drive::Driver* d = nullptr;  // the base's
 };
 
 }  // namespace Tessary2::test

@@ -280,6 +280,8 @@ void UIRetryLevelBForm::OnOpen(const tess::UserData& userData)
 {
     RetryLevelFormBase::OnOpen(userData);
     if (!userData.As<OpenRetryLevelFormParam>()) return;
+    // A form used before must not show the last level's frame while this one's loads.
+    if (m_frameImage) m_frameImage->ResetIcon();
     if (m_frameList) m_frameList->Reload();
     const LevelSimpleProgress* summary = GameEntry::DataManager->GetLevelSimpleProgressInfo(m_sLevelName);
     m_iLevelCompletedPieceCount = summary ? summary->PuzzlePieceCount : 0;
