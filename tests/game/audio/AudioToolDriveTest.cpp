@@ -301,8 +301,18 @@ TEST_F(AudioToolDrive, ADesignerEditsTheTablesOnTheCdnAndASoundOnlyTheCdnHadSurv
     EXPECT_EQ(server->ReadJson(kAssets)["chime"]["AssetPath"].AsString(), "Extra/Bells");  // records stay
     EXPECT_EQ(server->ReadJson(kAssets)["click"]["AssetPath"].AsString(), "UISounds");
 
-    // The recently-played window lists what was heard.
+    // A removal stores the sound-group file; one that ends after the window closed still has the
+    // main window read its group again.
+    Row("sparkle")->GetNode().SetName("BeforeRemoval");
+    TapIn(*AssetRow("beep"), "nodeBtn/BtnDelete");
     TapIn(Edit(), "Close");
+    ASSERT_TRUE(Until([&] { return Names(CdnSound("UISound", "10099")["AssetNames"]).size() == 2; }));
+    EXPECT_EQ(Names(CdnSound("UISound", "10099")["AssetNames"]), (std::vector<std::string>{"click", "quiet"}));
+    ASSERT_TRUE(Until([&] { return Main().GetNode().FindDeep("BeforeRemoval") == nullptr; }));
+    EXPECT_NE(Row("sparkle"), nullptr);
+    EXPECT_TRUE(server->ReadJson(kAssets).Find("beep"));  // its record stays
+
+    // The recently-played window lists what was heard.
     TapIn(Main(), "OpenRecently");
     auto* recent = Tool().GetRecentlyPlayWindow();
     ASSERT_TRUE(recent->GetNode().ActiveSelf());
