@@ -4,6 +4,9 @@
 #include "engine/render/Bitmap.h"
 #include "framework/base/FrameworkComponent.h"
 #include "game/gamescreen/completion/ShareComponent.h"
+#include "game/platform/KWJni.h"
+
+#include <cerrno>
 
 namespace Tessary2::test {
 namespace {
@@ -63,6 +66,24 @@ TEST_F(FinishedPictureTest, AFullDiskTellsThePlayerAndReportsNoSave)
     Launch(R"("failures": {"album.full": true})");
     Finish();
     SaveOrShare("Save");
+    EXPECT_TRUE(Open(EnumUIForm::UISmallDialogForm));
+    EXPECT_FALSE(Open(EnumUIForm::UISavedForm));
+    EXPECT_TRUE(Pictures().empty());
+
+    // A share that finds no room: the toast again, and no pause is left waiting for a sheet.
+    Run("wait 4");
+    SaveOrShare("Share");
+    EXPECT_TRUE(Open(EnumUIForm::UISmallDialogForm));
+    EXPECT_FALSE(KWJni::IsPausedByApp());
+
+    // The game's own copy cannot be written either: still no success.
+    Run("wait 4");
+    tess::File::SetWriteFunction([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    SaveOrShare("Save");
+    tess::File::SetWriteFunction(nullptr);
     EXPECT_TRUE(Open(EnumUIForm::UISmallDialogForm));
     EXPECT_FALSE(Open(EnumUIForm::UISavedForm));
     EXPECT_TRUE(Pictures().empty());

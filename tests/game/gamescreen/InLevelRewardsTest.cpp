@@ -5,11 +5,15 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "framework/event/EventComponent.h"
+#include "game/data/DailyBonus.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/GameEvents.h"
 #include "game/gamescreen/UIGameForm.h"
+#include "game/menus/main/MainToggleButton.h"
 #include "game/monetization/rewards/UIGamePlayingRewardForm.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
+
+#include <cmath>
 
 namespace Tessary2::test {
 namespace {
@@ -38,15 +42,16 @@ TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
     Run("until UIGameForm 20");
     UntilInputFree();
     // What the reward piece does when it is placed: its box flies from there.
-    glm::vec3 start(540, 400, 0);
-    GameEntry::Event->Fire(nullptr, ShowPlayingRewardSkeletonAnimEventArgs::Create(start, {0.5f, 0.5f, 1}));
-    Run("wait 0.4");
+    glm::vec2 start(540, 400);
+    GameEntry::Event->Fire(nullptr, ShowPlayingRewardSkeletonAnimEventArgs::Create({start, 0}, {0.5f, 0.5f, 1}));
+    d->RunFrames(2);
     tess::Node& flight = At("ChestFlight");
     ASSERT_TRUE(flight.ActiveSelf());
     EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
-    // Far more up than across: the box curves out to the right of the straight way.
     glm::vec2 end = At("TopBar/Chest").WorldPosition();
+    Run("wait 0.3");
     glm::vec2 p = flight.WorldPosition();
+    // Far more up than across: the box curves out to the right of the straight way.
     float straightX = start.x + (end.x - start.x) * (p.y - start.y) / (end.y - start.y);
     EXPECT_GT(p.x, straightX + 20);
     Run("wait 1");
@@ -102,11 +107,15 @@ TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHin
     EXPECT_TRUE(data->NeedShowWellDone());
     Run("solve 3");
     EXPECT_FALSE(data->NeedShowWellDone());
-    EXPECT_TRUE(At("WellDone").ActiveSelf());
-    Run("wait 0.6");
-    Run("wait 3");
+    ASSERT_TRUE(At("WellDone").ActiveSelf());
+    // A tap on the banner grants them at once; the button counts them a moment later.
+    Run("wait 0.3");
+    Run("tap UIGameForm/WellDone/Banner/Content/Close");
     EXPECT_EQ(data->HintCount(), hints + 3);
-    EXPECT_EQ(At("TopBar/Hint/Badge/Count").GetComponent<tess::Text>()->GetText(), std::to_string(hints + 3));
+    auto* count = At("TopBar/Hint/Badge/Count").GetComponent<tess::Text>();
+    EXPECT_EQ(count->GetText(), std::to_string(hints));
+    Run("wait 2");
+    EXPECT_EQ(count->GetText(), std::to_string(hints + 3));
     EXPECT_FALSE(At("WellDone").ActiveSelf());
 
     // A hint places a group of pieces.
@@ -129,6 +138,30 @@ TEST_F(InLevelRewardsTest, ASkippedTutorialBringsToolTipAAtTheNextLevel)
     Run("wait 1");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGuideTipsForm));
     EXPECT_FALSE(GameEntry::DataManager->ShowedGuideTipsB());
+}
+
+TEST_F(InLevelRewardsTest, TheBonusSpotlightsPressTheirTargetAndRememberTheGuide)
+{
+    Launch();
+    auto* main = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm);
+    ASSERT_NE(main, nullptr);
+    auto* categories = main->GetNode().FindDeep("Tab2")->GetComponentInChildren<MainToggleButton>(true);
+    ASSERT_NE(categories, nullptr);
+    ASSERT_FALSE(categories->Selected());
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIBonusGuideStep1From, tess::UserData(categories));
+    Run("until UIBonusGuideStep1From 5");
+    Run("tap UIBonusGuideStep1From/Close");
+    Run("wait 1");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIBonusGuideStep1From));
+    EXPECT_TRUE(categories->Selected());
+
+    // Without a target the second one only closes, and still marks the guide as given.
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIBonusGuideStep2From);
+    Run("until UIBonusGuideStep2From 5");
+    Run("tap UIBonusGuideStep2From/Close");
+    Run("wait 1");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIBonusGuideStep2From));
+    EXPECT_TRUE(GameEntry::DataManager->DailyBonusData().HasBonusGuided());
 }
 
 }  // namespace
