@@ -546,8 +546,7 @@ void UIGameForm::ResetUI()
     m_topBar->SetActive(true);
     m_topBar->Rect().anchoredPosition = {0, 0};
     m_bottomBar->Rect().anchoredPosition = {0, m_fBottomPosY};
-    SetActive(m_playingRewardFly, false);
-    m_buttonPlayingReward->GetNode().SetActive(false);
+    ResetRewardChest();
     m_gameWinParticles->SetActive(false);
     m_selectBackgroundPart->Show(false);
     m_completePart->ResetUI();

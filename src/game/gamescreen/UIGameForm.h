@@ -200,6 +200,8 @@ private:
     void RunIdleHintPulse();
     bool IsPieceLoose(int pieceId) const;
     void BindRewardChest();
+    // Hides the chest button and the flight, and stops a flight that would bring the button back.
+    void ResetRewardChest();
     void OnPlayingRewardLanded();
     void BindShareButtons();
     bool IsSaveAndShareIdle() const;

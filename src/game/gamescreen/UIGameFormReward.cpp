@@ -29,6 +29,14 @@ constexpr const char* kFlightId = "UIGameFormChestFlight";
 
 void UIGameForm::BindRewardChest() { m_buttonPlayingReward->onClick.Add(this, &UIGameForm::OnClickPlayingReward); }
 
+void UIGameForm::ResetRewardChest()
+{
+    tess::Tween::KillById(kFlightId);
+    tess::Tween::KillTweensOf(*m_playingRewardFlyBox);
+    m_playingRewardFly->SetActive(false);
+    m_buttonPlayingReward->GetNode().SetActive(false);
+}
+
 void UIGameForm::OnShowPlayingRewardSkeletonAnim(tess::Object*, tess::GameEventArgs& e)
 {
     auto* args = dynamic_cast<ShowPlayingRewardSkeletonAnimEventArgs*>(&e);

@@ -268,6 +268,7 @@ void UIRetryLevelBForm::BindFrameCell(tess::Node& cell, int index)
     if (auto* image = cell.GetComponentInChildren<UIFrameImage>(true)) image->SetTexture(row->Name);
     bool chosen = LevelFrame(m_sLevelName) == row->Name;
     MenuKit::SetActive(cell.FindDeep("Selected"), chosen);
+    MenuKit::SetActive(cell.FindDeep("Lock"), !GameEntry::DataManager->Frame().GetFrameIsUnlocked(row->Name));
     MenuKit::OnClick(cell.FindDeep("Button"), cell, [this, name = row->Name] {
         if (!m_levelData || LevelFrame(m_sLevelName) == name) return;
         if (!GameEntry::DataManager->Frame().GetFrameIsUnlocked(name)) return;
