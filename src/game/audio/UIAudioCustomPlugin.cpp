@@ -88,6 +88,7 @@ void UIAudioCustomPlugin::OnCreate()
     window(m_editWindow, "EditWindow");
     window(m_fileOperationWindow, "FileOperationWindow");
     window(m_recentlyPlayWindow, "RecentlyPlayWindow");
+    m_editWindowLife = m_editWindow;
     Subscribe(true);
     if (auto* app = tess::Application::Current()) app->Input().BackPressed().Add(this, &UIAudioCustomPlugin::OnBack);
     if (m_editWindow) {
@@ -102,11 +103,12 @@ void UIAudioCustomPlugin::OnDestroy()
 {
     Subscribe(false);
     if (auto* app = tess::Application::Current()) app->Input().BackPressed().Remove(this, &UIAudioCustomPlugin::OnBack);
-    if (m_editWindow) {
-        m_editWindow->OnReplaceAsset = nullptr;
-        m_editWindow->OnAddSound = nullptr;
-        m_editWindow->OnPlaySound = nullptr;
-        m_editWindow->OnSaveComplete = nullptr;
+    // The edit window may go first when the whole tool is destroyed.
+    if (EditWindow* edit = m_editWindowLife.Get()) {
+        edit->OnReplaceAsset = nullptr;
+        edit->OnAddSound = nullptr;
+        edit->OnPlaySound = nullptr;
+        edit->OnSaveComplete = nullptr;
     }
     if (instance == this) instance = nullptr;
 }

@@ -7,6 +7,7 @@
 // work they started goes on. `OpenTool` is the one entry point for the host scene's controls.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -120,6 +121,7 @@ private:
     EditWindow* m_editWindow = nullptr;
     FileOperationWindow* m_fileOperationWindow = nullptr;
     RecentlyPlayWindow* m_recentlyPlayWindow = nullptr;
+    tess::Ref<EditWindow> m_editWindowLife;  // its callbacks are cleared only while it lives
     std::shared_ptr<SoundAssetConfigCollection> m_allAssetConfigs;
 };
 
