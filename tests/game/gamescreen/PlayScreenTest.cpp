@@ -246,6 +246,25 @@ TEST_F(PlayScreenTest, IdlenessPulsesTheHintButtonAndTextsFloatByFromTheFirstDra
     EXPECT_EQ(texts.ChildCount(), 1u);
 }
 
+TEST_F(PlayScreenTest, TheBackKeyLeavesTheLevelAsTheExitButtonDoes)
+{
+    int exits = 0;
+    GameEntry::Event->Subscribe(ExitGameEventArgs::EventId(),
+                                tess::EventHandler::Of([&](tess::Object*, tess::GameEventArgs&) { ++exits; }));
+    Enter(36);
+    Run("solve 2");
+    Run("back");
+    d->RunFrames(3);
+    EXPECT_EQ(exits, 1);
+    auto saved = GameEntry::DataManager->GetLevelProgressInfo(kPicture);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_NEAR(saved->Progress, 2.0f / 36, 1e-4);
+    // Leaving has begun: a second press counts nothing.
+    Run("back");
+    d->RunFrames(3);
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(PlayScreenTest, SolveFinishesALargerBoardByPointerEvents)
 {
     UIGameForm& form = Enter(100);
