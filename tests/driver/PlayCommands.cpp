@@ -1,11 +1,15 @@
-// The commands that play a level: `start` enters or continues one, `place` and `solve` put pieces
+// The commands that play a level: `start` enters or continues one from the main page, as a player
+// would, `place` and `solve` put pieces
 // on their places by pointer events, as a player's finger would: out of the tray (scrolling it
 // first when the piece is out of view) or from the board, and onto the final place.
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/scroll/ScrollView.h"
 #include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
@@ -19,6 +23,11 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/UIGameForm.h"
+#include "game/menus/library/UILibraryViewPart.h"
+#include "game/menus/main/UIMainForm.h"
+#include "game/menus/overlays/UISplashForm.h"
+#include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/tiles/UILevelCell.h"
 #include "game/puzzle/Matrix.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
@@ -30,7 +39,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <functional>
 #include <set>
+#include <variant>
 
 namespace tess::drive {
 
@@ -38,7 +49,11 @@ namespace {
 
 using namespace Tessary2;
 
-constexpr double kEnterSeconds = 60;    // generation included
+constexpr double kEnterSeconds = 60;       // generation included
+constexpr double kMainPageSeconds = 30;    // the launch and its popups
+constexpr float kLibraryScrollStep = 700;  // canvas units a library swipe moves
+constexpr int kTapAttempts = 5;
+constexpr int kTapAnswerFrames = 45;
 constexpr double kSettleSeconds = 5;    // a drop's snap, join and save
 constexpr int kMoveSteps = 12;          // pointer moves of one drag
 constexpr float kTrayScrollStep = 600;  // canvas units a tray swipe moves
@@ -80,39 +95,151 @@ void RunUntilQuiet(Driver& d, const std::string& what)
         kSettleSeconds, what);
 }
 
-// The launch overlay stands over the game until the main page lifts it.
-void LiftSplashOverlay(Driver& d)
+UIMainForm* MainForm()
 {
-    if (tess::Node* splash = d.GetScene().Root().FindDeep("UISplashForm")) splash->SetActive(false);
+    return GameEntry::UI ? dynamic_cast<UIMainForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm))
+                         : nullptr;
 }
 
-// As the library's continue press fills the level record, with the piece count asked for when
-// the level has no saved progress.
+bool NoFormOver(EnumUIGroup group)
+{
+    tess::UIGroup* g = GameEntry::UI ? GameEntry::UI->GetUIGroup(EnumUIGroupName(group)) : nullptr;
+    return !g || g->GetAllUIForms().empty();
+}
+
+// The main page is up, the launch overlay has played, its blocker is down and no dialog or other
+// screen stands over it.
+bool MainPageTakesInput()
+{
+    UIMainForm* form = MainForm();
+    if (!form || !form->GetNode().ActiveInScene() || form->BlockerShown() || InputBlocked()) return false;
+    UISplashForm* splash = GameEntry::BuiltinData ? GameEntry::BuiltinData->GetUISplashForm() : nullptr;
+    if (splash && !splash->PlayedAnim()) return false;
+    return NoFormOver(EnumUIGroup::Popup) && NoFormOver(EnumUIGroup::Top) && NoFormOver(EnumUIGroup::AD);
+}
+
+// The library's tile of `picture` among the rows the list has made, or null.
+UILevelItem* LibraryTile(UILibraryViewPart& library, const std::string& picture)
+{
+    std::vector<UILevelItem*> items;
+    library.List()->GetNode().GetComponentsInChildren(items, false);
+    for (UILevelItem* item : items)
+        if (item->Level() && item->Level()->PictureUniqueName == picture) return item;
+    return nullptr;
+}
+
+// Scrolls the library with upward or downward swipes until the tile of `picture` lies wholly in
+// view; the row comes from the catalogue's own library list.
+UILevelItem& ScrollLibraryTo(Driver& d, UILibraryViewPart& library, const std::string& picture)
+{
+    auto rows = GameEntry::LevelData->GetLibraryLevelList();
+    int row = -1;
+    for (size_t r = 0; r < rows.size() && row < 0; ++r)
+        if (auto* levels = std::get_if<std::vector<LevelDataPtr>>(&rows[r]))
+            for (auto& level : *levels)
+                if (level && level->PictureUniqueName == picture) row = static_cast<int>(r) + 1;  // after the banners
+    if (row < 0) Driver::Fail("the library does not show " + picture);
+    tess::RecyclingList* list = library.List();
+    tess::Node& view = list->View() ? list->View()->GetNode() : list->GetNode();
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        tess::Rect box = view.WorldRect();
+        if (UILevelItem* tile = LibraryTile(library, picture)) {
+            tess::Rect r = tile->GetNode().WorldRect();
+            if (tile->GetNode().ActiveInScene() && r.y >= box.y && r.YMax() <= box.YMax()) return *tile;
+        }
+        // Scroll positions grow downwards; bring the row's middle to the view's middle.
+        float target = list->RowStart(row) + list->RowSize(row) / 2;
+        float middle = list->ScrollPosition() + box.height / 2;
+        float step = std::clamp(target - middle, -kLibraryScrollStep, kLibraryScrollStep);
+        glm::vec2 centre = box.Center();
+        d.Drag(centre - glm::vec2(0, step / 2), centre + glm::vec2(0, step / 2), 0.5);
+        d.RunSeconds(1);
+    }
+    Driver::Fail(picture + " does not come into view in the library");
+}
+
+// Taps the middle of `node` until `done` holds, as a player taps again a button that did not
+// answer while its screen was still sliding in.
+void TapUntil(Driver& d, tess::Node& node, const std::function<bool()>& done, const std::string& what)
+{
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+        d.Tap(node.WorldRect().Center());
+        for (int frame = 0; frame < kTapAnswerFrames; ++frame) {
+            if (done()) return;
+            d.RunFrames(1);
+        }
+    }
+    Driver::Fail("no answer to the tap for " + what);
+}
+
+// Centres `pieces` on the level form's wheel by tapping the counts next to the centred one.
+void ChooseCount(Driver& d, UISelectLevelForm& form, int pieces)
+{
+    auto* wheel = form.GetNode().FindDeep("Wheel");
+    auto* carousel = wheel ? wheel->GetComponent<tess::Carousel>() : nullptr;
+    tess::Node* content = wheel ? wheel->Find("Content") : nullptr;
+    if (!carousel || !content) Driver::Fail("the level form has no piece wheel");
+    int index = -1;
+    for (size_t i = 0; i < content->ChildCount() && index < 0; ++i) {
+        std::vector<tess::Text*> texts;
+        content->Child(i)->GetComponentsInChildren(texts, true);
+        for (tess::Text* text : texts)
+            if (text->GetNode().Name() == "Count" && text->GetText() == std::to_string(pieces))
+                index = static_cast<int>(i);
+    }
+    if (index < 0) Driver::Fail(fmt::format("the level form offers no {} pieces", pieces));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        d.RunUntil([&] { return !carousel->Moving() && !InputBlocked(); }, kSettleSeconds, "the piece wheel");
+        int current = carousel->Current();
+        if (current == index) return;
+        tess::Node* next = content->Child(static_cast<size_t>(current + (index > current ? 1 : -1)));
+        d.Tap(next->WorldRect().Center());
+    }
+    Driver::Fail(fmt::format("the piece wheel does not stop at {}", pieces));
+}
+
+// As a player enters a level: from the idle main page, the library tab, the picture's tile (a
+// locked picture is refused), and on the level form the piece count and the start button; a
+// picture in progress is continued at its saved count.
 void Start(Driver& d, const ScriptLine& line)
 {
-    if (!GameEntry::DataManager || !GameEntry::LevelData || !GameEntry::Event) Driver::Fail("the game has not started");
     const std::string& picture = line.args[0];
     int pieces = static_cast<int>(ParseNumber(line.args[1], "PIECES"));
     static const std::set<int> kCounts{36, 64, 100, 144, 225, 400};
     if (!kCounts.contains(pieces)) Driver::Fail(fmt::format("{} is no piece count", pieces));
-    LevelDataPtr level = GameEntry::LevelData->GetLevelDataFormName(picture);
-    if (!level) Driver::Fail("the catalogue has no level " + picture);
     if (GameForm()) Driver::Fail("a level is being played already");
+    d.RunUntil(MainPageTakesInput, kMainPageSeconds, "the main page");
+    if (!GameEntry::DataManager || !GameEntry::LevelData) Driver::Fail("the game has not started");
+    if (!GameEntry::LevelData->GetLevelDataFormName(picture)) Driver::Fail("the catalogue has no level " + picture);
 
-    LiftSplashOverlay(d);
-    auto& temp = GameEntry::DataManager->CurLevelTempData();
-    auto progress = GameEntry::DataManager->GetLevelProgressInfo(level->PictureUniqueName);
-    temp.LevelLoadingTime = 0;
-    temp.EntranceType = progress ? EnumEntranceType::ContinueLastPlaying : EnumEntranceType::Library;
-    temp.EntranceCategoryName = progress ? "ContinueLastPlayingLevel" : "";
-    temp.PlayingLevelProgress = progress;
-    temp.IsContinueLevel = progress != nullptr;
-    temp.PuzzlePieceCount = progress ? progress->PuzzlePieceCount : pieces;
-    temp.IsEnteringGame = true;
-    temp.EnteringLevelName = level->PictureUniqueName;
-    temp.PuzzleGenerationProgress = 0;
-    GameEntry::DataManager->CurPostcardEventTempData().Reset();
-    GameEntry::Event->Fire(nullptr, EnterGameEventArgs::Create(level, {}, true));
+    if (GameEntry::DataManager->MainViewSelectIndex != 0) {
+        tess::Node* tab = MainForm()->GetNode().Find("TabBar/Tabs/Tab0");
+        if (!tab) Driver::Fail("the main page has no library tab");
+        d.Tap(tab->WorldRect().Center());
+        d.RunUntil(MainPageTakesInput, kSettleSeconds, "the library tab");
+    }
+    UIMainForm& main = *MainForm();
+    tess::Node* view = main.GetNode().Find("Views/Library");
+    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+    if (!library || !library->List()) Driver::Fail("the main page has no library");
+    d.RunUntil([&] { return library->RowCount() > 0; }, kSettleSeconds, "the library's rows");
+    UILevelItem& tile = ScrollLibraryTo(d, *library, picture);
+    if (tile.IsLocked()) Driver::Fail(picture + " is locked");
+    tess::Node* button = tile.GetNode().Find("Button");
+    auto selectForm = [] {
+        return dynamic_cast<UISelectLevelForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm));
+    };
+    TapUntil(d, button ? *button : tile.GetNode(), [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+    d.RunUntil([&] { return selectForm() && selectForm()->GetNode().ActiveInScene() && !InputBlocked(); },
+               kSettleSeconds, "UISelectLevelForm");
+    UISelectLevelForm& form = *selectForm();
+    auto saved = GameEntry::DataManager->GetLevelSimpleProgressInfo(picture);
+    bool inProgress = saved && saved->Progress > 0 && saved->Progress < 1;
+    ChooseCount(d, form, inProgress ? saved->PuzzlePieceCount : pieces);
+    tess::Node* press = form.GetNode().FindDeep(inProgress ? "Continue" : "Enter");
+    if (!press || !press->ActiveInScene()) Driver::Fail("the level form shows no button to start");
+    TapUntil(
+        d, *press, [] { return GameEntry::DataManager->CurLevelTempData().IsEnteringGame || GameForm(); }, "the entry");
     d.RunUntil(PlayScreenTakesInput, kEnterSeconds, "UIGameForm");
 }
 

@@ -130,6 +130,11 @@ bool Utilities::IsSingleTouch()
     return input && input->TouchCount() == 1;
 }
 
+void Utilities::SetMultiTouchEnabled(bool on)
+{
+    if (auto* input = tess::EventSystem::Current()) input->SetMultiTouchEnabled(on);
+}
+
 float Utilities::WorldWidth() { return ScreenSize().x; }
 float Utilities::WorldHeight() { return ScreenSize().y; }
 

@@ -48,6 +48,8 @@ public:
     static bool MouseUp();
     static bool MouseNone();
     static bool IsSingleTouch();
+    // Whether a second finger counts while one is down.
+    static void SetMultiTouchEnabled(bool on);
 
     // -- screen, canvas and scene --
     // The one logical screen: world positions are screen positions.

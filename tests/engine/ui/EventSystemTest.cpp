@@ -321,6 +321,31 @@ TEST_F(EventSystemTest, TwoFingersMakeTwoTouchesAndEscapeIsBack)
     EXPECT_EQ(input.TouchCount(), 0);
 }
 
+TEST_F(EventSystemTest, WithMultiTouchOffASecondFingerIsNotSeenUntilItLifts)
+{
+    input.SetMultiTouchEnabled(false);
+    input.FingerDown(77, {100, 100});
+    input.FingerDown(78, {300, 300});
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    // Its moves and its lift are not seen either, and the first touch ends as usual.
+    input.FingerMove(78, {400, 400});
+    input.FingerUp(78, {400, 400});
+    input.FingerUp(77, {100, 100});
+    Frame();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    // Once nothing is held a finger counts again; on again, a second one does too.
+    input.FingerDown(78, {300, 300});
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 1);
+    input.SetMultiTouchEnabled(true);
+    input.FingerDown(79, {500, 500});
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 2);
+}
+
 TEST_F(EventSystemTest, CancelEndsDragsWithoutClick)
 {
     Box("A", {500, 500});

@@ -325,7 +325,8 @@ void EventSystem::Apply(const Raw& raw, float now)
         end(m_mouseId, raw.position, false);
         break;
     case Raw::Kind::FingerDown: {
-        if (m_fingers.count(raw.finger)) break;
+        // With multi-touch off a finger that lands while another touch is held is not seen at all.
+        if (m_fingers.count(raw.finger) || (!m_multiTouch && IsPressed())) break;
         int id = FreeTouchId();
         m_fingers[raw.finger] = id;
         begin(id, raw.position);

@@ -96,6 +96,10 @@ public:
     // The selected node takes text: the window should switch the IME on.
     bool WantsTextInput() const;
 
+    // Off, only the first touch down counts: further fingers are ignored until they lift.
+    bool MultiTouchEnabled() const { return m_multiTouch; }
+    void SetMultiTouchEnabled(bool on) { m_multiTouch = on; }
+
     // Hit testing as a whole; off, no pointer event is sent (touches still count).
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -128,6 +132,7 @@ private:
     float m_scrollDelta = 0;
     float m_dragThreshold = 10;
     bool m_enabled = true;
+    bool m_multiTouch = true;
     Ref<Node> m_selected;
     Signal<> m_backSignal;
     EventSystem* m_previous = nullptr;

@@ -21,6 +21,7 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/UIExtension.h"
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
 #include "game/shell/GameEntry.h"
@@ -349,8 +350,8 @@ void UISelectLevelForm::OnPauseFinished()
 {
     VexoFormEx::OnPauseFinished();
     // The game covers the form: it leaves for good.
-    if (m_pauseAnimType == AnimType::Fade && GameEntry::DataManager &&
-        GameEntry::DataManager->CurLevelTempData().IsEnteringGame && !m_leaving) {
+    if (m_pauseAnimType == AnimType::Fade && UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm) &&
+        !m_leaving) {
         m_leaving = true;
         m_closeAnimType = AnimType::None;
         Close();

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "framework/event/EventComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "game/analytics/KTDataEvent.h"
+#include "game/analytics/RoAppConfig.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelTempData.h"
@@ -12,6 +14,9 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utilities.h"
+#include "game/monetization/ADMgr.h"
+#include "game/platform/KWJni.h"
 #include "game/puzzle/GameDifficultyCacheInfo.h"
 #include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
 #include "game/shell/GameEntry.h"
@@ -27,6 +32,9 @@ namespace {
 int64_t NowMilliseconds() { return tess::DateTime::Now().Ticks() / tess::TimeSpan::kTicksPerMillisecond; }
 
 DataManagerComponent::LevelTempData& Temp() { return GameEntry::DataManager->CurLevelTempData(); }
+
+// Whether the simulated rise of an entry that is left stops at once; off, it runs on unseen.
+constexpr const char* kCancelRunFakeProgressKey = "CancelRunFakeProgress";
 
 }  // namespace
 
@@ -146,6 +154,10 @@ tess::Task<> ProcedureGenerateJigsawPuzzle::Generate(std::string pictureUniqueNa
 
 void ProcedureGenerateJigsawPuzzle::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&)
 {
+    auto* data = GameEntry::DataManager;
+    KTData::Event::Send(KTData::Event::level_start_forceback(
+        data->TotalGameRound() + 2, m_levelData ? m_levelData->PictureUniqueName : std::string(), 0, true,
+        data->CurLevelTempData().EntranceCategoryName));
     if (GameEntry::JigsawPuzzleGenerator) GameEntry::JigsawPuzzleGenerator->Clear();
     m_bCancelEnterGame = true;
 }
@@ -169,7 +181,8 @@ void ProcedureGenerateJigsawPuzzle::OnLeave(ProcedureOwner&, bool)
     if (GameEntry::Event)
         GameEntry::Event->Unsubscribe(CancelEnterGameEventArgs::EventId(),
                                       {this, &ProcedureGenerateJigsawPuzzle::OnCancelEnterGame});
-    if (m_runFakeProgressCancellationTokenSource) {
+    if (m_runFakeProgressCancellationTokenSource &&
+        RoAppConfig::GetGameFunctionSettingBool(kCancelRunFakeProgressKey, true)) {
         m_runFakeProgressCancellationTokenSource->Cancel();
         m_runFakeProgressCancellationTokenSource.reset();
     }
@@ -182,6 +195,7 @@ void ProcedureGenerateJigsawPuzzle::OnLeave(ProcedureOwner&, bool)
 void ProcedureGame::OnEnter(ProcedureOwner& owner)
 {
     auto* data = GameEntry::DataManager;
+    Utilities::SetMultiTouchEnabled(true);
     data->SetTotalGameRound(data->TotalGameRound() + 1);
     m_bIsExitGame = false;
     m_bIsWin = false;
@@ -194,6 +208,7 @@ void ProcedureGame::OnEnter(ProcedureOwner& owner)
     temp.PuzzleGenerationProgress = 1;
     temp.IsEnteringGame = false;
     temp.CreatePieceStateList();
+    if (KWJni::IsTestOn("test") && data->ShowPieceIndex) temp.ShowPuzzlePieceIndex = true;
     m_bIsDailyPuzzlesLevel = level && level->IsDailyPuzzlesLevel;
     m_levelDisplayDate = level ? level->DisplayDate : tess::DateTime{};
     if (m_bIsDailyPuzzlesLevel) {
@@ -202,6 +217,7 @@ void ProcedureGame::OnEnter(ProcedureOwner& owner)
     } else {
         data->SetConsecutiveChallengeWinCount(0);
     }
+    ADMgr::S().SendQuery();
     if (UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIExitForm))
         UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIExitForm);
     using Anim = VexoFormEx::AnimType;

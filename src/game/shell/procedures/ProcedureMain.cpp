@@ -10,6 +10,7 @@
 #include "game/data/ReDownloadComponent.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utilities.h"
 #include "game/menus/debug/UIDebugForm.h"
 #include "game/menus/overlays/UISplashForm.h"
 #include "game/monetization/ADMgr.h"
@@ -26,9 +27,9 @@ namespace Tessary2 {
 void ProcedureMain::OnEnter(ProcedureOwner& owner)
 {
     m_isEnterGame = false;
+    Utilities::SetMultiTouchEnabled(false);
     if (KWJni::IsTestOn("test") && GameEntry::BuiltinData)
         if (UIDebugForm* debug = GameEntry::BuiltinData->GetUIDebugForm()) debug->GetNode().SetActive(true);
-    // The desktop's pointer is one touch; a second finger only pinches on the board.
     if (GameEntry::LevelData) GameEntry::LevelData->ProcessAllLevelResourceData(false);
     GameEntry::Event->Subscribe(EnterGameEventArgs::EventId(), {this, &ProcedureMain::OnEnterGame});
     bool isLaunch = owner.TryGetData<bool>("IsLaunch").value_or(false);

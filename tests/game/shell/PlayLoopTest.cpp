@@ -1,0 +1,117 @@
+// The puzzle loop in the whole game, entered from the main page as a player enters it: what a
+// kill after a drop keeps, and the way back to the main page.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/io/File.h"
+#include "framework/ui/UIComponent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelProgress.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/UIExtension.h"
+#include "game/gamescreen/UIGameForm.h"
+#include "game/puzzle/UIPuzzleActionAreaPart.h"
+#include "game/puzzle/UIPuzzlePieceActionClusterItem.h"
+#include "game/puzzle/UIPuzzlePieceActionItem.h"
+#include "game/puzzle/UIPuzzlePieceSelectionPart.h"
+#include "game/shell/GameEntry.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+constexpr const char* kPicture = "animals-friends";
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = TestFolder("play-loop");
+    return folder;
+}
+
+drive::DriverOptions Options()
+{
+    drive::DriverOptions o;
+    o.app.dataDir = (Folder() / "data").string();
+    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+        o.app.packageDir = (std::filesystem::path(build) / "package").string();
+    return o;
+}
+
+UIGameForm* GameForm()
+{
+    return dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
+
+// What the player sees of the board: every piece out of the tray with its state, its place on
+// screen and its cluster's members, then the tray's order.
+std::string Board()
+{
+    UIGameForm* form = GameForm();
+    if (!form) return "no board";
+    std::string out;
+    for (auto& [id, piece] : form->Board()->PieceItems()) {
+        if (!piece || !piece->GetNode().ActiveInScene()) continue;
+        glm::vec2 at = piece->GetNode().WorldPosition();
+        std::string members;
+        if (auto* cluster = piece->PuzzlePieceActionClusterItem();
+            cluster && piece->PieceStatue() == EnumPuzzlePieceStatue::InCluster)
+            members = cluster->Name();
+        out += fmt::format("{}: {} at {} {} {}\n", id, static_cast<int>(piece->PieceStatue()), std::lround(at.x),
+                           std::lround(at.y), members);
+    }
+    out += "tray:";
+    for (int id : form->Tray()->DisplayingPieceIds()) out += fmt::format(" {}", id);
+    return out;
+}
+
+// Runs `play` in a process of its own, which is killed at its end; what it saw of the board
+// comes back through a file.
+std::string PlayThenKill(const std::vector<std::string>& lines)
+{
+    std::filesystem::path seen = Folder() / "seen.txt";
+    pid_t child = fork();
+    if (child == 0) {
+        int status = 0;
+        try {
+            drive::Driver d(Options());
+            for (const auto& line : lines) d.Execute(line);
+            File::WriteAtomic(seen, Board());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            status = 3;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed run failed";
+    return std::filesystem::exists(seen) ? File::ReadText(seen) : "";
+}
+
+}  // namespace
+
+TEST(PlayLoop, AKillAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
+{
+    std::filesystem::remove_all(Folder());
+    // Two edge pieces in place, two loose pieces and a pair joined away from its place: the kill
+    // comes as the last drop settles.
+    std::string before = PlayThenKill({"start animals-friends 36", "solve 2", "place 20 0 260", "place 14 0 -260",
+                                       "place 15 0 -260", "place 9 -120 -40"});
+    ASSERT_NE(before, "");
+    ASSERT_NE(before.find("PieceCluster_14|15|"), std::string::npos) << before;
+
+    drive::Driver d(Options());
+    d.Execute("start animals-friends 36");
+    d.RunFrames(2);
+    EXPECT_EQ(Board(), before);
+    auto saved = GameEntry::DataManager->GetLevelProgressInfo(kPicture);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->PuzzlePieceCount, 36);
+    std::filesystem::remove_all(Folder());
+}
