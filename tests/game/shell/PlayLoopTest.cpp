@@ -101,8 +101,8 @@ TEST(PlayLoop, AKillAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
     std::filesystem::remove_all(Folder());
     // Two edge pieces in place, two loose pieces and a pair joined away from its place: the kill
     // comes as the last drop settles.
-    std::string before = PlayThenKill({"start animals-friends 36", "solve 2", "place 20 0 260", "place 14 0 -260",
-                                       "place 15 0 -260", "place 9 -120 -40"});
+    std::string before = PlayThenKill({"past-tutorial", "start animals-friends 36", "solve 2", "place 20 0 260",
+                                       "place 14 0 -260", "place 15 0 -260", "place 9 -120 -40"});
     ASSERT_NE(before, "");
     ASSERT_NE(before.find("PieceCluster_14|15|"), std::string::npos) << before;
 
