@@ -118,6 +118,21 @@ bool MainPageTakesInput()
     return NoFormOver(EnumUIGroup::Popup) && NoFormOver(EnumUIGroup::Top) && NoFormOver(EnumUIGroup::AD);
 }
 
+// Waits for the idle main page; a form that stays over it is named.
+void WaitForMainPage(Driver& d)
+{
+    for (int frame = 0; frame < static_cast<int>(kMainPageSeconds * 60); ++frame) {
+        if (MainPageTakesInput()) return;
+        d.RunFrames(1);
+    }
+    std::string over;
+    if (GameEntry::UI)
+        for (tess::UIForm* form : GameEntry::UI->GetAllLoadedUIForms())
+            if (form->Logic() && form->Logic()->GetNode().Name() != "UIMainForm")
+                over += " " + form->Logic()->GetNode().Name();
+    Driver::Fail("the main page takes no input" + (over.empty() ? std::string() : ":" + over + " over it"));
+}
+
 // The library's tile of `picture` among the rows the list has made, or null.
 UILevelItem* LibraryTile(UILibraryViewPart& library, const std::string& picture)
 {
@@ -208,7 +223,7 @@ void Start(Driver& d, const ScriptLine& line)
     static const std::set<int> kCounts{36, 64, 100, 144, 225, 400};
     if (!kCounts.contains(pieces)) Driver::Fail(fmt::format("{} is no piece count", pieces));
     if (GameForm()) Driver::Fail("a level is being played already");
-    d.RunUntil(MainPageTakesInput, kMainPageSeconds, "the main page");
+    WaitForMainPage(d);
     if (!GameEntry::DataManager || !GameEntry::LevelData) Driver::Fail("the game has not started");
     if (!GameEntry::LevelData->GetLevelDataFormName(picture)) Driver::Fail("the catalogue has no level " + picture);
 

@@ -3,7 +3,9 @@
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
+#include "engine/scene/Node.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/ui/UIForm.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelProgress.h"
 #include "game/foundation/EnumUIForm.h"
@@ -107,6 +109,11 @@ TEST(PlayLoop, AKillAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
     ASSERT_NE(before.find("PieceCluster_14|15|"), std::string::npos) << before;
 
     drive::Driver d(Options());
+    // The day's bonus greets the returning player, who closes it.
+    d.Execute("until UIDailyBonusForm 30");
+    auto* bonus = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    ASSERT_NE(bonus, nullptr);
+    d.Tap(bonus->GetNode().FindDeep("Close")->WorldRect().Center());
     d.Execute("start animals-friends 36");
     d.RunFrames(2);
     EXPECT_EQ(Board(), before);
