@@ -30,6 +30,7 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/puzzle/Matrix.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
+#include "game/puzzle/UIPuzzlePieceActionClusterItem.h"
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
@@ -90,6 +91,9 @@ void RunUntilQuiet(Driver& d, const std::string& what)
             if (!form) return true;
             for (auto& [id, piece] : form->Board()->PieceItems())
                 if (piece && (piece->IsTweening() || piece->IsDragging())) return false;
+            // A cluster glides onto its place before its members count as finished.
+            for (auto* cluster : form->Board()->Clusters())
+                if (cluster && cluster->IsMoving()) return false;
             return !InputBlocked();
         },
         kSettleSeconds, what);
@@ -214,7 +218,7 @@ void ChooseCount(Driver& d, UISelectLevelForm& form, int pieces)
 }
 
 // As a player enters a level: from the idle main page, the library tab, the picture's tile (a
-// locked picture is refused), and on the level form the piece count and the start button; a
+// locked one is unlocked on its dialog), and on the level form the piece count and the start button; a
 // picture in progress is continued at its saved count.
 void Start(Driver& d, const ScriptLine& line)
 {
@@ -239,12 +243,23 @@ void Start(Driver& d, const ScriptLine& line)
     if (!library || !library->List()) Driver::Fail("the main page has no library");
     d.RunUntil([&] { return library->RowCount() > 0; }, kSettleSeconds, "the library's rows");
     UILevelItem& tile = ScrollLibraryTo(d, *library, picture);
-    if (tile.IsLocked()) Driver::Fail(picture + " is locked");
     tess::Node* button = tile.GetNode().Find("Button");
     auto selectForm = [] {
         return dynamic_cast<UISelectLevelForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm));
     };
-    TapUntil(d, button ? *button : tile.GetNode(), [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+    if (tile.IsLocked()) {
+        // A locked picture is unlocked on its dialog: with coins when there are enough, else by a video.
+        auto unlockForm = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIUnlockLevelForm); };
+        TapUntil(d, button ? *button : tile.GetNode(), [&] { return unlockForm() != nullptr; }, "UIUnlockLevelForm");
+        d.RunUntil([&] { return unlockForm() && unlockForm()->GetNode().ActiveInScene() && !InputBlocked(); },
+                   kSettleSeconds, "UIUnlockLevelForm");
+        tess::Node* unlock = unlockForm()->GetNode().FindDeep("Unlock");
+        if (!unlock || !unlock->ActiveInScene()) unlock = unlockForm()->GetNode().FindDeep("Watch");
+        if (!unlock || !unlock->ActiveInScene()) Driver::Fail(picture + " is locked and its dialog offers no unlock");
+        TapUntil(d, *unlock, [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+    } else {
+        TapUntil(d, button ? *button : tile.GetNode(), [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+    }
     d.RunUntil([&] { return selectForm() && selectForm()->GetNode().ActiveInScene() && !InputBlocked(); },
                kSettleSeconds, "UISelectLevelForm");
     UISelectLevelForm& form = *selectForm();
