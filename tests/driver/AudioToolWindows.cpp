@@ -42,6 +42,42 @@ std::string SampleListing()
     return Json{{"path", root}, {"directories", directories}, {"files", files}}.Dump();
 }
 
+// A tenth of a second of silence, as WAV.
+std::string Silence()
+{
+    const uint32_t rate = 22050, samples = rate / 10, bytes = samples * 2;
+    std::string out = "RIFF";
+    auto put = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) out.push_back(char(v >> (8 * i)));
+    };
+    put(36 + bytes, 4);
+    out += "WAVEfmt ";
+    put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+    out += "data";
+    put(bytes, 4);
+    out.append(bytes, '\0');
+    return out;
+}
+
+// Records of previews, as if the first sounds of the tables had been heard.
+void SamplePlayRecords()
+{
+    int heard = 0;
+    for (auto& [group, table] : AudioCustomPlugin::GetAllSoundGroupConfigs()) {
+        for (auto& [id, sound] : *table) {
+            if (!sound || !sound->AssetNames || sound->AssetNames->empty() || heard >= 4) continue;
+            auto asset = sound->GetAssetConfigByName(sound->AssetNames->front());
+            if (!asset) continue;
+            const std::string path =
+                AudioCustomPlugin::GetSoundAsset(asset->AssetPath, sound->AssetNames->front(), asset->Suffix);
+            AudioCustomPlugin::LabelPlayRecord(path, sound->Desc.value_or(""), sound->Name.value_or(""));
+            for (int i = 0; i <= heard % 3; ++i)
+                AudioCustomPlugin::PlayClip(AudioClip::Decode(Silence(), path), "Other", {}, path);
+            ++heard;
+        }
+    }
+}
+
 }  // namespace
 
 bool OpenAudioToolWindow(Driver& driver, const std::string& name)
@@ -61,6 +97,7 @@ bool OpenAudioToolWindow(Driver& driver, const std::string& name)
             window->Initialize(SoundDirFileDeSerializer::DeserializeNewFormat(SampleListing()));
         }
     } else if (name == "RecentlyPlayWindow") {
+        if (AudioCustomPlugin::GetPlayRecords().empty()) SamplePlayRecords();
         tool->OpenRecentlyPlayWindow();
     }
     return true;
