@@ -57,6 +57,7 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UIDeleteLevelForm>("UIDeleteLevelForm");
     ComponentRegistry::Register<UIRestartTipsForm>("UIRestartTipsForm");
     ComponentRegistry::Register<UILoadingLevelForm>("UILoadingLevelForm");
+    ComponentRegistry::Register<UILoadingForm>("UILoadingForm");
     ComponentRegistry::Register<UICoinPart>("UICoinPart");
     ComponentRegistry::Register<UIWatchAdsGetCoinsForm>("UIWatchAdsGetCoinsForm");
     ComponentRegistry::Register<UIWatchAdsGetHintForm>("UIWatchAdsGetHintForm");

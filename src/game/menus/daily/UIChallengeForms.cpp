@@ -11,11 +11,9 @@
 #include "game/data/DailyChallengeData.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
-#include "game/foundation/AssetUtility.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
-#include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/Utilities.h"
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
@@ -38,51 +36,24 @@ void FireJump(tess::Object* sender, tess::DateTime month)
     if (GameEntry::Event) GameEntry::Event->Fire(sender, DailyViewJumpToMonthEventArgs::Create(month, true));
 }
 
-tess::Task<> LoadTrophy(tess::RawImage* image, int month)
-{
-    tess::Ref<tess::Node> node(&image->GetNode());
-    image->SetAlpha(0);
-    co_await SetTextureExtensions::SetTextureByResourcesAsync(image, AssetUtility::GetChallengeTrophyPath(month), 0, 3,
-                                                              {});
-    if (node) image->SetAlpha(1);
-}
 }  // namespace
 
 // ---- the calendar ----
 
-void UIChallengeCalendarDailyItem::OnCreate() { Bind(); }
-
-// Cells made under a hidden page are filled before they are first shown.
-void UIChallengeCalendarDailyItem::Bind()
-{
-    if (m_bound) return;
-    m_bound = true;
-    tess::Node& n = GetNode();
-    n.GetComponentsInChildren(m_texts, true);
-    m_selected = n.FindDeep("Selected");
-    m_completed = n.FindDeep("Completed");
-    m_normal = n.FindDeep("Normal");
-    m_locked = n.FindDeep("Locked");
-}
+void UIChallengeCalendarDailyItem::OnCreate() { m_look.Bind(GetNode()); }
 
 void UIChallengeCalendarDailyItem::SetData(std::shared_ptr<DailyRecord> record)
 {
-    Bind();
+    m_look.Bind(GetNode());
     m_dailyRecord = std::move(record);
     if (!m_dailyRecord) return;
-    for (tess::Text* t : m_texts) t->SetText(std::to_string(m_dailyRecord->Day.Day()));
+    m_look.ShowNumber(*m_dailyRecord);
     RefreshUI();
 }
 
 void UIChallengeCalendarDailyItem::RefreshUI()
 {
-    if (!m_dailyRecord) return;
-    bool done = m_dailyRecord->IsDone();
-    EnumDayType type = m_dailyRecord->DayType;
-    SetActive(m_completed, done);
-    SetActive(m_normal, !done && type == EnumDayType::Opened);
-    SetActive(m_selected, !done && type == EnumDayType::Selected);
-    SetActive(m_locked, !done && type == EnumDayType::Locked);
+    if (m_dailyRecord) m_look.ShowState(*m_dailyRecord);
 }
 
 void UIChallengeCalendarMonthlyItem::OnCreate()
@@ -101,18 +72,7 @@ void UIChallengeCalendarMonthlyItem::SetData(std::shared_ptr<MonthlyRecord> reco
     m_monthlyRecord = std::move(record);
     m_onClickAction = std::move(onClick);
     if (!m_monthlyRecord) return;
-    size_t count = m_monthlyRecord->AllDailyRecords.size();
-    while (m_days && m_dayTemplate && m_dayItems.size() < count) {
-        tess::Node* cell = m_dayTemplate->CloneInto(*m_days);
-        cell->SetActive(true);
-        auto* item = cell->GetComponent<UIChallengeCalendarDailyItem>();
-        if (!item) break;
-        m_dayItems.push_back(item);
-    }
-    for (size_t j = 0; j < m_dayItems.size(); ++j) {
-        m_dayItems[j]->GetNode().SetActive(j < count);
-        if (j < count) m_dayItems[j]->SetData(m_monthlyRecord->AllDailyRecords[j]);
-    }
+    FillDayCells(m_days, m_dayTemplate, m_dayItems, *m_monthlyRecord);
     if (m_textName) m_textName->SetText(Loc::Get(MenuKit::MonthName(m_monthlyRecord->MonthDay.Month())));
     if (m_button) m_button->SetInteractable(true);
     bool allLocked = std::all_of(m_monthlyRecord->DailyRecords.begin(), m_monthlyRecord->DailyRecords.end(),
@@ -238,7 +198,7 @@ void UIChallengeTrophyItem::SetData(std::shared_ptr<MonthlyRecord> record,
 
 tess::Task<> UIChallengeTrophyItem::LoadTrophyTexture(int month)
 {
-    if (m_trophy) co_await LoadTrophy(m_trophy, month);
+    if (m_trophy) co_await LoadTrophyPicture(m_trophy, month);
 }
 
 void UIChallengeTrophyItem::OnClickMain()
@@ -348,7 +308,7 @@ tess::Task<> UIChallengeTrophlesForm::LoadTrophyTexture(int month)
 {
     if (!m_trophy) co_return;
     SetActive(m_mask ? &m_mask->GetNode() : nullptr, false);
-    co_await LoadTrophy(m_trophy, month);
+    co_await LoadTrophyPicture(m_trophy, month);
     if (m_mask) {
         m_mask->SetTexture(m_trophy->GetTexture());
         m_mask->GetNode().SetActive(true);

@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "game/data/DailyChallengeData.h"
 #include "game/foundation/VexoFormEx.h"
+#include "game/menus/daily/CalendarDays.h"
 
 #include <functional>
 #include <memory>
@@ -43,13 +44,7 @@ protected:
     void OnCreate() override;
 
 private:
-    void Bind();
-    bool m_bound = false;
-    std::vector<tess::Text*> m_texts;  // children: live as long as the item
-    tess::Node* m_selected = nullptr;
-    tess::Node* m_completed = nullptr;
-    tess::Node* m_normal = nullptr;
-    tess::Node* m_locked = nullptr;
+    CalendarDayLook m_look;
     std::shared_ptr<DailyRecord> m_dailyRecord;
 };
 

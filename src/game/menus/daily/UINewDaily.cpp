@@ -16,12 +16,11 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
-#include "game/foundation/AssetUtility.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
-#include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/Utilities.h"
+#include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
 
@@ -49,17 +48,9 @@ void UIDailyCalendarDayItem::OnCreate() { Bind(); }
 // Cells made under a hidden page are filled before they are first shown.
 void UIDailyCalendarDayItem::Bind()
 {
-    if (m_bound) return;
-    m_bound = true;
-    tess::Node& n = GetNode();
-    std::vector<tess::Text*> texts;
-    n.GetComponentsInChildren(texts, true);
-    m_texts = texts;
-    m_selected = n.FindDeep("Selected");
-    m_completed = n.FindDeep("Completed");
-    m_normal = n.FindDeep("Normal");
-    m_locked = n.FindDeep("Locked");
-    m_button = n.GetComponent<tess::Button>();
+    m_look.Bind(GetNode());
+    if (m_button) return;
+    m_button = GetNode().GetComponent<tess::Button>();
     if (m_button) m_button->onClick.Add(*this, [this] { OnClick(); });
 }
 
@@ -68,21 +59,16 @@ void UIDailyCalendarDayItem::SetData(std::shared_ptr<DailyRecord> record)
     Bind();
     m_dailyRecord = std::move(record);
     if (!m_dailyRecord) return;
-    for (tess::Text* t : m_texts) t->SetText(std::to_string(m_dailyRecord->Day.Day()));
+    m_look.ShowNumber(*m_dailyRecord);
     RefreshRecord();
 }
 
 void UIDailyCalendarDayItem::RefreshRecord()
 {
     if (!m_dailyRecord) return;
+    m_look.ShowState(*m_dailyRecord);
     bool done = m_dailyRecord->IsDone();
     EnumDayType type = m_dailyRecord->DayType;
-    SetActive(m_completed, done);
-    SetActive(m_normal, !done && type == EnumDayType::Opened);
-    SetActive(m_selected, !done && type == EnumDayType::Selected);
-    SetActive(m_locked, !done && type == EnumDayType::Locked);
-    // Filler days of the neighbouring months show no number.
-    for (tess::Text* t : m_texts) t->GetNode().SetActive(type != EnumDayType::None || done);
     if (m_button) m_button->SetInteractable(!done && (type == EnumDayType::Opened || type == EnumDayType::Selected));
 }
 
@@ -127,20 +113,8 @@ void UIDailyCalendarItem::SetData(std::shared_ptr<MonthlyRecord> record)
     ShowContent(false);
     m_monthlyRecord = std::move(record);
     if (!m_monthlyRecord) return;
+    FillDayCells(m_days, m_dayTemplate, m_dayItems, *m_monthlyRecord);
     size_t count = m_monthlyRecord->AllDailyRecords.size();
-    while (m_days && m_dayTemplate && m_dayItems.size() < count) {
-        tess::Node* cell = m_dayTemplate->CloneInto(*m_days);
-        cell->SetActive(true);
-        if (auto* item = cell->GetComponent<UIDailyCalendarDayItem>())
-            m_dayItems.push_back(item);
-        else
-            break;
-    }
-    for (size_t j = 0; j < m_dayItems.size(); ++j) {
-        bool shown = j < count;
-        m_dayItems[j]->GetNode().SetActive(shown);
-        if (shown) m_dayItems[j]->SetData(m_monthlyRecord->AllDailyRecords[j]);
-    }
     if (auto* grid = m_days ? m_days->GetComponent<tess::GridLayoutGroup>() : nullptr)
         grid->spacing.y = count / 7 < 6 ? -6.f : -12.f;
     if (m_monthText)
@@ -182,16 +156,7 @@ void UIDailyCalendarItem::LoadTrophyTexture()
 {
     if (m_bIsLoadedTrophyTexture || !m_monthlyRecord) return;
     m_bIsLoadedTrophyTexture = true;
-    LoadTrophy(m_monthlyRecord->MonthDay.Month()).Detach();
-}
-
-tess::Task<> UIDailyCalendarItem::LoadTrophy(int month)
-{
-    if (!m_trophy) co_return;
-    m_trophy->SetAlpha(0);
-    co_await SetTextureExtensions::SetTextureByResourcesAsync(m_trophy, AssetUtility::GetChallengeTrophyPath(month), 0,
-                                                              3, {});
-    m_trophy->SetAlpha(1);
+    LoadTrophyPicture(m_trophy, m_monthlyRecord->MonthDay.Month()).Detach();
 }
 
 void UIDailyCalendarItem::ShowContent(bool show)
@@ -314,7 +279,12 @@ void UINewDailyViewPart::OnInit()
 {
     tess::Node& n = GetNode();
     m_calendar = MenuKit::Find<UIDailyCalendarPart>(n, "Calendar");
+    m_page = MenuKit::Find<NestedOuterScrollRect>(n, "Page");
     m_list = MenuKit::Find<tess::RecyclingList>(n, "List");
+    if (auto* inner = MenuKit::Find<NestedInnerScrollRect>(n, "List"); inner && m_page) {
+        inner->SetTransmitOuterScrolls(m_page);
+        m_page->SetTransmitInnerScroll(inner);
+    }
     m_mask = MenuKit::Find<tess::RectMask>(n, "List");
     m_title = MenuKit::Find<tess::Text>(n, "Title");
     m_buttonJumpToCurrent = n.FindDeep("JumpToCurrent");
@@ -340,7 +310,23 @@ void UINewDailyViewPart::OnInit()
         tess::Tween::Value(list->ScrollPosition(), 0, 0.3f, [list, node](float v) {
             if (node) list->SetScrollPosition(v);
         }).SetEase(tess::Ease::Linear);
+        OuterToTop(0.3f, 0.1f);
     });
+}
+
+void UINewDailyViewPart::OuterToTop(float delay, float seconds)
+{
+    if (!m_page) return;
+    NestedOuterScrollRect* page = m_page;
+    tess::Ref<tess::Node> node(&page->GetNode());
+    page->StopMovement();
+    if (seconds <= 0) {
+        page->SetVerticalNormalizedPosition(1);
+        return;
+    }
+    tess::Tween::Value(page->VerticalNormalizedPosition(), 1, seconds, [page, node](float v) {
+        if (node) page->SetVerticalNormalizedPosition(v);
+    }).SetDelay(delay);
 }
 
 void UINewDailyViewPart::OnOpen()
@@ -366,6 +352,10 @@ void UINewDailyViewPart::OnClose()
 void UINewDailyViewPart::Show(bool isShow)
 {
     UIBaseViewPart::Show(isShow);
+    // The page's scroll view knows its content once its node has been active.
+    if (isShow && m_page)
+        if (tess::Node* content = m_page->Content())
+            content->Rect().sizeDelta.y = GetNode().LocalRect().height + kPageExtra;
     if (isShow && m_built && m_calendar) m_calendar->RefreshCalendar();
     if (isShow && !m_built) {
         m_built = true;
@@ -421,6 +411,7 @@ void UINewDailyViewPart::ShowJumpToCurrent(tess::DateTime date)
 void UINewDailyViewPart::JumpToMonth(tess::DateTime date, bool isImmediately)
 {
     if (m_calendar) m_calendar->JumpToMonthly(date, isImmediately);
+    OuterToTop(0, 0);
     if (m_list) {
         m_list->GetNode().SetActive(false);
         m_list->SetScrollPosition(0);

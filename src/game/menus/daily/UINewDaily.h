@@ -16,6 +16,7 @@
 #include "engine/scene/Component.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/UIBaseViewPart.h"
+#include "game/menus/daily/CalendarDays.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ class GameEventArgs;
 
 class MonthlyRecord;
 class DailyRecord;
+class NestedOuterScrollRect;
 
 namespace Tessary2 {
 
@@ -53,15 +55,10 @@ protected:
 
 private:
     void Bind();
-    bool m_bound = false;
     tess::Task<> OpenSelectLevelForm(std::shared_ptr<LevelData> level);
 
-    std::vector<tess::Text*> m_texts;  // children: live as long as the cell
-    tess::Node* m_selected = nullptr;
-    tess::Node* m_completed = nullptr;
-    tess::Node* m_normal = nullptr;
-    tess::Node* m_locked = nullptr;
-    tess::Button* m_button = nullptr;
+    CalendarDayLook m_look;
+    tess::Button* m_button = nullptr;  // on the cell: lives as long as it
     std::shared_ptr<DailyRecord> m_dailyRecord;
 };
 
@@ -81,7 +78,6 @@ protected:
 
 private:
     void ShowProgress();
-    tess::Task<> LoadTrophy(int month);
 
     tess::Node* m_content = nullptr;  // children: live as long as the page
     tess::Node* m_days = nullptr;
@@ -146,7 +142,12 @@ private:
     void ShowJumpToCurrent(tess::DateTime date);
     void SetTitle(tess::DateTime date);
 
+    void OuterToTop(float delay, float seconds);
+
+    static constexpr float kPageExtra = 380;  // the page is this much taller than the view
+
     UIDailyCalendarPart* m_calendar = nullptr;  // children: live as long as the view
+    NestedOuterScrollRect* m_page = nullptr;
     tess::RecyclingList* m_list = nullptr;
     tess::RectMask* m_mask = nullptr;
     tess::Text* m_title = nullptr;

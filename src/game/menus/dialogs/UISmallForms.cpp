@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/widgets/Slider.h"
 #include "framework/event/EventComponent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
@@ -80,6 +81,31 @@ void UILoadingLevelForm::OnClose(bool isShutdown, const tess::UserData& userData
     auto callback = std::move(onLoadingLevelClose);
     onLoadingLevelClose = nullptr;
     if (callback) callback();
+}
+
+void UILoadingForm::OnInit(const tess::UserData& userData)
+{
+    VexoFormEx::OnInit(userData);
+    m_slider = MenuKit::Find<tess::Slider>(GetNode(), "Bar");
+    if (m_slider) m_slider->interactable = false;
+}
+
+void UILoadingForm::OnOpen(const tess::UserData& userData)
+{
+    VexoFormEx::OnOpen(userData);
+    if (m_slider) m_slider->SetValue(0, false);
+    Subscribe(UpdateLoadingProgressEventArgs::EventId(), {this, &UILoadingForm::OnProgress});
+}
+
+void UILoadingForm::OnProgress(tess::Object*, tess::GameEventArgs& e)
+{
+    if (m_slider) m_slider->SetValue(static_cast<UpdateLoadingProgressEventArgs&>(e).Progress, false);
+}
+
+void UILoadingForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    VexoFormEx::OnClose(isShutdown, userData);
+    UnSubscribeAll();
 }
 
 }  // namespace Tessary2

@@ -78,7 +78,26 @@ void UIUnlockLevelForm::OnInit(const tess::UserData& userData)
     MenuKit::OnClick(m_buttonUnlock, *this, [this] { OnClickUnlock(); });
     MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
     MenuKit::OnClick(m_buttonPreparing, *this, [] { SendAdClick(kVideoPlacement, "gray"); });
+    MenuKit::OnClick(m_buttonInsufficientGems, *this, [this] { OnClickShortOfCoins(); });
 }
+
+void UIUnlockLevelForm::ShowPayButtons()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    bool shortOfCoins = data && m_levelData && data->CoinCount() < m_levelData->Price;
+    SetActive(m_buttonInsufficientGems, shortOfCoins);
+    SetActive(m_buttonUnlock, !shortOfCoins);
+}
+
+void UIUnlockLevelForm::OnClickShortOfCoins()
+{
+    if (m_bUnlocked || m_bIsWatchingAd || MenuKit::HasForm(EnumUIForm::UIWatchAdsGetCoinsForm)) return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    MenuKit::PlayButtonSound();
+    MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
+}
+
+void UIUnlockLevelForm::OnCoinsChanged(tess::Object*, tess::GameEventArgs&) { ShowPayButtons(); }
 
 tess::Node* UIUnlockLevelForm::GetZoomRectTransform() { return Content(GetNode(), m_rectTransform); }
 
@@ -109,9 +128,8 @@ void UIUnlockLevelForm::OnOpen(const tess::UserData& userData)
             .Detach();
     }
     if (m_textPrice) m_textPrice->SetText(UnlockPriceText(m_levelData->Price));
-    bool shortOfCoins = data->CoinCount() < m_levelData->Price;
-    SetActive(m_buttonInsufficientGems, shortOfCoins);
-    SetActive(m_buttonUnlock, !shortOfCoins);
+    ShowPayButtons();
+    Subscribe(UpdateCoinEventArgs::EventId(), {this, &UIUnlockLevelForm::OnCoinsChanged});
     KTData::Event::ad_should_show shouldShow;
     shouldShow.ad_position = kVideoPlacement;
     shouldShow.ad_type = "rewardedvideo";

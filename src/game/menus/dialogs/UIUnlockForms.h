@@ -18,7 +18,9 @@
 #include <string>
 
 namespace tess {
+class GameEventArgs;
 class Node;
+class Object;
 class RawImage;
 class Text;
 class Texture;
@@ -51,6 +53,11 @@ protected:
 private:
     void OnVideoResult(bool result, EnumAdType type);
     void Unlock();
+    // The pay button while the coins reach the price, the shortage button otherwise; the
+    // shortage button offers coins for a video, and the coins it brings turn it back.
+    void ShowPayButtons();
+    void OnClickShortOfCoins();
+    void OnCoinsChanged(tess::Object* sender, tess::GameEventArgs& e);
 
     tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
     tess::Node* m_buttonPreparing = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
+#include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/CatalogueRecords.h"
@@ -323,6 +325,34 @@ void UILibraryBannerPostcardEventsItem::OnClickPlay()
 
 // ---- the cell ----
 
+bool UILibraryBannerCell::SetAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "pointDefaultColor")
+        m_pointDefaultColor = tess::ParseColor(value);
+    else if (name == "pointSelectedColor")
+        m_pointSelectedColor = tess::ParseColor(value);
+    else if (name == "pointDefaultSize")
+        m_pointDefaultSize = tess::ParseVec2(value);
+    else if (name == "pointSelectedSize")
+        m_pointSelectedSize = tess::ParseVec2(value);
+    else if (name == "pointTweenDuration")
+        m_pointTweenDuration = tess::ParseFloat(value);
+    else
+        return false;
+    return true;
+}
+
+void UILibraryBannerCell::CopyFrom(const tess::Component& other)
+{
+    auto* o = dynamic_cast<const UILibraryBannerCell*>(&other);
+    if (!o) return;
+    m_pointDefaultColor = o->m_pointDefaultColor;
+    m_pointSelectedColor = o->m_pointSelectedColor;
+    m_pointDefaultSize = o->m_pointDefaultSize;
+    m_pointSelectedSize = o->m_pointSelectedSize;
+    m_pointTweenDuration = o->m_pointTweenDuration;
+}
+
 void UILibraryBannerCell::OnCreate()
 {
     tess::Node& n = GetNode();
@@ -359,8 +389,9 @@ void UILibraryBannerCell::SetData(tess::RecyclingList* parentList)
     LevelDataComponent* catalogue = GameEntry::LevelData;
     if (!catalogue) return;
     DataManagerComponent* data = GameEntry::DataManager;
-    bool offline = data && data->AppLaunchCount() == 1 && !catalogue->IsResourceUpdateSucceed() &&
-                   catalogue->LibraryBannerDataList().empty();
+    // The offline pages stand in on a first launch whose version request failed.
+    bool offline = GameEntry::Resource && GameEntry::Resource->RemoteVersionRequestFailed() && data &&
+                   data->AppLaunchCount() == 1 && !catalogue->IsResourceUpdateSucceed();
     const auto& list = offline ? catalogue->OfflineLineBannerDataList() : catalogue->LibraryBannerDataList();
     // A rebuilt catalogue makes new banner records; the same records refresh the built pages.
     if (m_bannerDataList && list == m_bannerDataKeep) {
@@ -393,7 +424,8 @@ tess::Task<> UILibraryBannerCell::Build(std::vector<std::shared_ptr<LibraryBanne
     if (!m_carousel) co_return;
     tess::Node* content = m_carousel->GetNode().Find("Content");
     if (!content) co_return;
-    // Panels go one a frame.
+    // Panels go one a frame; their pages are no longer reported or refreshed meanwhile.
+    m_bannerItemList.clear();
     std::vector<tess::Ref<tess::Node>> old;
     for (size_t i = 0; i < content->ChildCount(); ++i) old.emplace_back(content->Child(i));
     for (auto& panel : old) {

@@ -135,6 +135,12 @@ public:
     void CancelAsyncTask();
     int CurrentIndex() const { return m_iCurrentSelectedIndex; }
     int PageCount() const { return static_cast<int>(m_bannerItemList.size()); }
+    const std::vector<UILibraryBannerItemBase*>& Pages() const { return m_bannerItemList; }
+
+    // The dots' looks: "pointDefaultColor", "pointSelectedColor", "pointDefaultSize",
+    // "pointSelectedSize" and "pointTweenDuration".
+    bool SetAttribute(const std::string& name, const std::string& value) override;
+    void CopyFrom(const tess::Component& other) override;
 
 protected:
     void OnCreate() override;

@@ -17,6 +17,7 @@
 #include "game/menus/main/MainToggleButton.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/popups/TaskManagerComponent.h"
 
 namespace Tessary2 {
 
@@ -137,6 +138,8 @@ tess::Task<> UIMainForm::RunTasksStream(tess::CancellationToken token)
 {
     GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(true));
     co_await tess::NextFrame(token);
+    // The main page's popups, one after another; a failure leaves the blocker for its 4 s tap.
+    if (GameEntry::TaskManager) co_await GameEntry::TaskManager->RunAsyncTasks(EnumTaskType::ResumeMainPage, token, {});
     GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(false));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
+#include "game/analytics/CustomerServiceMgr.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/CatalogueRecords.h"
 #include "game/data/DataManagerComponent.h"
@@ -295,6 +296,40 @@ void UIMyPuzzlesViewPart::OnInit()
     }
     std::erase(m_viewParts, nullptr);
     for (auto* part : m_viewParts) part->OnInit();
+    MenuKit::OnClick(n.FindDeep("Setting"), *this, [this] { OnClickSetting(); });
+    MenuKit::OnClick(n.FindDeep("AwardRoom"), *this, [this] { OnClickAwardRoom(); });
+    m_goSettingRedDot = n.FindDeep("RedDot");
+    if (GameEntry::Event && !m_subscribed) {
+        GameEntry::Event->Subscribe(CustomerServiceUnreadEventArgs::EventId(),
+                                    {this, &UIMyPuzzlesViewPart::OnCustomerServiceUnread});
+        m_subscribed = true;
+    }
+}
+
+void UIMyPuzzlesViewPart::OnDestroy()
+{
+    if (m_subscribed && GameEntry::Event)
+        GameEntry::Event->Unsubscribe(CustomerServiceUnreadEventArgs::EventId(),
+                                      {this, &UIMyPuzzlesViewPart::OnCustomerServiceUnread});
+    m_subscribed = false;
+    UIBaseViewPart::OnDestroy();
+}
+
+void UIMyPuzzlesViewPart::OnClickSetting()
+{
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    MenuKit::OpenForm(EnumUIForm::UISettingForm);
+}
+
+void UIMyPuzzlesViewPart::OnClickAwardRoom()
+{
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    MenuKit::OpenForm(EnumUIForm::UIPostcardAwardsRoomForm);
+}
+
+void UIMyPuzzlesViewPart::RefreshRedDot()
+{
+    MenuKit::SetActive(m_goSettingRedDot, CustomerServiceMgr::S().UnreadCnt() > 0);
 }
 
 void UIMyPuzzlesViewPart::OnOpen()
@@ -321,6 +356,7 @@ void UIMyPuzzlesViewPart::Show(bool isShow)
     if (isShow) {
         bool playLater = GameEntry::DataManager && GameEntry::DataManager->GetIsChoosePlayLater();
         if (kPlayLater < static_cast<int>(m_toggleButtons.size())) SetActive(m_toggleButtons[kPlayLater], playLater);
+        RefreshRedDot();
         OnClickToggleButton(m_iSelectedIndex);
         if (!m_lastIsShow) {
             KTData::Event::Send(KTData::Event::enter_game_mainpage("mypuzzles"));

@@ -142,6 +142,10 @@ public:
     void Show(bool isShow) override;
     void OnClose() override;
     void OnClickToggleButton(int index);
+    void OnClickSetting();
+    void OnClickAwardRoom();
+    // The settings button's dot: unread messages from customer service.
+    void RefreshRedDot();
     int SelectedIndex() const { return m_iSelectedIndex; }
     UIMyPuzzlesChildPart* Child(int index) const
     {
@@ -151,15 +155,20 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    void OnDestroy() override;
 
 private:
-    std::vector<tess::Node*> m_toggleButtons;  // children: live as long as the tab
+    void OnCustomerServiceUnread(tess::Object*, tess::GameEventArgs&) { RefreshRedDot(); }
+
+    tess::Node* m_goSettingRedDot = nullptr;  // children: live as long as the tab
+    std::vector<tess::Node*> m_toggleButtons;
     std::vector<tess::Node*> m_toggleButtonSelectedBoxs;
     std::vector<UIMyPuzzlesChildPart*> m_viewParts;
     std::vector<tess::Text*> m_toggleButtonTexts;
     bool m_lastIsShow = false;
     int m_iSelectedIndex = 0;
     float m_fTotalDuration = 0, m_fContinueDuration = 0, m_fCompletedDuration = 0;
+    bool m_subscribed = false;
 };
 
 }  // namespace Tessary2

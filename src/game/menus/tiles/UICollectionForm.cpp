@@ -9,9 +9,11 @@
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/CatalogueRecords.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/AssetUtility.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/Utilities.h"
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
@@ -55,6 +57,11 @@ void UICollectionForm::OnOpen(const tess::UserData& userData)
         if (m_textPrice) m_textPrice->SetText("#coin " + std::to_string(m_collectionData->Price));
         if (m_cover) {
             m_cover->SetTexture(param->MainTexture);
+            // Opened with no cover on screen, the form fetches its own.
+            if (!param->MainTexture)
+                SetTextureExtensions::SetTextureByResourcesAsync(
+                    m_cover, AssetUtility::GetLevelIconAsset(m_collectionData->IconPicture), 0, 3, {})
+                    .Detach();
             float width = Utils::GetCanvasSize().x;
             m_cover->GetNode().Rect().sizeDelta = {width, width};
             m_cover->GetNode().Rect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
