@@ -1,7 +1,8 @@
-// The commands that know the game's forms: `forms`, `until FORM [S]` and `open FORM`.
+// The commands that know the game's forms: `forms`, `until FORM [S]`, `open FORM` and `close FORM`.
 #include "driver/AudioToolWindows.h"
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
+#include "driver/MenuSamples.h"
 #include "engine/ui/Canvas.h"
 #include "framework/ui/UIComponent.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
@@ -96,7 +97,7 @@ UserData SampleParams(Tessary2::EnumUIForm id)
             {std::make_shared<GetRewardData>(EnumRewardType::Coin, 50, counter, nullptr),
              std::make_shared<GetRewardData>(EnumRewardType::Hint, 2, glm::vec3(990, 1700, 0), nullptr)});
     }
-    default: return {};
+    default: return MenuSampleParams(id);
     }
 }
 
@@ -129,6 +130,14 @@ CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver& d, const ScriptLine
                            if (!Tessary2::UIExtension::OpenUIForm(GameEntry::UI, *id, SampleParams(*id)))
                                Driver::Fail("the game refused to open " + line.args[0]);
                        }});
+
+CommandRegistrar close({"close", "close FORM", 1, 1, [](Driver&, const ScriptLine& line) {
+                            auto id = FormId(line.args[0]);
+                            if (!id) Driver::Fail("no form " + line.args[0]);
+                            if (!Tessary2::UIExtension::HasUIForm(GameEntry::UI, *id))
+                                Driver::Fail(line.args[0] + " is not open");
+                            Tessary2::UIExtension::CloseUIForm(GameEntry::UI, *id);
+                        }});
 
 }  // namespace
 

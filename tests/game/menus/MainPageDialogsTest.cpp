@@ -1,0 +1,134 @@
+// The main page's screens around its lists: the popups after a return, the offline banners of a
+// first launch without the server, the unlock dialog that offers coins when they are short, the
+// loading bar, and the daily page that scrolls its calendar away before its list.
+#include "MainPageFixture.h"
+
+#include "driver/MenuSamples.h"
+#include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/widgets/Slider.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/widgets/NestedScrollRect.h"
+#include "game/menus/library/UILibraryBannerCell.h"
+#include "game/menus/library/UILibraryViewPart.h"
+
+namespace Tessary2::test {
+namespace {
+
+TEST_F(MainPage, AReturnAfterAPauseRunsThePopupsBehindTheBlockerAndLowersIt)
+{
+    ASSERT_TRUE(OpenMainPage());
+    int raised = 0;
+    Listen(ShowMainFormBlockerEventArgs::EventId(), [&raised] { ++raised; });
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm,
+                            tess::drive::MenuSampleParams(EnumUIForm::UISelectLevelForm));
+    Settle(60);
+    ASSERT_TRUE(Has(EnumUIForm::UISelectLevelForm));
+    EXPECT_EQ(raised, 0);
+    driver->Execute("back");
+    Settle(60);
+    EXPECT_FALSE(Has(EnumUIForm::UISelectLevelForm));
+    EXPECT_EQ(raised, 2);  // raised, then lowered once the popups ran
+    EXPECT_FALSE(MainForm()->BlockerShown());
+}
+
+TEST_F(MainPage, AFirstLaunchWithoutTheServerShowsTheTwoOfflineBanners)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    auto banner = [&] { return library->List()->CellAt(0)->GetComponent<UILibraryBannerCell>(); };
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_GT(banner()->PageCount(), 0);
+    for (auto* page : banner()->Pages()) EXPECT_EQ(dynamic_cast<UILibraryBannerOfflineItem*>(page), nullptr);
+
+    ASSERT_EQ(GameEntry::DataManager->AppLaunchCount(), 1);
+    GameEntry::Resource->SetRemoteVersionRequestFailed(true);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    Settle(60);
+    ASSERT_EQ(banner()->PageCount(), 2);
+    for (auto* page : banner()->Pages()) EXPECT_NE(dynamic_cast<UILibraryBannerOfflineItem*>(page), nullptr);
+
+    // From the second launch on the library's banners come back, server or not.
+    GameEntry::DataManager->SetAppLaunchCount(2);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    Settle(60);
+    for (auto* page : banner()->Pages()) EXPECT_EQ(dynamic_cast<UILibraryBannerOfflineItem*>(page), nullptr);
+}
+
+TEST_F(MainPage, TooFewCoinsForAPictureOfferCoinsForAVideoAndTheirArrivalOffersThePrice)
+{
+    ASSERT_TRUE(OpenMainPage());
+    GameEntry::DataManager->SetCoinCount(0);
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIUnlockLevelForm,
+                            tess::drive::MenuSampleParams(EnumUIForm::UIUnlockLevelForm));
+    Settle(60);
+    auto* dialog = Form<VexoForm>(EnumUIForm::UIUnlockLevelForm);
+    ASSERT_NE(dialog, nullptr);
+    tess::Node* pay = dialog->GetNode().FindDeep("Unlock");
+    tess::Node* shortage = dialog->GetNode().FindDeep("Short");
+    EXPECT_FALSE(pay->ActiveSelf());
+    ASSERT_TRUE(shortage->ActiveSelf());
+    Tap(EnumUIForm::UIUnlockLevelForm, "Short");
+    Settle(60);
+    EXPECT_TRUE(Has(EnumUIForm::UIWatchAdsGetCoinsForm));
+    EXPECT_TRUE(Has(EnumUIForm::UIUnlockLevelForm));
+
+    GameEntry::DataManager->SetCoinCount(500);
+    GameEntry::DataManager->RefreshDisplayingCoinCount();
+    Settle(10);
+    EXPECT_TRUE(pay->ActiveSelf());
+    EXPECT_FALSE(shortage->ActiveSelf());
+}
+
+TEST_F(MainPage, TheLoadingBarFollowsTheLevelsLoadingProgress)
+{
+    ASSERT_TRUE(OpenMainPage());
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UILoadingForm);
+    Settle(30);
+    auto* form = Form<VexoForm>(EnumUIForm::UILoadingForm);
+    ASSERT_NE(form, nullptr);
+    auto* bar = form->GetNode().FindDeep("Bar")->GetComponent<tess::Slider>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->Value(), 0);
+    GameEntry::Event->Fire(nullptr, UpdateLoadingProgressEventArgs::Create(0.4f, {}));
+    Settle(2);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.4f);
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UILoadingForm);
+    Settle(30);
+    GameEntry::Event->Fire(nullptr, UpdateLoadingProgressEventArgs::Create(0.9f, {}));
+    Settle(2);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.4f);  // a closed bar hears nothing more
+}
+
+TEST_F(MainPage, TheDailyPageScrollsItsCalendarAwayBeforeItsList)
+{
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    Settle(60);
+    tess::Node* view = MainForm()->GetNode().Find("Views/Daily");
+    auto* page = view->FindDeep("Page")->GetComponent<NestedOuterScrollRect>();
+    auto* list = view->FindDeep("List")->GetComponent<tess::RecyclingList>();
+    ASSERT_TRUE(page && list);
+    EXPECT_FLOAT_EQ(page->Content()->LocalRect().height, view->LocalRect().height + 380);
+    EXPECT_FLOAT_EQ(page->VerticalNormalizedPosition(), 1);
+    // A drag up over the list's first row carries the page with it.
+    tess::Rect area = list->GetNode().WorldRect();
+    glm::vec2 start{area.x + area.width / 2, area.y + area.height - 200};
+    driver->Drag(start, start + glm::vec2(0, 500), 0.4);
+    Settle(90);
+    EXPECT_LT(page->VerticalNormalizedPosition(), 0.5f);
+    // Back on the current month, the page stands at its top again.
+    driver->Execute("tap UIMainForm/Views/Daily/TopBar/CalendarButton");
+    Settle(60);
+    ASSERT_TRUE(Has(EnumUIForm::UIChallengeCalendarForm));
+    driver->Execute("back");
+    Settle(60);
+    GameEntry::Event->Fire(nullptr, DailyViewJumpToMonthEventArgs::Create(LevelDataComponent::Today(), true));
+    Settle(10);
+    EXPECT_FLOAT_EQ(page->VerticalNormalizedPosition(), 1);
+}
+
+}  // namespace
+}  // namespace Tessary2::test
