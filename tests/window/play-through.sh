@@ -130,6 +130,16 @@ press() {
     fail "a click at $1 $2 brought no call matching '$3'"
 }
 
+# Today's gift may offer itself on the main page: a player who wants to play closes it.
+dismiss_gift() {
+    if seen '"daily_pop"' "$1" "$2"; then
+        sleep 2
+        back
+        sleep 1.5
+    fi
+}
+dismiss_gift 0 100
+
 # A library picture, its piece count, a game, and back out of it.
 press "$libraryX" "$libraryY" '"enter_difficulty_selection".*standrad'
 sleep 1.5
@@ -139,8 +149,10 @@ m=$(mark)
 back
 expect '"level_end"' "$m"
 sleep 2
+m=$(mark)
 back
-sleep 2
+dismiss_gift "$m" 40
+sleep 1
 
 # The tabs.
 press "$tab3X" "$tab3Y" '"button_click".*MainBar_MyPuzzle'
@@ -157,11 +169,15 @@ m=$(mark)
 back
 expect '"level_end"' "$m"
 sleep 2
+m=$(mark)
 back
-sleep 2
+dismiss_gift "$m" 40
+sleep 1
 
 # Home, and out through the exit dialog.
+m=$(mark)
 click "$tab0X" "$tab0Y"
+dismiss_gift "$m" 30
 sleep 1
 back
 sleep 1.5

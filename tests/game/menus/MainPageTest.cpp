@@ -14,6 +14,7 @@
 #include "game/data/LevelData.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/GameEvents.h"
+#include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/library/UILibraryViewPart.h"
@@ -228,6 +229,25 @@ TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
     GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
     driver->RunFrames(10);
     EXPECT_TRUE(daily->Calendar()->Pages()[pages.size() - 2]->TrophyLit());
+
+    // The trophy room shows February's trophy lit and March's not.
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIChallengeTrophlesRoomForm);
+    Settle(60);
+    auto* room = Form<VexoForm>(EnumUIForm::UIChallengeTrophlesRoomForm);
+    ASSERT_NE(room, nullptr);
+    std::vector<UIChallengeTrophyItem*> items;
+    room->GetNode().GetComponentsInChildren(items, false);
+    int seen = 0;
+    for (auto* item : items) {
+        if (!item->Record() || item->Record()->MonthDay.Year() != 2027) continue;
+        int month = item->Record()->MonthDay.Month();
+        if (month != 2 && month != 3) continue;
+        ++seen;
+        tess::Node* effects = item->GetNode().FindDeep("Effects");
+        ASSERT_NE(effects, nullptr);
+        EXPECT_EQ(effects->ActiveSelf(), month == 2) << month;
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 TEST_F(MainPage, TheDailyListPutsTodayOnTheCardAndFoldsAMonthUnderItsHeader)

@@ -103,6 +103,7 @@ public:
     void SetData(std::shared_ptr<MonthlyRecord> record, std::function<void(std::shared_ptr<MonthlyRecord>)> onClick);
     void ResetUI() { GetNode().SetActive(false); }
     void OnClickMain();
+    const std::shared_ptr<MonthlyRecord>& Record() const { return m_monthlyRecord; }
 
 protected:
     void OnCreate() override;

@@ -11,12 +11,14 @@
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/DailyBonus.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/UIBaseViewPart.h"
 #include "game/menus/main/MainToggleButton.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/popups/MainPageTasks.h"
 #include "game/shell/popups/TaskManagerComponent.h"
 
 namespace Tessary2 {
@@ -78,7 +80,7 @@ void UIMainForm::OnOpen(const tess::UserData& userData)
 void UIMainForm::OnClickToggleButton(int index, bool isLaunch)
 {
     DataManagerComponent* data = GameEntry::DataManager;
-    // The library's daily check belongs to the daily-bonus feature; its popup tasks answer it.
+    if (data && index == 0 && !isLaunch) OfferTodaysGift();
     if (data && index == 2) {
         auto& bonus = data->DailyBonusData();
         if (bonus.BonusGuidStep() == 1) bonus.SetBonusGuidStep(2);
@@ -87,7 +89,18 @@ void UIMainForm::OnClickToggleButton(int index, bool isLaunch)
     if (data) data->MainViewSelectIndex = index;
     for (size_t i = 0; i < m_toggleButtons.size(); ++i) m_toggleButtons[i]->SetSelected(int(i) == index);
     for (size_t i = 0; i < m_viewParts.size(); ++i) m_viewParts[i]->Show(int(i) == index);
-    (void)isLaunch;
+}
+
+void UIMainForm::OfferTodaysGift()
+{
+    TaskManagerComponent* tasks = GameEntry::TaskManager;
+    if (!tasks) return;
+    if (GameEntry::DataManager->DailyBonusData().IsOpen()) {
+        if (tasks->GetTaskBehaviour<TaskDailyBonus>() && TaskDailyBonus::NeedShowDailyReward())
+            MenuKit::OpenForm(EnumUIForm::UIDailyBonusForm, OpenDailyBonusFormParam::Create(true));
+    } else if (tasks->GetTaskBehaviour<TaskDailyReward>() && TaskDailyReward::NeedShowDailyReward()) {
+        MenuKit::OpenForm(EnumUIForm::UIDailyRewardsForm, OpenDailyRewardFormParam::Create({}));
+    }
 }
 
 void UIMainForm::OnTabPressed(int index)

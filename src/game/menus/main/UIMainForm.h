@@ -57,6 +57,8 @@ protected:
 
 private:
     void OnTabPressed(int index);
+    // Back on the library: today's daily bonus, or the daily gift where the bonus is off, when due.
+    void OfferTodaysGift();
     void OnShowBlocker(tess::Object* sender, tess::GameEventArgs& e);
     void OnClickBlocker();
     void OnOpenBonusGuideFormEvent(tess::Object* sender, tess::GameEventArgs& e);
