@@ -174,15 +174,21 @@ back
 dismiss_gift "$m" 40
 sleep 1
 
-# Home, and out through the exit dialog.
+# Home, and out through the exit dialog: the back key closes whatever stands over the main page
+# first, then asks whether to leave.
 m=$(mark)
 click "$tab0X" "$tab0Y"
 dismiss_gift "$m" 30
-sleep 1
-back
+for _ in 1 2 3 4 5; do
+    m=$(mark)
+    back
+    seen 'open_page_list.*UIExitForm' "$m" 40 && break
+done
 sleep 1.5
-click "$exitX" "$exitY"
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in 1 2 3 4 5; do
+    click "$exitX" "$exitY"
+    for _ in $(seq 60); do kill -0 "$app" 2>/dev/null || break 2; sleep 0.1; done
+done
 kill -0 "$app" 2>/dev/null && fail "the exit dialog did not end the game"
 wait "$app" || fail "the game did not end well"
 app=
