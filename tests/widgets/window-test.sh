@@ -8,17 +8,7 @@ layouts=$2
 work=$(mktemp -d)
 out=$work/out.txt
 
-# A free display number of our own.
-display=$(( 90 + $$ % 100 ))
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -27,11 +17,7 @@ fail() {
     exit 1
 }
 
-Xvfb :$display -screen 0 720x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_xvfb
 unset SDL_VIDEODRIVER
 
 # Under the sanitizers: a system library's lasting buffers are no leak of ours.

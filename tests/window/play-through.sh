@@ -14,16 +14,7 @@ work=$(mktemp -d)
 data=$work/data
 calls=$data/device/calls.jsonl
 
-display=$(( 190 + $$ % 100 ))
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/tests/widgets/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -72,11 +63,7 @@ libraryX=285 libraryY=971
 dailyX=285 dailyY=600
 
 # -- the game in a window --
-Xvfb :$display -screen 0 720x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_xvfb
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:print_suppressions=0}"
 echo '{"callLog": true}' >"$work/device.json"
 rm -f "$calls"
@@ -140,19 +127,26 @@ dismiss_gift() {
 }
 dismiss_gift 0 100
 
+# Plays the picture at $1 $2 with the count offered, then leaves the game and level selection:
+# $3 is its kind in the selection's report, $4 its entrance in the level's.
+play_and_leave() {
+    local m
+    press "$1" "$2" "\"enter_difficulty_selection\".*$3"
+    sleep 1.5
+    press "$enterX" "$enterY" "\"level_start\".*$4"
+    sleep 3
+    m=$(mark)
+    back
+    expect '"level_end"' "$m"
+    sleep 2
+    m=$(mark)
+    back
+    dismiss_gift "$m" 40
+    sleep 1
+}
+
 # A library picture, its piece count, a game, and back out of it.
-press "$libraryX" "$libraryY" '"enter_difficulty_selection".*standrad'
-sleep 1.5
-press "$enterX" "$enterY" '"level_start".*Library'
-sleep 3
-m=$(mark)
-back
-expect '"level_end"' "$m"
-sleep 2
-m=$(mark)
-back
-dismiss_gift "$m" 40
-sleep 1
+play_and_leave "$libraryX" "$libraryY" standrad Library
 
 # The tabs.
 press "$tab3X" "$tab3Y" '"button_click".*MainBar_MyPuzzle'
@@ -161,18 +155,7 @@ press "$tab1X" "$tab1Y" '"button_click".*MainBar_daily'
 sleep 2
 
 # Today's daily puzzle, first in the month's list.
-press "$dailyX" "$dailyY" '"enter_difficulty_selection".*challenge'
-sleep 1.5
-press "$enterX" "$enterY" '"level_start".*Challenge'
-sleep 3
-m=$(mark)
-back
-expect '"level_end"' "$m"
-sleep 2
-m=$(mark)
-back
-dismiss_gift "$m" 40
-sleep 1
+play_and_leave "$dailyX" "$dailyY" challenge Challenge
 
 # Home, and out through the exit dialog: the back key closes whatever stands over the main page
 # first, then asks whether to leave.

@@ -1,12 +1,14 @@
 // The main page's screens around its lists: the popups after a return, the offline banners of a
 // first launch without the server, the unlock dialog that offers coins when they are short, the
-// loading bar, and the daily page that scrolls its calendar away before its list.
+// loading bar, the daily page that scrolls its calendar away before its list, and the way from
+// my puzzles to the settings.
 #include "MainPageFixture.h"
 
 #include "driver/MenuSamples.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "engine/ui/widgets/Slider.h"
 #include "framework/resource/ResourceComponent.h"
+#include "game/analytics/CustomerServiceMgr.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/foundation/GameEvents.h"
@@ -128,6 +130,24 @@ TEST_F(MainPage, TheDailyPageScrollsItsCalendarAwayBeforeItsList)
     GameEntry::Event->Fire(nullptr, DailyViewJumpToMonthEventArgs::Create(LevelDataComponent::Today(), true));
     Settle(10);
     EXPECT_FLOAT_EQ(page->VerticalNormalizedPosition(), 1);
+}
+
+TEST_F(MainPage, MyPuzzlesLeadsToTheSettingsWhoseButtonShowsUnreadSupportMessages)
+{
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(3, false);
+    Settle(30);
+    tess::Node* dot = MainForm()->GetNode().Find("Views/MyPuzzles")->FindDeep("RedDot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_FALSE(dot->ActiveSelf());
+    CustomerServiceMgr::S().SetUnreadCnt(2);
+    GameEntry::Event->Fire(nullptr, CustomerServiceUnreadEventArgs::Create());
+    Settle(2);
+    EXPECT_TRUE(dot->ActiveSelf());
+    CustomerServiceMgr::S().SetUnreadCnt(0);
+    driver->Execute("tap UIMainForm/Views/MyPuzzles/TopBar/Setting");
+    Settle(60);
+    EXPECT_TRUE(Has(EnumUIForm::UISettingForm));
 }
 
 }  // namespace

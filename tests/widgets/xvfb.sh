@@ -1,0 +1,20 @@
+# The real-window tests' display: an Xvfb of their own, and the clean-up of it, of the program
+# under test (its pid in `app`) and of the work folder `work`. Source it, then `start_xvfb`.
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display number and points DISPLAY at it; the caller's `fail` reports.
+start_xvfb() {
+    local display=$(( 90 + $$ % 200 ))
+    while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+    Xvfb :$display -screen 0 720x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+    [ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
+    export DISPLAY=:$display
+}
