@@ -142,6 +142,14 @@ Parsed Parse(const std::string& text, bool rich, float basePixels, float sizeFac
             if (!name.empty()) {
                 std::lock_guard lock(IconTable().mutex);
                 known = IconTable().icons.count(name) != 0;
+                // A number may follow the icon at once ("#coin120"): the icon, then the digits.
+                size_t digits = name.size();
+                while (!known && digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+                if (!known && digits > 0 && digits < name.size() && IconTable().icons.count(name.substr(0, digits))) {
+                    n -= name.size() - digits;
+                    name.resize(digits);
+                    known = true;
+                }
             }
             if (known) {
                 float size = currentSize();

@@ -126,4 +126,11 @@ std::string Loc::Get(const std::string& key)
     return text.empty() ? key : text;
 }
 
+std::string Loc::Format(const std::string& key, const std::string& value)
+{
+    std::string text = Get(key);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
 }  // namespace Tessary2

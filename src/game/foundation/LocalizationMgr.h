@@ -69,6 +69,8 @@ private:
 class Loc {
 public:
     static std::string Get(const std::string& key);
+    // The text of `key` with its placeholder `{0}` (the first one) filled in.
+    static std::string Format(const std::string& key, const std::string& value);
 };
 
 }  // namespace Tessary2

@@ -6,6 +6,9 @@
 #include "game/gamescreen/UIWellDonePart.h"
 #include "game/gamescreen/completion/ShareComponent.h"
 #include "game/gamescreen/completion/UIChooseNextLevelItem.h"
+#include "game/gamescreen/completion/UICompletedFramePart.h"
+#include "game/gamescreen/completion/UIFrameCell.h"
+#include "game/gamescreen/completion/UIFrameDisplayForm.h"
 #include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/completion/UIRemoveWatermarkForm.h"
 #include "game/gamescreen/completion/UIRetryLevelForms.h"
@@ -13,6 +16,9 @@
 #include "game/gamescreen/effects/JigsawPuzzleDragCorrector.h"
 #include "game/gamescreen/effects/PuzzleStageAnimObj.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
+#include "game/gamescreen/guides/AnimEventRelays.h"
+#include "game/gamescreen/guides/UIFinalPhaseGuideForm.h"
+#include "game/gamescreen/guides/UIGuideForm.h"
 #include "game/gamescreen/guides/UIGuideTips.h"
 #include "game/menus/widgets/ScaleYoyo.h"
 #include "game/menus/widgets/UIFrameImage.h"
@@ -27,6 +33,14 @@ void RegisterGameScreenComponents()
     ComponentRegistry::Register<UIGameForm>("UIGameForm");
     ComponentRegistry::Register<UIGameCompletePart>("UIGameCompletePart");
     ComponentRegistry::Register<UIChooseNextLevelItem>("UIChooseNextLevelItem");
+    ComponentRegistry::Register<UICompletedFramePart>("UICompletedFramePart");
+    ComponentRegistry::Register<UIFrameCell>("UIFrameCell");
+    ComponentRegistry::Register<UIFrameDisplayForm>("UIFrameDisplayForm");
+    ComponentRegistry::Register<UIGuideForm>("UIGuideForm");
+    ComponentRegistry::Register<UIFinalPhaseGuideForm>("UIFinalPhaseGuideForm");
+    ComponentRegistry::Register<EnterGuideAnimEventHandler>("EnterGuideAnimEventHandler");
+    ComponentRegistry::Register<GetPhotoAnimEventHandler>("GetPhotoAnimEventHandler");
+    ComponentRegistry::Register<ShutterTimelineEventHandler>("ShutterTimelineEventHandler");
     ComponentRegistry::Register<UISelectBackgroundPart>("UISelectBackgroundPart");
     ComponentRegistry::Register<DanmakuPart>("DanmakuPart");
     ComponentRegistry::Register<DanmakuItem>("DanmakuItem");

@@ -32,6 +32,7 @@
 #include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/completion/UICompletedFramePart.h"
 #include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
@@ -146,6 +147,7 @@ void UIGameForm::BindScene()
     m_cleanSlateObj = &Need(root, "Effects/CleanSlate");
     m_cleanSlateTxtObj = &Need(root, "Effects/CleanSlate/Text");
     m_completePart = NeedComponent<UIGameCompletePart>(root, "CompletePart");
+    m_completedFramePart = NeedComponent<UICompletedFramePart>(root, "CompletedFramePart");
     m_selectionPartBgList.clear();
     if (tess::Node* colours = root.Find("BottomBar/TrayColours"))
         for (auto& child : colours->Children())
@@ -174,6 +176,7 @@ void UIGameForm::OnInit(const tess::UserData& userData)
     m_puzzleActionAreaPart->OnInit();
     m_selectBackgroundPart->OnInit();
     m_completePart->OnInit();
+    m_completedFramePart->OnInit();
     m_buttonTestFinish->onClick.Add(*this, [this] {
         TempData().RewardPieceID = -1;
         AutoFinished();
@@ -291,6 +294,9 @@ void UIGameForm::RefreshPuzzlePieces(std::shared_ptr<LevelData> levelData)
         WireTrayAndBoard();
         if (m_iLevelGuideType == 1) m_puzzleActionAreaPart->SetGuideFinalPhase();
     }
+    m_completedFramePart->RefreshUI(
+        levelData ? levelData->PictureUniqueName : "", [this] { OnShowGameCompletePart(); },
+        [this] { OnSelectFrame(); }, [this] { OnCompletePartTweenCompleted(); });
     m_completePart->RefreshUI(
         levelData, [this](std::shared_ptr<LevelData> next) { RefreshPuzzlePieces(std::move(next)); },
         [this] { OnCompletePartTweenCompleted(); });
@@ -550,6 +556,7 @@ void UIGameForm::ResetUI()
     m_gameWinParticles->SetActive(false);
     m_selectBackgroundPart->Show(false);
     m_completePart->ResetUI();
+    m_completedFramePart->ResetUI();
     m_hintAnimObjMask->SetActive(false);
     if (m_guideZoomPart) m_guideZoomPart->ResetUI();
     CancelLoadLevelTextureCancellationToken();

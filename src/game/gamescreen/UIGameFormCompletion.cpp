@@ -20,6 +20,7 @@
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/UIGameForm.h"
+#include "game/gamescreen/completion/UICompletedFramePart.h"
 #include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/monetization/ADMgr.h"
@@ -148,7 +149,11 @@ void UIGameForm::OnCloseGameFinishedCallBack()
         glm::vec4 c = image->Color();
         image->SetColor({c.r, c.g, c.b, 0});
     }
-    OnShowGameCompletePart();
+    // Frames are always offered: the picker comes first, then the overlay.
+    if (m_completedFramePart)
+        m_completedFramePart->Show(true);
+    else
+        OnShowGameCompletePart();
 }
 
 void UIGameForm::OnShowGameCompletePart()

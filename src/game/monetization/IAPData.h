@@ -42,6 +42,14 @@ public:
     int32_t coinNum = 0;
 };
 
+// The coins a product gives: a pack's, or those that come with a bundle.
+inline int CoinsOf(const IAPData& product)
+{
+    if (auto* pack = dynamic_cast<const IAPDataNormal*>(&product)) return pack->coinNum;
+    if (auto* bundle = dynamic_cast<const IAPNoADBundle*>(&product)) return bundle->coinNum;
+    return 0;
+}
+
 // The pending purchases, newest first.
 class AllIAPDatas {
 public:

@@ -89,13 +89,6 @@ std::shared_ptr<IAPData> FromJson(const tess::Json& j)
     return d;
 }
 
-int Coins(const IAPData& d)
-{
-    if (auto* n = dynamic_cast<const IAPDataNormal*>(&d)) return n->coinNum;
-    if (auto* b = dynamic_cast<const IAPNoADBundle*>(&d)) return b->coinNum;
-    return 0;
-}
-
 }  // namespace
 
 IAPMgrComponent::IAPMgrComponent()
@@ -319,7 +312,7 @@ void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const Nu
     if (dynamic_cast<IAPDataNormal*>(entry.get())) payId = RoStaRecord::BuyCoins;
     if (dynamic_cast<IAPNoADBundle*>(entry.get())) payId = RoStaRecord::BuyNoAD;
     if (payId) {
-        coins = Coins(*entry);
+        coins = CoinsOf(*entry);
         int level = (data ? data->TotalGameWinCount() : 0) + 1;
         if (RoStaRecord::FirstPayMaxLevel() == 1) RoStaRecord::SetFirstPayMaxLevel(level);
         RoStaRecord::OnPay(entry->price, payId, VLSta::IapType::Dollars, entry->pageId, level);

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/monetization/AdFillChangeListener.h"
 #include "game/monetization/UIADBreakForm.h"
+#include "game/monetization/rewards/UICoinShopForm.h"
 #include "game/monetization/rewards/UIDailyBonusForm.h"
 #include "game/monetization/rewards/UIDailyRewardsForm.h"
 #include "game/monetization/rewards/UIFinishedHighRewardPart.h"
@@ -22,6 +23,7 @@ void RegisterMonetizationComponents()
     ComponentRegistry::Register<UIFlyCoinForm>("UIFlyCoinForm");
     ComponentRegistry::Register<UIDailyBonusForm>("UIDailyBonusForm");
     ComponentRegistry::Register<UIDailyRewardsForm>("UIDailyRewardsForm");
+    ComponentRegistry::Register<UICoinShopForm>("UICoinShopForm");
     ComponentRegistry::Register<UIGameFinishedForm>("UIGameFinishedForm");
     ComponentRegistry::Register<UIFinishedNormalRewardPart>("UIFinishedNormalRewardPart");
     ComponentRegistry::Register<UIFinishedHighRewardPart>("UIFinishedHighRewardPart");

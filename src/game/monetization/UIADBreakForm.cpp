@@ -1,4 +1,5 @@
 #include "game/monetization/UIADBreakForm.h"
+#include "game/foundation/NodeLookup.h"
 
 #include "engine/anim/Tween.h"
 #include "engine/scene/Node.h"
@@ -18,20 +19,15 @@ constexpr float kSignSeconds = 0.01f;
 constexpr float kShakeSeconds = 1.5f, kShakeStrength = 0.15f, kShakeRandomness = 90;
 constexpr int kShakeVibrato = 6;
 
-template <class T> T* Bound(tess::Node& root, const char* name)
-{
-    tess::Node* node = root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 void UIADBreakForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     m_button = GetNode().GetComponent<tess::Button>();
-    m_imageMask = Bound<tess::Image>(GetNode(), "Mask");
-    m_imageLoading = Bound<tess::Image>(GetNode(), "Loading");
-    m_textLoading = Bound<tess::Text>(GetNode(), "LoadingText");
+    m_imageMask = FindDeepComponent<tess::Image>(GetNode(), "Mask");
+    m_imageLoading = FindDeepComponent<tess::Image>(GetNode(), "Loading");
+    m_textLoading = FindDeepComponent<tess::Text>(GetNode(), "LoadingText");
 }
 
 void UIADBreakForm::OnOpen(const tess::UserData& userData)

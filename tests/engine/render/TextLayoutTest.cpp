@@ -116,6 +116,13 @@ TEST(TextLayoutTest, IconsTakeASquareOfTheFontSizeAndReportWhere)
     EXPECT_EQ(layout.Icons()[1].name, "video");
     EXPECT_NE(layout.PlainText().find("#nothing"), std::string::npos);  // not an icon: shown as written
 
+    // A price may follow its icon at once; a name that only ends in digits is no icon.
+    TextLayout price("#coin120 #video2 #coins9", Style(40), {2000, 100});
+    ASSERT_EQ(price.Icons().size(), 2u);
+    EXPECT_EQ(price.Icons()[0].name, "coin");
+    EXPECT_NE(price.PlainText().find("120"), std::string::npos);
+    EXPECT_NE(price.PlainText().find("#coins9"), std::string::npos);
+
     // An icon in a sized span is as big as its text.
     TextLayout big("<size=80>#coin</size>", Style(40), {2000, 200});
     ASSERT_EQ(big.Icons().size(), 1u);

@@ -156,12 +156,14 @@ protected:
     }
 
     // The level prepared as the generation procedure prepares it, then the play screen opened.
-    UIGameForm& Enter(int pieces, const char* picture = kPicture)
+    // A guide type of 1 is the first picture's tutorial, 2 the first-drag tutorial.
+    UIGameForm& Enter(int pieces, const char* picture = kPicture, int guideType = 0)
     {
         LevelDataPtr level = GameEntry::LevelData->GetLevelDataFormName(picture);
         EXPECT_NE(level, nullptr) << picture;
         auto& temp = GameEntry::DataManager->CurLevelTempData();
         temp.PuzzlePieceCount = pieces;
+        temp.LevelGuideType = guideType;
         temp.EnteringLevelName = picture;
         temp.CreatePieceStateList();
         auto progress = GameEntry::DataManager->GetLevelProgressInfo(picture);
@@ -178,6 +180,10 @@ protected:
         EXPECT_TRUE(built.await_resume()) << "no puzzle for " << picture;
         if (progress)
             generator->RecoverJigsawPuzzlePieces(progress.get());
+        else if (guideType == 1)
+            generator->UseFinalPhaseGuideJigsawPuzzlePieces(pieces);
+        else if (guideType == 2)
+            generator->UseGuideJigsawPuzzlePieces(pieces);
         else
             generator->RandomJigsawPuzzlePieces(false);
         UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIGameForm,

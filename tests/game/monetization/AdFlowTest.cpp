@@ -2,36 +2,11 @@
 // video card watched to its end or closed early, no video to be had, and an interstitial after
 // its placement's delay. The game scene here holds the framework's components over the baked
 // package, so the ad tables, texts and the overlay's layout are the game's own.
-#include "device/Device.h"
-#include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
-#include "engine/core/Scheduler.h"
-#include "engine/io/File.h"
-#include "engine/io/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Layout.h"
-#include "framework/base/FrameworkComponent.h"
-#include "framework/base/FrameworkSetup.h"
-#include "framework/datatable/DataTableComponent.h"
-#include "framework/resource/ResourceComponent.h"
-#include "framework/setting/SettingComponent.h"
-#include "framework/ui/UIComponent.h"
-#include "game/data/DRUIForm.h"
-#include "game/data/DataManagerComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
-#include "game/foundation/TimerComponent.h"
-#include "game/foundation/UIExtension.h"
-#include "game/foundation/VexoFormEx.h"
-#include "game/monetization/ADMgr.h"
-#include "game/monetization/MonetizationComponents.h"
+#include "game/monetization/RewardFixture.h"
 #include "game/monetization/UIADBreakForm.h"
-#include "game/platform/NBNimboMessenger.h"
-#include "game/shell/BuiltinDataComponent.h"
-#include "game/shell/GameEntry.h"
-
-#include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace Tessary2::test {
 namespace {
@@ -51,76 +26,18 @@ protected:
     }
 };
 
-const char* kGroupRows = "\t100\t\tBase\t100\n\t1000\t\tMain\t1000\n\t2000\t\tPopup\t2000\n\t3000\t\tTop\t3000\n"
-                         "\t4000\t\tAD\t4000\n";
-const char* kFormRows = "\t3004\t\tUISmallDialogForm\t3000\t3004\tTrue\tFalse\n"
-                        "\t4001\t\tUIADBreakForm\t4000\t4001\tFalse\tFalse\n";
-
-std::filesystem::path Package() { return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package"; }
-
-tess::Task<std::unique_ptr<tess::Node>> LoadForm(std::string asset)
-{
-    co_await tess::NextFrame();
-    if (asset.find("UISmallDialogForm") != std::string::npos)
-        co_return tess::Layout::Parse("<Form class=\"ToastProbe\"/>", asset);
-    co_return tess::Layout::Parse(tess::File::ReadText(GameEntry::Resource->AssetPath(asset)), asset);
-}
-
-std::unique_ptr<tess::Scene> AdScene(const std::string& dataDir)
-{
-    // The player's stores live in the test's own folder.
-    tess::Framework::SetPersistentDataPath(dataDir);
-    if (!tess::Preferences::IsOpen()) tess::Preferences::Open(std::filesystem::path(dataDir) / "preferences.json");
-    tess::ComponentRegistry::Register<ToastProbe>("ToastProbe");
-    RegisterMonetizationComponents();
-    auto scene = std::make_unique<tess::Scene>("Game");
-    tess::Node* framework = scene->Root().CreateChild("GameFramework");
-    framework->Rect().Stretch();
-    tess::AddFrameworkComponents(*framework, {{}, Package()});
-    GameEntry::CollectFrameworkComponents();
-    GameEntry::UI->SetGroupHelperFactory([] { return std::make_unique<VexoGroupHelper>(); });
-    GameEntry::UI->SetFormLoader(LoadForm);
-    GameEntry::DataTable->CreateDataTable<DRUIGroup>().ParseData(kGroupRows);
-    GameEntry::DataTable->CreateDataTable<DRUIForm>().ParseData(kFormRows);
-    for (auto* row : GameEntry::DataTable->GetDataTable<DRUIGroup>()->GetAllDataRows())
-        GameEntry::UI->AddUIGroup(row->Name, row->Depth);
-    tess::Node* game = scene->Root().CreateChild("Game");
-    GameEntry::Timer = game->AddComponent<TimerComponent>();
-    GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
-    GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
-    game->AddComponent<NBNimboMessenger>();
-    return scene;
-}
-
-class AdFlow : public ::testing::Test {
+class AdFlow : public RewardFixture {
 protected:
     void SetUp() override
     {
         ToastProbe::messages.clear();
-        tess::drive::DriverOptions o;
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        o.app.dataDir = TestFolder("ads-" + test).string();
-        dataDir = o.app.dataDir;
-        std::filesystem::remove_all(dataDir);
-        std::string dir = dataDir;
-        o.scene = [dir](tess::Application&) { return AdScene(dir); };
-        driver = std::make_unique<tess::drive::Driver>(o);
-        driver->RunFrames(2);
-        ADMgr::ResetInstance();
+        tess::ComponentRegistry::Register<ToastProbe>("ToastProbe");
+        s_standIns["UISmallDialogForm"] = "<Form class=\"ToastProbe\"/>";
+        RewardFixture::SetUp();
     }
-    void TearDown() override
-    {
-        driver.reset();
-        ADMgr::ResetInstance();
-        GameEntry::ClearHandles();
-        tess::Preferences::Close();
-        std::filesystem::remove_all(dataDir);
-    }
-    static DesktopDevice& Device() { return *DesktopDevice::Current(); }
     static ADMgr& Ads() { return ADMgr::S(); }
     static bool BreakOpen() { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIADBreakForm); }
     static int Watched() { return GameEntry::DataManager->TodayWatchVideoCount(); }
-    void Run(const std::string& line) { driver->Execute(line); }
 
     // What a screen does on the watch button's tap.
     bool Watch(int id)
@@ -133,8 +50,6 @@ protected:
         return true;
     }
 
-    std::string dataDir;
-    std::unique_ptr<tess::drive::Driver> driver;
     std::vector<std::string> results;
 };
 

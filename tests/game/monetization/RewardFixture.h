@@ -26,6 +26,7 @@
 #include "game/foundation/VexoFormEx.h"
 #include "game/menus/MenusComponents.h"
 #include "game/monetization/ADMgr.h"
+#include "game/monetization/IAPMgrComponent.h"
 #include "game/monetization/MonetizationComponents.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/shell/BuiltinDataComponent.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace Tessary2::test {
 
@@ -52,9 +54,14 @@ protected:
         return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package";
     }
 
+    // Layouts that stand in for a form's own, by a part of its asset name.
+    static inline std::map<std::string, std::string> s_standIns;
+
     static tess::Task<std::unique_ptr<tess::Node>> LoadForm(std::string asset)
     {
         co_await tess::NextFrame();
+        for (auto& [part, layout] : s_standIns)
+            if (asset.find(part) != std::string::npos) co_return tess::Layout::Parse(layout, asset);
         co_return tess::Layout::Parse(tess::File::ReadText(GameEntry::Resource->AssetPath(asset)), asset);
     }
 
@@ -86,6 +93,7 @@ protected:
         GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
         GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
         game->AddComponent<NBNimboMessenger>();
+        GameEntry::IAPMgr = game->AddComponent<IAPMgrComponent>();
         return scene;
     }
 
@@ -95,6 +103,8 @@ protected:
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         o.app.dataDir = TestFolder("rewards-" + test).string();
         dataDir = o.app.dataDir;
+        o.shotsDir = (std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "shots").string();
+        std::filesystem::create_directories(o.shotsDir);
         std::filesystem::remove_all(dataDir);
         std::string dir = dataDir;
         o.scene = [dir](tess::Application&) { return Scene(dir); };
@@ -104,6 +114,7 @@ protected:
     }
     void TearDown() override
     {
+        s_standIns.clear();
         driver.reset();
         ADMgr::ResetInstance();
         GameEntry::ClearHandles();

@@ -1,4 +1,5 @@
 #include "game/menus/dialogs/SmallDialogs.h"
+#include "game/foundation/NodeLookup.h"
 
 #include "engine/app/Application.h"
 #include "engine/scene/Node.h"
@@ -24,21 +25,11 @@
 namespace Tessary2 {
 
 namespace {
-template <class T> T* Bound(tess::Node& root, const char* name)
-{
-    tess::Node* node = root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
 void SetText(tess::Text* text, const std::string& value)
 {
     if (text) text->SetText(value);
 }
 
-void Show(tess::Component* c, bool show)
-{
-    if (c) c->GetNode().SetActive(show);
-}
 }  // namespace
 
 // -- the notification dialog --
@@ -47,15 +38,15 @@ void UINotificationForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     tess::Node& root = GetNode();
-    m_buttonConfirm = Bound<tess::Button>(root, "Confirm");
-    m_confirmButtonText = Bound<tess::Text>(root, "ConfirmText");
-    m_buttonConfirm1 = Bound<tess::Button>(root, "Confirm1");
-    m_confirmButtonText1 = Bound<tess::Text>(root, "ConfirmText1");
-    m_buttonCancel = Bound<tess::Button>(root, "Cancel");
-    m_cancelButtonText1 = Bound<tess::Text>(root, "CancelText");
-    m_buttonClose = Bound<tess::Button>(root, "Close");
-    m_textTitle = Bound<tess::Text>(root, "Title");
-    m_textMessage = Bound<tess::Text>(root, "Message");
+    m_buttonConfirm = FindDeepComponent<tess::Button>(root, "Confirm");
+    m_confirmButtonText = FindDeepComponent<tess::Text>(root, "ConfirmText");
+    m_buttonConfirm1 = FindDeepComponent<tess::Button>(root, "Confirm1");
+    m_confirmButtonText1 = FindDeepComponent<tess::Text>(root, "ConfirmText1");
+    m_buttonCancel = FindDeepComponent<tess::Button>(root, "Cancel");
+    m_cancelButtonText1 = FindDeepComponent<tess::Text>(root, "CancelText");
+    m_buttonClose = FindDeepComponent<tess::Button>(root, "Close");
+    m_textTitle = FindDeepComponent<tess::Text>(root, "Title");
+    m_textMessage = FindDeepComponent<tess::Text>(root, "Message");
     m_contentRectTransform = root.FindDeep("Content");
     for (auto* confirm : {m_buttonConfirm, m_buttonConfirm1})
         if (confirm) confirm->onClick.Add(this, &UINotificationForm::OnClickConfirm);
@@ -78,9 +69,9 @@ void UINotificationForm::OnOpen(const tess::UserData& userData)
     SetText(m_confirmButtonText1, param->ConfirmButtonStr);
     SetText(m_cancelButtonText1, param->CancelButtonStr);
     bool twoButtons = static_cast<bool>(m_cancelAction);
-    Show(m_buttonConfirm, twoButtons);
-    Show(m_buttonCancel, twoButtons);
-    Show(m_buttonConfirm1, !twoButtons);
+    SetShown(m_buttonConfirm, twoButtons);
+    SetShown(m_buttonCancel, twoButtons);
+    SetShown(m_buttonConfirm1, !twoButtons);
 }
 
 void UINotificationForm::OnClickConfirm()
@@ -113,8 +104,8 @@ void UISmallDialogForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     m_contentRectTransform = GetNode().FindDeep("Content");
-    m_buttonClose = Bound<tess::Button>(GetNode(), "Close");
-    m_textInfo = Bound<tess::Text>(GetNode(), "Info");
+    m_buttonClose = FindDeepComponent<tess::Button>(GetNode(), "Close");
+    m_textInfo = FindDeepComponent<tess::Text>(GetNode(), "Info");
     if (m_buttonClose) m_buttonClose->onClick.Add(this, &UISmallDialogForm::Close);
 }
 
@@ -168,8 +159,8 @@ tess::Node* UISmallDialogForm::GetZoomRectTransform()
 void UIExitForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
-    m_btnCancel = Bound<tess::Button>(GetNode(), "Stay");
-    m_btnExit = Bound<tess::Button>(GetNode(), "Exit");
+    m_btnCancel = FindDeepComponent<tess::Button>(GetNode(), "Stay");
+    m_btnExit = FindDeepComponent<tess::Button>(GetNode(), "Exit");
     m_contentRectTransform = GetNode().FindDeep("Content");
     if (m_btnCancel) m_btnCancel->onClick.Add(this, &UIExitForm::OnCancel);
     if (m_btnExit) m_btnExit->onClick.Add(this, &UIExitForm::OnExit);
@@ -206,10 +197,10 @@ void UIPauseForm::OnInit(const tess::UserData& userData)
     VexoFormEx::OnInit(userData);
     m_normalBox = GetNode().FindDeep("NormalBox");
     m_iapBox = GetNode().FindDeep("IapBox");
-    m_textPrice = Bound<tess::Text>(GetNode(), "Price");
-    m_textAddCoins = Bound<tess::Text>(GetNode(), "AddCoins");
-    m_buttonBuyIap = Bound<tess::Button>(GetNode(), "BuyIap");
-    m_buttonClose = Bound<tess::Button>(GetNode(), "Close");
+    m_textPrice = FindDeepComponent<tess::Text>(GetNode(), "Price");
+    m_textAddCoins = FindDeepComponent<tess::Text>(GetNode(), "AddCoins");
+    m_buttonBuyIap = FindDeepComponent<tess::Button>(GetNode(), "BuyIap");
+    m_buttonClose = FindDeepComponent<tess::Button>(GetNode(), "Close");
     if (m_buttonClose) m_buttonClose->onClick.Add(this, &UIPauseForm::Close);
     if (m_buttonBuyIap) m_buttonBuyIap->onClick.Add(this, &UIPauseForm::OnClickBuyMegaBuddle);
 }

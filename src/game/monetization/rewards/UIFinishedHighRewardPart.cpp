@@ -1,4 +1,5 @@
 #include "game/monetization/rewards/UIFinishedHighRewardPart.h"
+#include "game/foundation/NodeLookup.h"
 
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/anim/Tween.h"
@@ -32,50 +33,32 @@ constexpr float kRestoreSeconds = 3;
 constexpr int kBoxSound = 10021;
 constexpr std::string_view kScaleEvent = "ScaleNumber";
 
-template <class T> T* Bound(tess::Node& root, const char* name)
-{
-    tess::Node* node = root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
-void Show(tess::Component* c, bool show)
-{
-    if (c) c->GetNode().SetActive(show);
-}
-
-std::string Replace(std::string text, std::string_view what, const std::string& with)
-{
-    if (auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
-    return text;
-}
-
 int Wins() { return GameEntry::DataManager ? GameEntry::DataManager->TotalGameWinCount() : 0; }
 }  // namespace
 
 std::string UIFinishedHighRewardPart::Title(int scale)
 {
-    return "<size=76>" +
-           Replace(Loc::Get("X7box_title"), "{0}", fmt::format("<size=120><color=#FFDEA5>x{}</color></size>", scale)) +
+    return "<size=76>" + Loc::Format("X7box_title", fmt::format("<size=120><color=#FFDEA5>x{}</color></size>", scale)) +
            "</size>";
 }
 
 void UIFinishedHighRewardPart::OnCreate()
 {
     tess::Node& root = GetNode();
-    m_buttonWatchX7 = Bound<tess::Button>(root, "WatchX7");
-    m_buttonGet = Bound<tess::Button>(root, "HighGet");
-    m_buttonGetFromX = Bound<tess::Button>(root, "GetFromX");
+    m_buttonWatchX7 = FindDeepComponent<tess::Button>(root, "WatchX7");
+    m_buttonGet = FindDeepComponent<tess::Button>(root, "HighGet");
+    m_buttonGetFromX = FindDeepComponent<tess::Button>(root, "GetFromX");
     m_highRewardCoinRect = root.FindDeep("HighCoin");
     m_normalRewardCoinRect = root.FindDeep("NormalCoin");
-    m_textMultiply = Bound<tess::Text>(root, "Multiply");
+    m_textMultiply = FindDeepComponent<tess::Text>(root, "Multiply");
     m_goRewardInfoBox = root.FindDeep("InfoBox");
     m_rewardInfoRect = m_goRewardInfoBox;
-    m_textRewardCount = Bound<tess::Text>(root, "RewardCount");
-    m_textInfo = Bound<tess::Text>(root, "Info");
-    m_textWatch = Bound<tess::Text>(root, "WatchX7Text");
-    m_buttonBox = Bound<tess::CanvasGroup>(root, "Buttons");
-    m_boxSkeletonAnim = Bound<tess::KeyframePlayer>(root, "BoxAnim");
-    if (tess::Node* form = root.Parent()) m_coinPart = Bound<UICoinPart>(*form, "CoinCounter");
+    m_textRewardCount = FindDeepComponent<tess::Text>(root, "RewardCount");
+    m_textInfo = FindDeepComponent<tess::Text>(root, "Info");
+    m_textWatch = FindDeepComponent<tess::Text>(root, "WatchX7Text");
+    m_buttonBox = FindDeepComponent<tess::CanvasGroup>(root, "Buttons");
+    m_boxSkeletonAnim = FindDeepComponent<tess::KeyframePlayer>(root, "BoxAnim");
+    if (tess::Node* form = root.Parent()) m_coinPart = FindDeepComponent<UICoinPart>(*form, "CoinCounter");
     for (auto* get : {m_buttonGet, m_buttonGetFromX})
         if (get) get->onClick.Add(this, &UIFinishedHighRewardPart::OnClickGet);
     if (m_buttonWatchX7) m_buttonWatchX7->onClick.Add(this, &UIFinishedHighRewardPart::OnClickWatchX7);
@@ -100,9 +83,9 @@ void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Leve
     m_iRewardCoinCount = rewardCoinCount;
     m_onAddRewardCompleted = std::move(onAddRewardCompleted);
     m_bClaimed = false;
-    Show(m_buttonGetFromX, true);
-    Show(m_buttonWatchX7, true);
-    Show(m_buttonGet, false);
+    SetShown(m_buttonGetFromX, true);
+    SetShown(m_buttonWatchX7, true);
+    SetShown(m_buttonGet, false);
     if (m_buttonBox) m_buttonBox->SetAlpha(0);
     m_iRewardScale = 1;
     if (m_textMultiply) {
@@ -111,15 +94,14 @@ void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Leve
     }
     if (m_textInfo) {
         m_textInfo->SetText(
-            "<size=46>" +
-            Replace(Loc::Get("X7box_desc"), "{0}", fmt::format("<size=60><color=#FFDEA5>x{}</color></size>", kScale)) +
+            "<size=46>" + Loc::Format("X7box_desc", fmt::format("<size=60><color=#FFDEA5>x{}</color></size>", kScale)) +
             "</size>");
         m_textInfo->GetNode().SetActive(true);
         Utilities::SetAlpha(*m_textInfo, 0);
     }
     if (m_textRewardCount) m_textRewardCount->SetText(fmt::format("+{}", rewardCoinCount));
     if (m_textWatch) m_textWatch->SetText(Loc::Get("genClaim") + " x7#video");
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    BlockInput(kBlockSeconds);
 }
 
 tess::Task<> UIFinishedHighRewardPart::PlayStartAnim()
@@ -162,7 +144,7 @@ void UIFinishedHighRewardPart::OnClickGet()
     RewardEvents::WinClaim();
     if (m_bClaimed) return;
     m_bClaimed = true;
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     if (m_buttonBox) tess::Tween::Alpha(*m_buttonBox, 0, kFadeSeconds).SetLink(*this);
     m_iRewardScale = 1;
     if (GameEntry::DataManager) GameEntry::DataManager->SetLastGetHighRewardWinRound(Wins());
@@ -194,7 +176,7 @@ void UIFinishedHighRewardPart::OnClickWatchX7()
     auto& ads = ADMgr::S();
     ads.RemoveRewardVideoListener(kPlacement);
     if (!ads.ShowVideoAD(kPlacement, true)) return;
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     DelayShowGetButton();
     tess::Ref<UIFinishedHighRewardPart> self(this);
     ads.AddRewardVideoListener(kPlacement, [self](bool rewarded, EnumAdType type) {
@@ -207,13 +189,13 @@ void UIFinishedHighRewardPart::OnVideoDismissX7(bool rewarded, EnumAdType)
     CancelDelayShowGetButton();
     if (m_bClaimed) return;
     if (rewarded) {
-        Show(m_buttonWatchX7, false);
-        Show(m_buttonGet, false);
-        Show(m_buttonGetFromX, false);
+        SetShown(m_buttonWatchX7, false);
+        SetShown(m_buttonGet, false);
+        SetShown(m_buttonGetFromX, false);
         WatchHighAdSucceedGetReward(kScale);
     } else {
-        Show(m_buttonGetFromX, true);
-        Show(m_buttonGet, false);
+        SetShown(m_buttonGetFromX, true);
+        SetShown(m_buttonGet, false);
     }
 }
 
@@ -242,31 +224,23 @@ void UIFinishedHighRewardPart::OnAddRewardCompleted()
 
 void UIFinishedHighRewardPart::DelayShowGetButton()
 {
-    CancelDelayShowGetButton();
-    m_delayShowButtonsCancellationTokenSource.emplace();
-    DelayShowGetButtonTask(m_delayShowButtonsCancellationTokenSource->Token()).Detach();
+    m_delayShowButtons.Start(*this, kRestoreSeconds, [this] { RestoreButtons(); });
 }
 
-tess::Task<> UIFinishedHighRewardPart::DelayShowGetButtonTask(tess::CancellationToken token)
+void UIFinishedHighRewardPart::RestoreButtons()
 {
-    co_await tess::Delay(kRestoreSeconds, token);
-    if (token.IsCancelled()) co_return;
     // After a paid claim the box has nothing more to give; bringing its buttons back would only
     // offer a second payout.
     if (!m_bClaimed) {
-        Show(m_buttonGetFromX, true);
-        Show(m_buttonWatchX7, true);
-        Show(m_buttonGet, false);
+        SetShown(m_buttonGetFromX, true);
+        SetShown(m_buttonWatchX7, true);
+        SetShown(m_buttonGet, false);
     }
     if (m_buttonBox) m_buttonBox->SetAlpha(1);
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
+    UnblockInput();
 }
 
-void UIFinishedHighRewardPart::CancelDelayShowGetButton()
-{
-    if (m_delayShowButtonsCancellationTokenSource) m_delayShowButtonsCancellationTokenSource->Cancel();
-    m_delayShowButtonsCancellationTokenSource.reset();
-}
+void UIFinishedHighRewardPart::CancelDelayShowGetButton() { m_delayShowButtons.Cancel(); }
 
 void UIFinishedHighRewardPart::OnCloseFinished()
 {

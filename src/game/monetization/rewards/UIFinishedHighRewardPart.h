@@ -3,13 +3,12 @@
 // Either claim moves the last high-reward win round to the current win count.
 #pragma once
 
-#include "engine/core/Scheduler.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/CancellableDelay.h"
 #include "game/monetization/ADMgr.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace tess {
 class Button;
@@ -46,7 +45,7 @@ private:
     tess::Task<> WaitCloseFinishedForm();
     void WatchHighAdSucceedGetReward(int scale);
     void DelayShowGetButton();
-    tess::Task<> DelayShowGetButtonTask(tess::CancellationToken token);
+    void RestoreButtons();
     void CancelDelayShowGetButton();
     void OnBoxEvent(const tess::ClipEvent& event);
     void OnBoxCompleted(int track, const std::string& clip);
@@ -68,8 +67,8 @@ private:
     int m_iRewardCoinCount = 0;
     int m_iRewardScale = 1;
     std::function<void()> m_onAddRewardCompleted;
-    std::optional<tess::CancellationSource> m_delayShowButtonsCancellationTokenSource;
-    bool m_bClaimed = false;  // one claim an opening
+    CancellableDelay m_delayShowButtons;  // the restore of the buttons when no result comes
+    bool m_bClaimed = false;              // one claim an opening
 };
 
 }  // namespace Tessary2

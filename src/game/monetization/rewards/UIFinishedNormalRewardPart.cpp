@@ -1,4 +1,5 @@
 #include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
+#include "game/foundation/NodeLookup.h"
 
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/anim/Tween.h"
@@ -32,45 +33,24 @@ constexpr float kCountSeconds = 0.5f, kPopSeconds = 0.4f, kPopBackSeconds = 0.2f
 constexpr int kChestSound = 10020;
 constexpr int kGoldSound = 10023;
 
-template <class T> T* Bound(tess::Node& root, const char* name)
-{
-    tess::Node* node = root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
-void Show(tess::Component* c, bool show)
-{
-    if (c) c->GetNode().SetActive(show);
-}
-
-void Block(float seconds)
-{
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(seconds);
-}
-
-void Unblock()
-{
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
-}
-
 int Wins() { return GameEntry::DataManager ? GameEntry::DataManager->TotalGameWinCount() : 0; }
 }  // namespace
 
 void UIFinishedNormalRewardPart::OnCreate()
 {
     tess::Node& root = GetNode();
-    m_buttonGet = Bound<tess::Button>(root, "Get");
-    m_buttonGet1 = Bound<tess::Button>(root, "Get1");
-    m_buttonFreeX5 = Bound<tess::Button>(root, "FreeX5");
-    m_textFreeX5 = Bound<tess::Text>(root, "FreeX5Text");
-    m_buttonWatchX5 = Bound<tess::Button>(root, "WatchX5");
-    m_textWatchX5 = Bound<tess::Text>(root, "WatchX5Text");
-    m_textReward = Bound<tess::Text>(root, "Reward");
+    m_buttonGet = FindDeepComponent<tess::Button>(root, "Get");
+    m_buttonGet1 = FindDeepComponent<tess::Button>(root, "Get1");
+    m_buttonFreeX5 = FindDeepComponent<tess::Button>(root, "FreeX5");
+    m_textFreeX5 = FindDeepComponent<tess::Text>(root, "FreeX5Text");
+    m_buttonWatchX5 = FindDeepComponent<tess::Button>(root, "WatchX5");
+    m_textWatchX5 = FindDeepComponent<tess::Text>(root, "WatchX5Text");
+    m_textReward = FindDeepComponent<tess::Text>(root, "Reward");
     m_rewardTextRect = m_textReward ? &m_textReward->GetNode() : nullptr;
-    m_boxSkeletonAnim = Bound<tess::KeyframePlayer>(root, "ChestAnim");
+    m_boxSkeletonAnim = FindDeepComponent<tess::KeyframePlayer>(root, "ChestAnim");
     m_animRect = m_boxSkeletonAnim ? &m_boxSkeletonAnim->GetNode() : nullptr;
-    m_buttonBox = Bound<tess::CanvasGroup>(root, "Buttons");
-    if (tess::Node* form = root.Parent()) m_coinPart = Bound<UICoinPart>(*form, "CoinCounter");
+    m_buttonBox = FindDeepComponent<tess::CanvasGroup>(root, "Buttons");
+    if (tess::Node* form = root.Parent()) m_coinPart = FindDeepComponent<UICoinPart>(*form, "CoinCounter");
     for (auto* get : {m_buttonGet, m_buttonGet1})
         if (get) get->onClick.Add(this, &UIFinishedNormalRewardPart::OnClickGet);
     if (m_buttonFreeX5) m_buttonFreeX5->onClick.Add(this, &UIFinishedNormalRewardPart::OnClickFreeX5);
@@ -86,16 +66,16 @@ void UIFinishedNormalRewardPart::OnDestroy() { CancelDelayShowGetButton(); }
 
 void UIFinishedNormalRewardPart::ShowButtons(bool get, bool get1, bool free, bool watch)
 {
-    Show(m_buttonGet, get);
-    Show(m_buttonGet1, get1);
-    Show(m_buttonFreeX5, free);
-    Show(m_buttonWatchX5, watch);
+    SetShown(m_buttonGet, get);
+    SetShown(m_buttonGet1, get1);
+    SetShown(m_buttonFreeX5, free);
+    SetShown(m_buttonWatchX5, watch);
 }
 
 void UIFinishedNormalRewardPart::SetData(int rewardCoinCount, std::shared_ptr<LevelData>,
                                          std::function<void()> onAddRewardCompleted)
 {
-    Block(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     std::string claim = Loc::Get("genClaim");
     if (m_textFreeX5) m_textFreeX5->SetText(claim + " x5");
     if (m_textWatchX5) m_textWatchX5->SetText(claim + " x5#video");
@@ -134,7 +114,7 @@ tess::Task<> UIFinishedNormalRewardPart::PlayStartAnim()
     m_boxSkeletonAnim->SetAnimation(0, "start", false);
     if (m_buttonBox)
         tess::Tween::Alpha(*m_buttonBox, 1, kFadeSeconds).SetDelay(kButtonsDelaySeconds).SetLink(*this).OnComplete([] {
-            Unblock();  // the buttons are there: taps may come
+            UnblockInput();  // the buttons are there: taps may come
         });
     if (m_endPointBone && m_coinPart)
         AimCoinPathAt(*m_boxSkeletonAnim, *m_endPointBone, m_animRect->FindDeep("Path"),
@@ -151,7 +131,7 @@ void UIFinishedNormalRewardPart::OnChestCompleted(int track, const std::string& 
 void UIFinishedNormalRewardPart::OnClickGet()
 {
     RewardEvents::WinClaim();
-    Block(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     if (m_bClaimed) {
         // The restore brought the button back while the coins were still flying: finish now,
         // with whatever the claim was worth.
@@ -169,7 +149,7 @@ void UIFinishedNormalRewardPart::OnClickFreeX5()
 {
     RewardEvents::WinClaim();
     if (m_bClaimed) return;
-    Block(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     if (m_buttonBox) tess::Tween::Alpha(*m_buttonBox, 0, kFadeSeconds).SetLink(*this);
     WatchAdSucceedGetReward(kScale);
 }
@@ -182,7 +162,7 @@ void UIFinishedNormalRewardPart::OnClickWatchX5()
     auto& ads = ADMgr::S();
     ads.RemoveRewardVideoListener(kPlacement);
     if (!ads.ShowVideoAD(kPlacement, true)) return;
-    Block(kBlockSeconds);
+    BlockInput(kBlockSeconds);
     DelayShowGetButton();
     tess::Ref<UIFinishedNormalRewardPart> self(this);
     ads.AddRewardVideoListener(kPlacement, [self](bool rewarded, EnumAdType type) {
@@ -192,7 +172,7 @@ void UIFinishedNormalRewardPart::OnClickWatchX5()
 
 void UIFinishedNormalRewardPart::OnVideoDismissX5(bool rewarded, EnumAdType)
 {
-    Unblock();
+    UnblockInput();
     CancelDelayShowGetButton();
     if (m_bClaimed) return;
     if (rewarded) {
@@ -255,25 +235,17 @@ void UIFinishedNormalRewardPart::OnAddRewardCompleted()
 
 void UIFinishedNormalRewardPart::DelayShowGetButton()
 {
-    CancelDelayShowGetButton();
-    m_delayShowButtonsCancellationTokenSource.emplace();
-    DelayShowGetButtonTask(m_delayShowButtonsCancellationTokenSource->Token()).Detach();
+    m_delayShowButtons.Start(*this, kRestoreSeconds, [this] { RestoreButtons(); });
 }
 
-tess::Task<> UIFinishedNormalRewardPart::DelayShowGetButtonTask(tess::CancellationToken token)
+void UIFinishedNormalRewardPart::RestoreButtons()
 {
-    co_await tess::Delay(kRestoreSeconds, token);
-    if (token.IsCancelled()) co_return;
     ShowButtons(true, false, false, false);
     if (m_buttonBox) m_buttonBox->SetAlpha(1);
-    Unblock();
+    UnblockInput();
 }
 
-void UIFinishedNormalRewardPart::CancelDelayShowGetButton()
-{
-    if (m_delayShowButtonsCancellationTokenSource) m_delayShowButtonsCancellationTokenSource->Cancel();
-    m_delayShowButtonsCancellationTokenSource.reset();
-}
+void UIFinishedNormalRewardPart::CancelDelayShowGetButton() { m_delayShowButtons.Cancel(); }
 
 void UIFinishedNormalRewardPart::OnCloseFinished()
 {

@@ -3,13 +3,12 @@
 // "fly_gold" pours the coins; at its "number_change" the coins beyond the base are credited.
 #pragma once
 
-#include "engine/core/Scheduler.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/CancellableDelay.h"
 #include "game/monetization/ADMgr.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace tess {
 class Button;
@@ -48,7 +47,7 @@ private:
     void WatchAdSucceedGetReward(int scale);
     void PlayGetRewardAnim();
     void DelayShowGetButton();
-    tess::Task<> DelayShowGetButtonTask(tess::CancellationToken token);
+    void RestoreButtons();
     void CancelDelayShowGetButton();
     void OnChestEvent(const tess::ClipEvent& event);
     void OnChestCompleted(int track, const std::string& clip);
@@ -70,9 +69,9 @@ private:
     tess::Bone* m_endPointBone = nullptr;
     tess::Node* m_animRect = nullptr;
     std::function<void()> m_onAddRewardCompleted;
-    std::optional<tess::CancellationSource> m_delayShowButtonsCancellationTokenSource;
-    bool m_bExtraCredited = false;  // the coins beyond the base, once an opening
-    bool m_bClaimed = false;        // a get or an x5 started the flight
+    CancellableDelay m_delayShowButtons;  // the restore of the buttons when no result comes
+    bool m_bExtraCredited = false;        // the coins beyond the base, once an opening
+    bool m_bClaimed = false;              // a get or an x5 started the flight
 };
 
 }  // namespace Tessary2
