@@ -10,11 +10,13 @@
 #include "game/foundation/UIExtension.h"
 #include "game/shell/GameEntry.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Tessary2::test {
 
@@ -79,7 +81,11 @@ protected:
         int exceptions = tess::Log::ExceptionCount();
         int missing = tess::Log::MissingCount();
         auto open = [] { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm); };
-        for (int frame = 0; frame < 60 * 60 && !open(); ++frame) m_driver->RunFrames(1);
+        // The picture decodes off the main thread, in the machine's own time.
+        for (int frame = 0; frame < 60 * 60 && !open(); ++frame) {
+            m_driver->RunFrames(1);
+            if (frame > 30) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         m_driver->RunSeconds(1);
         ASSERT_TRUE(open());
         EXPECT_LE(tess::Log::ExceptionCount(), exceptions + 1);
