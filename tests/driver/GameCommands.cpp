@@ -1,15 +1,18 @@
-// The commands that know the game's forms: `forms`, `until FORM [S]`, `open FORM` and `close FORM`.
+// The commands that know the game's forms: `forms`, `until FORM [S]`, `open FORM`, `close FORM`
+// and `language NAME`.
 #include "driver/AudioToolWindows.h"
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "driver/MenuSamples.h"
 #include "engine/ui/Canvas.h"
+#include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/CatalogueRecords.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/PlayerBackupData.h"
 #include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
@@ -122,6 +125,14 @@ CommandRegistrar until({"until", "until FORM [S]", 1, 2, [](Driver& d, const Scr
                             std::string name = line.args[0];
                             d.RunUntil([name] { return TakesInput(name); }, seconds, name);
                         }});
+
+CommandRegistrar language({"language", "language NAME", 1, 1, [](Driver&, const ScriptLine& line) {
+                               auto& languages = Tessary2::LocalizationMgr::S();
+                               auto info = languages.GetLanguageInfoOfLanguageEnName(line.args[0]);
+                               if (!info) Driver::Fail("no language " + line.args[0]);
+                               languages.SetLanguage(*info);
+                               GameEntry::Event->Fire(nullptr, Tessary2::UpdateLanguageEventArgs::Create({}));
+                           }});
 
 CommandRegistrar open({"open", "open FORM", 1, 1, [](Driver& d, const ScriptLine& line) {
                            if (OpenAudioToolWindow(d, line.args[0])) return;

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/InputField.h"
@@ -12,6 +13,7 @@
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/QVService.h"
 #include "game/analytics/RoStaRecord.h"
+#include "game/audio/UIAudioCustomPlugin.h"
 #include "game/data/DailyBonus.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
@@ -258,7 +260,12 @@ void UIDebugForm::OnClickABTestInfo(bool strategy)
     tess::Log::Info("QVABTest {}{}{}", id, strategy ? " StrategyInfo:" : " ConfigInfo:", info.value_or(""));
 }
 
-void UIDebugForm::OnClickAudioPlugin() {}
+void UIDebugForm::OnClickAudioPlugin()
+{
+    // The sound designer's authoring tool, built above everything the first time.
+    if (tess::Scene* scene = GetNode().GetScene())
+        Rizuvuvidi::AudioPlugin::Runtime::UIAudioCustomPlugin::OpenTool(*scene);
+}
 
 tess::Task<> UIDebugForm::ReplayMilestones()
 {

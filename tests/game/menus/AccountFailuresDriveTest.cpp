@@ -1,0 +1,133 @@
+// Injected cloud failures met through the account forms: each raises its code, the player sees
+// only the dialog the social form or the cloud backup's UI helper gives that code, and the coins
+// and finished pictures stay as they were.
+#include "AccountDrive.h"
+
+#include "engine/ui/Text.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/LocalizationMgr.h"
+
+#include <fmt/format.h>
+
+using namespace Tessary2;
+using namespace Tessary2::test;
+using CloudBackup::Runtime::CloudBackupMgr;
+using Code = CloudBackup::Runtime::EnumCloudBackupErrorCode;
+
+namespace {
+
+DataManagerComponent& Data() { return *GameEntry::DataManager; }
+
+// The message of the notification dialog, or "" when none is open.
+std::string DialogMessage()
+{
+    VexoForm* form = AccountDrive::Form(EnumUIForm::UINotificationForm);
+    tess::Node* node = form ? form->GetNode().FindDeep("Message") : nullptr;
+    auto* text = node ? node->GetComponent<tess::Text>() : nullptr;
+    return text ? text->GetText() : "";
+}
+
+// What the player is shown for a bind answer: the social form's dialog, or the helper's for an
+// expired sign-in (the form keeps quiet then).
+std::string BindDialogKey(Code code)
+{
+    switch (code) {
+    case Code::None:
+    case Code::SyncFunctionUnavailable: return "";
+    case Code::InvalidToken: return "LoginFailed";
+    case Code::AccountExpires: return "AccountExpired";
+    default: return "SystemError";
+    }
+}
+
+struct Case {
+    const char* failure;
+    std::vector<Code> codes;  // what the failure may answer
+    bool bound;               // bound after it
+};
+
+}  // namespace
+
+TEST_F(AccountDrive, EachInjectedFailureShowsOnlyItsDialogAndKeepsThePlayersData)
+{
+    ASSERT_EQ(Launch("first",
+                     [](tess::drive::Driver& d) {
+                         Until(d, EnumUIForm::UIMainForm);
+                         Data().SetCoinCount(321);
+                         Open(d, EnumUIForm::UISocialForm);
+                         PLAY_CHECK(Tap(d, EnumUIForm::UISocialForm, "Login", 4), "no login button");
+                         PLAY_CHECK(CloudBackupMgr::Instance()->IsSyncActive(), "the first install is not bound");
+                         return std::string();
+                     }),
+              "");
+
+    const Case cases[] = {
+        {"network", {Code::CreateGuestUserFailed, Code::SystemError, Code::InvalidToken}, false},
+        {"cloud.token", {Code::AccountExpires}, false},
+        {"cloud.garbage", {Code::SystemError}, false},
+        {"cloud.newerVersion", {Code::SyncFunctionUnavailable}, true},
+    };
+    for (const Case& c : cases) {
+        tess::Json failures = tess::Json::Object();
+        failures[c.failure] = true;
+        std::string install = std::string("second-") + c.failure;
+        EXPECT_EQ(Launch(
+                      install,
+                      [&c](tess::drive::Driver& d) {
+                          Until(d, EnumUIForm::UIMainForm, 40);
+                          Data().SetCoinCount(55);
+                          Data().InitPlayingLevelProgress("things-fig", 36, std::make_shared<std::vector<int>>(36, 0));
+                          Data().UpdatePlayingLevelProgress(0.5f);
+                          Data().SavePlayingLevelProgress(true);
+                          Open(d, EnumUIForm::UISocialForm);
+                          std::vector<Code> got;
+                          auto* cloud = CloudBackupMgr::Instance();
+                          int id = cloud->BindSocialAccountEvent.Add([&](Code code) { got.push_back(code); });
+                          PLAY_CHECK(Tap(d, EnumUIForm::UISocialForm, "Login", 4), "no login button");
+                          cloud->BindSocialAccountEvent.RemoveId(id);
+                          PLAY_CHECK(got.size() == 1, fmt::format("{} answers", got.size()));
+                          Code code = got[0];
+                          PLAY_CHECK(std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end(),
+                                     fmt::format("code {}", int(code)));
+                          std::string key = BindDialogKey(code);
+                          std::string shown = DialogMessage();
+                          PLAY_CHECK(shown == (key.empty() ? "" : Loc::Get(key)),
+                                     fmt::format("code {} showed \"{}\"", int(code), shown));
+                          PLAY_CHECK(cloud->IsSyncActive() == c.bound, fmt::format("bound {}", cloud->IsSyncActive()));
+                          PLAY_CHECK(Data().GetLevelProgress("things-fig") == 0.5f, "the progress changed");
+                          PLAY_CHECK(Data().CoinCount() == 55, fmt::format("coins {}", Data().CoinCount()));
+                          return std::string();
+                      },
+                      failures),
+                  "")
+            << c.failure;
+    }
+
+    // A bound install whose upload fails: no dialog (the next upload tries again), nothing changes.
+    tess::Json offline = tess::Json::Object();
+    offline["network"] = true;
+    EXPECT_EQ(Launch(
+                  "first",
+                  [](tess::drive::Driver& d) {
+                      Until(d, EnumUIForm::UIMainForm, 40);
+                      d.RunSeconds(1);
+                      if (Has(EnumUIForm::UINotificationForm)) {
+                          // The start-up download failed quietly; a dialog here belongs to nobody.
+                          return "a dialog at start: " + DialogMessage();
+                      }
+                      auto* cloud = CloudBackupMgr::Instance();
+                      std::vector<Code> got;
+                      int id = cloud->UploadDataEvent.Add([&](Code code) { got.push_back(code); });
+                      cloud->UploadData(false);
+                      d.RunSeconds(2);
+                      cloud->UploadDataEvent.RemoveId(id);
+                      PLAY_CHECK(got.size() == 1 && got[0] != Code::None, "the upload did not fail");
+                      PLAY_CHECK(DialogMessage().empty(), "shown: " + DialogMessage());
+                      PLAY_CHECK(cloud->IsSyncActive(), "a failed upload unbound the install");
+                      PLAY_CHECK(Data().CoinCount() == 321, fmt::format("coins {}", Data().CoinCount()));
+                      return std::string();
+                  },
+                  offline),
+              "");
+}
