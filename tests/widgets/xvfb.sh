@@ -8,11 +8,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display number and points DISPLAY at it; the caller's `fail` reports.
+# Starts Xvfb on a free display number, with a screen of $1 (720x1100 by default), and points
+# DISPLAY at it; the caller's `fail` reports.
 start_xvfb() {
     local display=$(( 90 + $$ % 200 ))
     while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-    Xvfb :$display -screen 0 720x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb :$display -screen 0 "${1:-720x1100}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
     [ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
