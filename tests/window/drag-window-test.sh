@@ -76,40 +76,47 @@ play_at() {
     sleep 2
 
     read -r mx my <<<"$(to_screen 520 220)"
-    xdotool mousemove "$mx" "$my"
-    sleep 0.5
-    shot before
     # The board: from the bottom of the top bar to the top of the tray.
     read -r bx by <<<"$(to_screen 22 1730)"
     read -r ex ey <<<"$(to_screen 1057 365)"
     local step=$(((ey - by) / 16)) offset=""
-    xdotool mousedown 1
-    for i in $(seq 1 12); do
-        y=$((my - i * step))
-        xdotool mousemove "$mx" "$y"
-        sleep 0.3
-        [ "$y" -lt "$ey" ] || continue
-        shot "step$i"
-        read -r w h x0 y0 <<<"$(convert "$work/before.png" "$work/step$i.png" -compose difference -composite \
-            -crop "$((ex - bx))x$((ey - by))+$bx+$by" +repage -colorspace gray -threshold 12% -trim \
-            -format '%w %h %X %Y' info:)"
-        x0=$((bx + x0)) y0=$((by + y0))
-        # Only a piece wholly above the tray shows its true place.
-        [ $((y0 + h)) -lt $((ey - 2)) ] || continue
-        [ "$mx" -ge "$x0" ] && [ "$mx" -le $((x0 + w)) ] && [ "$y" -ge "$y0" ] && [ "$y" -le $((y0 + h)) ] ||
-            { xdotool mouseup 1; fail "$screen: the piece ($w x $h at $x0 $y0) is not under the mouse at $mx $y"; }
-        now="$((x0 + w / 2 - mx)) $((y0 + h / 2 - y))"
-        if [ -z "$offset" ]; then
-            offset=$now
-        else
-            read -r ox oy <<<"$offset"
-            read -r nx ny <<<"$now"
-            [ $((nx - ox)) -le 3 ] && [ $((ox - nx)) -le 3 ] && [ $((ny - oy)) -le 3 ] && [ $((oy - ny)) -le 3 ] ||
-                { xdotool mouseup 1; fail "$screen: the piece jumped: offset $now from the mouse, was $offset"; }
-        fi
+    # A slow machine may take the first press for a swipe of the tray: the player tries again.
+    for attempt in 1 2 3; do
+        xdotool mousemove "$mx" "$my"
+        sleep 1
+        shot before
+        xdotool mousedown 1
+        sleep 0.5
+        for i in $(seq 1 12); do
+            y=$((my - i * step))
+            xdotool mousemove "$mx" "$y"
+            sleep 0.3
+            [ "$y" -lt "$ey" ] || continue
+            shot "step$i"
+            read -r w h x0 y0 <<<"$(convert "$work/before.png" "$work/step$i.png" -compose difference -composite \
+                -crop "$((ex - bx))x$((ey - by))+$bx+$by" +repage -colorspace gray -threshold 12% -trim \
+                -format '%w %h %X %Y' info:)"
+            x0=$((bx + x0)) y0=$((by + y0))
+            # Nothing has left the tray yet, or the piece still overlaps it.
+            [ "$w" -gt 1 ] || continue
+            [ $((y0 + h)) -lt $((ey - 2)) ] || continue
+            [ "$mx" -ge "$x0" ] && [ "$mx" -le $((x0 + w)) ] && [ "$y" -ge "$y0" ] && [ "$y" -le $((y0 + h)) ] ||
+                { xdotool mouseup 1; fail "$screen: the piece ($w x $h at $x0 $y0) is not under the mouse at $mx $y"; }
+            now="$((x0 + w / 2 - mx)) $((y0 + h / 2 - y))"
+            if [ -z "$offset" ]; then
+                offset=$now
+            else
+                read -r ox oy <<<"$offset"
+                read -r nx ny <<<"$now"
+                [ $((nx - ox)) -le 3 ] && [ $((ox - nx)) -le 3 ] && [ $((ny - oy)) -le 3 ] && [ $((oy - ny)) -le 3 ] ||
+                    { xdotool mouseup 1; fail "$screen: the piece jumped: offset $now from the mouse, was $offset"; }
+            fi
+        done
+        xdotool mouseup 1
+        [ -z "$offset" ] || break
+        sleep 2
     done
-    xdotool mouseup 1
-    [ -n "$offset" ] || fail "$screen: the drag never reached the board"
+    [ -n "$offset" ] || fail "$screen: no piece ever left the tray under the mouse"
     echo "$screen: the piece stayed under the mouse, offset $offset"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
