@@ -1,5 +1,5 @@
 // The puzzle loop in the whole game, entered from the main page as a player enters it: what a
-// kill after a drop keeps, and the way back to the main page.
+// kill or an orderly quit after a drop keeps.
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
@@ -72,9 +72,9 @@ std::string Board()
     return out;
 }
 
-// Runs `play` in a process of its own, which is killed at its end; what it saw of the board
-// comes back through a file.
-std::string PlayThenKill(const std::vector<std::string>& lines)
+// Runs the lines in a process of its own, which ends as `ending` says ("kill" or "quit") right after
+// the last of them; what it saw of the board comes back through a file.
+std::string PlayThenEnd(const std::vector<std::string>& lines, const std::string& ending)
 {
     std::filesystem::path seen = Folder() / "seen.txt";
     pid_t child = fork();
@@ -84,6 +84,9 @@ std::string PlayThenKill(const std::vector<std::string>& lines)
             drive::Driver d(Options());
             for (const auto& line : lines) d.Execute(line);
             File::WriteAtomic(seen, Board());
+            if (ending == "kill") _exit(0);
+            d.Execute("quit");
+            d.RunFrames(2);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "child: %s\n", e.what());
             status = 3;
@@ -92,19 +95,22 @@ std::string PlayThenKill(const std::vector<std::string>& lines)
     }
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed run failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run that ended by " << ending << " failed";
     return std::filesystem::exists(seen) ? File::ReadText(seen) : "";
 }
 
 }  // namespace
 
-TEST(PlayLoop, AKillAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
+class PlayLoop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayLoop, AKillOrAQuitAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
 {
     std::filesystem::remove_all(Folder());
-    // Two edge pieces in place, two loose pieces and a pair joined away from its place: the kill
+    // Two edge pieces in place, two loose pieces and a pair joined away from its place: the end
     // comes as the last drop settles.
-    std::string before = PlayThenKill({"past-tutorial", "start animals-friends 36", "solve 2", "place 20 0 260",
-                                       "place 14 0 -260", "place 15 0 -260", "place 9 -120 -40"});
+    std::string before = PlayThenEnd({"past-tutorial", "start animals-friends 36", "solve 2", "place 20 0 260",
+                                      "place 14 0 -260", "place 15 0 -260", "place 9 -120 -40"},
+                                     GetParam());
     ASSERT_NE(before, "");
     ASSERT_NE(before.find("PieceCluster_14|15|"), std::string::npos) << before;
 
@@ -122,3 +128,5 @@ TEST(PlayLoop, AKillAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
     EXPECT_EQ(saved->PuzzlePieceCount, 36);
     std::filesystem::remove_all(Folder());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, PlayLoop, ::testing::Values("kill", "quit"));
