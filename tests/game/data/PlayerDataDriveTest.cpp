@@ -88,9 +88,18 @@ int InChild(const std::string& date, const std::string& ending, void (*play)(Dat
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The day's library as the player sees it, one picture a line.
+std::string Library()
+{
+    GameEntry::LevelData->ProcessAllLevelResourceData(false);
+    std::string out;
+    for (auto& level : GameEntry::LevelData->LibraryUpdatedLevelList()) out += level->PictureUniqueName + "\n";
+    return out;
+}
+
 }  // namespace
 
-TEST(PlayerDataDrive, StateAndProgressSurviveAKillAndAQuitAndTheDailyValuesResetOverMidnight)
+TEST(PlayerDataDrive, StateCatalogueAndProgressSurviveAKillAndAQuitAndTheDailyValuesResetOverMidnight)
 {
     std::filesystem::remove_all(Folder());
     ASSERT_EQ(InChild("2027-03-07T21:00:00", "kill",
@@ -102,21 +111,30 @@ TEST(PlayerDataDrive, StateAndProgressSurviveAKillAndAQuitAndTheDailyValuesReset
                           data.UpdatePlayingLevelProgress(0.25f);
                           data.SavePlayingLevelProgress(false);
                           data.SetTodayOpenDailyRewardCount(2);
+                          data.SetTodayWatchVideoCount(4);
+                          data.UnlockSomething("things-fig", false, false);
+                          File::WriteAtomic(Folder() / "library.txt", Library());
                       }),
               0);
-    ASSERT_EQ(InChild("2027-03-07T22:00:00", "quit",
-                      [](DataManagerComponent& data) {
-                          if (data.CoinCount() != 777 || !data.GetLevelIsPlayLater("things-fig") ||
-                              data.GetLevelProgress("animals-friends") != 0.25f ||
-                              data.TodayOpenDailyRewardCount() != 2) {
-                              std::fprintf(stderr, "after the kill: coins %d, play later %d, progress %g, opened %d\n",
-                                           data.CoinCount(), data.GetLevelIsPlayLater("things-fig"),
-                                           data.GetLevelProgress("animals-friends"), data.TodayOpenDailyRewardCount());
-                              _exit(4);
-                          }
-                          data.SetHintCount(12);
-                      }),
-              0)
+    ASSERT_EQ(
+        InChild("2027-03-07T22:00:00", "quit",
+                [](DataManagerComponent& data) {
+                    if (data.CoinCount() != 777 || !data.GetLevelIsPlayLater("things-fig") ||
+                        data.GetLevelProgress("animals-friends") != 0.25f || data.TodayOpenDailyRewardCount() != 2 ||
+                        data.TodayWatchVideoCount() != 4 || !data.GetSomethingIsUnlock("things-fig") ||
+                        Library() != File::ReadText(Folder() / "library.txt") || Library().empty()) {
+                        std::fprintf(stderr,
+                                     "after the kill: coins %d, play later %d, progress %g, opened %d, videos %d, "
+                                     "unlocked %d, same library %d\n",
+                                     data.CoinCount(), data.GetLevelIsPlayLater("things-fig"),
+                                     data.GetLevelProgress("animals-friends"), data.TodayOpenDailyRewardCount(),
+                                     data.TodayWatchVideoCount(), data.GetSomethingIsUnlock("things-fig"),
+                                     Library() == File::ReadText(Folder() / "library.txt"));
+                        _exit(4);
+                    }
+                    data.SetHintCount(12);
+                }),
+        0)
         << "a kill keeps what was written a second before";
 
     drive::Driver d(Options("2027-03-08T08:00:00"));
@@ -126,15 +144,21 @@ TEST(PlayerDataDrive, StateAndProgressSurviveAKillAndAQuitAndTheDailyValuesReset
     EXPECT_EQ(data.AppLaunchCount(), 3);
     EXPECT_FLOAT_EQ(data.GetLevelProgress("animals-friends"), 0.25f);
     EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0) << "a new day";
+    EXPECT_EQ(data.TodayWatchVideoCount(), 0) << "the videos of a new day";
+    EXPECT_TRUE(data.GetSomethingIsUnlock("things-fig"));
     EXPECT_EQ(data.LastLoginDateTime(), DateTime(2027, 3, 8));
 
     d.Execute("clock 2027-03-08T23:59:59");
     int newDays = 0;
     data.OnNewDayEvent.Add([&] { ++newDays; });
     data.SetTodayOpenDailyRewardCount(1);
+    data.SetTodayWatchVideoCount(5);
+    std::string library = Library();
     d.RunSeconds(2.5);
     EXPECT_EQ(newDays, 1) << "within a second of midnight, once";
     EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0);
+    EXPECT_EQ(data.TodayWatchVideoCount(), 0);
+    EXPECT_NE(Library(), library) << "a new day heads the library with its own pictures";
     std::filesystem::remove_all(Folder());
 }
 

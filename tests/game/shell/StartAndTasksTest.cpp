@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
+#include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/RoPush.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
@@ -12,12 +14,14 @@
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/LevelTempData.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
 #include "game/shell/notifications/BackgroundTasks.h"
+#include "game/shell/procedures/ProcedureGame.h"
 #include "game/shell/procedures/ProcedurePreload.h"
 
 #include <cstdlib>
@@ -62,6 +66,20 @@ TEST_F(WholeGame, ANewPlayerStartsInTheFirstTutorialLevelAndAReturningOneOnTheMa
     std::filesystem::remove_all(m_dir);
     auto& again = Start("2027-03-08T10:00:00", true);
     again.Execute("until UIMainForm 30");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
+
+TEST_F(WholeGame, ACancelledFirstTutorialLevelLeadsToTheMainPageOpenedAsAtLaunch)
+{
+    auto& d = Start("2027-03-08T10:00:00", false);
+    d.RunUntil(
+        [] {
+            auto* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
+            return dynamic_cast<ProcedureGenerateJigsawPuzzle*>(procedure) != nullptr;
+        },
+        30, "the generation of the first tutorial level");
+    GameEntry::Event->FireNow(nullptr, CancelEnterGameEventArgs::Create(0, {}));
+    d.Execute("until UIMainForm 30");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
 }
 

@@ -6,13 +6,17 @@
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/ui/UIForm.h"
+#include "framework/ui/UIFormLogic.h"
 #include "game/foundation/UIExtension.h"
 #include "game/shell/GameEntry.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,10 +38,20 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    // Pictures still loading come back before the game goes.
+    // Before the game goes, pictures still loading come back and the main page's popups, each
+    // waiting for its form to close, are closed in turn.
     void Settle()
     {
-        if (m_driver && !m_driver->Finished()) m_driver->RunSeconds(8);
+        for (int round = 0; round < 8 && m_driver && !m_driver->Finished(); ++round) {
+            m_driver->RunSeconds(1);
+            if (!GameEntry::UI) continue;
+            for (auto* form : GameEntry::UI->GetAllLoadedUIForms()) {
+                if (!form->Logic()) continue;
+                const std::string& name = form->Logic()->GetNode().Name();
+                if (name != "UIMainForm" && name != "UIGameForm" && name != "UIBackgroundForm")
+                    GameEntry::UI->CloseUIForm(form);
+            }
+        }
         m_driver.reset();
     }
 
@@ -73,23 +87,39 @@ protected:
         return out;
     }
 
-    // Runs until the play screen is open. The tutorial's own overlay is not part of the game yet,
-    // so its missing layout (and the failed opening it raises) is allowed here, and nothing else:
-    // frames run directly.
+    // Runs until the play screen is open, and at least as long as pictures take to decode on
+    // pool threads in real time, which the virtual clock outruns.
     void UntilPlayScreen()
     {
-        int exceptions = tess::Log::ExceptionCount();
-        int missing = tess::Log::MissingCount();
         auto open = [] { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm); };
-        // The picture decodes off the main thread, in the machine's own time.
-        for (int frame = 0; frame < 60 * 60 && !open(); ++frame) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int frame = 0; !open() && (frame < 60 * 60 || std::chrono::steady_clock::now() < deadline); ++frame)
             m_driver->RunFrames(1);
-            if (frame > 30) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        m_driver->RunSeconds(1);
-        ASSERT_TRUE(open());
-        EXPECT_LE(tess::Log::ExceptionCount(), exceptions + 1);
-        EXPECT_LE(tess::Log::MissingCount(), missing + 1);
+        auto* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
+        ASSERT_TRUE(open()) << (m_driver->Finished() ? "the game quit" : "still in ")
+                            << (procedure ? typeid(*procedure).name() : "no procedure");
+        // A missing asset or an exception of the game since the start fails here.
+        m_driver->Execute("wait 1");
+    }
+
+    // Runs until `done`, no faster than real time: a server answers in real time, and the game's
+    // time limits would otherwise run out early on a busy machine.
+    void UntilInRealTime(const std::function<bool()>& done, double seconds, const std::string& what)
+    {
+        auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        m_driver->RunUntil(
+            [&] {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(++frames) * 1000000 / 60));
+                return done();
+            },
+            seconds, what);
+    }
+    void UntilMainPageInRealTime(double seconds)
+    {
+        UntilInRealTime([] { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIMainForm); }, seconds,
+                        "UIMainForm");
+        m_driver->Execute("until UIMainForm 30");
     }
 
     std::filesystem::path m_dir;
