@@ -3,6 +3,7 @@
 #include "WholeGameFixture.h"
 #include "engine/scene/Node.h"
 #include "framework/base/FrameworkComponent.h"
+#include "framework/datatable/DataTableComponent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/PlayerRecords.h"
@@ -28,6 +29,12 @@ TEST_F(RetryAndWatermarkTest, TheRetryFormSavesOncePerFrameAndTellsOfANewFrame)
     Launch();
     Finish();
     bool retried = false;
+    // A second frame the player owns, to choose later.
+    std::string now = GameEntry::DataManager->Frame().GetLevelFrame(kPicture);
+    std::string owned;
+    for (const DRCompletedFrame* row : GameEntry::DataTable->GetDataTable<DRCompletedFrame>()->GetAllDataRows())
+        if (row->Valid > 0 && row->Name != now && owned.empty()) owned = row->Name;
+    GameEntry::DataManager->Frame().UnlockFrame(owned);
     auto level = GameEntry::LevelData->GetLevelDataFormName(kPicture);
     UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRetryLevelBForm,
                             OpenRetryLevelFormParam::Create(level, [&] { retried = true; }));
@@ -47,14 +54,13 @@ TEST_F(RetryAndWatermarkTest, TheRetryFormSavesOncePerFrameAndTellsOfANewFrame)
     EXPECT_FALSE(Open(EnumUIForm::UIRemoveWatermarkForm));
     EXPECT_EQ(Pictures().size(), 1u);
 
-    // Another frame, unlocked: chosen in the list, the picture may be saved again.
+    // The other frame chosen in the list: the picture may be saved again.
     const auto& frames = form->CompletedFrames();
-    std::string now = GameEntry::DataManager->Frame().GetLevelFrame(kPicture);
-    int other = frames[0]->Name == now ? 1 : 0;
-    GameEntry::DataManager->Frame().UnlockFrame(frames[static_cast<size_t>(other)]->Name);
-    Run("tap UIRetryLevelBForm/Content/BottomPanel/Frames/Content/Cell" + std::to_string(other) + "/Button");
+    int other = 0;
+    while (frames[static_cast<size_t>(other)]->Name != owned) ++other;
+    Run("tap UIRetryLevelBForm/Content/BottomPanel/Frames/Content/Cell" + std::to_string(other));
     Run("wait 1");
-    EXPECT_EQ(GameEntry::DataManager->Frame().GetLevelFrame(kPicture), frames[static_cast<size_t>(other)]->Name);
+    EXPECT_EQ(GameEntry::DataManager->Frame().GetLevelFrame(kPicture), owned);
     EXPECT_FALSE(form->IsTextureSaved());
     Run("wait 4");
     SaveOrShare("UIRetryLevelBForm/Content/BottomPanel/Save");

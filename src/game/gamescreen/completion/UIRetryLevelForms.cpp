@@ -17,6 +17,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/completion/ShareComponent.h"
+#include "game/gamescreen/completion/UIFrameCell.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/widgets/UIFrameImage.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -264,23 +265,16 @@ void UIRetryLevelBForm::FixLayout()
 void UIRetryLevelBForm::BindFrameCell(tess::Node& cell, int index)
 {
     cell.SetName("Cell" + std::to_string(index));
-    const DRCompletedFrame* row = m_completedFrames[static_cast<size_t>(index)];
-    if (auto* image = cell.GetComponentInChildren<UIFrameImage>(true)) image->SetTexture(row->Name);
-    bool chosen = LevelFrame(m_sLevelName) == row->Name;
-    MenuKit::SetActive(cell.FindDeep("Selected"), chosen);
-    MenuKit::SetActive(cell.FindDeep("Lock"), !GameEntry::DataManager->Frame().GetFrameIsUnlocked(row->Name));
-    MenuKit::OnClick(cell.FindDeep("Button"), cell, [this, name = row->Name] {
-        if (!m_levelData || LevelFrame(m_sLevelName) == name) return;
-        if (!GameEntry::DataManager->Frame().GetFrameIsUnlocked(name)) return;
-        GameEntry::DataManager->Frame().SetLevelFrame(m_sLevelName, name);
-        OnRefreshFrames();
-    });
+    if (auto* frameCell = cell.GetComponent<UIFrameCell>())
+        frameCell->SetData(false, m_sLevelName, m_completedFrames[static_cast<size_t>(index)],
+                           [this] { OnRefreshFrames(); });
 }
 
 void UIRetryLevelBForm::OnOpen(const tess::UserData& userData)
 {
     RetryLevelFormBase::OnOpen(userData);
     if (!userData.As<OpenRetryLevelFormParam>()) return;
+    UIFrameCell::ButtonState.clear();
     // A form used before must not show the last level's frame while this one's loads.
     if (m_frameImage) m_frameImage->ResetIcon();
     if (m_frameList) m_frameList->Reload();
