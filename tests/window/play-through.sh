@@ -36,12 +36,14 @@ wait 3
 tree
 open UISelectLevelForm
 until UISelectLevelForm
+wait 2
 tree
 back
 wait 1
 open UIExitForm
 until UIExitForm
 tree
+wait 2
 EOF
 cp -r "$data" "$work/probe-data"
 "$drive" --data-dir "$work/probe-data" --package "$package" "$work/probe.drive" >"$work/tree.txt" 2>&1 ||
