@@ -112,6 +112,11 @@ back() { xdotool key --window "$window" Escape; }
 press() {
     local m
     for _ in 1 2 3 4 5; do
+        # Today's gift may have come up meanwhile, on a slow machine late: the player closes it.
+        if grep '"open_page_list' "$calls" | tail -n 1 | grep -q 'UIDailyBonusForm\\"\]'; then
+            back
+            sleep 1.5
+        fi
         m=$(mark)
         click "$1" "$2"
         seen "$3" "$m" 40 && return 0
