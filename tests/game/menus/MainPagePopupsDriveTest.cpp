@@ -1,0 +1,245 @@
+// The main page's popups in the running game: when the daily bonus opens by itself, what one
+// opening of the daily coin gift pays, what the rating form sets and starts, the play-later guide,
+// and the postcard event's countdown.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/io/File.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/UIComponent.h"
+#include "game/data/DailyBonus.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/SettingMgr.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/VexoForm.h"
+#include "game/menus/guides/UIPlayLaterGuideFrom.h"
+#include "game/menus/postcard/UIPostcardEventsForm.h"
+#include "game/menus/rateus/UIRateUsForm.h"
+#include "game/monetization/rewards/UIDailyRewardsForm.h"
+#include "game/shell/GameEntry.h"
+#include "game/shell/popups/MainPageTasks.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+class MainPagePopups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = TestFolder("popups-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // The game launched on that date, its main page up and its launch popups over.
+    drive::Driver& Launch(const std::string& date)
+    {
+        drive::DriverOptions o;
+        o.app.dataDir = (folder / "data").string();
+        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.date = date;
+        driver = std::make_unique<drive::Driver>(o);
+        driver->Execute("past-tutorial");
+        driver->Execute("until UIMainForm 40");
+        driver->RunSeconds(5);
+        return *driver;
+    }
+    // The game launched the day before, then the clock runs on to the next morning: a later day
+    // than the player's first. (One game a process: its singletons outlive a second launch.)
+    drive::Driver& LaunchOnALaterDay(const std::string& time = "10:10:00")
+    {
+        drive::Driver& d = Launch("2027-03-06T09:00:00");
+        d.Execute("clock 2027-03-07T" + time);
+        d.RunSeconds(3);
+        return d;
+    }
+
+    static DataManagerComponent& Data() { return *GameEntry::DataManager; }
+    static bool Open(EnumUIForm id) { return UIExtension::HasUIForm(GameEntry::UI, id); }
+    template <class T> static T* Form(EnumUIForm id)
+    {
+        return dynamic_cast<T*>(UIExtension::GetUIForm(GameEntry::UI, id));
+    }
+    static Node* FormNode(EnumUIForm id, const char* name)
+    {
+        VexoForm* form = UIExtension::GetUIForm(GameEntry::UI, id);
+        return form ? form->GetNode().FindDeep(name) : nullptr;
+    }
+    void TapNode(EnumUIForm id, const char* name)
+    {
+        Node* n = FormNode(id, name);
+        ASSERT_TRUE(n && n->ActiveInScene()) << name << " is not shown";
+        driver->Tap(n->WorldRect().Center());
+    }
+    void OpenForm(EnumUIForm id, UserData userData = {})
+    {
+        ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, id, std::move(userData)));
+        driver->RunUntil([&] { return Open(id); }, 5, "the form");
+        driver->RunSeconds(0.6);
+    }
+    static std::string MenuText(const char* name)
+    {
+        Node* n = FormNode(EnumUIForm::UIDailyRewardsForm, name);
+        auto* text = n ? n->GetComponent<Text>() : nullptr;
+        return text ? text->GetText() : std::string();
+    }
+    size_t Calls(const std::string& method) const
+    {
+        std::string log = File::ReadText(folder / "data" / "device" / "calls.jsonl");
+        size_t n = 0;
+        for (size_t at = log.find("\"" + method + "\""); at != std::string::npos;
+             at = log.find("\"" + method + "\"", at + 1))
+            ++n;
+        return n;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<drive::Driver> driver;
+};
+
+TEST_F(MainPagePopups, TheBonusOpensByItselfOnlyWhenTheMinutesOfTheLastCloseHavePassedFive)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    ASSERT_TRUE(Open(EnumUIForm::UIDailyBonusForm)) << "at 10:10 the close time lies ten minutes in the hour";
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    Data().SetTodayOpenDailyRewardCount(0);
+    // The minutes field of the time since the last close, not the whole minutes.
+    struct Case {
+        const char* now;
+        int closedHour, closedMinute;
+        bool opens;
+    } cases[] = {{"2027-03-07T10:03:00", 9, 0, false},
+                 {"2027-03-07T10:07:00", 9, 0, true},
+                 {"2027-03-07T11:02:00", 9, 55, true},
+                 {"2027-03-07T11:02:00", 10, 58, false}};
+    for (auto& c : cases) {
+        d.Execute(fmt::format("clock {}", c.now));
+        Data().SetLastCloseDailyRewardTime(DateTime(2027, 3, 7, c.closedHour, c.closedMinute, 0));
+        EXPECT_EQ(TaskDailyBonus::NeedShowDailyReward(), c.opens) << c.now;
+    }
+    Data().DailyBonusData().SetClaimedRewardCount(4);
+    EXPECT_FALSE(TaskDailyBonus::NeedShowDailyReward()) << "every gift of the day taken";
+    Data().DailyBonusData().SetClaimedRewardCount(0);
+    Data().SetTodayOpenDailyRewardCount(2);
+    EXPECT_FALSE(TaskDailyBonus::NeedShowDailyReward()) << "opened twice today";
+}
+
+TEST_F(MainPagePopups, AtMidnightTheBonusJudgesTheNewDayAndOpensOnTheLibrary)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    // Yesterday: every gift taken, the form opened twice; the last close ten minutes before midnight.
+    Data().DailyBonusData().SetClaimedRewardCount(4);
+    Data().SetTodayOpenDailyRewardCount(2);
+    Data().SetLastCloseDailyRewardTime(DateTime(2027, 3, 7, 23, 50, 0));
+    d.Execute("clock 2027-03-07T23:59:58");
+    d.RunSeconds(4);
+    EXPECT_TRUE(Open(EnumUIForm::UIDailyBonusForm)) << "the new day's state, not yesterday's";
+    EXPECT_EQ(Data().DailyBonusData().ClaimedRewardCount(), 0);
+}
+
+TEST_F(MainPagePopups, TheDailyCoinGiftPaysOncePerOpeningAndStartsAfreshWhenOpenedAgain)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    int coins = Data().CoinCount();
+    int day = Data().DailyRewardClaimedDay();
+    OpenForm(EnumUIForm::UIDailyRewardsForm, OpenDailyRewardFormParam::Create({}));
+    auto* form = Form<UIDailyRewardsForm>(EnumUIForm::UIDailyRewardsForm);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(FormNode(EnumUIForm::UIDailyRewardsForm, "Group1")->ActiveSelf()) << "a later day offers the video";
+    Node* get = FormNode(EnumUIForm::UIDailyRewardsForm, "Get1");
+    d.Tap(get->WorldRect().Center());
+    d.RunFrames(20);
+    d.Tap(get->WorldRect().Center());
+    d.RunUntil([] { return !Open(EnumUIForm::UIDailyRewardsForm); }, 10, "the gift to close");
+    d.RunSeconds(1);
+    EXPECT_EQ(Data().CoinCount(), coins + 5) << "a second tap pays nothing";
+    EXPECT_EQ(Data().DailyRewardClaimedDay(), day + 1);
+    EXPECT_EQ(Data().TotalClaimedDailyRewardCount(), 1);
+
+    OpenForm(EnumUIForm::UIDailyRewardsForm, OpenDailyRewardFormParam::Create({}));
+    EXPECT_EQ(MenuText("Reward"), "+5");
+    EXPECT_TRUE(FormNode(EnumUIForm::UIDailyRewardsForm, "Watch")->ActiveSelf());
+    TapNode(EnumUIForm::UIDailyRewardsForm, "Watch");
+    d.RunUntil([] { return !Open(EnumUIForm::UIDailyRewardsForm); }, 15, "the video and the gift");
+    d.RunSeconds(1);
+    EXPECT_EQ(Data().CoinCount(), coins + 5 + 15);
+    EXPECT_EQ(Data().DailyRewardClaimedDay(), day + 2);
+}
+
+TEST_F(MainPagePopups, TheRatingIsAskedForOnceAndOnlyFiveStarsLeadToTheReview)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    Data().SetTotalGameWinCount(5);
+    EXPECT_TRUE(TaskRateUs::ShouldShowRateUs());
+    struct Case {
+        int star;
+        bool review;
+    } cases[] = {{3, false}, {4, true}};
+    for (auto& c : cases) {
+        size_t reviews = Calls("openGoogleReview");
+        OpenForm(EnumUIForm::UIRateUsForm);
+        EXPECT_FALSE(TaskRateUs::ShouldShowRateUs()) << "opening it marks the prompt as shown";
+        auto* form = Form<UIRateUsForm>(EnumUIForm::UIRateUsForm);
+        ASSERT_TRUE(form);
+        TapNode(EnumUIForm::UIRateUsForm, fmt::format("Star{}", c.star).c_str());
+        d.RunFrames(2);
+        EXPECT_EQ(form->SelectStarCount(), c.star + 1);
+        TapNode(EnumUIForm::UIRateUsForm, "Done");
+        d.RunSeconds(1.5);
+        EXPECT_FALSE(Open(EnumUIForm::UIRateUsForm));
+        EXPECT_EQ(Calls("openGoogleReview") > reviews, c.review) << c.star + 1 << " stars";
+    }
+}
+
+TEST_F(MainPagePopups, ThePlayLaterGuideIgnoresTapsForASecondThenPressesTheMyPuzzlesTab)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIPlayLaterGuideFrom));
+    d.RunFrames(10);
+    EXPECT_TRUE(Data().IsPlayLaterGuided()) << "shown as soon as it opens";
+    auto* guide = Form<UIPlayLaterGuideFrom>(EnumUIForm::UIPlayLaterGuideFrom);
+    ASSERT_TRUE(guide && guide->HasTarget());
+    TapNode(EnumUIForm::UIPlayLaterGuideFrom, "Close");
+    d.RunFrames(5);
+    EXPECT_TRUE(Open(EnumUIForm::UIPlayLaterGuideFrom)) << "a tap in the first second";
+    d.RunSeconds(1);
+    TapNode(EnumUIForm::UIPlayLaterGuideFrom, "Close");
+    d.RunSeconds(1);
+    EXPECT_FALSE(Open(EnumUIForm::UIPlayLaterGuideFrom));
+    EXPECT_EQ(Data().MainViewSelectIndex, 3);
+}
+
+TEST(PostcardCountdown, DaysAndTheHoursOfTheLastDayCountedUp)
+{
+    DateTime now(2027, 3, 7, 10, 0, 0);
+    struct Case {
+        double hoursLeft;
+        const char* text;
+    } cases[] = {{2 * 24 + 23.5, "2d 23h"}, {0.5, "0d 1h"}, {-5, "0d 1h"}, {24 * 3 + 1.2, "3d 2h"}};
+    for (auto& c : cases)
+        EXPECT_EQ(UIPostcardEventsForm::CountdownText(now.AddHours(c.hoursLeft), now), c.text) << c.hoursLeft;
+}
+
+}  // namespace
