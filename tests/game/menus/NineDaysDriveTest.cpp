@@ -1,0 +1,326 @@
+// Nine days of a player who comes back every morning: the game is launched anew each day on the
+// virtual clock over one data folder. The daily bonus opens by itself and its four gifts are taken
+// (all free on the first day, the second and third for a video later on), each big gift wins a
+// bonus picture; a won challenge level that completes its month brings the trophy; five wins
+// bring the rating prompt once; from the eighth day the postcard event is on, and its levels are
+// played one after another from its form until the postcard is claimed.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "framework/ui/UIComponent.h"
+#include "framework/ui/UIForm.h"
+#include "game/data/CatalogueRecords.h"
+#include "game/data/DailyBonus.h"
+#include "game/data/DailyChallengeData.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
+#include "game/data/LevelProgressStore.h"
+#include "game/data/SettingMgr.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/VexoForm.h"
+#include "game/menus/postcard/UIPostcardAwards.h"
+#include "game/menus/postcard/UIPostcardEventsForm.h"
+#include "game/monetization/rewards/UIDailyBonusForm.h"
+#include "game/shell/GameEntry.h"
+#include "game/shell/popups/MainPageTasks.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = TestFolder("nine-days");
+    return folder;
+}
+
+drive::DriverOptions Options(const std::string& date)
+{
+    drive::DriverOptions o;
+    o.app.dataDir = (Folder() / "data").string();
+    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+        o.app.packageDir = (std::filesystem::path(build) / "package").string();
+    o.date = date;
+    // The pictures of the run stay with the build, for a person to look at.
+    o.shotsDir = std::getenv("TESSARY_BUILD_DIR")
+                     ? (std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "shots" / "nine-days").string()
+                     : (Folder() / "shots").string();
+    return o;
+}
+
+// A failed check in a child ends it with this status and a line on standard error.
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "child: %s\n", what.c_str());
+    _exit(4);
+}
+void Check(bool ok, const std::string& what)
+{
+    if (!ok) Fail(what);
+}
+
+template <class T> T* Form(EnumUIForm id)
+{
+    return GameEntry::UI ? dynamic_cast<T*>(UIExtension::GetUIForm(GameEntry::UI, id)) : nullptr;
+}
+bool Open(EnumUIForm id) { return GameEntry::UI && UIExtension::HasUIForm(GameEntry::UI, id); }
+
+DataManagerComponent& Data()
+{
+    Check(GameEntry::DataManager != nullptr, "no data manager");
+    return *GameEntry::DataManager;
+}
+
+// The first visible node of that name under the open form.
+Node* Visible(EnumUIForm id, const std::string& name)
+{
+    VexoForm* form = Form<VexoForm>(id);
+    if (!form) return nullptr;
+    std::vector<Node*> stack{&form->GetNode()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->ActiveInScene()) continue;
+        if (n->Name() == name) return n;
+        for (size_t i = n->ChildCount(); i-- > 0;) stack.push_back(n->Child(i));
+    }
+    return nullptr;
+}
+
+void TapNode(drive::Driver& d, EnumUIForm id, const std::string& name)
+{
+    Node* node = Visible(id, name);
+    Check(node != nullptr, "no visible " + name);
+    d.Tap(node->WorldRect().Center());
+}
+
+// Takes the four gifts of the day in order, a video for those that cost one, and leaves the
+// picture display; checks what each gift paid.
+void ClaimTheDay(drive::Driver& d, int day, bool firstDay)
+{
+    d.Execute("until UIDailyBonusForm 30");
+    auto* form = Form<UIDailyBonusForm>(EnumUIForm::UIDailyBonusForm);
+    Check(form && form->ClaimedRewardCount() == 0, fmt::format("day {}: a fresh bonus", day));
+    auto& bonus = Data().DailyBonusData();
+    int pictures = bonus.UnlockLevelCount();
+    int coins = Data().CoinCount(), hints = Data().HintCount();
+    d.Execute(fmt::format("shot Day{}Bonus", day));
+    for (int box = 0; box < 4; ++box) {
+        bool video = !firstDay && (box == 1 || box == 2);
+        Check(form->NeedsVideo(box) == video, fmt::format("day {}: gift {} by video: {}", day, box, video));
+        TapNode(d, EnumUIForm::UIDailyBonusForm, video ? "WatchAd" : "Claim");
+        d.RunUntil([&] { return form->ClaimedRewardCount() == box + 1; }, 10, fmt::format("gift {}", box));
+        d.RunUntil([&] { return !form->AnimPlaying(); }, 12, "the gift's animation");
+        if (box == 2) d.Execute(fmt::format("shot Day{}BonusBigGift", day));
+    }
+    Check(bonus.ClaimedRewardCount() == 4, "four gifts stored");
+    Check(bonus.UnlockLevelCount() == pictures + 1, "a bonus picture more");
+    Check(Data().CoinCount() == coins + 5 + 25 + 50,
+          fmt::format("day {}: coins {} from {}", day, Data().CoinCount(), coins));
+    Check(Data().HintCount() == hints + 2, "two hints");
+    Check(form->PictureShowing(), "the bonus picture shows");
+    d.Execute(fmt::format("shot Day{}BonusPicture", day));
+    TapNode(d, EnumUIForm::UIDailyBonusForm, "Continue");
+    d.RunUntil([] { return !Open(EnumUIForm::UIDailyBonusForm); }, 5, "the bonus to close");
+}
+
+// Plays the level on screen to its end, takes the reward and leaves by the completion overlay.
+void FinishLevel(drive::Driver& d)
+{
+    d.Execute("solve");
+    d.Execute("until UIGameFinishedForm 30");
+    // The claim buttons fade in after the chest: tap the claim on show until the reward is taken.
+    for (int i = 0; i < 20 && Open(EnumUIForm::UIGameFinishedForm); ++i) {
+        d.RunSeconds(1);
+        for (const char* name : {"Get1", "Get", "FreeX5", "HighGet", "GetFromX"}) {
+            if (Node* get = Visible(EnumUIForm::UIGameFinishedForm, name)) {
+                d.Tap(get->WorldRect().Center());
+                break;
+            }
+        }
+    }
+    d.RunUntil(
+        [] {
+            return Visible(EnumUIForm::UIGameForm, "MorePuzzles") != nullptr && !Open(EnumUIForm::UIGameFinishedForm);
+        },
+        20, "the completion overlay");
+    d.RunSeconds(1);
+    TapNode(d, EnumUIForm::UIGameForm, "MorePuzzles");
+    d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
+}
+
+// Runs one launch in a process of its own on that day; `play` runs once the main page is up.
+int Launch(const std::string& date, void (*play)(drive::Driver&))
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int status = 0;
+        try {
+            drive::Driver d(Options(date));
+            d.Execute("past-tutorial");
+            d.Execute("until UIMainForm 40");
+            play(d);
+            d.RunSeconds(1.5);
+            d.Execute("quit");
+            d.RunFrames(2);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child on %s: %s\n", date.c_str(), e.what());
+            status = 3;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Morning(int day) { return fmt::format("2027-03-{:02}T10:10:00", day); }
+
+bool PostcardBanner()
+{
+    for (auto& banner : GameEntry::LevelData->LibraryBannerDataList())
+        if (banner->LibraryBannerType == EnumLibraryBannerType::PostcardEvents) return true;
+    return false;
+}
+
+// From the event form: the chosen level, played, and back on the form.
+void PlayPostcardLevel(drive::Driver& d, int index)
+{
+    auto* form = Form<UIPostcardEventsForm>(EnumUIForm::UIPostcardEventsForm);
+    Check(form && form->SelectedLevel(), fmt::format("level {} chosen", index));
+    auto& postcard = *form->Pages().at(0)->PostcardData();
+    Check(form->SelectedLevel() == postcard.LevelDataList.at(index), fmt::format("level {} is the one to play", index));
+    Check(form->BottomButton() == "EnterGame", "the play button");
+    TapNode(d, EnumUIForm::UIPostcardEventsForm, "EnterGame");
+    d.Execute("until UIGameForm 60");
+    d.RunSeconds(1.5);
+    FinishLevel(d);
+    d.Execute("until UIPostcardEventsForm 20");
+    d.RunSeconds(2.5);
+}
+
+}  // namespace
+
+TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward)
+{
+    std::filesystem::remove_all(Folder());
+    // Day 1: the first launch shows no bonus; the second launch of the day opens it by itself.
+    ASSERT_EQ(Launch(Morning(1),
+                     [](drive::Driver& d) {
+                         d.RunSeconds(6);
+                         Check(Data().AppLaunchCount() == 1, "the first launch");
+                         Check(!Open(EnumUIForm::UIDailyBonusForm), "no bonus at the very first launch");
+                     }),
+              0);
+    ASSERT_EQ(Launch(Morning(1), [](drive::Driver& d) { ClaimTheDay(d, 1, true); }), 0);
+
+    // Days 2 to 7: the bonus; wins along the way for the rating, and a month's trophy.
+    ASSERT_EQ(Launch(Morning(2),
+                     [](drive::Driver& d) {
+                         ClaimTheDay(d, 2, false);
+                         for (const char* picture : {"animals-friends", "things-fig"}) {
+                             d.Execute(fmt::format("start {} 36", picture));
+                             FinishLevel(d);
+                             d.Execute("until UIMainForm 20");
+                         }
+                     }),
+              0);
+    ASSERT_EQ(Launch(Morning(3),
+                     [](drive::Driver& d) {
+                         ClaimTheDay(d, 3, false);
+                         // Every day of February done but its last: winning that one completes the month.
+                         auto& challenge = Data().DailyChallenge();
+                         for (int day = 1; day < 28; ++day) challenge.UpdateDataAfterGameWin(DateTime(2027, 2, day));
+                         d.Execute("start daily-20270228 36");
+                         FinishLevel(d);
+                         d.Execute("until UIChallengeTrophlesForm 20");
+                         d.RunSeconds(2);
+                         d.Execute("shot Day3Trophy");
+                         Check(!challenge.IsNewTrophy(), "the trophy is shown once");
+                     }),
+              0);
+    ASSERT_EQ(Launch(Morning(4),
+                     [](drive::Driver& d) {
+                         ClaimTheDay(d, 4, false);
+                         for (const char* picture : {"land-peaks", "plants-leaf"}) {
+                             Check(!Open(EnumUIForm::UIRateUsForm), "no rating before five wins");
+                             d.Execute(fmt::format("start {} 36", picture));
+                             FinishLevel(d);
+                         }
+                         Check(Data().TotalGameWinCount() == 5, "five wins");
+                         d.Execute("until UIRateUsForm 20");
+                         d.Execute("shot Day4RateUs");
+                         d.Execute("back");
+                         d.RunSeconds(1);
+                     }),
+              0);
+    for (int day = 5; day <= 7; ++day) {
+        ASSERT_EQ(Launch(Morning(day),
+                         [](drive::Driver& d) {
+                             int day = DateTime::Today().Day();
+                             ClaimTheDay(d, day, false);
+                             Check(!PostcardBanner(), fmt::format("no postcard event on day {}", day));
+                             Check(TaskRateUs::ShouldShowRateUs() == false, "the rating is asked for once");
+                         }),
+                  0)
+            << "day " << day;
+    }
+
+    // Days 8 and 9: the postcard event, two levels a day, to its award.
+    ASSERT_EQ(Launch(Morning(8),
+                     [](drive::Driver& d) {
+                         ClaimTheDay(d, 8, false);
+                         Check(PostcardBanner(), "the postcard event from the eighth day");
+                         d.Execute("open UIPostcardEventsForm");
+                         d.Execute("until UIPostcardEventsForm 20");
+                         d.RunSeconds(1.5);
+                         d.Execute("shot Day8Postcard");
+                         PlayPostcardLevel(d, 0);
+                         PlayPostcardLevel(d, 1);
+                         d.Execute("shot Day8PostcardHalf");
+                     }),
+              0);
+    ASSERT_EQ(Launch(Morning(9),
+                     [](drive::Driver& d) {
+                         ClaimTheDay(d, 9, false);
+                         d.Execute("open UIPostcardEventsForm");
+                         d.Execute("until UIPostcardEventsForm 20");
+                         d.RunSeconds(1.5);
+                         PlayPostcardLevel(d, 2);
+                         auto* form = Form<UIPostcardEventsForm>(EnumUIForm::UIPostcardEventsForm);
+                         auto postcard = form->Pages().at(0)->PostcardData();
+                         TapNode(d, EnumUIForm::UIPostcardEventsForm, "EnterGame");
+                         d.Execute("until UIGameForm 60");
+                         d.RunSeconds(1.5);
+                         FinishLevel(d);
+                         d.Execute("until UIPostcardEventAwardForm 20");
+                         auto* award = Form<UIPostcardEventAwardForm>(EnumUIForm::UIPostcardEventAwardForm);
+                         Check(award && award->ClaimShown(), "the award in claim mode");
+                         d.RunUntil([&] { return award->AnimationDone(); }, 5, "the award's animation");
+                         d.Execute("shot Day9PostcardAward");
+                         Check(Data().GetPostcardIsCompleted(postcard->Id), "the postcard is kept");
+                         TapNode(d, EnumUIForm::UIPostcardEventAwardForm, "Claim");
+                         d.RunUntil([] { return !Open(EnumUIForm::UIPostcardEventAwardForm); }, 5,
+                                    "the award to close");
+                         d.RunSeconds(1);
+                         Check(form->BottomButton() == "OpenReward", "the awards button once every postcard is done");
+                         TapNode(d, EnumUIForm::UIPostcardEventsForm, "OpenReward");
+                         d.Execute("until UIPostcardAwardsRoomForm 10");
+                         auto* room = Form<UIPostcardAwardsRoomForm>(EnumUIForm::UIPostcardAwardsRoomForm);
+                         Check(room && room->Part() && room->Part()->RowCount() == 1, "one row of awards");
+                         d.RunSeconds(1);
+                         d.Execute("shot Day9AwardsRoom");
+                     }),
+              0);
+    std::filesystem::remove_all(Folder());
+}
