@@ -39,6 +39,8 @@ protected:
     }
     void TearDown() override
     {
+        // Pictures still on their way arrive before the game ends.
+        if (driver) driver->RunSeconds(3);
         driver.reset();
         std::filesystem::remove_all(folder);
     }

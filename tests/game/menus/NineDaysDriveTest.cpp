@@ -8,6 +8,7 @@
 #include "driver/tests/TestFolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
 #include "game/data/CatalogueRecords.h"
@@ -17,8 +18,11 @@
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/LevelProgressStore.h"
+#include "game/data/LevelTempData.h"
 #include "game/data/SettingMgr.h"
+#include "game/foundation/EnumEntranceType.h"
 #include "game/foundation/EnumUIForm.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
 #include "game/menus/postcard/UIPostcardAwards.h"
@@ -159,6 +163,28 @@ void FinishLevel(drive::Driver& d)
     d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
 }
 
+// Enters a level as its tile's play button does, for a level that no library row shows (a past
+// day's challenge).
+void EnterLevel(drive::Driver& d, const std::string& picture, int pieces)
+{
+    LevelDataPtr level = GameEntry::LevelData->GetLevelDataFormName(picture);
+    Check(level != nullptr, "no level " + picture);
+    auto& temp = Data().CurLevelTempData();
+    temp.LevelLoadingTime = 0;
+    temp.EntranceType = EnumEntranceType::Challenge;
+    temp.EntranceCategoryName = "";
+    temp.PlayingLevelProgress = nullptr;
+    temp.IsContinueLevel = false;
+    temp.PuzzlePieceCount = pieces;
+    temp.IsEnteringGame = true;
+    temp.EnteringLevelName = level->PictureUniqueName;
+    temp.PuzzleGenerationProgress = 0;
+    Data().CurPostcardEventTempData().Reset();
+    GameEntry::Event->Fire(nullptr, EnterGameEventArgs::Create(level, {}, true));
+    d.Execute("until UIGameForm 60");
+    d.RunSeconds(1.5);
+}
+
 // Runs one launch in a process of its own on that day; `play` runs once the main page is up.
 int Launch(const std::string& date, void (*play)(drive::Driver&))
 {
@@ -170,7 +196,8 @@ int Launch(const std::string& date, void (*play)(drive::Driver&))
             d.Execute("past-tutorial");
             d.Execute("until UIMainForm 40");
             play(d);
-            d.RunSeconds(1.5);
+            // Pictures still on their way arrive before the quit.
+            d.RunSeconds(3);
             d.Execute("quit");
             d.RunFrames(2);
         } catch (const std::exception& e) {
@@ -241,7 +268,7 @@ TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward
                          // Every day of February done but its last: winning that one completes the month.
                          auto& challenge = Data().DailyChallenge();
                          for (int day = 1; day < 28; ++day) challenge.UpdateDataAfterGameWin(DateTime(2027, 2, day));
-                         d.Execute("start daily-20270228 36");
+                         EnterLevel(d, "daily-20270228", 36);
                          FinishLevel(d);
                          d.Execute("until UIChallengeTrophlesForm 20");
                          d.RunSeconds(2);
