@@ -153,11 +153,13 @@ void FinishLevel(drive::Driver& d)
             }
         }
     }
-    d.RunUntil(
-        [] {
-            return Visible(EnumUIForm::UIGameForm, "MorePuzzles") != nullptr && !Open(EnumUIForm::UIGameFinishedForm);
-        },
-        20, "the completion overlay");
+    // The frame picker may come first: its continue leads on to the completion overlay.
+    for (int i = 0; i < 30 && !Visible(EnumUIForm::UIGameForm, "MorePuzzles"); ++i) {
+        d.RunSeconds(1);
+        if (Node* next = Visible(EnumUIForm::UIGameForm, "Continue"); next && !Open(EnumUIForm::UIGameFinishedForm))
+            d.Tap(next->WorldRect().Center());
+    }
+    Check(Visible(EnumUIForm::UIGameForm, "MorePuzzles") != nullptr, "the completion overlay");
     d.RunSeconds(1);
     TapNode(d, EnumUIForm::UIGameForm, "MorePuzzles");
     d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
