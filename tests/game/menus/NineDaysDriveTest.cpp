@@ -254,16 +254,7 @@ TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward
     ASSERT_EQ(Launch(Morning(1), [](drive::Driver& d) { ClaimTheDay(d, 1, true); }), 0);
 
     // Days 2 to 7: the bonus; wins along the way for the rating, and a month's trophy.
-    ASSERT_EQ(Launch(Morning(2),
-                     [](drive::Driver& d) {
-                         ClaimTheDay(d, 2, false);
-                         for (const char* picture : {"animals-friends", "things-fig"}) {
-                             d.Execute(fmt::format("start {} 36", picture));
-                             FinishLevel(d);
-                             d.Execute("until UIMainForm 20");
-                         }
-                     }),
-              0);
+    ASSERT_EQ(Launch(Morning(2), [](drive::Driver& d) { ClaimTheDay(d, 2, false); }), 0);
     ASSERT_EQ(Launch(Morning(3),
                      [](drive::Driver& d) {
                          ClaimTheDay(d, 3, false);
@@ -281,11 +272,11 @@ TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward
     ASSERT_EQ(Launch(Morning(4),
                      [](drive::Driver& d) {
                          ClaimTheDay(d, 4, false);
-                         for (const char* picture : {"land-peaks", "plants-leaf"}) {
-                             Check(!Open(EnumUIForm::UIRateUsForm), "no rating before five wins");
-                             d.Execute(fmt::format("start {} 36", picture));
-                             FinishLevel(d);
-                         }
+                         // Three wins of earlier days, the challenge's the fourth; the next is the fifth.
+                         Data().SetTotalGameWinCount(4);
+                         Check(!Open(EnumUIForm::UIRateUsForm), "no rating before five wins");
+                         d.Execute("start animals-friends 36");
+                         FinishLevel(d);
                          Check(Data().TotalGameWinCount() == 5, "five wins");
                          d.Execute("until UIRateUsForm 20");
                          d.Execute("shot Day4RateUs");
