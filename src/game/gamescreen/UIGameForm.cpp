@@ -37,6 +37,7 @@
 #include "game/gamescreen/effects/DanmakuPart.h"
 #include "game/gamescreen/effects/UIPieceBurstPart.h"
 #include "game/gamescreen/guides/UIGuideTips.h"
+#include "game/menus/overlays/UISplashForm.h"
 #include "game/monetization/ADMgr.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NimboSystem.h"
@@ -385,6 +386,9 @@ tess::Task<> UIGameForm::OpenGuideForm()
 tess::Task<> UIGameForm::OpenFinalPhaseGuideForm()
 {
     co_await UIExtension::OpenUIFormAsync(GameEntry::UI, EnumUIForm::UIFinalPhaseGuideForm);
+    // The first launch came straight here: the launch splash plays out over the tutorial.
+    if (UISplashForm* splash = GameEntry::BuiltinData ? GameEntry::BuiltinData->GetUISplashForm() : nullptr)
+        splash->PlaySplashAnim(nullptr);
 }
 
 tess::Task<> UIGameForm::OpenGuideTipsFormAsync()
