@@ -10,6 +10,7 @@
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/RoStaRecord.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/data/SettingMgr.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
@@ -337,8 +338,21 @@ void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const Nu
         data->RefreshDisplayingCoinCount();
         if (GameEntry::TaskMgr) GameEntry::TaskMgr->OnPurchaseSucceed();
     }
+    // The balance reaches the disk before the pending entry leaves it: a kill from here on keeps
+    // the coins, and never pays them a second time.
+    SavePlayerData();
     RemovingPurchasingIAP(*entry);
     SetHasPurchasedIAP(true);
+}
+
+void IAPMgrComponent::SavePlayerData()
+{
+    try {
+        if (auto* store = CloudBackup::Runtime::SettingMgr::Instance()) store->Save();
+        tess::Preferences::Save();
+    } catch (const std::exception& e) {
+        tess::Log::Warn("[IAPMgr] the balance was not written at delivery: {}", e.what());
+    }
 }
 
 }  // namespace Tessary2

@@ -82,6 +82,8 @@ protected:
 private:
     void LoadCachedPurchasingDatas();
     void SavePurchasingIAPs();
+    // Writes the player's stored values (the coin balance among them) at once.
+    void SavePlayerData();
     bool AddPurchasingIAP(const IAPData& product);
     void RemovingPurchasingIAP(const IAPData& entry);
     static std::string PendingPath();

@@ -1,8 +1,11 @@
 // The coin shop, which no screen offers while purchases are not offered, opened by its id against
 // the sandbox store: its prices, coins for a video, a pack paid exactly once whether the thank-you
-// toast or the shop closes first, and a purchase still open when the game is killed.
+// toast or the shop closes first, paid exactly once when the game is killed or quits during the
+// toast, and a purchase still open when the game is killed.
 #include "engine/io/File.h"
+#include "engine/io/Preferences.h"
 #include "engine/ui/Text.h"
+#include "framework/setting/SettingComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/monetization/IAPData.h"
@@ -51,12 +54,22 @@ protected:
         tess::Rect r = target->WorldRect();
         Run(fmt::format("tap {} {}", r.x + r.width / 2, r.y + r.height / 2));
     }
-    // Ends the run as a crash would and starts the game again on the same folder.
-    void KillAndRelaunch()
+    // Ends the run as a crash would (nothing more reaches the disk) and starts the game again on
+    // the same folder.
+    void KillAndRelaunch() { Relaunch(true); }
+    void Relaunch(bool killed)
     {
+        if (killed) {
+            tess::SettingComponent::SetFrozen(true);
+            tess::Preferences::SetFrozen(true);
+        } else {
+            Run("quit");
+        }
         driver.reset();
         GameEntry::ClearHandles();
         tess::Preferences::Close();
+        tess::Preferences::SetFrozen(false);
+        tess::SettingComponent::SetFrozen(false);
         tess::drive::DriverOptions o;
         o.app.dataDir = dataDir;
         std::string dir = dataDir;
@@ -105,9 +118,10 @@ TEST_F(CoinShop, APackIsPaidOnceWhicheverClosesFirst)
         int coins = PackCoins(1);
         TapIn("Pack2", "Buy");
         Run("wait 1.5");
-        // Delivered: the shop has taken the pack on itself, so the manager added nothing.
-        EXPECT_EQ(Data().CoinCount(), kStartCoins) << c.first;
-        EXPECT_EQ(Shop()->OwedCoins(), coins) << c.first;
+        // Delivered: the shop has taken the pack on itself and paid it at once; the coins fly in
+        // when the toast closes.
+        EXPECT_EQ(Data().CoinCount(), kStartCoins + coins) << c.first;
+        EXPECT_EQ(Shop()->UnshownCoins(), coins) << c.first;
         if (c.shopClosesFirst) {
             Tap("Close");
             Run("wait 0.5");
@@ -120,6 +134,27 @@ TEST_F(CoinShop, APackIsPaidOnceWhicheverClosesFirst)
             Run("wait 1");
         }
         EXPECT_EQ(Data().CoinCount(), kStartCoins + coins) << c.first;
+    }
+}
+
+TEST_F(CoinShop, APackDeliveredDuringTheToastIsPaidOnceAfterAKillOrAQuit)
+{
+    for (bool killed : {true, false}) {
+        OpenShop();
+        int coins = PackCoins(0);
+        TapIn("Pack1", "Buy");
+        Run("wait 1.5");
+        ASSERT_TRUE(IsOpen(EnumUIForm::UISmallDialogForm)) << killed;  // the thank-you toast
+        // The store's entry is gone: only the balance keeps this purchase now.
+        std::string pending = tess::File::ReadText(std::filesystem::path(dataDir) / "iap.dat");
+        ASSERT_EQ(pending.find(GameEntry::IAPMgr->GetAllIapDatas().at(0)->googlePlayIapId), std::string::npos)
+            << killed;
+        Relaunch(killed);
+        Run("wait 1");
+        EXPECT_EQ(Data().CoinCount(), kStartCoins + coins) << killed;
+        KillAndRelaunch();
+        Run("wait 1");
+        EXPECT_EQ(Data().CoinCount(), kStartCoins + coins) << killed;
     }
 }
 

@@ -156,12 +156,12 @@ void UICoinShopForm::OnVideoDismiss(bool result, EnumAdType)
     });
 }
 
-void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted)
+void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins)
 {
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : glm::vec2(0);
-    UIExtension::OpenUIForm(
-        GameEntry::UI, EnumUIForm::UIFlyCoinForm,
-        OpenFlyCoinFormParam::Create(coins, std::move(onCompleted), {m_addCoinsStartWorldPosition, 0}, end, false, 0));
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm,
+                            OpenFlyCoinFormParam::Create(coins, std::move(onCompleted),
+                                                         {m_addCoinsStartWorldPosition, 0}, end, false, shownCoins));
 }
 
 void UICoinShopForm::Buy(IAPData* product, tess::Node* coinIcon)
@@ -179,9 +179,14 @@ void UICoinShopForm::OnIapPurchaseSuccessed(IAPData* product)
 {
     UnsubscribePurchase();
     if (!product || !GameEntry::IAPMgr) return;
-    // The shop pays this product itself: when the thank-you toast closes, or when it closes first.
+    // The shop pays this product itself, at once, so that the purchase manager writes the balance
+    // before it forgets the purchase. The counter catches up when the coins fly in (the thank-you
+    // toast closes) or when the shop closes first.
     GameEntry::IAPMgr->ClaimCredit();
-    m_iOwedCoins += CoinsOf(*product);
+    int coins = CoinsOf(*product);
+    if (coins <= 0 || !GameEntry::DataManager) return;
+    GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + coins);
+    m_iUnshownCoins += coins;
 }
 
 void UICoinShopForm::OnIAPPurchasedEvent(tess::Object*, tess::GameEventArgs& e)
@@ -191,17 +196,16 @@ void UICoinShopForm::OnIAPPurchasedEvent(tess::Object*, tess::GameEventArgs& e)
     m_bIsBlockAndroidBack = false;
     if (args->NeedRefreshButtons) RefreshButtons();
     // What this shop's own listener received, not what the toast says: a pack the manager
-    // credited itself is not paid again.
-    int coins = std::exchange(m_iOwedCoins, 0);
-    if (coins > 0) FlyCoins(coins, nullptr);
+    // credited itself is not shown again. The coins are in the balance already; the flight only
+    // shows them.
+    int coins = std::exchange(m_iUnshownCoins, 0);
+    if (coins > 0) FlyCoins(0, nullptr, coins);
 }
 
-void UICoinShopForm::CreditOwedCoins()
+void UICoinShopForm::CatchUpCoins()
 {
-    int coins = std::exchange(m_iOwedCoins, 0);
-    if (coins <= 0 || !GameEntry::DataManager) return;
-    GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + coins);
-    GameEntry::DataManager->RefreshDisplayingCoinCount();
+    if (std::exchange(m_iUnshownCoins, 0) > 0 && GameEntry::DataManager)
+        GameEntry::DataManager->RefreshDisplayingCoinCount();
 }
 
 void UICoinShopForm::UnsubscribePurchase()
@@ -215,7 +219,7 @@ void UICoinShopForm::OnClose(bool isShutdown, const tess::UserData& userData)
     VexoFormEx::OnClose(isShutdown, userData);
     UnsubscribePurchase();
     ADMgr::S().RemoveRewardVideoListener(kPlacement);
-    CreditOwedCoins();
+    CatchUpCoins();
 }
 
 }  // namespace Tessary2

@@ -44,22 +44,22 @@ public:
     void OnIAPPurchasedEvent(tess::Object* sender, tess::GameEventArgs& e);
     void RefreshButtons();
 
-    // Coins of delivered purchases that have not been shown flying in yet.
-    int OwedCoins() const { return m_iOwedCoins; }
+    // Coins of delivered purchases, already in the balance, that have not been shown flying in yet.
+    int UnshownCoins() const { return m_iUnshownCoins; }
 
 protected:
     void OnInit(const tess::UserData& userData) override;
     void OnOpen(const tess::UserData& userData) override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
-    void OnQuit() override { CreditOwedCoins(); }
+    void OnQuit() override { CatchUpCoins(); }
     bool GetCanAndroidBackCloseForm() override { return !m_bIsBlockAndroidBack; }
     tess::Node* GetZoomRectTransform() override { return m_content ? m_content : VexoFormEx::GetZoomRectTransform(); }
 
 private:
     void Buy(IAPData* product, tess::Node* coinIcon);
     void RefreshVideoCell();
-    void FlyCoins(int coins, std::function<void()> onCompleted);
-    void CreditOwedCoins();
+    void FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins = 0);
+    void CatchUpCoins();
     void UnsubscribePurchase();
 
     tess::Node* m_content = nullptr;  // children: live as long as the form
@@ -92,7 +92,7 @@ private:
     bool m_bIsBlockAndroidBack = false;
     glm::vec2 m_addCoinsStartWorldPosition{0, 0};
     int m_iWatchAdAddCoinCount = 10;
-    int m_iOwedCoins = 0;
+    int m_iUnshownCoins = 0;
 };
 
 }  // namespace Tessary2

@@ -57,7 +57,8 @@ void UIFlyCoinForm::OnOpen(const tess::UserData& userData)
     int shown = param->ShowRewardCount != 0 ? param->ShowRewardCount : param->RewardCount;
     if (m_textReward) m_textReward->SetText(fmt::format("+{}", shown));
     if (m_infoBox) m_infoBox->GetNode().SetActive(param->IsShowRewardCount);
-    SetVisibleCoins(VisibleCoins(param->RewardCount));
+    // A reward credited before the flight shows the coins it was given.
+    SetVisibleCoins(VisibleCoins(param->RewardCount > 0 ? param->RewardCount : shown));
     glm::vec3 start = param->StartWorldPosition;
     glm::vec2 end = param->EndScreenPosition;
     if (m_animRect) m_animRect->SetActive(false);
