@@ -55,6 +55,10 @@ Application::~Application()
     // The scene goes first: its destroyed hooks may still call out.
     if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
+    // A task still waiting for something that will not come now (a form's close, a load) is
+    // ended here rather than left to the process's end.
+    TweenManager::Main().Reset();
+    Scheduler::Main().Reset();
     if (g_current == this) g_current = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -10,6 +11,7 @@ namespace tess {
 
 namespace {
 std::thread::id g_mainThread = std::this_thread::get_id();
+bool g_schedulerGone = false;
 
 // A small pool for `ToPoolThread`; work never touches the scene.
 class Pool {
@@ -26,6 +28,12 @@ public:
             m_work.push_back(std::move(work));
         }
         m_cv.notify_one();
+    }
+    // Waits, at most `limit`, until no work is queued or running.
+    void WaitIdle(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait_for(lock, limit, [this] { return m_work.empty() && m_running == 0; });
     }
     ~Pool()
     {
@@ -53,12 +61,21 @@ private:
                 if (m_stop && m_work.empty()) return;
                 work = std::move(m_work.front());
                 m_work.pop_front();
+                ++m_running;
             }
             work();
+            work = nullptr;
+            {
+                std::lock_guard lock(m_mutex);
+                --m_running;
+            }
+            m_idle.notify_all();
         }
     }
     std::mutex m_mutex;
     std::condition_variable m_cv;
+    std::condition_variable m_idle;
+    size_t m_running = 0;
     std::deque<std::function<void()>> m_work;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
@@ -75,6 +92,8 @@ Scheduler& Scheduler::Main()
     static Scheduler scheduler;
     return scheduler;
 }
+
+Scheduler::~Scheduler() { g_schedulerGone = true; }
 
 void Scheduler::Post(std::function<void()> work)
 {
@@ -134,12 +153,42 @@ void Scheduler::RunFrame()
 
 void Scheduler::RunEndOfFrame() { RunQueue(m_endOfFrame, true); }
 
+void detail::EndAbandoned(std::shared_ptr<TaskState> state)
+{
+    if (g_schedulerGone) return;
+    while (state && !state->done && !state->offMain && state->frame) {
+        auto awaiter = state->continuationWatched ? state->continuationState.lock() : nullptr;
+        state->killed = true;
+        state->done = true;
+        auto frame = state->frame;
+        state->frame = nullptr;
+        state->continuation = nullptr;
+        frame.destroy();
+        state = std::move(awaiter);
+    }
+}
+
 void Scheduler::Reset()
 {
-    std::lock_guard lock(m_postMutex);
-    m_posted.clear();
-    m_nextFrame.clear();
-    m_endOfFrame.clear();
+    // Returns from the pool are posted: let those under way arrive, so that they are dropped
+    // here rather than when the process ends.
+    Pool::Get().WaitIdle(std::chrono::seconds(2));
+    // A forgotten wait is never resumed: its frame, and the frames waiting for it, are destroyed
+    // so that what they hold is released. Outside the lock: their locals may post.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::vector<std::function<void()>> posted;
+        {
+            std::lock_guard lock(m_postMutex);
+            posted.swap(m_posted);
+        }
+        std::vector<Wait> waits = std::exchange(m_nextFrame, {});
+        for (auto& w : m_endOfFrame) waits.push_back(std::move(w));
+        m_endOfFrame.clear();
+        if (posted.empty() && waits.empty()) break;
+        posted.clear();
+        for (auto& w : waits)
+            if (w.watchState) detail::EndAbandoned(w.state.lock());
+    }
 }
 
 size_t Scheduler::WaitingCount() const { return m_nextFrame.size() + m_endOfFrame.size(); }

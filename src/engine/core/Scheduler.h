@@ -46,6 +46,10 @@ enum class TimeKind { Game, Real };
 class Scheduler {
 public:
     static Scheduler& Main();
+    Scheduler() = default;
+    // At the process's end what is still queued is dropped with no frame destroyed: what the
+    // frames hold may be gone already.
+    ~Scheduler();
 
     // Thread-safe: runs `work` on the main thread at the start of the next frame's task step.
     void Post(std::function<void()> work);
@@ -54,7 +58,9 @@ public:
     void RunFrame();       // posted work, then next-frame, delay and until waits
     void RunEndOfFrame();  // end-of-frame waits
 
-    // Forgets every wait without resuming it (an in-process restart ends the scene's tasks).
+    // Forgets every wait and posted work without resuming or running it, and destroys the frames
+    // that were waiting, and those waiting for them (the application ends, or a test starts
+    // afresh). Work still on a pool thread is given a moment to come back first.
     void Reset();
 
     size_t WaitingCount() const;
@@ -119,9 +125,13 @@ struct PoolAwaiter {
     void await_resume() const {}
 };
 
+// Destroys a frame that nothing will resume any more, and the frames of ours awaiting it, which
+// would otherwise wait for it forever.
+void EndAbandoned(std::shared_ptr<TaskState> state);
+
 // Brings a frame back from a pool thread. A frame killed while it was away is destroyed instead
 // of resumed. A return dropped unrun (a restart forgets the waits, or the process ends) destroys
-// the frame too: nothing will resume it.
+// the frame too, and those waiting for it: nothing will resume them.
 template <class P> struct ReturnToMain {
     std::coroutine_handle<P> h;
     std::shared_ptr<TaskState> state;
@@ -129,9 +139,12 @@ template <class P> struct ReturnToMain {
     ~ReturnToMain()
     {
         if (ran || state->done) return;
+        auto awaiter = state->continuationWatched ? state->continuationState.lock() : nullptr;
         state->done = state->killed = true;
         state->frame = nullptr;
+        state->continuation = nullptr;
         h.destroy();
+        EndAbandoned(std::move(awaiter));
     }
     void Run()
     {

@@ -23,6 +23,35 @@ PromiseBase::~PromiseBase()
     }
 }
 
+namespace {
+// Resumes the awaiter of a killed task as cancelled. Dropped unrun (the application ends first),
+// it destroys the awaiter instead: nothing else will resume it.
+struct ResumeCancelled {
+    std::coroutine_handle<> next;
+    std::weak_ptr<TaskState> awaited;
+    std::weak_ptr<TaskState> awaiter;
+    bool watched = false;
+    bool ran = false;
+
+    ~ResumeCancelled()
+    {
+        if (!ran && watched) EndAbandoned(awaiter.lock());
+    }
+    void Run()
+    {
+        ran = true;
+        // The awaiter reads `killed` from the state it holds and throws Cancelled. It may itself
+        // have been killed, or have dropped the task, since.
+        if (awaited.expired()) return;
+        if (watched) {
+            auto a = awaiter.lock();
+            if (!a || a->done) return;
+        }
+        next.resume();
+    }
+};
+}  // namespace
+
 void Kill(PromiseBase& promise)
 {
     auto state = promise.state;
@@ -52,19 +81,12 @@ void Kill(PromiseBase& promise)
     // Destroying the frame runs its locals' destructors: awaited tasks detach and run on.
     if (frame) frame.destroy();
     if (next) {
-        std::weak_ptr<TaskState> awaited = state;
-        std::weak_ptr<TaskState> awaiter = state->continuationState;
-        bool watched = state->continuationWatched;
-        Scheduler::Main().Post([next, awaited, awaiter, watched] {
-            // The awaiter reads `killed` from the state it holds and throws Cancelled. It may
-            // itself have been killed, or have dropped the task, since.
-            if (awaited.expired()) return;
-            if (watched) {
-                auto a = awaiter.lock();
-                if (!a || a->done) return;
-            }
-            next.resume();
-        });
+        auto resume = std::make_shared<ResumeCancelled>();
+        resume->next = next;
+        resume->awaited = state;
+        resume->awaiter = state->continuationState;
+        resume->watched = state->continuationWatched;
+        Scheduler::Main().Post([resume] { resume->Run(); });
     }
 }
 

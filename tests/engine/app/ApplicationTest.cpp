@@ -6,8 +6,11 @@
 #include "engine/render/RenderFixture.h"
 
 #include <SDL.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tess;
 
@@ -329,3 +332,72 @@ TEST_F(ApplicationTest, ALongStallIsNotMadeUpFor)
 }
 
 }  // namespace
+
+namespace {
+
+struct Ending {
+    int* ended;
+    ~Ending() { ++*ended; }
+};
+
+// Waits for something that never comes; bound to nothing.
+Task<> NeverComes(int* ended)
+{
+    Ending e{ended};
+    co_await Until([] { return false; });
+}
+
+// Goes to a pool thread and comes back once let go.
+Task<> AwayAndBack(int* ended, const std::atomic<bool>* letGo)
+{
+    Ending e{ended};
+    co_await ToPoolThread();
+    while (!letGo->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    co_await ToMainThread();
+}
+
+Task<> AwaitsTheTrip(int* ended, const std::atomic<bool>* letGo)
+{
+    Ending e{ended};
+    co_await AwayAndBack(ended, letGo);
+}
+
+struct Holder : Component {
+    Task<> Run(int* ended)
+    {
+        Ending e{ended};
+        co_await NeverComes(ended);
+    }
+};
+
+}  // namespace
+
+// The component's own coroutine ends with the scene; the free one it was waiting for would wait
+// on forever, holding its frame, unless the application ends it as it goes. So would a task
+// awaiting one whose way back from a pool thread comes only as the application ends.
+TEST(ApplicationEnd, EndsTheTasksStillWaitingForWhatWillNotCome)
+{
+    Time::Reset();
+    Scheduler::Main().Reset();
+    int ended = 0;
+    int endedTrip = 0;
+    std::atomic<bool> letGo = false;
+    {
+        Application app;
+        AwaitsTheTrip(&endedTrip, &letGo).Detach();
+        app.SetSceneFactory([&](Application&) {
+            auto scene = std::make_unique<Scene>("Test");
+            auto* holder = scene->Root().CreateChild("H")->AddComponent<Holder>();
+            holder->Run(&ended).Detach();
+            return scene;
+        });
+        app.RunFrame(false);
+        app.RunFrame(false);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(endedTrip, 0);
+        letGo = true;
+    }
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(endedTrip, 2);
+    EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u);
+}
