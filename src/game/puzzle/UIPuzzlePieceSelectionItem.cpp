@@ -149,6 +149,16 @@ void UIPuzzlePieceSelectionItem::OnEndDrag(tess::PointerEventData& e)
 
 void UIPuzzlePieceSelectionItem::PassEvent(tess::PointerEventData& e, Pass pass)
 {
+    // A drag that rose out of the tray ends above it: the strip that took its start must still
+    // hear the end, or it goes on scrolling under a finger that is gone.
+    if (pass == Pass::End) {
+        tess::Node* receiver = m_dragReceiver.Get();
+        m_dragReceiver.Reset();
+        if (receiver) {
+            tess::SendTo<tess::IEndDragHandler>(receiver, [&](tess::IEndDragHandler& h) { h.OnEndDrag(e); });
+            return;
+        }
+    }
     tess::EventSystem* input = tess::EventSystem::Current();
     if (!input) return;
     for (const tess::RaycastResult& hit : input->RaycastAll(e.position)) {
@@ -163,6 +173,7 @@ void UIPuzzlePieceSelectionItem::PassEvent(tess::PointerEventData& e, Pass pass)
         if (!receiver) continue;
         switch (pass) {
         case Pass::Begin:
+            m_dragReceiver = receiver;
             tess::SendTo<tess::IBeginDragHandler>(receiver, [&](tess::IBeginDragHandler& h) { h.OnBeginDrag(e); });
             break;
         case Pass::Drag: tess::SendTo<tess::IDragHandler>(receiver, [&](tess::IDragHandler& h) { h.OnDrag(e); }); break;

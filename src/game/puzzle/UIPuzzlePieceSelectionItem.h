@@ -86,6 +86,8 @@ private:
     tess::KeyframePlayer* m_rewardSkeletonAnim = nullptr;
     bool m_isDragging = false;
     glm::vec2 m_beginDragMousePos{0};
+    // The receiver that took this drag's start: it hears the end wherever the finger is then.
+    tess::Ref<tess::Node> m_dragReceiver;
     DragOutCallback m_onDragPieceOutFromList;
     tess::CanvasGroup* m_canvasGroup = nullptr;
     TweenCallback m_initializeTween;

@@ -11,8 +11,10 @@
 #include "game/gamescreen/UIGameForm.h"
 #include "game/menus/main/MainToggleButton.h"
 #include "game/monetization/rewards/UIGamePlayingRewardForm.h"
+#include "game/puzzle/BoardServices.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessary2::test {
@@ -80,6 +82,25 @@ TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
     }
     // Offered once: the chest does not come back.
     EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
+}
+
+TEST_F(InLevelRewardsTest, TheTrayMarksARewardPieceOnceFewerThanHalfThePiecesWait)
+{
+    Launch();
+    GameEntry::DataManager->SetGuideStep(-1);
+    GameEntry::DataManager->SetTotalGameWinCount(5);
+    Run("start land-stream 36");
+    Run("until UIGameForm 20");
+    UntilInputFree();
+    // Nineteen pieces dragged out of the tray leave 17 of 36: the wait for a video begins during
+    // the last drag, and the piece is chosen once the strip is still and the finger is up.
+    Run("solve 19");
+    ASSERT_EQ(Game().Tray()->DisplayingPieceIds().size(), 17u);
+    EXPECT_EQ(BoardServices::Level().RewardPieceID, -1);
+    Run("wait 8");
+    int reward = BoardServices::Level().RewardPieceID;
+    const std::vector<int>& shown = Game().Tray()->DisplayingPieceIds();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), reward), shown.end()) << "reward piece " << reward;
 }
 
 TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHints)
