@@ -219,6 +219,8 @@ TEST_F(MainPagePopups, ThePlayLaterGuideIgnoresTapsForASecondThenPressesTheMyPuz
     UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
     d.RunSeconds(1);
     ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIPlayLaterGuideFrom));
+    // Its layout loads in the machine's own time, which a loaded machine stretches over frames.
+    d.RunUntil([] { return Open(EnumUIForm::UIPlayLaterGuideFrom); }, 5, "the guide");
     d.RunFrames(10);
     EXPECT_TRUE(Data().IsPlayLaterGuided()) << "shown as soon as it opens";
     auto* guide = Form<UIPlayLaterGuideFrom>(EnumUIForm::UIPlayLaterGuideFrom);
