@@ -167,11 +167,28 @@ bool FlipAction::SetAttribute(const std::string& name, const std::string& value)
 
 // -- FrameAnimation and ImageAnimation --
 
-void FrameAnimation::Show(int frame)
+void SpriteSteps::Show(int frame)
 {
     frameNO = frame;
     if (auto* image = GetNode().GetComponent<tess::Image>(); image && frame < int(sprites.size()))
         image->SetSprite(sprites[size_t(frame)]);
+}
+
+bool SpriteSteps::Due(float dt)
+{
+    timer += dt;
+    if (timer < interval) return false;
+    timer -= interval;
+    return true;
+}
+
+bool SpriteSteps::SetStepAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "sprites") {
+        sprites = LoadSprites(value);
+        return true;
+    }
+    return SetField(name, value, {{"interval", &interval}, {"times", &times}});
 }
 
 void FrameAnimation::OnStart() { Show(0); }
@@ -183,9 +200,7 @@ void FrameAnimation::OnUpdate(float dt)
         Show(0);
         return;
     }
-    timer += dt;
-    if (timer < interval) return;
-    timer -= interval;
+    if (!Due(dt)) return;
     const int next = (frameNO + 1) % int(sprites.size());
     if (next == 0) UseOne(times);
     Show(next);
@@ -193,18 +208,7 @@ void FrameAnimation::OnUpdate(float dt)
 
 bool FrameAnimation::SetAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "sprites") {
-        sprites = LoadSprites(value);
-        return true;
-    }
-    return SetField(name, value, {{"interval", &interval}, {"times", &times}});
-}
-
-void ImageAnimation::Show(int frame)
-{
-    frameNO = frame;
-    if (auto* image = GetNode().GetComponent<tess::Image>(); image && frame < int(sprites.size()))
-        image->SetSprite(sprites[size_t(frame)]);
+    return SetStepAttribute(name, value);
 }
 
 void ImageAnimation::OnStart() { Show(frameNO); }
@@ -215,10 +219,7 @@ void ImageAnimation::OnUpdate(float delta)
         dt -= delta;
         return;
     }
-    if (sprites.empty() || !Running(times)) return;
-    timer += delta;
-    if (timer < interval) return;
-    timer -= interval;
+    if (sprites.empty() || !Running(times) || !Due(delta)) return;
     const int n = int(sprites.size());
     const int next = revert ? (frameNO + n - 1) % n : (frameNO + 1) % n;
     Show(next);
@@ -230,12 +231,7 @@ void ImageAnimation::OnUpdate(float delta)
 
 bool ImageAnimation::SetAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "sprites") {
-        sprites = LoadSprites(value);
-        return true;
-    }
-    return SetField(name, value,
-                    {{"interval", &interval}, {"delays", &delays}, {"times", &times}, {"revert", &revert}});
+    return SetStepAttribute(name, value) || SetField(name, value, {{"delays", &delays}, {"revert", &revert}});
 }
 
 // -- moves --

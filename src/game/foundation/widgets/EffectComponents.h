@@ -27,7 +27,13 @@ struct Sprite;
 // |a - b| below a millionth of the larger size, or below eight of the smallest floats.
 bool Approximately(float a, float b);
 
-class FadeAction : public tess::Component {
+// A component that runs every frame.
+class FrameEffect : public tess::Component {
+protected:
+    bool WantsUpdate() const override { return true; }
+};
+
+class FadeAction : public FrameEffect {
 public:
     std::vector<tess::Graphic*> imgList;  // every text and image faded, the node's own first
     int times = 0;
@@ -49,13 +55,12 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     float m_delayLeft = 0;
 };
 
-class FlipAction : public tess::Component {
+class FlipAction : public FrameEffect {
 public:
     float flipTime = 1;
     float targetAngleY = 0;
@@ -72,7 +77,6 @@ public:
 protected:
     void OnStart() override { SetFlipInfo(flipTime, targetAngleY, restore, isLocal); }
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     void Apply(float angle);
@@ -80,8 +84,8 @@ private:
     float m_baseScaleX = 1;
 };
 
-// Steps the node's image through `sprites`; frame 0 again once the count is used up.
-class FrameAnimation : public tess::Component {
+// Steps the node's image through `sprites`, one every `interval` seconds.
+class SpriteSteps : public FrameEffect {
 public:
     std::vector<std::shared_ptr<tess::Sprite>> sprites;
     float interval = 0.1f;
@@ -89,40 +93,42 @@ public:
     float timer = 0;
     int frameNO = 0;
 
+protected:
+    explicit SpriteSteps(int count) : times(count) {}
+    void Show(int frame);
+    // The next frame's turn has come: `timer` has gathered one `interval`.
+    bool Due(float dt);
+    // "sprites", "interval" and "times"; false for any other name.
+    bool SetStepAttribute(const std::string& name, const std::string& value);
+};
+
+// Steps through the sprites; frame 0 again once the count is used up.
+class FrameAnimation : public SpriteSteps {
+public:
+    FrameAnimation() : SpriteSteps(0) {}
     bool SetAttribute(const std::string& name, const std::string& value) override;
 
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
-
-private:
-    void Show(int frame);
 };
 
-class ImageAnimation : public tess::Component {
+// Steps through the sprites, backwards when `revert`, resting `delays` seconds after each cycle.
+class ImageAnimation : public SpriteSteps {
 public:
-    std::vector<std::shared_ptr<tess::Sprite>> sprites;
-    float interval = 0.1f;
-    float delays = 0;
-    int times = -1;
     bool revert = false;
-    float timer = 0;
+    float delays = 0;
     float dt = 0;  // the pause left
-    int frameNO = 0;
 
+    ImageAnimation() : SpriteSteps(-1) {}
     bool SetAttribute(const std::string& name, const std::string& value) override;
 
 protected:
     void OnStart() override;
     void OnUpdate(float delta) override;
-    bool WantsUpdate() const override { return true; }
-
-private:
-    void Show(int frame);
 };
 
-class Move2d : public tess::Component {
+class Move2d : public FrameEffect {
 public:
     glm::vec2 to{0, 0};
     float duration = 1;
@@ -136,10 +142,9 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 };
 
-class MoveLoop : public tess::Component {
+class MoveLoop : public FrameEffect {
 public:
     float velocityX = 0, minX = 0, maxX = 0;
     float velocityY = 0, minY = 0, maxY = 0;
@@ -152,10 +157,9 @@ protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return true; }
 };
 
-class MoveLoopRect : public tess::Component {
+class MoveLoopRect : public FrameEffect {
 public:
     float velocityX = 0, offsetX = 0;
     float velocityY = 0, offsetY = 0;
@@ -166,10 +170,9 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 };
 
-class Rotate : public tess::Component {
+class Rotate : public FrameEffect {
 public:
     bool forever = false;
     float rotateTime = 0;
@@ -186,10 +189,9 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override { UpdateRotate(dt); }
-    bool WantsUpdate() const override { return true; }
 };
 
-class ScaleAction : public tess::Component {
+class ScaleAction : public FrameEffect {
 public:
     float scaleTime = 1;
     float scaleTo = 1.5f;
@@ -206,7 +208,6 @@ public:
 protected:
     void OnStart() override { SetScaleInfo(scaleTime, scaleTo, times, restore, isScaleX, isScaleY); }
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     float m_scale = 1;
@@ -244,7 +245,7 @@ private:
 };
 
 // A coin icon that flies in a straight line and is destroyed at the end.
-class IconFlyLinerAni : public tess::Component {
+class IconFlyLinerAni : public FrameEffect {
 public:
     float t = 0;
     glm::vec2 p0{0, 0}, p3{0, 0};
@@ -265,7 +266,6 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     float m_flyLeft = 0;
@@ -283,7 +283,7 @@ public:
 };
 
 // Shakes a node (the scene's root unless set) while `isShake` is raised.
-class ScreenShake : public tess::Component {
+class ScreenShake : public FrameEffect {
 public:
     static inline bool isShake = false;
     static constexpr float initFrameTime = 0.03f;
@@ -299,14 +299,13 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     glm::vec2 m_origin{0, 0};
 };
 
 // Runs an animator in short bursts: `duration` seconds of play every `interval` seconds.
-class AnimatorCtr : public tess::Component {
+class AnimatorCtr : public FrameEffect {
 public:
     float delay = 0;
     float duration = 0.3f;
@@ -328,7 +327,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     enum class Pending { None, Execute, Stop };
@@ -339,7 +337,7 @@ private:
 };
 
 // Keeps its node at the followed node's world position.
-class CameraFollow : public tess::Component {
+class CameraFollow : public FrameEffect {
 public:
     tess::Ref<tess::Node> player;
     bool follow = true;
@@ -348,7 +346,6 @@ public:
 
 protected:
     void OnLateUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     std::string m_playerPath;
