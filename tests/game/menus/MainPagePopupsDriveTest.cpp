@@ -153,6 +153,13 @@ TEST_F(MainPagePopups, AtMidnightTheBonusJudgesTheNewDayAndOpensOnTheLibrary)
     d.RunSeconds(4);
     EXPECT_TRUE(Open(EnumUIForm::UIDailyBonusForm)) << "the new day's state, not yesterday's";
     EXPECT_EQ(Data().DailyBonusData().ClaimedRewardCount(), 0);
+    // The form, used before, opened at once: its opening counts for the new day, and the
+    // library keeps its bonus button once the form is closed.
+    EXPECT_EQ(Data().TodayOpenDailyRewardCount(), 1);
+    EXPECT_TRUE(Data().DailyBonusData().TodayAutoShown());
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    EXPECT_TRUE(Data().DailyBonusData().ShouldShowEntry()) << "the bonus button of the library";
 }
 
 TEST_F(MainPagePopups, TheDailyCoinGiftPaysOncePerOpeningAndStartsAfreshWhenOpenedAgain)

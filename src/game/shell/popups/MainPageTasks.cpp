@@ -194,8 +194,11 @@ void TaskDailyChallenge::OnNewDay()
 {
     if (!GameEntry::DataManager) return;
     GameEntry::DataManager->DailyChallenge().OnNewDay();
-    // The bonus state is reset here whether or not the bonus task exists.
-    GameEntry::DataManager->DailyBonusData().OnNewDay();
+    // The bonus state is reset whether or not the bonus task exists. When it does, it reset the
+    // state itself before its own check, and may have opened the bonus since: a second reset
+    // would take back today's opening.
+    auto* tasks = GameEntry::TaskManager;
+    if (!tasks || !tasks->GetTaskBehaviour<TaskDailyBonus>()) GameEntry::DataManager->DailyBonusData().OnNewDay();
 }
 
 // ---- TaskPlayLaterGuide ----
