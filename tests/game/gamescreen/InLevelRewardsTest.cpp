@@ -100,7 +100,17 @@ TEST_F(InLevelRewardsTest, TheTrayMarksARewardPieceOnceFewerThanHalfThePiecesWai
     Run("wait 8");
     int reward = BoardServices::Level().RewardPieceID;
     const std::vector<int>& shown = Game().Tray()->DisplayingPieceIds();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), reward), shown.end()) << "reward piece " << reward;
+    ASSERT_NE(std::find(shown.begin(), shown.end(), reward), shown.end()) << "reward piece " << reward;
+
+    // Placed, the piece sends its box to the chest button, and the video opens the chest.
+    Run("place " + std::to_string(reward));
+    EXPECT_EQ(BoardServices::Level().RewardPieceID, -1);
+    d->RunUntil([] { return At("ChestFlight").ActiveSelf() || At("TopBar/Chest").ActiveSelf(); }, 2, "the flight");
+    d->RunUntil([] { return At("TopBar/Chest").ActiveInScene(); }, 3, "the chest button");
+    EXPECT_FALSE(At("ChestFlight").ActiveSelf());
+    Run("tap UIGameForm/TopBar/Chest");
+    Run("until UIGamePlayingRewardForm 10");
+    EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
 }
 
 TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHints)
