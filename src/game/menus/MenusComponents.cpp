@@ -27,6 +27,7 @@
 #include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UICollectionForm.h"
 #include "game/menus/tiles/UILevelCell.h"
+#include "game/menus/widgets/UIAlbumButtons.h"
 
 namespace Tessary2 {
 
@@ -107,6 +108,8 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UIChoosePlayerDataForm>("UIChoosePlayerDataForm");
     ComponentRegistry::Register<UIPlayerDataPart>("UIPlayerDataPart");
     ComponentRegistry::Register<UIDebugForm>("UIDebugForm");
+    ComponentRegistry::Register<UIAlbumButton>("UIAlbumButton");
+    ComponentRegistry::Register<UISwitchPhotoButton>("UISwitchPhotoButton");
 }
 
 }  // namespace Tessary2

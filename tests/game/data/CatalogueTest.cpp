@@ -27,7 +27,11 @@ std::vector<std::string> Names(const std::vector<LevelDataPtr>& levels, size_t c
 
 TEST_F(PlayerDataTest, TheLibraryIsFullAndEveryDayOfTheRangeHasItsDailyPuzzle)
 {
-    for (DateTime day : {DateTime(2026, 1, 1), DateTime(2027, 3, 7), DateTime(2036, 12, 31)}) {
+    // The first and last days of the range, the machine's own today and the fixture's.
+    auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    std::chrono::year_month_day ymd{now};
+    DateTime machineToday(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
+    for (DateTime day : {DateTime(2026, 1, 1), machineToday, DateTime(2027, 3, 7), DateTime(2036, 12, 31)}) {
         SetToday(day.AddHours(9));
         m_settings->RemoveSetting(LibraryLevelsCacheInfo::kSettingKey);
         m_catalogue->ProcessAllLevelResourceData(true);

@@ -125,6 +125,11 @@ TEST_F(PlayerDataTest, PlayerStateAndProgressSurviveARestart)
     m_data->UnlockSomething("things-fig", false, false);
     m_data->Frame().UnlockFrame("frame-gold");
     m_data->Frame().SetLevelFrame("animals-friends", "frame-gold");
+    // Both frame lists are stored as their texts, in the backup.
+    EXPECT_TRUE(m_store->GetString("FrameData_unlockedFrames").ends_with("|frame-gold"));
+    EXPECT_EQ(m_store->GetString("FrameData_levelFrameMap"), "animals-friends;frame-gold");
+    EXPECT_TRUE(m_store->IsRecordedBackupValue("FrameData_unlockedFrames"));
+    EXPECT_TRUE(m_store->IsRecordedBackupValue("FrameData_levelFrameMap"));
 
     Restart();
     m_data->OnAppLaunch();

@@ -1,0 +1,48 @@
+// A player back after more than half a minute away meets the welcome-back pause; closing it asks
+// for the pause's interstitial, shown after its ad break.
+#include "WholeGame.h"
+#include "engine/io/File.h"
+#include "game/data/DataManagerComponent.h"
+
+#include <sstream>
+
+using namespace tess;
+using namespace Tessary2;
+using Tessary2::test::WholeGame;
+
+namespace {
+
+bool PauseOpen() { return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIPauseForm); }
+
+}  // namespace
+
+TEST_F(WholeGame, ClosingTheWelcomeBackPauseShowsThePauseInterstitialAfterItsAdBreak)
+{
+    Start("2027-03-08T10:00:00", true, {}, R"({"ads": {"interstitial": true}})");
+    m_driver->Execute("until UIMainForm 30");
+    GameEntry::DataManager->SetTotalGameWinCount(3);  // interstitials open after the first win
+    m_driver->Execute("away 10");
+    m_driver->Execute("wait 1");
+    EXPECT_FALSE(PauseOpen()) << "ten seconds away";
+
+    m_driver->Execute("away 40");
+    m_driver->Execute("until UIPauseForm 10");
+    int shown = GameEntry::DataManager->TotalFsAdTime();
+    m_driver->Execute("tap UIPauseForm/Dialog/Content/Close");
+    m_driver->Execute("wait 0.1");
+    EXPECT_FALSE(PauseOpen());
+    EXPECT_EQ(GameEntry::DataManager->TotalFsAdTime(), shown + 1) << "the pause's interstitial";
+    m_driver->Execute("until UIADBreakForm 2");
+
+    // The placement is reported as one that should show.
+    std::istringstream log(File::ReadText(m_dir / "data" / "device" / "calls.jsonl"));
+    int reported = 0;
+    for (std::string line; std::getline(log, line);) {
+        auto json = Json::TryParse(line);
+        if (!json || json->GetString("method") != "track" || (*json)["args"][0].AsString() != "ad_should_show")
+            continue;
+        auto params = Json::TryParse((*json)["args"][1].AsString());
+        if (params && params->GetInt("ad_position") == 6 && params->GetString("ad_type") == "fullscreen") ++reported;
+    }
+    EXPECT_EQ(reported, 1);
+}
