@@ -13,12 +13,14 @@
 #include "engine/ui/Text.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -196,12 +198,15 @@ void Driver::RunSeconds(double seconds)
 
 void Driver::RunUntil(const std::function<bool()>& done, double seconds, const std::string& what)
 {
+    constexpr int kFramesBeforeRealWait = 60;
     int frames = FramesFor(seconds);
     for (int i = 0; i <= frames; ++i) {
         if (done()) return;
         if (Finished()) Fail("the game quit while waiting for " + what);
         RunFrames(1);
         CheckHealth();
+        // Pictures decode on pool threads in the machine's own time: a long wait lets them.
+        if (i > kFramesBeforeRealWait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Fail(fmt::format("until {} ran out after {} s", what, seconds));
 }

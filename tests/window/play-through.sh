@@ -142,8 +142,13 @@ play_and_leave() {
     sleep 1.5
     press "$enterX" "$enterY" "\"level_start\".*$4"
     sleep 3
+    # The level after the first picture opens with the drag tutorial, which the back key closes
+    # before it leaves the level.
     m=$(mark)
-    back
+    for _ in 1 2 3; do
+        back
+        seen '"level_end"' "$m" 40 && break
+    done
     expect '"level_end"' "$m"
     sleep 2
     m=$(mark)

@@ -4,6 +4,7 @@
 #include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/UIWellDonePart.h"
+#include "game/gamescreen/completion/ResultChestComponent.h"
 #include "game/gamescreen/completion/ShareComponent.h"
 #include "game/gamescreen/completion/UIChooseNextLevelItem.h"
 #include "game/gamescreen/completion/UICompletedFramePart.h"
@@ -34,6 +35,7 @@ void RegisterGameScreenComponents()
     ComponentRegistry::Register<UIGameCompletePart>("UIGameCompletePart");
     ComponentRegistry::Register<UIChooseNextLevelItem>("UIChooseNextLevelItem");
     ComponentRegistry::Register<UICompletedFramePart>("UICompletedFramePart");
+    ComponentRegistry::Register<ResultChestComponent>("ResultChestComponent");
     ComponentRegistry::Register<UIFrameCell>("UIFrameCell");
     ComponentRegistry::Register<UIFrameDisplayForm>("UIFrameDisplayForm");
     ComponentRegistry::Register<UIGuideForm>("UIGuideForm");

@@ -6,8 +6,10 @@
 #include "device/Device.h"
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
+#include "game/data/DailyChallengeData.h"
 #include "game/data/PlayerRecords.h"
 #include "game/foundation/GameEvents.h"
 #include "game/gamescreen/completion/UICompletedFramePart.h"
@@ -304,6 +306,42 @@ TEST_F(GuidesTest, AFinishedPictureGoesOnThroughTheRewardTheFramesAndTheNextPict
     d->Shot("completion-next-pictures");
     EXPECT_EQ(frameData.GetLevelFrame(kPicture), "frame-mint");
     EXPECT_EQ(frameData.GetLevelFrame("some-other-picture"), "frame-white");
+}
+
+}  // namespace play_test
+
+namespace play_test {
+
+TEST_F(GuidesTest, ADailyPuzzleCountsItsDayUpOnTheMonthsTrophy)
+{
+    auto& daily = GameEntry::LevelData->DailyPuzzlesMap();
+    auto today = daily.find(tess::DateTime::Today().Date());
+    ASSERT_NE(today, daily.end());
+    LevelDataPtr level = today->second;
+    auto month = Data().DailyChallenge().ReadMonthlyRecord(level->DisplayDate);
+    ASSERT_NE(month, nullptr);
+    int before = month->DoneCount;
+    UIGameForm& form = Enter(36, level->PictureUniqueName.c_str());
+    Run("solve");
+    ClaimReward();
+    d->RunSeconds(1);
+    Tap(Node(form, "CompletedFramePart").FindDeep("Continue"));
+    d->RunSeconds(2);
+    tess::Node& overlay = Node(form, "CompletePart");
+    ASSERT_TRUE(overlay.ActiveInScene());
+    EXPECT_TRUE(overlay.FindDeep("ChallengeBox")->ActiveInScene());
+    EXPECT_FALSE(overlay.FindDeep("NormalBox")->ActiveInScene());
+    auto text = [&](const char* name) { return overlay.FindDeep(name)->GetComponent<tess::Text>()->GetText(); };
+    auto now = Data().DailyChallenge().ReadMonthlyRecord(level->DisplayDate);
+    EXPECT_EQ(now->DoneCount, before + 1);
+    EXPECT_EQ(text("Progress"), fmt::format("{} / {}", before + 1, now->DailyRecords.size()));
+    EXPECT_NE(text("ChallengeTitle").find(std::to_string(level->DisplayDate.Day())), std::string::npos);
+    // Exactly one way on.
+    int buttons = 0;
+    for (const char* b : {"MorePuzzles", "NextChallenge", "AwardPresentation"})
+        buttons += overlay.FindDeep(b)->ActiveInScene();
+    EXPECT_EQ(buttons, 1);
+    d->Shot("completion-daily-trophy");
 }
 
 }  // namespace play_test

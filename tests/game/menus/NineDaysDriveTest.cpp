@@ -153,15 +153,22 @@ void FinishLevel(drive::Driver& d)
             }
         }
     }
-    // The frame picker may come first: its continue leads on to the completion overlay.
-    for (int i = 0; i < 30 && !Visible(EnumUIForm::UIGameForm, "MorePuzzles"); ++i) {
+    // The frame picker may come first: its continue leads on to the completion overlay. A month
+    // just completed offers its trophy's presentation in place of more puzzles; both lead back.
+    auto wayBack = []() -> const char* {
+        for (const char* name : {"MorePuzzles", "AwardPresentation"})
+            if (Visible(EnumUIForm::UIGameForm, name)) return name;
+        return nullptr;
+    };
+    for (int i = 0; i < 30 && !wayBack(); ++i) {
         d.RunSeconds(1);
         if (Node* next = Visible(EnumUIForm::UIGameForm, "Continue"); next && !Open(EnumUIForm::UIGameFinishedForm))
             d.Tap(next->WorldRect().Center());
     }
-    Check(Visible(EnumUIForm::UIGameForm, "MorePuzzles") != nullptr, "the completion overlay");
+    const char* back = wayBack();
+    Check(back != nullptr, "the completion overlay");
     d.RunSeconds(1);
-    TapNode(d, EnumUIForm::UIGameForm, "MorePuzzles");
+    TapNode(d, EnumUIForm::UIGameForm, back);
     d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
 }
 

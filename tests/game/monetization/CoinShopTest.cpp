@@ -5,7 +5,6 @@
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Text.h"
-#include "framework/setting/SettingComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/monetization/IAPData.h"
@@ -53,30 +52,6 @@ protected:
         ASSERT_TRUE(target && target->ActiveInScene()) << row << "/" << name;
         tess::Rect r = target->WorldRect();
         Run(fmt::format("tap {} {}", r.x + r.width / 2, r.y + r.height / 2));
-    }
-    // Ends the run as a crash would (nothing more reaches the disk) and starts the game again on
-    // the same folder.
-    void KillAndRelaunch() { Relaunch(true); }
-    void Relaunch(bool killed)
-    {
-        if (killed) {
-            tess::SettingComponent::SetFrozen(true);
-            tess::Preferences::SetFrozen(true);
-        } else {
-            Run("quit");
-        }
-        driver.reset();
-        GameEntry::ClearHandles();
-        tess::Preferences::Close();
-        tess::Preferences::SetFrozen(false);
-        tess::SettingComponent::SetFrozen(false);
-        tess::drive::DriverOptions o;
-        o.app.dataDir = dataDir;
-        std::string dir = dataDir;
-        o.scene = [dir](tess::Application&) { return Scene(dir); };
-        driver = std::make_unique<tess::drive::Driver>(o);
-        driver->RunFrames(2);
-        ADMgr::ResetInstance();
     }
 };
 

@@ -133,6 +133,28 @@ TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
     EXPECT_FALSE(Shown("High"));
 }
 
+TEST_F(GameFinishedForm, QuittingMidAnimationKeepsTheBaseAndNeverPaysTwice)
+{
+    // Killed before the chest pours its coins: the base stays, credited before the form opened.
+    Finish(3);
+    Quiet(2.5f);
+    Tap("FreeX5");
+    Quiet(0.3f);
+    KillAndRelaunch();
+    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+
+    // Killed after the pour: the x5 is kept, and nothing pays it again.
+    Finish(3);
+    Quiet(2.5f);
+    Tap("FreeX5");
+    Quiet(4);
+    ASSERT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
+    KillAndRelaunch();
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
+    Quiet(3);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
+}
+
 TEST_F(GameFinishedForm, ACoinFlightAddsItsCoinsOnceAndTheCounterCatchesUp)
 {
     Data().SetCoinCount(50);

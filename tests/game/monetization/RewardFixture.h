@@ -15,6 +15,7 @@
 #include "framework/base/FrameworkSetup.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/setting/SettingComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DRUIForm.h"
@@ -120,6 +121,31 @@ protected:
         GameEntry::ClearHandles();
         tess::Preferences::Close();
         std::filesystem::remove_all(dataDir);
+    }
+
+    // Ends the run as a crash would (nothing more reaches the disk) and starts the game again on
+    // the same folder.
+    void KillAndRelaunch() { Relaunch(true); }
+    void Relaunch(bool killed)
+    {
+        if (killed) {
+            tess::SettingComponent::SetFrozen(true);
+            tess::Preferences::SetFrozen(true);
+        } else {
+            Run("quit");
+        }
+        driver.reset();
+        GameEntry::ClearHandles();
+        tess::Preferences::Close();
+        tess::Preferences::SetFrozen(false);
+        tess::SettingComponent::SetFrozen(false);
+        tess::drive::DriverOptions o;
+        o.app.dataDir = dataDir;
+        std::string dir = dataDir;
+        o.scene = [dir](tess::Application&) { return Scene(dir); };
+        driver = std::make_unique<tess::drive::Driver>(o);
+        driver->RunFrames(2);
+        ADMgr::ResetInstance();
     }
 
     static tess::device::DesktopDevice& Device() { return *tess::device::DesktopDevice::Current(); }

@@ -2,16 +2,23 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/analytics/KTDataEvent.h"
+#include "game/data/CatalogueRecords.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
+#include "game/data/LevelTempData.h"
 #include "game/foundation/FormParams.h"
+#include "game/foundation/NodeLookup.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utilities.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+
+#include <fmt/format.h>
 
 namespace Tessary2 {
 
@@ -28,6 +35,11 @@ void UIChooseNextLevelItem::OnCreate()
     if (tess::Node* n = root.FindDeep("Icon")) m_levelIconImage = n->GetComponent<UILevelIconImage>();
     m_watchTag = root.FindDeep("Lock");
     m_todayTag = root.FindDeep("Today");
+    m_goPostcardBox = root.FindDeep("PostcardBox");
+    m_progressTag = root.FindDeep("ProgressTag");
+    m_progressImage = FindDeepComponent<tess::Image>(root, "ProgressFill");
+    m_textProgress = FindDeepComponent<tess::Text>(root, "ProgressText");
+    m_textPieceCount = FindDeepComponent<tess::Text>(root, "Pieces");
     if (m_button) m_button->onClick.Add(this, &UIChooseNextLevelItem::OnClick);
 }
 
@@ -38,10 +50,26 @@ void UIChooseNextLevelItem::SetData(std::shared_ptr<LevelData> levelData, EnterA
     m_enterLevelAction = std::move(enterLevelAction);
     auto* data = GameEntry::DataManager;
     m_bIsLocked = m_levelData->Price > 0 && !(data && data->GetSomethingIsUnlock(m_levelData->PictureUniqueName));
-    if (m_watchTag) m_watchTag->SetActive(m_bIsLocked);
-    if (m_todayTag)
-        m_todayTag->SetActive(m_levelData->IsDailyPuzzlesLevel &&
-                              m_levelData->DisplayDate.Date() == tess::DateTime::Today());
+    const auto& postcard = data ? data->CurPostcardEventTempData().PostcardData : nullptr;
+    m_bInPostcard = postcard != nullptr;
+    if (postcard) {
+        float progress = m_levelData->Progress();
+        bool started = progress > 0 && progress < 1;
+        if (m_progressTag) m_progressTag->SetActive(started);
+        if (m_progressImage) m_progressImage->SetFillAmount(progress);
+        if (m_textProgress) m_textProgress->SetText(fmt::format(" {}%", int(progress * 100)));
+        if (m_textPieceCount)
+            m_textPieceCount->SetText(
+                fmt::format("{}", postcard->GetPieceCountFromName(m_levelData->PictureUniqueName)));
+        if (m_goPostcardBox) m_goPostcardBox->SetActive(true);
+        if (m_todayTag) m_todayTag->SetActive(false);
+    } else {
+        if (m_watchTag) m_watchTag->SetActive(m_bIsLocked);
+        if (m_goPostcardBox) m_goPostcardBox->SetActive(false);
+        if (m_todayTag)
+            m_todayTag->SetActive(m_levelData->IsDailyPuzzlesLevel &&
+                                  m_levelData->DisplayDate.Date() == tess::DateTime::Today());
+    }
     if (m_levelIconImage) m_levelIconImage->SetTexture(m_levelData->PictureUniqueName, kIconPriority);
 }
 
@@ -49,13 +77,15 @@ void UIChooseNextLevelItem::OnClick()
 {
     if (!Utilities::IsSingleTouch() || !m_levelData || !m_levelIconImage) return;
     auto picture = m_levelIconImage->IconTexture();
-    if (!picture) return;  // taps wait for the picture
+    if (!picture && !m_bInPostcard) return;  // taps wait for the picture
     if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(kBlockSeconds);
     KTData::Event::Send(KTData::Event::button_click("game", "next_recommend", 0));
     if (!m_bIsLocked) {
         if (m_enterLevelAction) m_enterLevelAction(m_levelData, picture, false);
         return;
     }
+    auto* data = GameEntry::DataManager;
+    auto postcard = data ? data->CurPostcardEventTempData().PostcardData : nullptr;
     tess::Ref<UIChooseNextLevelItem> self(this);
     UIExtension::OpenUIForm(
         GameEntry::UI, EnumUIForm::UIUnlockLevelForm,
@@ -64,7 +94,7 @@ void UIChooseNextLevelItem::OnClick()
             [self](const std::string& name, bool unlocked, bool video, std::shared_ptr<tess::Texture> texture) {
                 if (self) self->OnUnlockCallback(name, unlocked, video, std::move(texture));
             },
-            nullptr, kDefaultPieceCount));
+            postcard, postcard ? postcard->GetPieceCountFromName(m_levelData->PictureUniqueName) : kDefaultPieceCount));
 }
 
 void UIChooseNextLevelItem::OnUnlockCallback(const std::string& levelName, bool isUnlocked, bool isVideoUnlockLevel,

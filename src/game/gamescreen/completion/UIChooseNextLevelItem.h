@@ -1,6 +1,8 @@
 // One recommended next level on the completion overlay: its picture, a lock mark when it is priced
-// and not yet unlocked, and today's mark for today's daily puzzle. A tap leaves for the level (a
-// locked one asks to be unlocked first). Layout nodes: "Icon" (a level icon), "Lock", "Today".
+// and not yet unlocked, today's mark for today's daily puzzle, and during a postcard event its
+// progress and piece count. A tap leaves for the level (a locked one asks to be unlocked first).
+// Layout nodes: "Icon" (a level icon), "Lock", "Today", "PostcardBox" with "Pieces" and
+// "ProgressTag" ("ProgressFill", "ProgressText").
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -11,7 +13,9 @@
 
 namespace tess {
 class Button;
+class Image;
 class Node;
+class Text;
 class Texture;
 }  // namespace tess
 
@@ -39,9 +43,15 @@ private:
     UILevelIconImage* m_levelIconImage = nullptr;
     tess::Node* m_watchTag = nullptr;
     tess::Node* m_todayTag = nullptr;
+    tess::Node* m_goPostcardBox = nullptr;
+    tess::Node* m_progressTag = nullptr;
+    tess::Image* m_progressImage = nullptr;
+    tess::Text* m_textProgress = nullptr;
+    tess::Text* m_textPieceCount = nullptr;
     std::shared_ptr<LevelData> m_levelData;
     EnterAction m_enterLevelAction;
     bool m_bIsLocked = false;
+    bool m_bInPostcard = false;
 };
 
 }  // namespace Tessary2
