@@ -2,8 +2,10 @@
 #include "AccountDrive.h"
 
 #include "engine/ui/Text.h"
+#include "engine/ui/widgets/InputField.h"
 #include "framework/event/EventComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
+#include "game/audio/UIAudioCustomPlugin.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelProgressStore.h"
 #include "game/data/PlayerRecords.h"
@@ -14,6 +16,7 @@
 #include "game/menus/debug/UIDebugForm.h"
 #include "game/shell/BuiltinDataComponent.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 using namespace Tessary2;
@@ -141,6 +144,9 @@ TEST_F(AccountDrive, InTestModeTheDebugPanelFillsTheProgressStore)
                           return true;
                       };
                       PLAY_CHECK(tap("ShowDebug") && panel->IsBoxShown(), "the box did not open");
+                      // The toggle stays above the open box, so the same button closes it.
+                      PLAY_CHECK(tap("ShowDebug") && !panel->IsBoxShown(), "the toggle did not close the box");
+                      PLAY_CHECK(tap("ShowDebug") && panel->IsBoxShown(), "the box did not open again");
                       PLAY_CHECK(tap("ShowLevelCache"), "no level-cache button");
                       for (auto [field, value] :
                            {std::pair{"LevelCount", "2"}, {"TotalPieceCount", "64"}, {"PieceCacheCount", "10"}}) {
@@ -155,6 +161,31 @@ TEST_F(AccountDrive, InTestModeTheDebugPanelFillsTheProgressStore)
                           float p = store.GetLevelProgress(name);
                           PLAY_CHECK(p > 0 && p <= 10.f / 64, fmt::format("{} at {}", name, p));
                       }
+
+                      // Every piece but the first placed: the drawn ids reach the last piece.
+                      std::vector<std::string> before = store.GetAllInProgressLevels();
+                      for (auto [field, value] :
+                           {std::pair{"LevelCount", "1"}, {"TotalPieceCount", "36"}, {"PieceCacheCount", "35"}}) {
+                          tess::Node* node = panel->GetNode().FindDeep(field);
+                          auto* input = node ? node->GetComponent<tess::InputField>() : nullptr;
+                          PLAY_CHECK(input, std::string("no field ") + field);
+                          input->SetText(value);
+                      }
+                      PLAY_CHECK(tap("CreateLevelCache"), "no create button");
+                      std::vector<std::string> added;
+                      for (const std::string& name : store.GetAllInProgressLevels())
+                          if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+                      PLAY_CHECK(added.size() == 1, fmt::format("{} levels added", added.size()));
+                      auto almost = store.GetLevelProgressInfo(added[0]);
+                      PLAY_CHECK(almost && almost->PuzzlePieceCacheList.size() == 35,
+                                 fmt::format("{} pieces placed", almost ? almost->PuzzlePieceCacheList.size() : 0));
+                      PLAY_CHECK(almost->RandomPieceIDs && *almost->RandomPieceIDs == std::vector<int>{0},
+                                 "the tray holds more than the first piece");
+
+                      // The panel's audio button opens the sound authoring tool above the page.
+                      PLAY_CHECK(tap("CloseLevelCache") && tap("AudioPlugin"), "no audio button");
+                      auto* tool = Rizuvuvidi::AudioPlugin::Runtime::UIAudioCustomPlugin::instance;
+                      PLAY_CHECK(tool && tool->IsOpen(), "the audio button opened no tool");
                       return std::string();
                   },
                   tess::Json::Object(), kDate, true),

@@ -191,7 +191,7 @@ void UIDebugForm::CreateLevelCache()
             std::set<int> placed;
             int finished = 0;
             while (int(placed.size()) < cached && int(placed.size()) < total - 1) {
-                int id = random.Range(1, total - 1);
+                int id = random.Range(1, total);  // 1 to total - 1: the first piece stays in the tray
                 if (!placed.insert(id).second) continue;
                 store.CreatePlayingLevelPuzzlePieceCacheInfo(id);
                 bool done = random.Value01() > 0.5f;
