@@ -9,6 +9,7 @@
 #include "framework/base/FrameworkComponent.h"
 #include "framework/config/ConfigComponent.h"
 #include "game/cloudbackup/VLCloudClient.h"
+#include "game/cloudbackup/YRMCloudBackupHelpers.h"
 #include "game/data/CloudBackupUtility.h"
 #include "game/data/SettingMgr.h"
 #include "game/foundation/Singleton.h"
@@ -235,27 +236,9 @@ void CloudBackupCustomLogic::RegisterType(std::string fullName,
 
 // -- the UI helper --
 
-void DefaultUIHelper::ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData>, std::shared_ptr<PlayerBackupData>,
-                                             std::function<void(bool)>)
-{
-    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowChoosePlayerDataUI is not implemented.");
-}
-void DefaultUIHelper::ShowDialogUI(EnumActionType, EnumCloudBackupErrorCode, const std::string&)
-{
-    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowDialogUI is not implemented.");
-}
-void DefaultUIHelper::ShowLoadingBoxUI(EnumActionType, bool)
-{
-    tess::Throw(tess::ErrorKind::NotSupported, "DefaultUIHelper", "ShowLoadingBoxUI is not implemented.");
-}
-
 void UIMgr::OnCreate()
 {
-    static const bool registered = [] {
-        CloudBackupUtility::Assembly::RegisterComponent<DefaultUIHelper>(DefaultUIHelper::kTypeName);
-        return true;
-    }();
-    (void)registered;
+    Tessary2::RegisterCloudBackupHelpers();
     auto created = CloudBackupUtility::Helper::CreateHelper<UIHelperBase>(m_uiHelperTypeName, m_uiHelperBase);
     if (!created.helper) {
         tess::Log::Error("{} Can not create ui helper.", Constant::LogTag);

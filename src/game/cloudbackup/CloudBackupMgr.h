@@ -239,20 +239,12 @@ public:
     virtual void ShowLoadingBoxUI(EnumActionType actionType, bool isShow) = 0;
 };
 
-// A UI helper that refuses every call: a game provides its own.
-class DefaultUIHelper final : public UIHelperBase {
-public:
-    static constexpr const char* kTypeName = "CloudBackup.Runtime.DefaultUIHelper";
-    void ShowChoosePlayerDataUI(std::shared_ptr<PlayerBackupData>, std::shared_ptr<PlayerBackupData>,
-                                std::function<void(bool)>) override;
-    void ShowDialogUI(EnumActionType, EnumCloudBackupErrorCode, const std::string&) override;
-    void ShowLoadingBoxUI(EnumActionType, bool) override;
-};
-
-// Holds the UI helper: made from `m_uiHelperTypeName`, or the preset one.
+// Holds the UI helper: made from `m_uiHelperTypeName`, or the preset one. By default it is the
+// game's own, which opens the choose-data form, the notification dialog and the loading box.
 class UIMgr final : public tess::Component {
 public:
-    std::string m_uiHelperTypeName = DefaultUIHelper::kTypeName;
+    static constexpr const char* kDefaultUIHelperTypeName = "Tessary2.YRMCloudBackupUIHelper";
+    std::string m_uiHelperTypeName = kDefaultUIHelperTypeName;
     UIHelperBase* m_uiHelperBase = nullptr;
 
     // Each throws "UI helper is invalid." without a helper.

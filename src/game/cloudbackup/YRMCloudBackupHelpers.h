@@ -6,6 +6,8 @@
 
 #include "game/cloudbackup/CloudBackupMgr.h"
 
+#include <string_view>
+
 namespace tess {
 class Node;
 }
@@ -31,6 +33,7 @@ public:
 class YRMCloudBackupUIHelper final : public CloudBackup::Runtime::UIHelperBase {
 public:
     static constexpr const char* kFullTypeName = "Tessary2.YRMCloudBackupUIHelper";
+    static_assert(std::string_view(kFullTypeName) == CloudBackup::Runtime::UIMgr::kDefaultUIHelperTypeName);
 
     void ShowChoosePlayerDataUI(std::shared_ptr<CloudBackup::Runtime::PlayerBackupData> cloudPlayerData,
                                 std::shared_ptr<CloudBackup::Runtime::PlayerBackupData> localPlayerData,

@@ -4,6 +4,7 @@
 #include "device/services/Services.h"
 #include "engine/io/Native.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/cloudbackup/YRMCloudBackupHelpers.h"
 
 using namespace CloudBackup::Runtime;
 
@@ -122,11 +123,13 @@ TEST_F(CloudBackupMgrTest, AccountRecordsSurviveARestartKeyByKey)
     EXPECT_FALSE(tess::Preferences::HasKey(Constant::SocialUserCacheKey));
 }
 
-TEST_F(CloudBackupMgrTest, TheUiForwardsNeedAHelperThatTheGameProvides)
+TEST_F(CloudBackupMgrTest, TheUiForwardsReachTheGamesHelperByDefault)
 {
     auto* withDefault = m_scene->Root().CreateChild("Ui")->AddComponent<UIMgr>();
     ASSERT_NE(withDefault->m_uiHelperBase, nullptr);
-    EXPECT_THROW(withDefault->ShowLoadingBoxUI(EnumActionType::Download, true), tess::Error);
+    EXPECT_NE(dynamic_cast<Tessary2::YRMCloudBackupUIHelper*>(withDefault->m_uiHelperBase), nullptr);
+    EXPECT_NO_THROW(withDefault->ShowLoadingBoxUI(EnumActionType::Download, true)) << "no game UI yet: nothing";
+    EXPECT_NO_THROW(withDefault->ShowDialogUI(EnumActionType::Upload, EnumCloudBackupErrorCode::SystemError, ""));
 
     auto made = std::make_unique<UIMgr>();
     made->m_uiHelperTypeName = "No.Such.Helper";

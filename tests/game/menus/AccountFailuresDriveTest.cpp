@@ -7,8 +7,10 @@
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/LocalizationMgr.h"
+#include "game/shell/BuiltinDataComponent.h"
 
 #include <fmt/format.h>
+#include <optional>
 
 using namespace Tessary2;
 using namespace Tessary2::test;
@@ -129,5 +131,47 @@ TEST_F(AccountDrive, EachInjectedFailureShowsOnlyItsDialogAndKeepsThePlayersData
                       return std::string();
                   },
                   offline),
+              "");
+}
+
+// A UI manager left at its defaults holds the game's helper: the loading box, the notification
+// dialog and the choice between cloud and local data open as with the scene's own manager.
+TEST_F(AccountDrive, AUiManagerAtItsDefaultsOpensTheGamesLoadingBoxDialogAndChoice)
+{
+    EXPECT_EQ(Launch("player",
+                     [](tess::drive::Driver& d) {
+                         Until(d, EnumUIForm::UIMainForm);
+                         if (std::string why = DismissPopups(d); !why.empty()) return why;
+                         using CloudBackup::Runtime::EnumActionType;
+                         auto* cloud = CloudBackupMgr::Instance();
+                         auto* ui =
+                             cloud->GetNode().CreateChild("DefaultUi")->AddComponent<CloudBackup::Runtime::UIMgr>();
+
+                         ui->ShowLoadingBoxUI(EnumActionType::Upload, true);
+                         d.RunSeconds(0.2);
+                         tess::Node* box = GameEntry::BuiltinData->LoadingBoxForm();
+                         PLAY_CHECK(box && box->ActiveInScene(), "no loading box");
+                         ui->ShowLoadingBoxUI(EnumActionType::Upload, false);
+                         d.RunSeconds(0.2);
+                         PLAY_CHECK(!box->ActiveInScene(), "the loading box stays");
+
+                         ui->ShowDialogUI(EnumActionType::DeleteAccount, Code::SystemError, "the service's words");
+                         Until(d, EnumUIForm::UINotificationForm);
+                         PLAY_CHECK(DialogMessage() == Loc::Get("SystemError"), "shown: " + DialogMessage());
+                         d.Execute("close UINotificationForm");
+                         d.RunSeconds(0.8);
+
+                         Data().SetCoinCount(77);
+                         std::optional<bool> chosen;
+                         ui->ShowChoosePlayerDataUI(cloud->GetLocalPlayerCacheData(), cloud->GetLocalPlayerCacheData(),
+                                                    [&](bool isChooseCloudData) { chosen = isChooseCloudData; });
+                         Until(d, EnumUIForm::UIChoosePlayerDataForm);
+                         d.RunSeconds(0.4);
+                         PLAY_CHECK(Tap(d, EnumUIForm::UIChoosePlayerDataForm, "LocalCard"), "no local card");
+                         PLAY_CHECK(Tap(d, EnumUIForm::UIChoosePlayerDataForm, "Confirm"), "no confirm button");
+                         PLAY_CHECK(chosen == false, chosen ? "the cloud was chosen" : "no choice arrived");
+                         PLAY_CHECK(Data().CoinCount() == 77, fmt::format("coins {}", Data().CoinCount()));
+                         return std::string();
+                     }),
               "");
 }
