@@ -66,6 +66,7 @@ protected:
         tess::Native::Reset();
         m_device.reset();
         CloudBackupCustomLogic::SetCustomLogicHelper(nullptr);
+        tess::WallClock::SetSource(nullptr);
     }
 
     // Starts the game of one install on its own data folder, as after a launch.
@@ -300,4 +301,28 @@ TEST_F(CloudBackupFlowsTest, OnlyFacebookCanBeBound)
     EXPECT_EQ(
         Await(m_cloud->BindSocialAccountEvent, [&] { m_cloud->BindSocialAccount(EnumSocialBindType::Apple, true); }),
         Code::UnsupportedSDK);
+}
+
+TEST_F(CloudBackupFlowsTest, AGuestBoundToAnAccountBeingDeletedGetsItsOwnDataBackWhenTheDeletionRunsOut)
+{
+    Play(120, "7");
+    ASSERT_EQ(Bind(), Code::None);
+    ASSERT_EQ(Await(m_cloud->DeleteSocialAccountEvent, [&] { m_cloud->DeleteSocialAccount(true); }), Code::None);
+
+    // A second install signs in to that account while it is being deleted.
+    Launch("second");
+    Play(40, "3");
+    EXPECT_EQ(Bind(), Code::AccountDeleting);
+    EXPECT_EQ(Data(), std::pair(40, std::string("3")));
+
+    // Past the grace period the next launch learns that the account is gone and wipes, restoring
+    // what this install had before it signed in.
+    const tess::DateTime later = tess::WallClock::UtcNow().AddDays(8);
+    tess::WallClock::SetSource([later] { return later; });
+    Launch("second");
+    EXPECT_EQ(Download(), Code::AccountDeleted);
+    m_cloud->DeleteCachesAndRestartApp(true, m_cloud->IsSyncActive(), true);
+    EXPECT_EQ(m_logic->restarts, 1);
+    EXPECT_FALSE(m_cloud->IsSyncActive());
+    EXPECT_EQ(Data(), std::pair(40, std::string("3")));
 }
