@@ -14,30 +14,6 @@ namespace {
 constexpr const char* kSoundGroupFile = "SoundGroupConfigs.json";
 constexpr const char* kSoundAssetFile = "SoundAssetConfigs.json";
 
-std::string Message(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const tess::Error& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
-
-bool Cancelled(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return tess::IsCancelled(e);
-    } catch (...) {
-        return false;
-    }
-}
-
 // Length in 16-bit text units, as the service counts it.
 size_t Utf16Length(const std::string& text)
 {
@@ -92,8 +68,8 @@ tess::Task<AudioCustomPlugin::CdnText> AudioCustomPlugin::FetchFromCDN(std::stri
         failure = std::current_exception();
     }
     if (failure) {
-        if (Cancelled(failure)) std::rethrow_exception(failure);
-        AudioPluginLogger::LogError("CDN下载异常: " + fileName + ", " + Message(failure));
+        if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
+        AudioPluginLogger::LogError("CDN下载异常: " + fileName + ", " + AudioPluginLogger::FailureText(failure));
         result = {};
     }
     co_return result;
@@ -212,8 +188,9 @@ tess::Task<bool> AudioCustomPlugin::UploadJsonToCDN(std::string fileName, tess::
     }
     if (failure) {
         if (!tess::IsMainThread()) co_await tess::ToMainThread();
-        if (Cancelled(failure)) std::rethrow_exception(failure);
-        AudioPluginLogger::LogError("[UploadJsonToCDN] CDN上传异常: " + fileName + ", " + Message(failure));
+        if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
+        AudioPluginLogger::LogError("[UploadJsonToCDN] CDN上传异常: " + fileName + ", " +
+                                    AudioPluginLogger::FailureText(failure));
         ok = false;
     }
     co_return ok;
@@ -237,8 +214,8 @@ tess::Task<bool> AudioCustomPlugin::ExportSoundConfigsAsync(std::shared_ptr<Soun
         failure = std::current_exception();
     }
     if (failure) {
-        if (Cancelled(failure)) std::rethrow_exception(failure);
-        AudioPluginLogger::LogError("导出SoundConfigs失败: " + Message(failure));
+        if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
+        AudioPluginLogger::LogError("导出SoundConfigs失败: " + AudioPluginLogger::FailureText(failure));
         ok = false;
     }
     co_return ok;
@@ -266,8 +243,8 @@ AudioCustomPlugin::ExportSoundAssetConfigsAsync(std::shared_ptr<SoundAssetConfig
         failure = std::current_exception();
     }
     if (failure) {
-        if (Cancelled(failure)) std::rethrow_exception(failure);
-        AudioPluginLogger::LogError("导出JSON失败: " + Message(failure));
+        if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
+        AudioPluginLogger::LogError("导出JSON失败: " + AudioPluginLogger::FailureText(failure));
         ok = false;
     }
     co_return ok;

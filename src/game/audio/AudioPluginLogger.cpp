@@ -1,5 +1,6 @@
 #include "game/audio/AudioPluginLogger.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
@@ -21,6 +22,30 @@ void AudioPluginLogger::LogWarning(std::string_view message)
 void AudioPluginLogger::LogError(std::string_view message)
 {
     if (EnableLog) tess::Log::Error("{}{}", kPrefix, message);
+}
+
+std::string AudioPluginLogger::FailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const tess::Error& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+bool AudioPluginLogger::IsCancelled(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return tess::IsCancelled(e);
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace Rizuvuvidi::AudioPlugin::Runtime

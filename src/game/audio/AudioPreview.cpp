@@ -23,30 +23,6 @@ bool EndsWith(const std::string& text, std::string_view end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string FailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const tess::Error& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
-
-bool IsCancelledFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return tess::IsCancelled(e);
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& data, std::string name)
@@ -237,8 +213,8 @@ tess::Task<bool> AudioCustomPlugin::LoadAndPlaySoundFromCDN(std::string assetNam
         failure = std::current_exception();
     }
     if (failure) {
-        if (IsCancelledFailure(failure)) std::rethrow_exception(failure);
-        UIAudioCustomPlugin::FloatingRed("CDN加载异常: " + cdnUrl + ", " + FailureText(failure));
+        if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
+        UIAudioCustomPlugin::FloatingRed("CDN加载异常: " + cdnUrl + ", " + AudioPluginLogger::FailureText(failure));
         played = false;
     }
     co_return played;

@@ -11,20 +11,11 @@
 #pragma once
 
 #include "game/audio/SoundConfig.h"
+#include "game/audio/ToolNodes.h"
 
 #include "engine/core/Task.h"
-#include "engine/scene/Component.h"
 
 #include <functional>
-#include <memory>
-#include <string>
-
-namespace tess {
-class Button;
-class Node;
-class Slider;
-class Text;
-}  // namespace tess
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 

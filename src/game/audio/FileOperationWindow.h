@@ -14,26 +14,12 @@
 
 #include "game/audio/SoundConfig.h"
 #include "game/audio/SoundDirFileDeSerializer.h"
+#include "game/audio/ToolNodes.h"
 
-#include "engine/core/Object.h"
 #include "engine/core/Task.h"
-#include "engine/scene/Component.h"
 
 #include <functional>
-#include <glm/glm.hpp>
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
-
-namespace tess {
-class Button;
-class Image;
-class InputField;
-class Node;
-class ScrollView;
-class Text;
-}  // namespace tess
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 

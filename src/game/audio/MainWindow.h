@@ -11,22 +11,7 @@
 #include "game/audio/SoundConfig.h"
 #include "game/audio/ToolNodes.h"
 
-#include "engine/core/Object.h"
-#include "engine/scene/Component.h"
-
-#include <glm/glm.hpp>
-#include <memory>
-#include <string>
 #include <tsl/ordered_map.h>
-
-namespace tess {
-class Button;
-class Image;
-class InputField;
-class Node;
-class ScrollView;
-class Text;
-}  // namespace tess
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 

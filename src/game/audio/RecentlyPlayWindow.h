@@ -7,18 +7,7 @@
 // labels: "Desc", "Name" and "Count". "Empty" is shown while no row is.
 #pragma once
 
-#include "engine/scene/Component.h"
-
-#include <string>
-#include <vector>
-
-namespace tess {
-class Button;
-class InputField;
-class Node;
-class ScrollView;
-class Text;
-}  // namespace tess
+#include "game/audio/ToolNodes.h"
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 

@@ -1,11 +1,25 @@
-// Small helpers of the authoring tool's windows: rows cloned from templates and removed again,
-// children found by path.
+// What the authoring tool's windows share: the widgets they hold, rows cloned from templates and
+// removed again, and children found by path.
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace tess {
+class Button;
+class Image;
+class InputField;
+class ScrollView;
+class Slider;
+class Text;
+}  // namespace tess
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 

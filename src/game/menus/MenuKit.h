@@ -9,7 +9,9 @@
 #include "game/foundation/EnumUIForm.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace tess {
 class RecyclingList;
@@ -37,6 +39,16 @@ template <class T> T* Find(tess::Node& root, std::string_view name)
 {
     tess::Node* node = Node(root, name);
     return node ? node->GetComponent<T>() : nullptr;
+}
+// Binds a form's fields to its layout: each field gets the node (or that node's component) of its
+// name, as `Node` finds it, or null.
+inline void BindNodes(tess::Node& root, std::initializer_list<std::pair<tess::Node*&, std::string_view>> fields)
+{
+    for (auto& [field, name] : fields) field = Node(root, name);
+}
+template <class T> void BindComponents(tess::Node& root, std::initializer_list<std::pair<T*&, std::string_view>> fields)
+{
+    for (auto& [field, name] : fields) field = Find<T>(root, name);
 }
 inline void SetActive(tess::Node* node, bool active)
 {

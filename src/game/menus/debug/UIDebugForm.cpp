@@ -36,43 +36,38 @@ namespace Tessary2 {
 
 using MenuKit::SetActive;
 
-namespace {
-tess::InputField* Field(tess::Node& root, const char* name) { return MenuKit::Find<tess::InputField>(root, name); }
-}  // namespace
-
 void UIDebugForm::OnCreate()
 {
     tess::Node& n = GetNode();
-    auto node = [&](const char* name) { return n.FindDeep(name); };
-    m_goDebugBox = node("DebugBox");
-    m_buttonShowDebug = node("ShowDebug");
-    m_textShowDebug = MenuKit::Find<tess::Text>(n, "ShowDebug/Text");
-    m_buttonCrash = node("Crash");
-    m_buttonShowLevelCache = node("ShowLevelCache");
-    m_goLevelCacheBox = node("LevelCacheBox");
-    m_inputFieldLevelCount = Field(n, "LevelCount");
-    m_inputFieldTotalPieceCount = Field(n, "TotalPieceCount");
-    m_inputFieldPieceCacheCount = Field(n, "PieceCacheCount");
-    m_buttonCloseLevelCache = node("CloseLevelCache");
+    MenuKit::BindNodes(n, {{m_goDebugBox, "DebugBox"},
+                           {m_buttonShowDebug, "ShowDebug"},
+                           {m_buttonCrash, "Crash"},
+                           {m_buttonShowLevelCache, "ShowLevelCache"},
+                           {m_goLevelCacheBox, "LevelCacheBox"},
+                           {m_buttonCloseLevelCache, "CloseLevelCache"},
+                           {m_buttonShowPieceIndex, "ShowPieceIndex"},
+                           {m_buttonSortPieces, "SortPieces"},
+                           {m_buttonSaveRenderTexture, "SaveRenderTexture"},
+                           {m_buttonShowPostcard, "ShowPostcard"},
+                           {m_buttonSwitchIconAsset, "SwitchIconAsset"},
+                           {m_showDailyBonusButton, "ShowDailyBonus"},
+                           {m_showUnlockDailyBonusButton, "UnlockDailyBonus"},
+                           {m_buttonABTest, "ABTest"},
+                           {m_goABTestBox, "ABTestBox"},
+                           {m_buttonGetABTestStrategyInfo, "StrategyInfo"},
+                           {m_buttonGetABTestConfigInfo, "ConfigInfo"},
+                           {m_buttonSendLevelDayEvent, "SendLevelDayEvent"},
+                           {m_buttonAudioPlugin, "AudioPlugin"}});
+    MenuKit::BindComponents<tess::Text>(n, {{m_textShowDebug, "ShowDebug/Text"},
+                                            {m_textLevelCacheInfo, "LevelCacheInfo"},
+                                            {m_textShowPieceIndex, "ShowPieceIndex/Text"},
+                                            {m_textSortPieces, "SortPieces/Text"},
+                                            {m_textSwitchIconAsset, "SwitchIconAsset/Text"}});
+    MenuKit::BindComponents<tess::InputField>(n, {{m_inputFieldLevelCount, "LevelCount"},
+                                                  {m_inputFieldTotalPieceCount, "TotalPieceCount"},
+                                                  {m_inputFieldPieceCacheCount, "PieceCacheCount"},
+                                                  {m_inputFieldTemplatedId, "TemplateId"}});
     m_buttonCreateLevelCache = MenuKit::Find<tess::Button>(n, "CreateLevelCache");
-    m_textLevelCacheInfo = MenuKit::Find<tess::Text>(n, "LevelCacheInfo");
-    m_buttonShowPieceIndex = node("ShowPieceIndex");
-    m_textShowPieceIndex = MenuKit::Find<tess::Text>(n, "ShowPieceIndex/Text");
-    m_buttonSortPieces = node("SortPieces");
-    m_textSortPieces = MenuKit::Find<tess::Text>(n, "SortPieces/Text");
-    m_buttonSaveRenderTexture = node("SaveRenderTexture");
-    m_buttonShowPostcard = node("ShowPostcard");
-    m_buttonSwitchIconAsset = node("SwitchIconAsset");
-    m_textSwitchIconAsset = MenuKit::Find<tess::Text>(n, "SwitchIconAsset/Text");
-    m_showDailyBonusButton = node("ShowDailyBonus");
-    m_showUnlockDailyBonusButton = node("UnlockDailyBonus");
-    m_buttonABTest = node("ABTest");
-    m_goABTestBox = node("ABTestBox");
-    m_inputFieldTemplatedId = Field(n, "TemplateId");
-    m_buttonGetABTestStrategyInfo = node("StrategyInfo");
-    m_buttonGetABTestConfigInfo = node("ConfigInfo");
-    m_buttonSendLevelDayEvent = node("SendLevelDayEvent");
-    m_buttonAudioPlugin = node("AudioPlugin");
 
     MenuKit::OnClick(m_buttonShowDebug, *this, [this] { OnClickShowDebug(); });
     MenuKit::OnClick(m_buttonCrash, *this, [] {

@@ -52,44 +52,42 @@ void UISettingForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     tess::Node& n = GetNode();
-    auto node = [&](std::string_view name) { return MenuKit::Node(n, name); };
-    m_buttonClose = node("TopBar/Close");
-    m_buttonSocial = node("Social");
-    m_goAccountBox = node("AccountBox");
-    m_textAccountId = MenuKit::Find<tess::Text>(n, "AccountId");
-    m_buttonCopyAccount = node("Copy");
-    m_buttonDeleteAccount = node("DeleteAccount");
-    m_buttonSound = node("Sound");
-    m_soundNormal = node("Sound/Normal");
-    m_soundSelected = node("Sound/Selected");
-    m_buttonMusic = node("Music");
-    m_musicNormal = node("Music/Normal");
-    m_musicSelected = node("Music/Selected");
-    m_buttonVibration = node("Vibration");
-    m_vibrationLine = node("VibrationLine");
-    m_vibrationNormal = node("Vibration/Normal");
-    m_vibrationSelected = node("Vibration/Selected");
-    m_buttonLanguage = node("Language");
-    m_buttonEmoji = node("Emoji");
-    m_emojiNormal = node("Emoji/Normal");
-    m_emojiSelected = node("Emoji/Selected");
-    m_buttonFloatingText = node("FloatingText");
-    m_floatingTextNormal = node("FloatingText/Normal");
-    m_floatingTextSelected = node("FloatingText/Selected");
-    m_buttonShowCompletedLevel = node("ShowCompletedLevel");
-    m_showCompletedLevelNormal = node("ShowCompletedLevel/Normal");
-    m_showCompletedLevelSelected = node("ShowCompletedLevel/Selected");
-    m_buttonRateUs = node("RateUs");
-    m_LineRateUs = node("RateUsLine");
-    m_buttonContactUs = node("ContactUs");
-    m_goUnreadRedDot = node("RedDot");
-    m_txtUnreadCount = MenuKit::Find<tess::Text>(n, "RedDot/Count");
-    m_buttonPrivacy = node("Privacy");
-    m_buttonTerms = node("Terms");
-    m_textVersion = MenuKit::Find<tess::Text>(n, "Version");
-    m_buttonSwitchServer = node("SwitchServer");
-    m_layoutContent = node("Content");
-    m_buttonStatistics = node("Statistics");
+    MenuKit::BindNodes(n, {{m_buttonClose, "TopBar/Close"},
+                           {m_buttonSocial, "Social"},
+                           {m_goAccountBox, "AccountBox"},
+                           {m_buttonCopyAccount, "Copy"},
+                           {m_buttonDeleteAccount, "DeleteAccount"},
+                           {m_buttonSound, "Sound"},
+                           {m_soundNormal, "Sound/Normal"},
+                           {m_soundSelected, "Sound/Selected"},
+                           {m_buttonMusic, "Music"},
+                           {m_musicNormal, "Music/Normal"},
+                           {m_musicSelected, "Music/Selected"},
+                           {m_buttonVibration, "Vibration"},
+                           {m_vibrationLine, "VibrationLine"},
+                           {m_vibrationNormal, "Vibration/Normal"},
+                           {m_vibrationSelected, "Vibration/Selected"},
+                           {m_buttonLanguage, "Language"},
+                           {m_buttonEmoji, "Emoji"},
+                           {m_emojiNormal, "Emoji/Normal"},
+                           {m_emojiSelected, "Emoji/Selected"},
+                           {m_buttonFloatingText, "FloatingText"},
+                           {m_floatingTextNormal, "FloatingText/Normal"},
+                           {m_floatingTextSelected, "FloatingText/Selected"},
+                           {m_buttonShowCompletedLevel, "ShowCompletedLevel"},
+                           {m_showCompletedLevelNormal, "ShowCompletedLevel/Normal"},
+                           {m_showCompletedLevelSelected, "ShowCompletedLevel/Selected"},
+                           {m_buttonRateUs, "RateUs"},
+                           {m_LineRateUs, "RateUsLine"},
+                           {m_buttonContactUs, "ContactUs"},
+                           {m_goUnreadRedDot, "RedDot"},
+                           {m_buttonPrivacy, "Privacy"},
+                           {m_buttonTerms, "Terms"},
+                           {m_buttonSwitchServer, "SwitchServer"},
+                           {m_layoutContent, "Content"},
+                           {m_buttonStatistics, "Statistics"}});
+    MenuKit::BindComponents<tess::Text>(
+        n, {{m_textAccountId, "AccountId"}, {m_txtUnreadCount, "RedDot/Count"}, {m_textVersion, "Version"}});
     m_scrollRect = MenuKit::Find<tess::ScrollView>(n, "Scroll");
 
     struct Wiring {
