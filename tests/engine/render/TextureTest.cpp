@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -11,13 +12,23 @@ using namespace tess::test;
 
 namespace {
 
-std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+// A file in the temporary folder, removed again when it goes out of scope.
+struct ScratchFile {
+    std::string path;
+    explicit ScratchFile(std::string p) : path(std::move(p)) {}
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile() { std::remove(path.c_str()); }
+    operator const std::string&() const { return path; }
+};
+
+ScratchFile WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     // The temporary folder is shared with every test process on the machine.
     std::string path = testing::TempDir() + "/" + std::to_string(::getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
+    return ScratchFile(path);
 }
 
 // Runs frames until the task is done (pool work lands on the main thread through posted work).
@@ -46,7 +57,7 @@ TEST(BitmapTest, PngRoundTripsAndImagesDecodeByContent)
     Bitmap b = Solid(3, 2, {10, 20, 30, 40});
     std::memcpy(b.At(2, 1), "\xff\x00\x80\xff", 4);
     // A PNG under a misleading name still decodes: the bytes decide.
-    std::string path = WriteFile("picture.jpg", EncodePng(b));
+    ScratchFile path = WriteFile("picture.jpg", EncodePng(b));
     Bitmap back = LoadImage(path);
     ASSERT_EQ(back.width, 3);
     ASSERT_EQ(back.height, 2);
@@ -82,7 +93,7 @@ TEST(BitmapTest, MissingAndMalformedImagesAreClearErrors)
 
 TEST_F(RenderTest, ImagesDecodeOffTheMainThreadAndUploadOnIt)
 {
-    std::string path = WriteFile("async.png", EncodePng(Solid(5, 7, {0, 255, 0, 255})));
+    ScratchFile path = WriteFile("async.png", EncodePng(Solid(5, 7, {0, 255, 0, 255})));
     std::shared_ptr<Texture> texture;
     std::string error;
     Task<> load = Store(Texture::LoadAsync(path), &texture, &error);

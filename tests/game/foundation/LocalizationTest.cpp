@@ -26,9 +26,9 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto prefs = std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "-loc.json");
-        std::filesystem::remove(prefs);
-        tess::Preferences::Open(prefs);
+        m_prefs = std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "-loc.json");
+        std::filesystem::remove(m_prefs);
+        tess::Preferences::Open(m_prefs);
         m_languages = m_frames.Root().AddComponent<tess::LocalizationComponent>();
         m_languages->LoadTerms("Key\tEnglish\tChineseTraditional\tGerman\n"
                                "Empty\tfrom terms\tx\tx\n"
@@ -43,7 +43,11 @@ protected:
     {
         GameEntry::ClearHandles();
         tess::Preferences::Close();
+        std::error_code ec;
+        std::filesystem::remove(m_prefs, ec);
+        std::filesystem::remove(m_prefs.string() + ".bak", ec);
     }
+    std::filesystem::path m_prefs;
     tess::test::Frames m_frames;
     tess::LocalizationComponent* m_languages = nullptr;
 };
