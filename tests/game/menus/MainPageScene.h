@@ -44,6 +44,7 @@
 #include "game/foundation/VexoForm.h"
 #include "game/gamescreen/GameScreenComponents.h"
 #include "game/menus/MenusComponents.h"
+#include "game/monetization/MonetizationComponents.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -84,6 +85,7 @@ inline std::unique_ptr<tess::Scene> MainPageScene(const std::string& dataDir)
     RegisterFoundationComponents();
     RegisterGameScreenComponents();
     RegisterMenusComponents();
+    RegisterMonetizationComponents();
     auto scene = std::make_unique<tess::Scene>("Game");
     tess::Node* framework = scene->Root().CreateChild("GameFramework");
     framework->Rect().Stretch();

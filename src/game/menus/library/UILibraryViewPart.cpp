@@ -23,9 +23,11 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/TimerComponent.h"
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/tiles/UICollectionCell.h"
 #include "game/menus/tiles/UILevelCell.h"
+#include "game/monetization/AdFillChangeListener.h"
 #include "game/shell/GameEntry.h"
 
 #include <fmt/format.h>
@@ -78,10 +80,20 @@ void UILibraryViewPart::OnInit()
         MenuKit::SetActive(m_progressSlider, false);
     }
     m_buttonDailyBonus = n.FindDeep("DailyBonus");
-    m_goDailyBonusRedDot = m_buttonDailyBonus ? m_buttonDailyBonus->FindDeep("RedDot") : nullptr;
+    if (m_buttonDailyBonus) {
+        m_goDailyBonusRedDot = m_buttonDailyBonus->FindDeep("RedDot");
+        m_goDailyBonusAnimObj = m_buttonDailyBonus->FindDeep("Anim");
+        m_goDailyBonusIcon = m_buttonDailyBonus->FindDeep("Icon");
+        m_dailyBonusAdFillChangeListener = m_buttonDailyBonus->GetComponent<AdFillChangeListener>();
+    }
     MenuKit::OnClick(m_buttonDailyBonus, *this, [this] { OnClickDailyReward(); });
     m_bDailyBonusBVersion = GameEntry::DataManager && GameEntry::DataManager->DailyBonusData().IsOpen();
-    if (!m_bDailyBonusBVersion) MenuKit::SetActive(m_buttonDailyBonus, false);
+    if (!m_bDailyBonusBVersion) {
+        MenuKit::SetActive(m_buttonDailyBonus, false);
+        return;
+    }
+    if (m_dailyBonusAdFillChangeListener)
+        m_dailyBonusAdFillChangeListener->SetFillListener([this](bool fill) { OnDailyBonusAdFillListener(fill); });
 }
 
 void UILibraryViewPart::Show(bool isShow)
@@ -106,6 +118,8 @@ void UILibraryViewPart::SubscribeEvents()
                                 {this, &UILibraryViewPart::OnRefreshLevelScrollStateEvent});
     GameEntry::Event->Subscribe(RefreshDailyBonusButtonEventArgs::EventId(),
                                 {this, &UILibraryViewPart::OnRefreshDailyBonusButtonEvent});
+    GameEntry::Event->Subscribe(RefreshDailyBonusRedDotEventArgs::EventId(),
+                                {this, &UILibraryViewPart::OnRefreshDailyBonusRedDotEvent});
     m_subscribed = true;
 }
 
@@ -118,6 +132,8 @@ void UILibraryViewPart::OnClose()
                                   {this, &UILibraryViewPart::OnRefreshLevelScrollStateEvent});
     GameEntry::Event->Unsubscribe(RefreshDailyBonusButtonEventArgs::EventId(),
                                   {this, &UILibraryViewPart::OnRefreshDailyBonusButtonEvent});
+    GameEntry::Event->Unsubscribe(RefreshDailyBonusRedDotEventArgs::EventId(),
+                                  {this, &UILibraryViewPart::OnRefreshDailyBonusRedDotEvent});
     m_subscribed = false;
 }
 
@@ -261,7 +277,8 @@ void UILibraryViewPart::OnClickContinueLastPlayingLevel()
     if (m_progressSlider && m_fillImage) {
         m_progressSlider->SetActive(true);
         tess::Image* fill = m_fillImage;
-        tess::Tween::Value(0, kBarTarget, kBarSeconds, [fill](float v) { fill->SetFillAmount(v); });
+        // Tied to the bar, so that it ends with it and the loading form's close stops it.
+        tess::Tween::Value(0, kBarTarget, kBarSeconds, [fill](float v) { fill->SetFillAmount(v); }).SetTarget(*fill);
     }
     tess::Ref<UILibraryViewPart> self(this);
     MenuKit::OpenForm(EnumUIForm::UILoadingLevelForm, OpenLoadingLevelFormParam::Create([self] {
@@ -310,8 +327,61 @@ void UILibraryViewPart::RefreshDailyBonusButton()
 {
     bool show = GameEntry::DataManager && GameEntry::DataManager->DailyBonusData().ShouldShowEntry();
     MenuKit::SetActive(m_buttonDailyBonus, show);
-    if (show && m_goDailyBonusRedDot)
-        m_goDailyBonusRedDot->SetActive(GameEntry::DataManager->DailyBonusData().HaveBonus());
+    if (!show) return;
+    // The listener answers at once; its answer leads to the red dot.
+    if (m_dailyBonusAdFillChangeListener)
+        m_dailyBonusAdFillChangeListener->CheckAdFill();
+    else
+        OnDailyBonusAdFillListener(false);
+}
+
+void UILibraryViewPart::OnDailyBonusAdFillListener(bool)
+{
+    bool have = GameEntry::DataManager && GameEntry::DataManager->DailyBonusData().HaveBonus();
+    MenuKit::SetActive(m_goDailyBonusAnimObj, have);
+    MenuKit::SetActive(m_goDailyBonusIcon, !have);
+    if (!m_bDailyBonusRedDotTimerRegistered) OnDelayRefreshDailyBonusRedDot();
+}
+
+void UILibraryViewPart::OnRefreshDailyBonusRedDotEvent(tess::Object*, tess::GameEventArgs& e)
+{
+    if (static_cast<RefreshDailyBonusRedDotEventArgs&>(e).IsOpenForm) {
+        MenuKit::SetActive(m_goDailyBonusRedDot, false);
+        CancelCheckDailyBonusAdFill();
+    } else if (GameEntry::DataManager && GameEntry::DataManager->DailyBonusData().TodayRedDotShown()) {
+        RegisterCheckDailyBonusRedDotTimer();
+    } else {
+        OnDelayRefreshDailyBonusRedDot();
+    }
+}
+
+void UILibraryViewPart::OnDelayRefreshDailyBonusRedDot()
+{
+    CancelCheckDailyBonusAdFill();
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!data) return;
+    bool show = data->DailyBonusData().HaveBonus() && !MenuKit::HasForm(EnumUIForm::UIDailyBonusForm);
+    MenuKit::SetActive(m_goDailyBonusRedDot, show);
+    if (!show)
+        RegisterCheckDailyBonusRedDotTimer();
+    else if (!data->DailyBonusData().TodayRedDotShown())
+        data->DailyBonusData().SetTodayRedDotShown(true);
+}
+
+void UILibraryViewPart::RegisterCheckDailyBonusRedDotTimer()
+{
+    CancelCheckDailyBonusAdFill();
+    m_bDailyBonusRedDotTimerRegistered = true;
+    if (GameEntry::Timer)
+        m_checkDailyBonusTimer = GameEntry::Timer->Register(
+            kRedDotRecheckSeconds, [this] { OnDelayRefreshDailyBonusRedDot(); }, nullptr, false, false, this);
+}
+
+void UILibraryViewPart::CancelCheckDailyBonusAdFill()
+{
+    m_bDailyBonusRedDotTimerRegistered = false;
+    if (m_checkDailyBonusTimer) m_checkDailyBonusTimer->Cancel();
+    m_checkDailyBonusTimer.reset();
 }
 
 void UILibraryViewPart::OnClickDailyReward()

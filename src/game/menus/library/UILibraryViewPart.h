@@ -29,9 +29,12 @@ class CanvasGroup;
 class GameEventArgs;
 }  // namespace tess
 
+class AdFillChangeListener;
+
 namespace Tessary2 {
 
 class LevelData;
+class Timer;
 class LevelSimpleProgress;
 
 class UILibraryViewPart final : public UIBaseViewPart {
@@ -54,18 +57,25 @@ public:
     void OnClickContinueLastPlayingLevel();
     void OnCloseLoadingPop();
     void RefreshDailyBonusButton();
+    void OnDailyBonusAdFillListener(bool fill);
+    void OnDelayRefreshDailyBonusRedDot();
+    void RegisterCheckDailyBonusRedDotTimer();
+    void CancelCheckDailyBonusAdFill();
     void OnClickDailyReward();
 
     // -- for tests and the benchmark --
     int RowCount() const { return static_cast<int>(m_levelList.size()); }
     tess::RecyclingList* List() const { return m_list; }
     bool ProgressBoxPopped() const { return m_progressBoxPop; }
+    bool DailyBonusRedDotTimerRegistered() const { return m_bDailyBonusRedDotTimerRegistered; }
+    static constexpr float kRedDotRecheckSeconds = 300;
 
 private:
     void SubscribeEvents();
     void OnUpdatePuzzleLevels(tess::Object*, tess::GameEventArgs&) { UpdateLevelList(); }
     void OnRefreshLevelScrollStateEvent(tess::Object*, tess::GameEventArgs&);
     void OnRefreshDailyBonusButtonEvent(tess::Object*, tess::GameEventArgs&) { RefreshDailyBonusButton(); }
+    void OnRefreshDailyBonusRedDotEvent(tess::Object*, tess::GameEventArgs& e);
     void OnScrolled();
     void Bind(tess::Node& cell, int index);
     void RefreshVisibleCells();
@@ -84,6 +94,11 @@ private:
     tess::Image* m_fillImage = nullptr;
     tess::Node* m_buttonDailyBonus = nullptr;
     tess::Node* m_goDailyBonusRedDot = nullptr;
+    tess::Node* m_goDailyBonusAnimObj = nullptr;
+    tess::Node* m_goDailyBonusIcon = nullptr;
+    AdFillChangeListener* m_dailyBonusAdFillChangeListener = nullptr;
+    std::shared_ptr<Timer> m_checkDailyBonusTimer;
+    bool m_bDailyBonusRedDotTimerRegistered = false;
     MenuKit::JumpToTop m_jumpToTop;
     LevelDataComponent::Grid m_levelList;
     bool m_built = false;
