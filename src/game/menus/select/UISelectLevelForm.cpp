@@ -1,5 +1,6 @@
 #include "game/menus/select/UISelectLevelForm.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/core/DateTime.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
@@ -21,9 +22,11 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
+#include "game/monetization/ADMgr.h"
 #include "game/shell/GameEntry.h"
 
 #include <fmt/format.h>
@@ -65,6 +68,9 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     MenuKit::OnClick(m_buttonClose, *this, [this] { OnClickClose(); });
     MenuKit::OnClick(m_buttonEnterGame, *this, [this] { OnClickEnterGame(); });
     MenuKit::OnClick(m_buttonContinue, *this, [this] { OnClickContinue(); });
+    m_buttonGetHint = n.FindDeep("GetHint");
+    MenuKit::OnClick(m_buttonGetHint, *this, [this] { OnClickGetHint(); });
+    SetActive(m_buttonGetHint, false);
     if (m_scrollView) m_scrollView->onCentred.Add(*this, [this](int index) { OnSelectionChanged(index); });
 }
 
@@ -78,6 +84,13 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
     DataManagerComponent* data = GameEntry::DataManager;
     if (!param || !param->LevelData || !data) return;
     m_levelData = param->LevelData;
+    CancelHintTimer();
+    if (m_buttonGetHint) {
+        tess::Tween::KillTweensOf(*m_buttonGetHint);
+        m_buttonGetHint->Rect().scale = {1, 1};
+        if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
+    }
+    SetActive(m_buttonGetHint, false);
     m_lFormOpenTime = tess::DateTime::Now().ToUnixMilliseconds();
     if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
     m_waitLoadIconCancellationTokenSource.emplace();
@@ -205,10 +218,77 @@ void UISelectLevelForm::ShowButtons()
     SetActive(m_buttonEnterGame, !canContinue);
 }
 
-tess::Task<> UISelectLevelForm::LoadPicture(std::string path, int priority, tess::CancellationToken token)
+tess::Task<> UISelectLevelForm::LoadPicture(std::string path, int priority, tess::CancellationToken token,
+                                            bool offerHint)
 {
     auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(m_iconImage, path, priority, 3, token);
-    if (texture && !(m_boxLoading && m_boxLoading->ActiveSelf())) SetActive(m_goLoadingBox, false);
+    if (!texture || (m_boxLoading && m_boxLoading->ActiveSelf())) co_return;
+    SetActive(m_goLoadingBox, false);
+    if (offerHint) OfferHint();
+}
+
+bool UISelectLevelForm::HintOffered() const { return m_buttonGetHint && m_buttonGetHint->ActiveSelf(); }
+
+void UISelectLevelForm::OfferHint()
+{
+    ADMgr& ads = ADMgr::S();
+    ads.QueryForAVideo(kHintPlacement);
+    bool video = ads.AskForAVideo(kHintPlacement, false);
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (data && data->CurLevelTempData().IsEnteringGame) video = false;
+    if (m_buttonGetHint) {
+        tess::Tween::KillTweensOf(*m_buttonGetHint);
+        m_buttonGetHint->Rect().scale = {1, 1};
+        if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
+    }
+    SetActive(m_buttonGetHint, video);
+}
+
+void UISelectLevelForm::OnClickGetHint()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!data || data->CurLevelTempData().PuzzleGenerationProgress > 0 || data->CurLevelTempData().IsEnteringGame)
+        return;
+    MenuKit::BlockInput(MenuKit::kTapBlock);
+    MenuKit::PlayButtonSound();
+    tess::Ref<UISelectLevelForm> self(this);
+    MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetHintForm,
+                      OpenWatchAdsGetHintFormParam::Create(kHintPlacement, false, [self](bool got) {
+                          if (self) self->OnGetHintResult(got);
+                      }));
+}
+
+void UISelectLevelForm::OnGetHintResult(bool got)
+{
+    m_bGetHintSucceed = got;
+    CancelHintTimer();
+    if (got) HintLeaves().Detach();
+    if (GameEntry::Timer)
+        m_checkAdTimer = GameEntry::Timer->Register(
+            kHintRecheckSeconds,
+            [this] {
+                m_checkAdTimer.reset();
+                OfferHint();
+            },
+            nullptr, false, false, this);
+}
+
+tess::Task<> UISelectLevelForm::HintLeaves()
+{
+    tess::Node* hint = m_buttonGetHint;
+    if (!hint) co_return;
+    if (auto* button = hint->GetComponent<tess::Button>()) button->SetInteractable(false);
+    co_await tess::Delay(kHintLeaveDelay);
+    co_await tess::Tween::Scale(*hint, 0.f, kHintLeaveSeconds).Await();
+    if (!m_checkAdTimer) co_return;  // the form opened again meanwhile
+    SetActive(hint, false);
+    hint->Rect().scale = {1, 1};
+}
+
+void UISelectLevelForm::CancelHintTimer()
+{
+    if (m_checkAdTimer) m_checkAdTimer->Cancel();
+    m_checkAdTimer.reset();
 }
 
 void UISelectLevelForm::OnInAnimCompleted()
@@ -218,7 +298,7 @@ void UISelectLevelForm::OnInAnimCompleted()
     if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
     m_waitLoadIconCancellationTokenSource.emplace();
     LoadPicture(AssetUtility::GetLevelTextureAsset(m_levelData->PictureUniqueName), kPicturePriority,
-                m_waitLoadIconCancellationTokenSource->Token())
+                m_waitLoadIconCancellationTokenSource->Token(), true)
         .Detach();
 }
 
@@ -268,6 +348,7 @@ void UISelectLevelForm::OnClickEnterGame()
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
+    SetActive(m_buttonGetHint, false);
     if (auto* monitor = VL::AppMonitor::S())
         monitor->EnterGame(m_levelData->PictureUniqueName, std::to_string(m_levelData->Id), std::to_string(count));
     data->ResetLevelFirstOperation();
@@ -285,6 +366,7 @@ void UISelectLevelForm::OnClickContinue()
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(kContinueFill);
+    SetActive(m_buttonGetHint, false);
     EnterContinue().Detach();
 }
 
@@ -363,6 +445,7 @@ void UISelectLevelForm::OnClose(bool isShutdown, const tess::UserData& userData)
     VexoFormEx::OnClose(isShutdown, userData);
     if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
     m_waitLoadIconCancellationTokenSource.reset();
+    CancelHintTimer();
 }
 
 }  // namespace Tessary2

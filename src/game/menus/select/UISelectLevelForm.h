@@ -31,12 +31,15 @@ namespace Tessary2 {
 
 class LevelData;
 class LevelSimpleProgress;
+class Timer;
 
 class UISelectLevelForm final : public VexoFormEx {
 public:
     static constexpr int kPieceCounts[] = {36, 64, 100, 144, 225, 400};
     static constexpr int kDefaultPieces = 64;
     static constexpr float kCloseLockProgress = 0.8f;  // generation progress after which the form stays
+    static constexpr int kHintPlacement = 101;
+    static constexpr float kHintRecheckSeconds = 6, kHintLeaveDelay = 0.8f, kHintLeaveSeconds = 0.4f;
 
     int SelectedPieceCount() const { return m_iSelectedPuzzlePieceCount; }
     const std::vector<int>& PieceCounts() const { return m_puzzlePieceCountList; }
@@ -44,6 +47,8 @@ public:
     void OnClickEnterGame();
     void OnClickContinue();
     void OnClickClose();
+    void OnClickGetHint();
+    bool HintOffered() const;
 
 protected:
     void OnInit(const tess::UserData& userData) override;
@@ -63,8 +68,13 @@ private:
     void OnResourceUpdateFailure(tess::Object*, tess::GameEventArgs&) { ++m_iDownloadFailureCount; }
     void BuildWheel();
     float SavedProgress() const;
-    tess::Task<> LoadPicture(std::string path, int priority, tess::CancellationToken token);
+    tess::Task<> LoadPicture(std::string path, int priority, tess::CancellationToken token, bool offerHint = false);
     tess::Task<> EnterContinue();
+    // The hint for a video: offered once the picture is up, again 6 s after each video.
+    void OfferHint();
+    void OnGetHintResult(bool got);
+    tess::Task<> HintLeaves();
+    void CancelHintTimer();
 
     tess::Node* m_buttonClose = nullptr;  // children: live as long as the form
     tess::RawImage* m_iconImage = nullptr;
@@ -81,6 +91,7 @@ private:
     tess::Image* m_LoadingImage = nullptr;
     tess::Node* m_goChallengeBox = nullptr;
     tess::Text* m_textChallengeDateTime = nullptr;
+    tess::Node* m_buttonGetHint = nullptr;
 
     std::shared_ptr<LevelData> m_levelData;
     std::vector<int> m_puzzlePieceCountList;
@@ -93,6 +104,8 @@ private:
     int64_t m_lFormOpenTime = 0;
     int m_iDownloadFailureCount = 0;
     bool m_leaving = false;
+    bool m_bGetHintSucceed = false;
+    std::shared_ptr<Timer> m_checkAdTimer;
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
 };
 
