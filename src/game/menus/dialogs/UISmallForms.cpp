@@ -42,10 +42,20 @@ void UIDeleteLevelForm::OnOpen(const tess::UserData& userData)
     if (!param) return;
     m_levelData = param->LevelData;
     if (m_rawImageIcon) m_rawImageIcon->SetTexture(param->MainTexture);
+    if (m_loadCancellation) m_loadCancellation->Cancel();
+    m_loadCancellation.emplace();
     if (m_levelData)
         SetTextureExtensions::SetTextureByResourcesAsync(
-            m_rawImageIcon, AssetUtility::GetLevelTextureAsset(m_levelData->PictureUniqueName), 0, 3, {})
+            m_rawImageIcon, AssetUtility::GetLevelTextureAsset(m_levelData->PictureUniqueName), 0, 3,
+            m_loadCancellation->Token())
             .Detach();
+}
+
+void UIDeleteLevelForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    if (m_loadCancellation) m_loadCancellation->Cancel();
+    m_loadCancellation.reset();
+    VexoFormEx::OnClose(isShutdown, userData);
 }
 
 void UIDeleteLevelForm::OnClickDelete()

@@ -8,10 +8,12 @@
 // the delete dialog's picture is "Icon"; the loading bar is the `Slider` on "Bar".
 #pragma once
 
+#include "engine/core/Scheduler.h"
 #include "game/foundation/VexoFormEx.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tess {
 class Node;
@@ -32,8 +34,11 @@ protected:
 
 private:
     void OnClickDelete();
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
     tess::RawImage* m_rawImageIcon = nullptr;  // a child: lives as long as the form
     std::shared_ptr<LevelData> m_levelData;
+    // The whole picture of this opening; a late one of an earlier opening must not land.
+    std::optional<tess::CancellationSource> m_loadCancellation;
 };
 
 class UIRestartTipsForm final : public VexoFormEx {

@@ -267,23 +267,27 @@ void UIWatchAdsGetHintForm::OnVideoDismiss(bool result, EnumAdType)
 {
     if (!result) return;
     m_bIsWatchAdSucceed = true;
-    OnAddRewardCompleted().Detach();
+    if (m_shineCancellation) m_shineCancellation->Cancel();
+    m_shineCancellation.emplace();
+    OnAddRewardCompleted(m_shineCancellation->Token()).Detach();
 }
 
-tess::Task<> UIWatchAdsGetHintForm::OnAddRewardCompleted()
+tess::Task<> UIWatchAdsGetHintForm::OnAddRewardCompleted(tess::CancellationToken token)
 {
     SetActive(m_content, false);
     if (m_rotate) {
         m_rotate->SetActive(true);
         tess::Tween::Rotate(*m_rotate, -360, kShineSeconds).SetEase(tess::Ease::Linear);
     }
-    co_await tess::Delay(kShineSeconds);
+    co_await tess::Delay(kShineSeconds, token);
     SetActive(m_goBackground, false);
     Close();
 }
 
 void UIWatchAdsGetHintForm::OnClose(bool isShutdown, const tess::UserData& userData)
 {
+    if (m_shineCancellation) m_shineCancellation->Cancel();
+    m_shineCancellation.reset();
     SetActive(m_hintBox, false);
     Unblock();
     ADMgr::S().RemoveRewardVideoListener(m_iAdId);

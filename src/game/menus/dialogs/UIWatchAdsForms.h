@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/VexoFormEx.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 
 namespace tess {
 class Text;
@@ -85,7 +87,7 @@ protected:
 private:
     void OnClickWatch();
     void OnVideoDismiss(bool result, EnumAdType adType);
-    tess::Task<> OnAddRewardCompleted();
+    tess::Task<> OnAddRewardCompleted(tess::CancellationToken token);
     void OnGetHintAnimCompleted();
 
     tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
@@ -99,6 +101,8 @@ private:
     bool m_bIsInLevel = false;
     std::function<void(bool)> m_onGetHintCallback;
     bool m_bIsWatchAdSucceed = false;
+    // The shine of this opening; a close ends it, so that it never closes a later opening.
+    std::optional<tess::CancellationSource> m_shineCancellation;
     static inline float s_iLastOpenFormTime = -1000;
 };
 
