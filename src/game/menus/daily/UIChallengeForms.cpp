@@ -5,6 +5,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/scroll/ScrollView.h"
 #include "engine/ui/widgets/Button.h"
 #include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -152,7 +153,14 @@ void UIChallengeCalendarForm::OnOpen(const tess::UserData& userData)
     if (GameEntry::DataManager) m_yearlyRecordList = GameEntry::DataManager->DailyChallenge().YearlyRecords();
     std::sort(m_yearlyRecordList.begin(), m_yearlyRecordList.end(), [](auto& a, auto& b) { return a.Year < b.Year; });
     if (!m_list) return;
+    // Room below the newest year, so that at the list's end it starts at the top of the view
+    // instead of under a cut-off slice of the year before.
+    m_list->paddingEnd = 0;
     m_list->Reload();
+    if (auto* view = m_list->View(); view && RowCount() > 0) {
+        m_list->paddingEnd = std::max(0.f, view->ViewBounds().Size().y - m_list->RowSize(RowCount() - 1));
+        m_list->Reload();
+    }
     m_list->SetScrollPosition(m_list->TotalSize());
 }
 
