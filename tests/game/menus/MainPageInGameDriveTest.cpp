@@ -1,0 +1,220 @@
+// The main page in the running game: the back key on its screens, each of which it closes back to
+// the main page with no blocker left up, every tab answering it with the exit dialog, and after
+// any run of random taps the way home still open with nothing left blocking; the hint for a video
+// that level selection offers, and the hint dialog's shine.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/scene/Node.h"
+#include "framework/ui/UIComponent.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/VexoForm.h"
+#include "game/menus/main/UIMainForm.h"
+#include "game/menus/select/UISelectLevelForm.h"
+#include "game/shell/BuiltinDataComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace tess;
+using namespace Tessary2;
+
+namespace {
+
+class MainPageInGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = TestFolder("ingame-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        drive::DriverOptions o;
+        o.app.dataDir = (folder / "data").string();
+        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.date = "2027-03-07T10:00:00";
+        driver = std::make_unique<drive::Driver>(o);
+        driver->Execute("past-tutorial");
+        driver->Execute("until UIMainForm 40");
+        driver->RunSeconds(5);
+    }
+    void TearDown() override
+    {
+        // Pictures still on their way arrive before the game ends.
+        if (driver) driver->RunSeconds(3);
+        driver.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    static bool Open(EnumUIForm id) { return UIExtension::HasUIForm(GameEntry::UI, id); }
+    static UIMainForm* Main()
+    {
+        return dynamic_cast<UIMainForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm));
+    }
+    // Only the main page stands, taking input: no form over it, neither blocker up.
+    static ::testing::AssertionResult Home()
+    {
+        if (!Main()) return ::testing::AssertionFailure() << "no main page";
+        for (const char* group : {"Popup", "Top"})
+            if (auto* g = GameEntry::UI->GetUIGroup(group); g && g->UIFormCount() > 0)
+                return ::testing::AssertionFailure() << "a form in " << group;
+        if (auto* g = GameEntry::UI->GetUIGroup("Main"); g && g->UIFormCount() > 1)
+            return ::testing::AssertionFailure() << "a second form in Main";
+        if (Main()->BlockerShown()) return ::testing::AssertionFailure() << "the main page's blocker is up";
+        if (GameEntry::BuiltinData->IsEventsBlocking()) return ::testing::AssertionFailure() << "input is blocked";
+        return ::testing::AssertionSuccess();
+    }
+    // The back key, a second apart, until the exit dialog asks; then it is answered no.
+    bool BackHome(int tries = 12)
+    {
+        for (int i = 0; i < tries; ++i) {
+            if (Open(EnumUIForm::UIExitForm)) break;
+            driver->Execute("back");
+            driver->RunSeconds(1.5);
+        }
+        if (!Open(EnumUIForm::UIExitForm)) return false;
+        driver->Execute("back");
+        driver->RunSeconds(1);
+        return !Open(EnumUIForm::UIExitForm);
+    }
+
+    template <class T> static T* Form(EnumUIForm id)
+    {
+        return dynamic_cast<T*>(UIExtension::GetUIForm(GameEntry::UI, id));
+    }
+    void Run(const std::string& line) { driver->Execute(line); }
+    // A tap on the first visible node of that name in a form, as a player's.
+    void TapIn(EnumUIForm id, const char* name)
+    {
+        VexoForm* form = UIExtension::GetUIForm(GameEntry::UI, id);
+        ASSERT_NE(form, nullptr) << name;
+        Node* n = form->GetNode().FindDeep(name);
+        ASSERT_TRUE(n && n->ActiveInScene()) << name;
+        driver->Tap(n->WorldRect().Center());
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<drive::Driver> driver;
+};
+
+TEST_F(MainPageInGame, EveryScreenOfTheMainPageClosesOnTheBackKeyAndLeavesNothingBlocking)
+{
+    ASSERT_TRUE(BackHome());
+    ASSERT_TRUE(Home());
+    for (const char* name :
+         {"UISelectLevelForm", "UICategoriesForm", "UICollectionForm", "UIChallengeCalendarForm",
+          "UIChallengeTrophlesRoomForm", "UIChallengeTrophlesForm", "UIUnlockLevelForm", "UIUnlockCollectionForm",
+          "UIInsufficientCoinsForm", "UIDeleteLevelForm", "UIRestartTipsForm", "UIWatchAdsGetCoinsForm",
+          "UIWatchAdsGetHintForm", "UISettingForm", "UIPostcardAwardsRoomForm"}) {
+        SCOPED_TRACE(name);
+        driver->Execute(std::string("open ") + name);
+        driver->Execute(std::string("until ") + name);
+        driver->RunSeconds(1);
+        driver->Execute("back");
+        driver->RunSeconds(1.5);
+        // Closing level selection returns to the main page, whose return may bring a popup up.
+        EXPECT_TRUE(BackHome()) << "the back key did not lead home";
+        EXPECT_TRUE(Home());
+    }
+    // On each tab the back key asks whether to leave, and the page stays.
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(tab);
+        driver->Execute("tap UIMainForm/TabBar/Tabs/Tab" + std::to_string(tab));
+        driver->RunSeconds(1);
+        driver->Execute("back");
+        driver->RunSeconds(1);
+        EXPECT_TRUE(Open(EnumUIForm::UIExitForm));
+        EXPECT_TRUE(BackHome());
+        EXPECT_TRUE(Home());
+    }
+}
+
+TEST_F(MainPageInGame, NoRunOfRandomTapsLeavesABlockerUp)
+{
+    ASSERT_TRUE(BackHome());
+    std::mt19937 random(7);
+    auto anywhere = [&] {
+        return glm::vec2(std::uniform_real_distribution<float>(0, 1080)(random),
+                         std::uniform_real_distribution<float>(0, 1920)(random));
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Taps and drags anywhere, quick ones, into dialogs, games and out again. The ways out of
+        // the game or to the account (the exit dialog, the settings) are closed as they come.
+        for (int i = 0; i < 150 && !driver->Finished(); ++i) {
+            if (Open(EnumUIForm::UIExitForm) || Open(EnumUIForm::UISettingForm)) {
+                driver->Execute("back");
+                driver->RunSeconds(1);
+                continue;
+            }
+            if (std::uniform_int_distribution<int>(0, 4)(random) == 0)
+                driver->Drag(anywhere(), anywhere(), 0.2);
+            else
+                driver->Tap(anywhere());
+            driver->RunFrames(std::uniform_int_distribution<int>(0, 20)(random));
+        }
+        ASSERT_FALSE(driver->Finished());
+        // A game entered on the way is left, a dialog closed: the way home is open.
+        driver->RunSeconds(5);
+        EXPECT_TRUE(BackHome(20)) << "the back key did not lead home";
+        driver->RunSeconds(1);
+        EXPECT_TRUE(Home());
+    }
+}
+
+TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
+{
+    ASSERT_TRUE(BackHome());
+    Run("open UISelectLevelForm");
+    Run("until UISelectLevelForm");
+    auto select = [] { return Form<UISelectLevelForm>(EnumUIForm::UISelectLevelForm); };
+    // Offered once the whole picture is up, while a video can show.
+    for (int i = 0; i < 20 && !select()->HintOffered(); ++i) driver->RunSeconds(0.5);
+    ASSERT_TRUE(select()->HintOffered());
+    int hints = GameEntry::DataManager->HintCount();
+    TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
+    Run("until UIWatchAdsGetHintForm");
+    Run("wait 1");
+    TapIn(EnumUIForm::UIWatchAdsGetHintForm, "Watch");
+    Run("wait 5");    // the video, to its end
+    Run("wait 2.5");  // the shine, and the dialog closes
+    EXPECT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
+    ASSERT_TRUE(Open(EnumUIForm::UISelectLevelForm));
+    EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
+    // The hint, taken, leaves the form; a few seconds later it may come back.
+    Run("wait 1.5");
+    EXPECT_FALSE(select()->HintOffered());
+
+    // Entering the game takes the offer away, whatever the videos say.
+    Run("wait 5");
+    select()->OnClickEnterGame();
+    driver->RunFrames(2);
+    EXPECT_FALSE(select()->HintOffered());
+}
+
+TEST_F(MainPageInGame, AHintDialogClosedDuringItsShineStillPaysOnceAndLeavesTheNextOpeningUp)
+{
+    ASSERT_TRUE(BackHome());
+    int hints = GameEntry::DataManager->HintCount();
+    Run("open UIWatchAdsGetHintForm");
+    Run("until UIWatchAdsGetHintForm");
+    Run("wait 1");
+    TapIn(EnumUIForm::UIWatchAdsGetHintForm, "Watch");
+    // The video to its end; the shine turns, and the input blocked while the video played is free.
+    Run("wait 5.6");
+    ASSERT_TRUE(Open(EnumUIForm::UIWatchAdsGetHintForm));
+    Run("back");
+    Run("wait 0.5");
+    EXPECT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
+    EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
+    Run("open UIWatchAdsGetHintForm");
+    Run("until UIWatchAdsGetHintForm");
+    Run("wait 3");
+    EXPECT_TRUE(Open(EnumUIForm::UIWatchAdsGetHintForm));
+    EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
+}
+
+}  // namespace
