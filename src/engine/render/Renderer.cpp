@@ -46,35 +46,41 @@ void main() {
 )";
 
 // Each shader comes in a variant for each number of textures a batch holds, built when first
-// needed: a software rasteriser samples every texture the shader could pick.
+// needed.
 int VariantFor(int slots) { return std::clamp(slots, 1, Renderer::kTextureUnits); }
+
+// Picks the batch's texture `v_slot` by halving the range. The slot is flat, so every fragment of
+// a primitive, and each block of fragments whose derivatives are taken together, takes one path:
+// a software rasteriser then samples one texture, not every texture a chain of selections names.
+std::string PickTexture(int from, int to)
+{
+    if (to - from == 1) return fmt::format("return texture(u_textures[{}], uv);", from);
+    int mid = (from + to) / 2;
+    return fmt::format("if (v_slot < {}) {{ {} }} else {{ {} }}", mid, PickTexture(from, mid), PickTexture(mid, to));
+}
 
 std::string FragmentPrelude(int units)
 {
-    std::string s = fmt::format(R"(#version 300 es
+    return fmt::format(R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec2 v_world;
 in vec4 v_color;
 flat in int v_slot;
 uniform sampler2D u_textures[{}];)",
-                                units) +
-                    R"(
+                       units) +
+           R"(
 uniform float u_alphaTest;  // fragments at or below it are dropped (stencil masks); -1: none
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
-    return )";
-    // One expression of selections, which the shader compiler keeps free of branches.
-    for (int i = 0; i + 1 < units; ++i) s += fmt::format("v_slot == {0} ? texture(u_textures[{0}], uv) : ", i);
-    s += fmt::format("texture(u_textures[{}], uv);", units - 1);
-    s += R"(
+    )" + PickTexture(0, units) +
+           R"(
 }
 vec4 sampleTexture(vec2 uv) {
     vec4 p = samplePremultiplied(uv);
     return p.a > 0.0 ? vec4(p.rgb / p.a, p.a) : vec4(0.0);
 }
 )";
-    return s;
 }
 
 std::string FragmentSource(const std::string& name, const ShaderSource& source, int units)
