@@ -1,267 +1,232 @@
-// The board at its heaviest: 400 loose pieces of a 20-column puzzle, with shadows, in the game's
-// own board layout, drawn at 540 x 960 while one piece is dragged across it. Prints the draw calls a
-// frame, the frame time, the time of a frame's update and batching (the drag step, the scene's
-// walk and the vertices handed to the renderer), and the time to restore a full board from its
-// saved records. Printed, never judged.
-#include "device/Device.h"
-#include "device/DeviceConfig.h"
-#include "device/services/Services.h"
-#include "engine/io/Native.h"
-#include "engine/io/Preferences.h"
+// The board at its heaviest, in the whole game: a picture continued from a saved board of 400
+// loose pieces, drawn at 540 x 960 by the game's own renderer while one piece is dragged across
+// it. Measures
+//   frame_ratio   a frame (input, update, batching and the GPU's work) over the bare GL loop
+//                 drawing the same meshes, frames taken in turns so that a changing load slows
+//                 both alike; medians
+//   frame_cpu_ms  the frame's update and batching (up to the renderer's last batch), 99th
+//                 percentile
+//   draw_calls    in that frame
+//   save_ratio    a drop's record and progress written and committed, over one row written in a
+//                 bare SQLite transaction with the same journal and sync settings; medians
+//   restore_ms    the saved record read back and the 400 pieces laid out again; median
+// The process's peak memory is the game's in that level.
+#include "BareGl.h"
+#include "Figures.h"
+#include "PlayedGame.h"
+
+#include "driver/Driver.h"
+#include "engine/io/Database.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
-#include "engine/scene/Layout.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/SceneRenderer.h"
-#include "engine/ui/Sprite.h"
-#include "framework/base/FrameworkComponent.h"
-#include "framework/setting/SettingComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/ui/UIComponent.h"
 #include "game/data/DataManagerComponent.h"
-#include "game/data/LevelProgress.h"
 #include "game/data/LevelProgressStore.h"
-#include "game/data/LevelTempData.h"
-#include "game/data/SettingMgr.h"
-#include "game/data/YRMCloudBackupSettingHelper.h"
-#include "game/puzzle/BoardComponents.h"
+#include "game/data/SqlManager.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/UIExtension.h"
+#include "game/gamescreen/UIGameForm.h"
 #include "game/puzzle/BoardServices.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
+#include "game/puzzle/UIPuzzlePieceActionItem.h"
 #include "game/shell/GameEntry.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <unistd.h>
+#include <sqlite3.h>
 
-using namespace tess;
 using namespace Tessary2;
+namespace fs = std::filesystem;
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr glm::ivec2 kWindow{540, 960};
-constexpr glm::vec2 kCanvas{1080, 1920};
-constexpr int kColumns = 20;
-constexpr int kPieces = kColumns * kColumns;
-constexpr int kSheet = 256;
+constexpr const char* kPicture = "animals-friends";
+constexpr int kPieces = 400;
+constexpr glm::ivec2 kScreen{540, 960};
+constexpr float kScatter = 450;  // board units from its centre
+constexpr int kDragged = kPieces / 2;
 
-fs::path Source()
+// A saved board of `kPieces` loose pieces strewn over the play area and an empty tray, written
+// through the game's own store as play would leave it.
+void SaveLooseBoard()
 {
-    const char* dir = std::getenv("TESSARY_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
-
-std::shared_ptr<Texture> Plain(int size, glm::u8vec4 colour, const std::string& name)
-{
-    Bitmap b(size, size);
-    for (int i = 0; i < size * size; ++i) std::memcpy(&b.pixels[size_t(i) * 4], &colour[0], 4);
-    return Texture::Create(b, name);
-}
-
-std::shared_ptr<BoardPuzzle> MakePuzzle()
-{
-    auto puzzle = std::make_shared<BoardPuzzle>();
-    puzzle->columnCount = kColumns;
-    puzzle->areaMaxZoom = 5;
-    puzzle->edgePieceCount = 4 * kColumns - 4;
-    Bitmap atlas(2048, 2048);
-    for (int y = 0; y < 2048; ++y)
-        for (int x = 0; x < 2048; ++x) {
-            uint8_t* p = atlas.At(x, y);
-            p[0] = uint8_t(x / 8), p[1] = uint8_t(y / 8), p[2] = 150, p[3] = 255;
-        }
-    puzzle->atlas = Texture::Create(atlas, "atlas");
-    // One texture a shape, as the baked masks and shadows are.
-    std::map<std::string, std::shared_ptr<Sprite>> shapes;
-    auto shape = [&](const std::string& name) {
-        auto& s = shapes[name];
-        if (!s) s = Sprite::FromTexture(Plain(kSheet, {40, 30, 50, 140}, name), {kSheet, kSheet}, name);
-        return s;
-    };
-    float body = 1035.f / kColumns, view = 1766.4f / kColumns;
+    LevelProgressStore& store = GameEntry::DataManager->LevelProgresses();
+    store.InitPlayingLevelProgress(kPicture, kPieces, std::make_shared<std::vector<int>>());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(-kScatter, kScatter);
     for (int id = 0; id < kPieces; ++id) {
-        int r = id / kColumns, c = id % kColumns;
-        auto side = [&](bool border, bool out) { return border ? "f" : out ? "n" : "s"; };
-        std::string codes =
-            fmt::format("{},{},{},{}", side(r == 0, (r + c) % 2 == 0), side(c == kColumns - 1, c % 2 == 0),
-                        side(r == kColumns - 1, (r + c) % 2 == 1), side(c == 0, c % 2 == 1));
-        bool edge = r == 0 || c == 0 || r == kColumns - 1 || c == kColumns - 1;
-        puzzle->pieces.emplace_back(
-            id, edge, Rect{float(c) / kColumns, 1 - float(r + 1) / kColumns, 1.f / kColumns, 1.f / kColumns},
-            shape("mask_" + codes), shape(codes),
-            glm::vec3(-517.5f + (float(c) + 0.5f) * body, 517.5f - (float(r) + 0.5f) * body, 0), glm::vec2(view));
-        puzzle->waitingOrder.push_back(id);
+        store.CreatePlayingLevelPuzzlePieceCacheInfo(id);
+        store.UpdatePlayingLevelPuzzlePieceCacheInfo(id, {at(random), at(random), 0}, glm::quat(1, 0, 0, 0), id, "", 0,
+                                                     EnumPuzzlePieceStatue::None, false);
     }
-    return puzzle;
+    store.UpdatePlayingLevelProgress(1.0f / kPieces);
+    store.UpdatePlayingLevelJigsawPuzzlePieceDatas(std::make_shared<std::vector<int>>());
+    store.SavePlayingLevelProgress(true);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
 }
 
-struct BoardBench {
-    fs::path dir;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<SceneRenderer> drawer;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<LevelProgressStore> store;
-    std::shared_ptr<BoardPuzzle> puzzle;
-    std::shared_ptr<LevelProgress> saved;
-    UIPuzzleActionAreaPart* board = nullptr;
-    int drawCalls = 0;
-    double restoreMs = 0;
-    int frame = 0;
-    SDL_GLContext context = nullptr;
+UIGameForm* GameForm()
+{
+    return dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
 
-    static BoardBench& Get()
-    {
-        static BoardBench bench;
-        return bench;
-    }
-
-    BoardBench()
-    {
-        dir = fs::temp_directory_path() / ("tessary-board-bench-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        window = std::make_unique<Window>(WindowOptions{
-            .title = "bench", .logicalSize = glm::ivec2(kCanvas), .size = kWindow, .hidden = true, .vsync = false});
-        context = SDL_GL_GetCurrentContext();
-        renderer = std::make_unique<Renderer>();
-        drawer = std::make_unique<SceneRenderer>(*renderer);
-        drawer->SetPixelScale(float(kWindow.x) / kCanvas.x);
-        auto desktop = std::make_shared<device::DesktopDevice>(device::DeviceConfig{}, dir.string());
-        device::InstallAll(*desktop);
-        Native::SetBridge(desktop);
-        Framework::SetPersistentDataPath(dir.string());
-        Preferences::Open(dir / "preferences.json");
-        RegisterBoardComponents();
-        Layout::SetTheme(Theme::Load(Source() / "content/layouts/Theme.xml"));
-        Sprite::SetLoader([](const std::string& name) {
-            static auto texture = Plain(8, {255, 255, 255, 255}, "sprite");
-            return Sprite::FromTexture(texture, {8, 8}, name);
-        });
-
-        scene = std::make_unique<Scene>("Bench", kCanvas);
-        scene->Root().CreateChild("Framework")->AddComponent<SettingComponent>();
-        auto settings = std::make_unique<CloudBackup::Runtime::SettingMgr>();
-        settings->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
-        scene->Root().CreateChild("CloudBackup")->AddComponent(std::move(settings));
-        GameEntry::DataManager = scene->Root().CreateChild("Data")->AddComponent<DataManagerComponent>();
-        Node* area = scene->Root().CreateChild("BoardArea");
-        area->Rect().anchoredPosition = {0, 200};
-        area->Rect().sizeDelta = {1080, 1200};
-        board = Layout::Instantiate(*area, Source() / "content/layouts/parts/PuzzleActionArea.xml")
-                    ->GetComponent<UIPuzzleActionAreaPart>();
-
-        puzzle = MakePuzzle();
-        BoardServices::SetPuzzle(puzzle);
-        auto& level = BoardServices::Level();
-        level.Reset();
-        level.PuzzlePieceCount = kPieces;
-        level.CreatePieceStateList();
-        level.IsRenderShadow = false;  // every loose piece casts its shadow
-        store = std::make_unique<LevelProgressStore>();
-        BoardServices::SetProgressStore(store.get());
-
-        // A saved board of 400 loose pieces strewn over the play area.
-        saved = std::make_shared<LevelProgress>("bench-1", kPieces, std::make_shared<std::vector<int>>());
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> at(-450, 450);
-        for (int id = 0; id < kPieces; ++id) {
-            auto record = std::make_shared<PuzzlePieceCacheInfo>(id, "bench-1");
-            record->LocalPosition = {at(random), at(random), 0};
-            record->SiblingIndex = id + 1;
-            saved->PuzzlePieceCacheList.push_back(record);
-        }
-        board->OnInit();
-        Restore();
-    }
-
-    void Restore()
-    {
-        board->ResetUI();
-        store->ContinueLevelProgress(std::make_shared<LevelProgress>(*saved));
-        board->RefreshUI(nullptr, nullptr, kPieces, 0, 1035, nullptr, nullptr, nullptr);
-        auto start = std::chrono::steady_clock::now();
-        board->RecoverPieces(*store->CurrentLevelProgress());
-        restoreMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    // One frame of a drag: the dragged piece moves, then the scene is walked and batched.
-    void Update()
-    {
-        UIPuzzlePieceActionItem* dragged = board->GetPieceActionItemFormID(kPieces / 2);
-        float t = float(frame++) * 0.05f;
-        dragged->GetNode().Rect().anchoredPosition = {std::sin(t) * 400, std::cos(t * 0.7f) * 400};
-        scene->Update(1.f / 60);
-    }
-
-    void Draw()
-    {
-        renderer->BeginFrame(*window);
-        drawer->Draw(*scene);
-        drawCalls = renderer->Stats().drawCalls;
-        renderer->EndFrame();
-        glFinish();
-    }
-};
-
-// The bench's own GL context while it runs, and whatever was current before once it is done, so
-// that the other benchmarks of the program draw where they did.
-class OwnGl {
+// One row in a bare SQLite transaction, as durable as the game's database.
+class BareSave {
 public:
-    OwnGl() : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext())
+    BareSave(const fs::path& file, int synchronous)
     {
-        BoardBench& b = BoardBench::Get();
-        SDL_GL_MakeCurrent(b.window->Native(), b.context);
+        sqlite3_open(file.c_str(), &m_db);
+        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA synchronous=" + std::to_string(synchronous));
+        Exec("CREATE TABLE IF NOT EXISTS Drop_(Id INTEGER PRIMARY KEY, Value TEXT)");
     }
-    ~OwnGl()
+    ~BareSave() { sqlite3_close(m_db); }
+    void Save(int value)
     {
-        if (m_window && m_context) SDL_GL_MakeCurrent(m_window, m_context);
+        Exec("BEGIN");
+        Exec("INSERT OR REPLACE INTO Drop_ VALUES(1, '" + std::to_string(value) + "')");
+        Exec("COMMIT");
     }
 
 private:
-    SDL_Window* m_window;
-    SDL_GLContext m_context;
+    void Exec(const std::string& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bare save: %s: %s\n", sql.c_str(), error ? error : "?");
+            sqlite3_free(error);
+        }
+    }
+    sqlite3* m_db = nullptr;
 };
 
-void BM_BoardFrameWhileDragging(benchmark::State& state)
+int MeasureBoard(const fs::path& folder)
 {
-    OwnGl gl;
-    BoardBench& b = BoardBench::Get();
-    for (auto _ : state) {
-        b.Update();
-        b.Draw();
+    bench::PlayedGame game(folder, kScreen);
+    tess::drive::Driver& d = game.Driver();
+    tess::Window* window = d.GlWindow();
+    tess::Renderer* renderer = d.GlRenderer();
+    tess::SceneRenderer* drawer = d.GlSceneRenderer();
+    if (!window || !renderer || !drawer) {
+        std::fprintf(stderr, "board: no usable GL\n");
+        return 2;
     }
-    state.counters["draw_calls"] = b.drawCalls;
-}
-BENCHMARK(BM_BoardFrameWhileDragging)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The CPU's share alone: the drag step, the scene's walk and the batches, without waiting for the GPU.
-void BM_BoardUpdateAndBatching(benchmark::State& state)
-{
-    OwnGl gl;
-    BoardBench& b = BoardBench::Get();
-    for (auto _ : state) {
-        b.Update();
-        b.renderer->BeginFrame(*b.window);
-        b.drawer->Draw(*b.scene);
-        b.renderer->EndFrame();
+    SaveLooseBoard();
+    d.RunSeconds(1);
+    d.Execute("start " + std::string(kPicture) + " " + std::to_string(kPieces));
+    d.RunSeconds(3);  // the picture in full detail arrives
+    UIGameForm* form = GameForm();
+    UIPuzzleActionAreaPart* board = form ? form->Board() : nullptr;
+    int loose = 0;
+    for (int id = 0; board && id < kPieces; ++id) loose += board->GetPieceActionItemFormID(id) != nullptr;
+    if (loose != kPieces) {
+        std::fprintf(stderr, "board: %d of %d pieces on the board\n", loose, kPieces);
+        return 2;
     }
-    glFinish();
-}
-BENCHMARK(BM_BoardUpdateAndBatching)->Unit(benchmark::kMillisecond)->UseRealTime();
+    drawer->SetPixelScale(window->PixelScale());
 
-void BM_BoardRestoreFull(benchmark::State& state)
-{
-    OwnGl gl;
-    BoardBench& b = BoardBench::Get();
-    for (auto _ : state) b.Restore();
-    state.counters["restore_ms"] = b.restoreMs;
+    // -- a frame while dragging --
+    UIPuzzlePieceActionItem* dragged = board->GetPieceActionItemFormID(kDragged);
+    glm::vec2 centre = dragged->GetNode().WorldRect().Center();
+    d.PointerDown(centre);
+    d.RunFrames(1);
+    int frame = 0;
+    auto pointer = [&] {
+        float t = float(frame++) * 0.05f;
+        return centre + glm::vec2(std::sin(t), std::cos(t * 0.7f)) * 200.0f;
+    };
+    std::vector<double> updateMs, batchMs;
+    auto gameFrame = [&](double* cpuMs) {
+        auto start = std::chrono::steady_clock::now();
+        d.PointerMove(pointer());
+        d.RunFrames(1);
+        updateMs.push_back(bench::MsSince(start));
+        renderer->BeginFrame(*window);
+        drawer->Draw(d.GetScene());
+        if (cpuMs) *cpuMs = bench::MsSince(start);
+        batchMs.push_back(bench::MsSince(start) - updateMs.back());
+        renderer->EndFrame();
+        glFinish();
+        return bench::MsSince(start);
+    };
+    for (int i = 0; i < 30; ++i) gameFrame(nullptr);
+    int drawCalls = renderer->Stats().drawCalls;
+    bench::BareGl bare;
+    std::vector<double> gameMs, bareMs, cpuMs;
+    const int rounds = bench::Quick() ? 60 : 400;
+    for (int i = 0; i < rounds; ++i) {
+        double cpu = 0;
+        gameMs.push_back(gameFrame(&cpu));
+        cpuMs.push_back(cpu);
+        drawCalls = std::max(drawCalls, renderer->Stats().drawCalls);
+        bench::BarePicture picture = bench::BarePicture::Of(d.GetScene().Root());
+        auto start = std::chrono::steady_clock::now();
+        bare.Draw(picture, window->PixelSize(), glm::vec2(window->LogicalSize()));
+        glFinish();
+        bareMs.push_back(bench::MsSince(start));
+    }
+    d.PointerUp(pointer());
+    d.RunSeconds(1);
+    std::fprintf(stderr, "board: frame %.2f ms (update %.2f, batching %.2f), bare %.2f ms (%d calls)\n",
+                 bench::Median(gameMs), bench::Median(updateMs), bench::Median(batchMs), bench::Median(bareMs),
+                 bare.DrawCalls());
+    bench::Report("frame_ratio", bench::Median(gameMs) / bench::Median(bareMs));
+    bench::Report("frame_cpu_ms", bench::Percentile(cpuMs, 0.99));
+    bench::Report("draw_calls", drawCalls);
+
+    // -- saving a drop --
+    LevelProgressStore& store = GameEntry::DataManager->LevelProgresses();
+    tess::Database::CommitAll();
+    int synchronous = 2;
+    if (SqlManager* sql = SqlManager::Current()) {
+        tess::DbValue value = sql->Db().Scalar("PRAGMA synchronous");
+        if (auto* n = std::get_if<int64_t>(&value)) synchronous = int(*n);
+    }
+    BareSave bareSave(folder / "bare.db", synchronous);
+    std::vector<double> dropMs, rowMs;
+    const int saves = bench::Quick() ? 10 : 40;
+    for (int i = 0; i < saves; ++i) {
+        UIPuzzlePieceActionItem* piece = board->GetPieceActionItemFormID(i);
+        auto start = std::chrono::steady_clock::now();
+        if (piece) board->OnUpdatePuzzleCacheInfoByPiece(piece);
+        store.UpdatePlayingLevelProgress(float(i + 2) / kPieces);
+        tess::Database::CommitAll();
+        dropMs.push_back(bench::MsSince(start));
+        start = std::chrono::steady_clock::now();
+        bareSave.Save(i);
+        rowMs.push_back(bench::MsSince(start));
+    }
+    std::fprintf(stderr, "board: drop saved in %.2f ms, bare row %.2f ms\n", bench::Median(dropMs),
+                 bench::Median(rowMs));
+    bench::Report("save_ratio", bench::Median(dropMs) / bench::Median(rowMs));
+
+    // -- restoring the board --
+    std::vector<double> restoreMs;
+    const int restores = bench::Quick() ? 3 : 10;
+    for (int i = 0; i < restores; ++i) {
+        board->ResetUI();
+        d.RunFrames(1);
+        auto start = std::chrono::steady_clock::now();
+        auto record = store.GetLevelProgressInfo(kPicture);
+        if (!record) {
+            std::fprintf(stderr, "board: no saved record to restore\n");
+            return 2;
+        }
+        board->RecoverPieces(*record);
+        restoreMs.push_back(bench::MsSince(start));
+        d.RunFrames(1);
+    }
+    bench::Report("restore_ms", bench::Median(restoreMs));
+    return 0;
 }
-BENCHMARK(BM_BoardRestoreFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+bench::FigureRegistrar board("board", MeasureBoard);
 
 }  // namespace

@@ -1,78 +1,71 @@
-// The library flung from its top to its bottom: the main page's update each frame (the list
-// reusing its rows, tiles filled anew, pictures arriving) with nothing drawn, so that the time is
-// the main thread's outside GL. Prints the mean and the longest frame and how many frames took
-// more than 8 ms. Printed, never judged.
-#include "game/menus/MainPageScene.h"
+// The library flung with the pointer, in the whole game on an idle main page: pressed, swept over
+// a few frames and let go, then left to glide, again and again, down the list and back up. Each
+// frame is the game's update alone (input, the list reusing its rows, tiles filled anew, pictures
+// arriving) with nothing drawn, so that its time is the main thread's outside GL.
+//   scroll_worst_ms  the longest of those frames
+#include "Figures.h"
+#include "PlayedGame.h"
 
+#include "driver/Driver.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "framework/ui/UIComponent.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/UIExtension.h"
+#include "game/foundation/VexoForm.h"
 #include "game/menus/library/UILibraryViewPart.h"
+#include "game/shell/GameEntry.h"
 
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <filesystem>
-#include <thread>
+#include <algorithm>
+#include <cstdio>
 
 using namespace Tessary2;
 
 namespace {
 
-constexpr int kFlingFrames = 180;  // three seconds from the top to the bottom
-constexpr double kBudgetMs = 8;
+constexpr int kSweepFrames = 4;
+constexpr int kGlideFrames = 90;
 
-void BM_LibraryFlungTopToBottom(benchmark::State& state)
+int MeasureScroll(const std::filesystem::path& folder)
 {
-    if (!std::filesystem::exists(test::Package() / "VersionList.txt")) {
-        state.SkipWithError("no baked package (TESSARY_BUILD_DIR names the build)");
-        return;
-    }
-    std::string dir = (std::filesystem::temp_directory_path() / "tessary-bench-mainpage").string();
-    std::filesystem::remove_all(dir);
-    tess::drive::DriverOptions o;
-    o.app.dataDir = dir;
-    o.app.packageDir = test::Package().string();
-    o.scene = [dir](tess::Application&) { return test::MainPageScene(dir); };
-    auto driver = std::make_unique<tess::drive::Driver>(o);
-    driver->RunFrames(2);
-    GameEntry::DataManager->OnAppLaunch();
-    GameEntry::LevelData->ProcessAllLevelResourceData(true);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIMainForm, tess::UserData::Value(true));
-    for (int i = 0; i < 120; ++i) {
-        driver->RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    bench::PlayedGame game(folder);
+    tess::drive::Driver& d = game.Driver();
     auto* form = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm);
     tess::Node* view = form ? form->GetNode().Find("Views/Library") : nullptr;
     auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
-    if (!library || !library->List()) {
-        state.SkipWithError("the library did not open");
-        return;
+    if (!library || !library->List() || library->RowCount() == 0) {
+        std::fprintf(stderr, "scroll: the library did not open\n");
+        return 2;
     }
-    tess::RecyclingList* list = library->List();
-    double total = 0, longest = 0;
-    int frames = 0, over = 0;
-    for (auto _ : state) {
-        float end = list->TotalSize();
-        for (int f = 0; f <= kFlingFrames; ++f) {
-            list->SetScrollPosition(end * f / kFlingFrames);
-            auto t0 = std::chrono::steady_clock::now();
-            driver->RunFrames(1);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            total += ms;
-            longest = std::max(longest, ms);
-            over += ms > kBudgetMs ? 1 : 0;
-            ++frames;
-        }
-        list->SetScrollPosition(0);
-        driver->RunFrames(1);
+    tess::Rect area = library->List()->GetNode().WorldRect();
+    glm::vec2 low = area.Center() - glm::vec2(0, area.height / 4), high = area.Center() + glm::vec2(0, area.height / 4);
+    std::vector<double> frames;
+    float furthest = 0;
+    auto timed = [&](auto&& input) {
+        auto start = std::chrono::steady_clock::now();
+        input();
+        d.RunFrames(1);
+        frames.push_back(bench::MsSince(start));
+        furthest = std::max(furthest, library->List()->ScrollPosition());
+    };
+    const int flings = bench::Quick() ? 4 : 16;
+    for (int f = 0; f < flings; ++f) {
+        // Half the flings sweep up (towards the list's end), then back.
+        bool down = f < flings / 2;
+        glm::vec2 from = down ? low : high, to = down ? high : low;
+        timed([&] { d.PointerDown(from); });
+        for (int i = 1; i <= kSweepFrames; ++i)
+            timed([&] { d.PointerMove(from + (to - from) * (float(i) / kSweepFrames)); });
+        timed([&] { d.PointerUp(to); });
+        for (int i = 0; i < kGlideFrames; ++i) timed([] {});
     }
-    state.counters["frame_ms_mean"] = frames ? total / frames : 0;
-    state.counters["frame_ms_max"] = longest;
-    state.counters["frames_over_8ms"] = over;
-    driver.reset();
-    GameEntry::ClearHandles();
-    tess::Preferences::Close();
-    std::filesystem::remove_all(dir);
+    std::fprintf(stderr, "scroll: %zu frames, median %.2f ms, 99th percentile %.2f ms, down to %.0f of %.0f\n",
+                 frames.size(), bench::Median(frames), bench::Percentile(frames, 0.99), double(furthest),
+                 double(library->List()->TotalSize()));
+    bench::Report("scroll_worst_ms", bench::Percentile(frames, 1.0));
+    return 0;
 }
-BENCHMARK(BM_LibraryFlungTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+bench::FigureRegistrar scroll("scroll", MeasureScroll);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Building the piece atlas of each piece count from the baked package beside the program: the
 // picture read back from its texture, the layout rendered into the 2048 surface, the surface
 // copied into the atlas texture and the corner probe, as one generation does them (the frames a
-// generation waits for are not work and are left out). The figure to beat is 150 ms of work.
-// Printed in the table, never judged.
+// generation waits for are not work and are left out). In the table for every count;
+//   atlas_ms  the 400-piece one from its layout on, as a level's start makes it (the decoded
+//             shapes kept from an earlier start, as the game keeps them); median
+#include "Figures.h"
+
 #include "engine/core/Json.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
@@ -14,6 +17,8 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -32,8 +37,7 @@ struct Package {
 
     Package()
     {
-        std::error_code ec;
-        root = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "package";
+        root = bench::PackageDir();
         if (!File::Exists(root / VersionList::FileName)) return;
         list = VersionList::Parse(File::ReadText(root / VersionList::FileName));
         ok = true;
@@ -132,5 +136,38 @@ BENCHMARK(BM_PieceAtlas)
     ->Arg(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+int MeasureAtlas(const fs::path&)
+{
+    if (!ThePackage().ok) {
+        std::fprintf(stderr, "atlas: no baked package beside the program\n");
+        return 2;
+    }
+    OwnContext context;
+    Bitmap source = DecodeImage(ThePackage().Read("Assets/LevelOrgs/mz2-landmarks/mz2-landmarks-113.png"), "picture");
+    auto picture = Texture::Create(source, "picture");
+    std::shared_ptr<Texture> atlas;
+    std::vector<double> rounds;
+    const int count = bench::Quick() ? 4 : 12;
+    for (int i = 0; i < count; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        auto live = LiveLayout(20);
+        Bitmap surface;
+        live->Render(surface, picture->ReadPixels());
+        if (atlas)
+            atlas->Overwrite(surface);
+        else
+            atlas = Texture::Create(surface, "atlas");
+        benchmark::DoNotOptimize(JigsawPuzzleGenerator::IsCompletelyTransparent(surface));
+        glFinish();
+        rounds.push_back(bench::MsSince(start));
+    }
+    // The first round decodes the shapes, which a player's earlier levels have done.
+    rounds.erase(rounds.begin());
+    bench::Report("atlas_ms", bench::Median(rounds));
+    return 0;
+}
+
+bench::FigureRegistrar atlasFigure("atlas", MeasureAtlas);
 
 }  // namespace

@@ -447,7 +447,7 @@ void Driver::OpenGl(glm::ivec2 screen)
         WindowOptions options;
         options.title = "Tessary (driver)";
         options.logicalSize = screen;
-        options.size = screen;
+        options.size = m_options.glSize.x > 0 && m_options.glSize.y > 0 ? m_options.glSize : screen;
         options.hidden = true;
         options.vsync = false;
         m_window = std::make_unique<Window>(options);

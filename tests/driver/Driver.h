@@ -37,6 +37,8 @@ struct DriverOptions {
     std::string shotsDir = ".";
     // The scene to play; null: the game's own wiring.
     Application::SceneFactory scene;
+    // The pixels of the hidden window the driver draws in; zero: the screen's logical size.
+    glm::ivec2 glSize{0, 0};
 };
 
 // What ends a run: the message says what went wrong; the driver adds the line.
@@ -108,6 +110,11 @@ public:
     void PrintTree(std::ostream& out);
     // Draws the scene off screen and writes `shotsDir/NAME.png`.
     void Shot(const std::string& name);
+
+    // The hidden window, its renderer and the scene's drawer; null without usable GL.
+    Window* GlWindow() const { return m_window.get(); }
+    Renderer* GlRenderer() const { return m_renderer.get(); }
+    SceneRenderer* GlSceneRenderer() const { return m_sceneRenderer.get(); }
 
     // Ends the run with a message.
     [[noreturn]] static void Fail(const std::string& message);

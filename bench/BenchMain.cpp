@@ -1,0 +1,130 @@
+// tessary-bench [--quick] [--no-table] [Google Benchmark's options]
+//
+// First Google Benchmark's table of the drawing and atlas benchmarks (`--no-table` leaves it
+// out), then the game's figures, each measured in a process of its own, printed last as one
+// "name value" line each in a fixed order. `--quick` takes fewer rounds and levels, as continuous
+// integration does. Exits 0 when every figure is within its bound, 1 when one is over, 2 when one
+// could not be measured.
+#include "Figures.h"
+#include "Process.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The measurements, each in its own process, in the order they run.
+constexpr const char* kRuns[] = {"bare-window", "board", "atlas", "scroll", "launch", "growth"};
+
+std::map<std::string, double> ReadFigures(const fs::path& file)
+{
+    std::map<std::string, double> figures;
+    std::ifstream in(file);
+    std::string name;
+    double value = 0;
+    while (in >> name >> value) figures[name] = value;
+    return figures;
+}
+
+fs::path MakeWorkFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "tessary-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+int MeasureAll()
+{
+    fs::path work = MakeWorkFolder();
+    if (work.empty()) {
+        std::fprintf(stderr, "tessary-bench: no scratch folder: %s\n", std::strerror(errno));
+        return 2;
+    }
+    std::string self = (bench::BuildDir() / "tessary-bench").string();
+    if (!fs::exists(self)) self = fs::read_symlink("/proc/self/exe").string();
+    std::map<std::string, double> figures;
+    std::map<std::string, double> peakMb;
+    std::map<std::string, int> status;
+    bool failed = false;
+    for (const char* run : kRuns) {
+        fs::path folder = work / run;
+        fs::create_directories(folder);
+        std::vector<std::string> argv{self, "--figure", run, folder.string()};
+        if (bench::Quick()) argv.push_back("--quick");
+        std::fprintf(stderr, "== %s\n", run);
+        bench::Ended ended = bench::Finish(bench::Start(argv));
+        if (ended.status != 0) {
+            std::fprintf(stderr, "tessary-bench: the %s measurement ended with status %d\n", run, ended.status);
+            failed = true;
+        }
+        peakMb[run] = ended.maxRssMb;
+        status[run] = ended.status;
+        for (auto& [name, value] : ReadFigures(folder / "figures")) figures[name] = value;
+    }
+    if (status["board"] == 0 && status["bare-window"] == 0)
+        figures["memory_mb"] = peakMb["board"] - peakMb["bare-window"];
+    std::error_code ec;
+    fs::remove_all(work, ec);
+
+    bool over = false;
+    std::printf("\n");
+    for (const bench::Bound& bound : bench::kBounds) {
+        auto it = figures.find(bound.name);
+        if (it == figures.end() || !std::isfinite(it->second)) {
+            std::printf("%s nan\n", bound.name);
+            failed = true;
+            continue;
+        }
+        std::printf("%s %.3g\n", bound.name, it->second);
+        if (it->second > bound.most) {
+            over = true;
+            std::fprintf(stderr, "over: %s %.3g > %g (%s)\n", bound.name, it->second, bound.most, bound.what);
+        }
+    }
+    std::fflush(stdout);
+    return failed ? 2 : over ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> rest{argv[0]};
+    bool table = true;
+    std::string figure, folder;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--quick") {
+            bench::SetQuick(true);
+        } else if (arg == "--no-table") {
+            table = false;
+        } else if (arg == "--figure" && i + 2 < argc) {
+            figure = argv[++i];
+            folder = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!figure.empty()) {
+        bench::SetReportFile(fs::path(folder) / "figures");
+        int status = bench::RunFigure(figure, folder);
+        if (status == -1) std::fprintf(stderr, "tessary-bench: no measurement \"%s\"\n", figure.c_str());
+        return status == -1 ? 2 : status;
+    }
+
+    int count = int(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 2;
+    if (table) benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return MeasureAll();
+}

@@ -1,0 +1,67 @@
+// The figures the benchmark prints, one "name value" line each, and what their measurements
+// share. Each figure is measured in a process of its own (`--figure NAME FOLDER`), since the game
+// keeps statics and the memory figures are a process's own; the program without that option runs
+// them all in turn and prints the lines in the table's order.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A figure's name, what it is, and the most it may be.
+struct Bound {
+    const char* name;
+    const char* what;
+    double most;
+};
+inline constexpr Bound kBounds[] = {
+    {"frame_ratio", "a board frame of 400 loose pieces, one dragged, over the bare GL loop", 2.0},
+    {"frame_cpu_ms", "that frame's update and batching, 99th percentile", 2},
+    {"draw_calls", "in that frame", 30},
+    {"scroll_worst_ms", "the longest frame, outside GL, while the library is flung", 8},
+    {"atlas_ms", "the work of building the 400-piece atlas, without its waits", 150},
+    {"restore_ms", "restoring a 400-piece board", 100},
+    {"save_ratio", "saving one drop over a bare one-row SQLite transaction", 2.0},
+    {"launch_ms", "processor time from the start to the idle main page", 700},
+    {"idle_cpu_percent", "of one core, on a still main page in a real window", 3},
+    {"memory_mb", "peak resident memory in a 400-piece level above a bare GL window", 120},
+    {"growth_percent", "resident memory after 50 levels over that after 5", 5},
+};
+
+// The short form (fewer rounds, fewer levels) that continuous integration runs.
+bool Quick();
+void SetQuick(bool quick);
+
+// A figure's line, written to the run's figure file (the parent prints them in order).
+void Report(const std::string& name, double value);
+void SetReportFile(const std::filesystem::path& file);
+
+// The build folder this program lies in, and the baked package there.
+std::filesystem::path BuildDir();
+std::filesystem::path PackageDir();
+
+double Median(std::vector<double> values);
+// `fraction` 0.99: the value 99 in a hundred stay within.
+double Percentile(std::vector<double> values, double fraction);
+
+inline double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "2027-03-07T10:00:00": the machine's clock in UTC, for a driver whose saves the real game reads.
+std::string NowIso();
+
+// A measurement run in a process of its own, given a folder of its own; answers the exit code.
+using FigureRun = std::function<int(const std::filesystem::path& folder)>;
+struct FigureRegistrar {
+    FigureRegistrar(const char* name, FigureRun run);
+};
+// -1 when no measurement has that name.
+int RunFigure(const std::string& name, const std::filesystem::path& folder);
+
+}  // namespace bench

@@ -1,0 +1,158 @@
+// The game program itself, started on a returning player's data folder in a real window (under
+// a private X server when one can be started, else the one of DISPLAY, else off screen):
+//   launch_ms         processor time, all threads, from the start of the process until its main
+//                     page has counted the launch and gone quiet
+//   idle_cpu_percent  then, of one core, while the page stands still
+// Quiet: a second in which the game used less than a tenth of a core.
+#include "Figures.h"
+#include "PlayedGame.h"
+#include "Process.h"
+
+#include "driver/Driver.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr double kQuietWindowMs = 1000;
+constexpr double kQuietShare = 0.1;
+constexpr double kLaunchLimitSeconds = 60;
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    while (from <= dirs.size()) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        from = to + 1;
+    }
+    return {};
+}
+
+// A private X server for the run, stopped with it.
+class XServer {
+public:
+    XServer()
+    {
+        std::string program = FindProgram("Xvfb");
+        if (program.empty()) return;
+        int display = 150 + int(getpid() % 100);
+        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+               fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            ++display;
+        m_pid =
+            bench::Start({program, ":" + std::to_string(display), "-screen", "0", "720x1280x24", "-nolisten", "tcp"});
+        for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) m_display = ":" + std::to_string(display);
+    }
+    ~XServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            bench::Finish(m_pid);
+        }
+    }
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+bool LaunchCounted(const fs::path& data, int launches)
+{
+    std::string needle = "\"AppLaunchCountKey\": " + std::to_string(launches);
+    for (const char* file : {"settings.json", "preferences.json"}) {
+        std::ifstream in(data / file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+
+int MeasureLaunch(const fs::path& folder)
+{
+    fs::path data;
+    {
+        bench::PlayedGame game(folder);
+        game.Driver().Execute("quit");
+        data = game.DataDir();
+    }
+    std::string program = (bench::BuildDir() / "tessary").string();
+    if (access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "launch: no game program at %s\n", program.c_str());
+        return 2;
+    }
+
+    XServer x;
+    bench::Environment environment;
+    if (!x.Display().empty()) {
+        environment.set.push_back("DISPLAY=" + x.Display());
+        environment.unset.push_back("SDL_VIDEODRIVER");
+    } else if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "launch: no X server, so the window is off screen\n");
+        environment.set.push_back("SDL_VIDEODRIVER=offscreen");
+    }
+    pid_t game =
+        bench::Start({program, "--data-dir", data.string(), "--package", bench::PackageDir().string()}, environment);
+    auto started = Clock::now();
+    struct Sample {
+        double wallMs, cpuMs;
+    };
+    std::deque<Sample> recent;
+    double launchMs = -1;
+    bool counted = false;
+    while (bench::MsSince(started) < kLaunchLimitSeconds * 1000) {
+        std::this_thread::sleep_for(kPoll);
+        double cpu = bench::CpuMs(game);
+        if (cpu < 0) break;
+        recent.push_back({bench::MsSince(started), cpu});
+        // The driver's start counted one launch; this is the second.
+        counted = counted || LaunchCounted(data, 2);
+        while (recent.size() > 2 && recent.back().wallMs - recent[1].wallMs >= kQuietWindowMs) recent.pop_front();
+        double span = recent.back().wallMs - recent.front().wallMs;
+        if (counted && span >= kQuietWindowMs && recent.back().cpuMs - recent.front().cpuMs < kQuietShare * span) {
+            launchMs = recent.front().cpuMs;
+            break;
+        }
+    }
+    double idle = -1;
+    if (launchMs >= 0) {
+        double cpu0 = bench::CpuMs(game);
+        auto from = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(bench::Quick() ? 3 : 10));
+        double cpu1 = bench::CpuMs(game);
+        if (cpu0 >= 0 && cpu1 >= 0) idle = (cpu1 - cpu0) / bench::MsSince(from) * 100;
+    }
+    kill(game, SIGTERM);
+    bench::Ended ended = bench::Finish(game);
+    if (launchMs < 0 || idle < 0) {
+        std::fprintf(stderr, "launch: the main page never went quiet (%s; the game ended with %d)\n",
+                     counted ? "the launch was counted" : "the launch was never counted", ended.status);
+        return 2;
+    }
+    bench::Report("launch_ms", launchMs);
+    bench::Report("idle_cpu_percent", idle);
+    return 0;
+}
+
+bench::FigureRegistrar launch("launch", MeasureLaunch);
+
+}  // namespace

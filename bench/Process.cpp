@@ -1,0 +1,75 @@
+#include "Process.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bench {
+
+pid_t Start(const std::vector<std::string>& argv, const Environment& environment)
+{
+    // Everything the new program needs is made before the fork: only exec follows it.
+    std::set<std::string> dropped(environment.unset.begin(), environment.unset.end());
+    for (const std::string& pair : environment.set) dropped.insert(pair.substr(0, pair.find('=')));
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string pair = *e;
+        if (!dropped.count(pair.substr(0, pair.find('=')))) env.push_back(pair);
+    }
+    env.insert(env.end(), environment.set.begin(), environment.set.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Ended Finish(pid_t pid)
+{
+    Ended ended;
+    if (pid <= 0) return ended;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return ended;
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ended.maxRssMb = double(usage.ru_maxrss) / 1024;  // kilobytes
+    return ended;
+}
+
+double CpuMs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold blanks: the fields are counted after its closing one.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field, state;
+    double user = 0, system = 0;
+    // Fields 3 onwards; utime is the 14th, stime the 15th.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 3) state = field;
+        if (i == 14) user = std::atof(field.c_str());
+        if (i == 15) system = std::atof(field.c_str());
+    }
+    if (state == "Z") return -1;
+    return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace bench

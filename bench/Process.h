@@ -1,0 +1,29 @@
+// Programs the benchmark starts and measures: its own figures, the game, the X server.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace bench {
+
+struct Environment {
+    std::vector<std::string> set;    // "NAME=value"
+    std::vector<std::string> unset;  // names
+};
+
+// Starts `argv[0]` (a path) with `argv`; stdout goes to stderr, so that only the figures reach
+// stdout. -1 when it could not be started.
+pid_t Start(const std::vector<std::string>& argv, const Environment& environment = {});
+
+struct Ended {
+    int status = -1;      // the exit code; 128 + the signal when one ended it
+    double maxRssMb = 0;  // its peak resident memory
+};
+Ended Finish(pid_t pid);
+
+// Processor time a running process has used so far, all its threads, in milliseconds; -1 when it
+// is gone.
+double CpuMs(pid_t pid);
+
+}  // namespace bench
