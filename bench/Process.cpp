@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -52,13 +53,17 @@ Ended Finish(pid_t pid)
     return ended;
 }
 
-double CpuMs(pid_t pid)
+namespace {
+
+// Processor time in a /proc stat file, in milliseconds, and the name it gives; -1 when gone.
+double StatCpuMs(const std::string& file, std::string* name = nullptr)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The name in parentheses may hold blanks: the fields are counted after its closing one.
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
+    size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return -1;
+    if (name) *name = text.substr(open + 1, close - open - 1);
     std::istringstream fields(text.substr(close + 2));
     std::string field, state;
     double user = 0, system = 0;
@@ -70,6 +75,22 @@ double CpuMs(pid_t pid)
     }
     if (state == "Z") return -1;
     return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double CpuMs(pid_t pid) { return StatCpuMs("/proc/" + std::to_string(pid) + "/stat"); }
+
+double ThreadsCpuMs(pid_t pid, const std::string& prefix)
+{
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::string name;
+        double ms = StatCpuMs((task.path() / "stat").string(), &name);
+        if (ms > 0 && name.rfind(prefix, 0) == 0) total += ms;
+    }
+    return total;
 }
 
 }  // namespace bench
