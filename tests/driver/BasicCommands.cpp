@@ -3,6 +3,7 @@
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "engine/io/Native.h"
+#include "framework/base/FrameworkComponent.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -75,8 +76,12 @@ void Monkey(Driver& d, int count)
             d.Away(r.Range(0.1f, 2.0f));
         } else if (roll < 97) {
             d.Blur(r.Range(0.1f, 1.0f));
-        } else {
+        } else if (roll < 99) {
             d.RunSeconds(r.Range(0.1f, 1.0f));
+        } else {
+            // As the game restarts itself after a restore or a wipe: in the same process.
+            Framework::Shutdown(ShutdownType::Restart);
+            d.RunFrames(1);
         }
         d.RunFrames(r.Range(0, 10));
     }

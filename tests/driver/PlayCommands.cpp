@@ -37,6 +37,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -400,6 +401,56 @@ void Solve(Driver& d, int count)
     }
 }
 
+// The buttons a player tries, in this order, on a screen that the back key does not close.
+constexpr const char* kWayBack[] = {"Skip", "Close", "Stay", "Get", "Claim", "Continue", "Ok", "Later", "Cancel", "No"};
+constexpr double kHomeSeconds = 120;
+
+// The form on top: the first open one of the highest group.
+tess::UIForm* TopForm()
+{
+    if (!GameEntry::UI) return nullptr;
+    for (EnumUIGroup group : {EnumUIGroup::AD, EnumUIGroup::Top, EnumUIGroup::Popup, EnumUIGroup::Main}) {
+        tess::UIGroup* g = GameEntry::UI->GetUIGroup(EnumUIGroupName(group));
+        if (g && g->CurrentUIForm()) return g->CurrentUIForm();
+    }
+    return nullptr;
+}
+
+// As a player goes back to the idle main page from wherever the game is: the back key, and on a
+// screen that it does not close, the first way-back button that shows. Fails, naming the forms
+// still open, when the page does not come.
+void Home(Driver& d, double seconds)
+{
+    int rounds = static_cast<int>(seconds);
+    for (int round = 0; round < rounds && !d.Finished(); ++round) {
+        if (MainPageTakesInput()) return;
+        tess::UIForm* top = TopForm();
+        tess::Node* button = nullptr;
+        if (top && top->Logic() && round % 2 == 1)
+            for (const char* name : kWayBack) {
+                tess::Node* node = top->Logic()->GetNode().FindDeep(name);
+                if (node && node->ActiveInScene()) {
+                    button = node;
+                    break;
+                }
+            }
+        if (button) {
+            d.Tap(button->WorldRect().Center());
+        } else {
+            d.KeyDown(SDLK_ESCAPE);
+            d.KeyUp(SDLK_ESCAPE);
+        }
+        d.RunSeconds(1);
+    }
+    if (d.Finished()) Driver::Fail("the game quit on the way to the main page");
+    if (MainPageTakesInput()) return;
+    std::string open;
+    if (GameEntry::UI)
+        for (tess::UIForm* form : GameEntry::UI->GetAllLoadedUIForms())
+            if (form->Logic() && form->Logic()->Available()) open += " " + form->Logic()->GetNode().Name();
+    Driver::Fail("the main page does not come back; open:" + open);
+}
+
 // "FORM/NODE": a visible node under the open form of that name ("UIGameForm/TopBar/Hint").
 std::optional<glm::vec2> ResolveFormNode(Driver&, const std::string& target)
 {
@@ -425,6 +476,9 @@ struct FormTargets {
 } formTargets;
 
 CommandRegistrar startCommand({"start", "start PICTURE PIECES", 2, 2, Start});
+CommandRegistrar homeCommand({"home", "home [S]", 0, 1, [](Driver& d, const ScriptLine& line) {
+                                  Home(d, line.args.empty() ? kHomeSeconds : ParseNumber(line.args[0], "S"));
+                              }});
 CommandRegistrar placeCommand({"place", "place ID [DX DY]", 1, 3, [](Driver& d, const ScriptLine& line) {
                                    if (line.args.size() == 2) Driver::Fail("place takes both offsets or none");
                                    int id = static_cast<int>(ParseNumber(line.args[0], "ID"));

@@ -1,0 +1,137 @@
+// Random play of the whole game: taps, drags, wheels, the back key, typing, pauses, focus losses
+// and restarts, over several launches that end in an orderly quit or a kill, from a new and from
+// an advanced save, with interstitials, the banner and the test switches off and on. No run may
+// crash or raise an exception, and afterwards the main page can always be reached.
+//
+// TESSARY_MONKEY_INPUTS sets the inputs of each run (300 by default) and TESSARY_MONKEY_SEED the
+// first seed (1), so that a longer run of other seeds needs no rebuild.
+#include "driver/Driver.h"
+#include "driver/tests/TestFolder.h"
+#include "engine/io/File.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/shell/GameEntry.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <ostream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tess;
+
+namespace {
+
+constexpr int kDefaultInputs = 300;
+constexpr int kInputsALaunch = 100;  // up to 1,000: a longer run has more launches
+constexpr int kMostLaunches = 10;
+constexpr int kAdvancedCoins = 3000;
+
+struct MonkeyCase {
+    const char* name;
+    int seedOffset;
+    bool advanced;  // past the tutorial, a picture begun and coins to spend
+    bool switches;  // interstitials, the banner and every test switch on
+};
+
+const MonkeyCase kCases[] = {
+    {"NewSave", 0, false, false},
+    {"NewSaveWithAdsAndTestSwitches", 1, false, true},
+    {"AdvancedSave", 2, true, false},
+    {"AdvancedSaveWithAdsAndTestSwitches", 3, true, true},
+};
+
+// Names the case in the test's own name and messages.
+void PrintTo(const MonkeyCase& c, std::ostream* out) { *out << c.name; }
+
+int EnvNumber(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+enum class Ending { Quit, Kill, Home };
+
+class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
+protected:
+    void SetUp() override
+    {
+        m_dir = TestFolder(std::string("monkey-") + GetParam().name);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        // The pictures and the cloud stay in the test's own folder.
+        std::string device = fmt::format(R"({{"folders": {{"pictures": "{}", "cloud": "{}"}})",
+                                         (m_dir / "pictures").string(), (m_dir / "cloud").string());
+        if (GetParam().switches)
+            device += R"(, "ads": {"interstitial": true, "banner": true},)"
+                      R"( "testSwitches": {"": true, "test": true, "DebuggerLog": true})";
+        File::WriteAtomic(m_dir / "device.json", device + "}");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // One launch in a process of its own: `inputs` random inputs, then the ending. The exit status
+    // is 0 when all went well; what went wrong is on standard error.
+    int Launch(uint64_t seed, int launch, int inputs, Ending ending)
+    {
+        pid_t child = fork();
+        if (child != 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        int status = 0;
+        try {
+            drive::DriverOptions o;
+            o.app.dataDir = (m_dir / "data").string();
+            o.app.devicePath = (m_dir / "device.json").string();
+            if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
+                o.app.packageDir = (std::filesystem::path(build) / "package").string();
+            // Each launch a few hours after the last, so that some fall on a new day.
+            o.date = fmt::format("2027-03-{:02}T{:02}:00:00", 7 + launch * 7 / 24, 8 + launch * 7 % 24 / 2);
+            o.seed = seed * 100 + static_cast<uint64_t>(launch);
+            drive::Driver d(o);
+            if (launch == 0 && GetParam().advanced) Advance(d);
+            d.Execute(fmt::format("monkey {}", inputs));
+            if (!d.Finished()) {
+                if (ending == Ending::Kill) d.Execute("kill");
+                if (ending == Ending::Home) d.Execute("home");
+                d.Execute("quit");
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "seed %llu, launch %d: %s\n", static_cast<unsigned long long>(seed), launch, e.what());
+            status = 3;
+        }
+        _exit(status);
+    }
+
+    // A player some way into the game: past the tutorial, with coins, a picture begun and left.
+    static void Advance(drive::Driver& d)
+    {
+        d.Execute("past-tutorial");
+        d.Execute("until UIMainForm 30");
+        Tessary2::GameEntry::DataManager->SetCoinCount(kAdvancedCoins);
+        d.Execute("start animals-friends 36");
+        d.Execute("solve 8");
+        d.Execute("home");
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_P(MonkeyTest, RandomPlayOverLaunchesKillsAndRestartsLeavesTheMainPageReachable)
+{
+    int inputs = EnvNumber("TESSARY_MONKEY_INPUTS", kDefaultInputs);
+    uint64_t seed = static_cast<uint64_t>(EnvNumber("TESSARY_MONKEY_SEED", 1) + GetParam().seedOffset);
+    int launches = std::clamp(inputs / kInputsALaunch, 1, kMostLaunches);
+    for (int launch = 0; launch < launches; ++launch) {
+        int share = inputs / launches + (launch == launches - 1 ? inputs % launches : 0);
+        Ending ending = launch == launches - 1 ? Ending::Home : (seed + launch) % 2 ? Ending::Kill : Ending::Quit;
+        ASSERT_EQ(Launch(seed, launch, share, ending), 0) << "seed " << seed << ", launch " << launch;
+    }
+    // The data the random play left behind starts again, to the main page.
+    ASSERT_EQ(Launch(seed, launches, 0, Ending::Home), 0) << "seed " << seed << ", the launch after";
+}
+
+INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<MonkeyCase>& info) { return info.param.name; });
+
+}  // namespace
