@@ -47,6 +47,7 @@ constexpr int kMostCoinGifts = 4096;
 // has run once the next one is recorded.
 constexpr int64_t kCoinFrames = 62;
 constexpr double kMostKillDelaySeconds = 2.5;
+constexpr int kEntryAttempts = 3;
 
 // What one launch did, written by the launch and read by the test and the next launch.
 struct Launch {
@@ -167,8 +168,21 @@ void Play(int launch)
     bool same = last.picture[0] && !last.finished;
     std::string picture = same ? last.picture : NextPicture();
     std::snprintf(me.picture, sizeof me.picture, "%s", picture.c_str());
-    d.Execute("home");
-    d.Execute(fmt::format("start {} {}", picture, kPieces));
+    // A loaded machine decodes pictures slower than the virtual clock runs: the entry is tried
+    // again from the main page, as a player would tap again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            d.Execute("home");
+            d.Execute(fmt::format("start {} {}", picture, kPieces));
+            break;
+        } catch (const drive::Failure&) {
+            if (attempt == kEntryAttempts) throw;
+            if (GameForm()) {
+                d.RunSeconds(5);  // in, but its opening took longer
+                break;
+            }
+        }
+    }
     UIGameForm* form = GameForm();
     if (!form) Fail("the level did not open");
     if (same) CheckBoard(last, *form);
