@@ -67,7 +67,12 @@ bool Overlap(const Box& a, const Box& b)
 
 bool Utilities::IsLowMemoryDevice(int memorySize)
 {
-    return tess::Memory::SystemMemoryMB() / 1024 <= memorySize || sizeof(void*) < 5;
+    return IsLowMemoryDevice(memorySize, tess::Memory::SystemMemoryMB(), Is64bits());
+}
+
+bool Utilities::IsLowMemoryDevice(int memorySize, int64_t systemMemoryMB, bool is64bits)
+{
+    return static_cast<double>(systemMemoryMB) / 1024.0 <= memorySize || !is64bits;
 }
 
 std::string Utilities::GetPlatformPath() { return "Android"; }

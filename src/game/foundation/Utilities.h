@@ -6,6 +6,7 @@
 #include "engine/core/Json.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -27,8 +28,9 @@ namespace Tessary2 {
 class Utilities {
 public:
     // -- device and platform --
-    // At most `memorySize` gigabytes of memory (whole gigabytes, rounded down), or a 32-bit process.
+    // At most `memorySize` gigabytes of memory (2049 MB is more than 2 GB), or a 32-bit process.
     static bool IsLowMemoryDevice(int memorySize);
+    static bool IsLowMemoryDevice(int memorySize, int64_t systemMemoryMB, bool is64bits);
     static bool Is64bits() { return sizeof(void*) > 4; }
     // The platform folder of the resource server.
     static std::string GetPlatformPath();

@@ -148,6 +148,15 @@ TEST(UtilitiesTest, DeviceAnswers)
     EXPECT_TRUE(Utilities::Is64bits());
     EXPECT_TRUE(Utilities::IsLowMemoryDevice(1 << 20));
     EXPECT_FALSE(Utilities::IsLowMemoryDevice(-1));
+    // The version check waits longer on such a device: 2 GB and less, or any 32-bit process.
+    struct Case {
+        int64_t megabytes;
+        bool is64bits, low;
+    } cases[] = {{1024, true, true},  {2048, true, true},  {2049, true, false},
+                 {3071, true, false}, {8192, true, false}, {8192, false, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utilities::IsLowMemoryDevice(2, c.megabytes, c.is64bits), c.low)
+            << c.megabytes << " MB, " << (c.is64bits ? "64" : "32") << "-bit";
 }
 
 }  // namespace
