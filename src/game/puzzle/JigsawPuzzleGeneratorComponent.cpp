@@ -130,6 +130,7 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
                                                                       bool allowIconGenerate,
                                                                       ProgressCallback onProgressUpdate)
 {
+    m_bFailureReported = false;
     if (columnCount == 0) {
         KTData::Event::Send(KTData::Event::logicErrorCatch("GenerateJigsawPuzzle columnCount == 0 pictureUniqueName:" +
                                                            pictureUniqueName));
@@ -197,6 +198,7 @@ tess::Task<> JigsawPuzzleGeneratorComponent::RenderAtlas(const std::shared_ptr<t
 
 void JigsawPuzzleGeneratorComponent::ReportTransparentAtlas()
 {
+    m_bFailureReported = true;
     if (GameEntry::Event)
         GameEntry::Event->Fire(this, CancelEnterGameEventArgs::Create(kCancelTypeTransparentAtlas, {}));
     if (GameEntry::UI)
@@ -249,6 +251,7 @@ tess::Task<bool>
 JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std::string pictureUniqueName,
                                                                              int columnCount)
 {
+    m_bFailureReported = false;
     auto cancellation = std::make_shared<tess::CancellationSource>();
     m_loadLevelTextureCancellationTokenSource = cancellation;
     tess::CancellationToken token = cancellation->Token();

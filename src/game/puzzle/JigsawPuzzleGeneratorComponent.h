@@ -107,6 +107,9 @@ public:
 
     // -- state, for tests and tools --
     bool GeneratedWithIconTexture() const { return m_bGenerateWithIconTexture; }
+    // The last generation failed on an empty atlas and has itself cancelled the entry and told
+    // the player.
+    bool FailureReported() const { return m_bFailureReported; }
     const JigsawPuzzleGenerator* LiveGenerator() const { return m_jigsawPuzzleGenerator.get(); }
     bool IsGenerating() const { return m_active; }
     tess::RawImage* PictureImage() const { return m_pictureImage; }
@@ -140,6 +143,7 @@ private:
     std::vector<int> m_waitingSelectionPieceIdList;
     std::shared_ptr<tess::CancellationSource> m_loadLevelTextureCancellationTokenSource;
     bool m_bGenerateWithIconTexture = false;
+    bool m_bFailureReported = false;
     bool m_active = false;
     std::unique_ptr<tess::Bitmap> m_renderTexture;
     std::shared_ptr<tess::Texture> m_renderTextureCopy;

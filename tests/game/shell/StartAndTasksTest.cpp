@@ -3,11 +3,16 @@
 #include "WholeGame.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
+#include "engine/render/Bitmap.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "game/analytics/ABTestMgr.h"
 #include "game/analytics/RoPush.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
@@ -17,12 +22,17 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
+#include "game/menus/main/UIMainForm.h"
 #include "game/platform/KWJni.h"
+#include "game/puzzle/BakedPackage.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
 #include "game/shell/notifications/BackgroundTasks.h"
+#include "game/shell/popups/TaskManagerComponent.h"
 #include "game/shell/procedures/ProcedureGame.h"
+#include "game/shell/procedures/ProcedureMain.h"
 #include "game/shell/procedures/ProcedurePreload.h"
+#include "game/shell/splash/Splash.h"
 
 #include <cstdlib>
 #include <map>
@@ -47,6 +57,49 @@ void ExpectEvening(const Json& entry, int year, int month, int day, const std::s
 }
 
 std::string Body(const std::string& key) { return RoPush::FormatPushStr(Loc::Get(key)); }
+
+// The baked package with one picture, and its icon, wholly transparent.
+std::filesystem::path PackageWithAClearPicture(const std::filesystem::path& dir, const std::string& picture)
+{
+    const auto& baked = tess::test::BakedPackage::Get();
+    std::filesystem::path root = dir / "package";
+    std::filesystem::create_directories(root / "extra");
+    for (const auto& entry : std::filesystem::directory_iterator(baked.root))
+        if (entry.path().filename() != std::string(VersionList::FileName))
+            std::filesystem::create_directory_symlink(std::filesystem::absolute(entry.path()),
+                                                      root / entry.path().filename());
+    VersionList list = baked.list;
+    auto png = EncodePng(Bitmap(64, 64));
+    std::string bytes(png.begin(), png.end());
+    std::string folder = picture.substr(0, picture.rfind('-'));
+    for (std::string key : {"Assets/LevelOrgs/" + folder + "/" + picture + ".png",
+                            "Assets/LevelIcons/" + folder + "/icon-" + picture + ".png"}) {
+        const VersionEntry* was = list.Find(key);
+        EXPECT_TRUE(was) << key;
+        VersionEntry entry = was ? *was : VersionEntry{key, "", 0, "", "Base"};
+        entry.file = "extra/" + std::to_string(list.Entries().size());
+        entry.length = static_cast<int64_t>(bytes.size());
+        entry.sha256 = Codec::Sha256Hex(bytes);
+        File::WriteAtomic(root / entry.file, bytes);
+        list.Set(entry);
+    }
+    File::WriteAtomic(root / std::string(VersionList::FileName), list.Write());
+    return root;
+}
+
+UIMainForm* MainForm()
+{
+    return dynamic_cast<UIMainForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm));
+}
+
+// A popup that fails as any code may, with an error that is not the game's own.
+TaskManagerComponent::TaskDelegate FailingPopup()
+{
+    return []() -> Task<> {
+        co_await NextFrame();
+        throw std::runtime_error("a popup that fails");
+    };
+}
 
 }  // namespace
 
@@ -231,4 +284,88 @@ TEST_F(WholeGame, TheBackupTaskUploadsAfterTheFirstAndEveryThirdWinAndDownloadsA
         cloud->DownloadDataEvent.RemoveId(downloadId);
         Settle();
     }
+}
+
+TEST_F(WholeGame, AnEmptyAtlasCancelsTheEntryOnceAndSaysTryLaterOnce)
+{
+    const std::string picture = "animals-friends";
+    m_package = PackageWithAClearPicture(m_dir, picture);
+    auto& d = Start("2027-03-08T10:00:00", true);
+    d.Execute("until UIMainForm 30");
+    auto cancels = std::make_shared<int>(0);
+    auto handler = EventHandler::Of([cancels](Object*, GameEventArgs&) { ++*cancels; });
+    GameEntry::Event->Subscribe(CancelEnterGameEventArgs::EventId(), handler);
+    auto toasts = [] {
+        int n = 0;
+        for (auto* form : GameEntry::UI->GetAllLoadedUIForms())
+            if (form->Logic() && form->Logic()->GetNode().Name() == "UISmallDialogForm") ++n;
+        return n;
+    };
+
+    // As the level form enters a level.
+    auto level = GameEntry::LevelData->GetLevelDataFormName(picture);
+    ASSERT_TRUE(level);
+    auto& temp = GameEntry::DataManager->CurLevelTempData();
+    temp.PuzzlePieceCount = 36;
+    temp.IsEnteringGame = true;
+    temp.EnteringLevelName = picture;
+    GameEntry::Event->Fire(nullptr, EnterGameEventArgs::Create(level, {}, true));
+    UntilInRealTime([&] { return *cancels > 0; }, 60, "the entry to be cancelled");
+    d.RunSeconds(1);
+    EXPECT_EQ(*cancels, 1) << "the generator has cancelled the entry itself";
+    EXPECT_EQ(toasts(), 1) << "one \"TryLater\"";
+    EXPECT_TRUE(dynamic_cast<ProcedureMain*>(GameEntry::Procedure->CurrentProcedure()));
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+    GameEntry::Event->Unsubscribe(CancelEnterGameEventArgs::EventId(), handler);
+}
+
+TEST_F(WholeGame, APopupThatFailsStillGivesTheMainPageItsInputBack)
+{
+    // The launch popups: the failing one runs right after the first.
+    auto* d = &Start("2027-03-08T10:00:00", true);
+    d->RunUntil([] { return GameEntry::TaskManager != nullptr; }, 30, "the popup tasks");
+    int exceptions = Log::ExceptionCount();
+    GameEntry::TaskManager->InsertTask(FailingPopup());
+    d->RunUntil([] { return MainForm() != nullptr; }, 30, "the main page");
+    d->RunSeconds(5);
+    EXPECT_EQ(Log::ExceptionCount(), exceptions + 1) << "the failure is reported";
+    ASSERT_TRUE(MainForm());
+    EXPECT_FALSE(MainForm()->BlockerShown()) << "after the launch popups";
+    Settle();
+
+    // The main page back from a form that covered it.
+    std::filesystem::remove_all(m_dir);
+    d = &Start("2027-03-08T10:00:00", true);
+    d->Execute("until UIMainForm 30");
+    d->Execute("open UISettingForm");
+    d->Execute("until UISettingForm 30");
+    exceptions = Log::ExceptionCount();
+    GameEntry::TaskManager->InsertTask(FailingPopup());
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISettingForm);
+    d->RunSeconds(3);
+    EXPECT_EQ(Log::ExceptionCount(), exceptions + 1);
+    EXPECT_FALSE(MainForm()->BlockerShown()) << "after the popups of its return";
+}
+
+TEST_F(WholeGame, TheSplashPanelSetsTheTypedABVersionAndHidesWhenAskedToChooseAtRandom)
+{
+    auto& d = Start("2027-03-08T10:00:00", true);
+    auto* splash = d.GetScene().FindComponent<Splash>(true);
+    ASSERT_TRUE(splash);
+    splash->SetAttribute("abTestInput", "true");
+    d.RunFrames(2);
+    Node* panel = d.GetScene().Root().FindDeep(Splash::kABTestPanelName);
+    ASSERT_TRUE(panel && panel->ActiveInScene());
+    auto tap = [&](const char* name) {
+        d.Tap(panel->FindDeep(name)->WorldRect().Center());
+        d.RunFrames(2);
+    };
+    tap("Version");
+    d.Execute("type DailyBonus_1.3.0_B");
+    tap("Set");
+    EXPECT_EQ(ABTestMgr::S().ABTestVersion(), "DailyBonus_1.3.0_B");
+    tap("Random");
+    EXPECT_FALSE(panel->ActiveSelf());
+    d.Execute("until UIMainForm 30");
+    EXPECT_EQ(ABTestMgr::S().ABTestVersion(), "DailyBonus_1.3.0_B") << "the game runs with it";
 }

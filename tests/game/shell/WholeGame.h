@@ -70,6 +70,7 @@ protected:
         }
         if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
             o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        if (!m_package.empty()) o.app.packageDir = m_package.string();
         o.date = date;
         m_driver = std::make_unique<tess::drive::Driver>(o);
         if (pastTutorial) m_driver->Execute("past-tutorial");
@@ -123,6 +124,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::filesystem::path m_package;  // in place of the baked package, when set
     std::unique_ptr<tess::drive::Driver> m_driver;
 };
 

@@ -1,5 +1,6 @@
 #include "game/menus/main/UIMainForm.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
@@ -151,9 +152,16 @@ tess::Task<> UIMainForm::RunTasksStream(tess::CancellationToken token)
 {
     GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(true));
     co_await tess::NextFrame(token);
-    // The main page's popups, one after another; a failure leaves the blocker for its 4 s tap.
-    if (GameEntry::TaskManager) co_await GameEntry::TaskManager->RunAsyncTasks(EnumTaskType::ResumeMainPage, token, {});
-    GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(false));
+    // The main page's popups, one after another; the page takes input again whatever a popup did.
+    try {
+        if (GameEntry::TaskManager)
+            co_await GameEntry::TaskManager->RunAsyncTasks(EnumTaskType::ResumeMainPage, token, {});
+    } catch (const tess::Error& e) {
+        if (e.Kind() != tess::ErrorKind::Cancelled) tess::Log::Exception(e, "UIMainForm.StartTasksStream");
+    } catch (const std::exception& e) {
+        tess::Log::Exception(e, "UIMainForm.StartTasksStream");
+    }
+    if (GameEntry::Event) GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(false));
 }
 
 void UIMainForm::CancelTasksStream()

@@ -123,12 +123,15 @@ tess::Task<> ProcedureGenerateJigsawPuzzle::Generate(std::string pictureUniqueNa
                 });
     } catch (const tess::Error& e) {
         if (e.Kind() != tess::ErrorKind::Cancelled) tess::Log::Exception(e, "ProcedureGenerateJigsawPuzzle");
+    } catch (const std::exception& e) {
+        tess::Log::Exception(e, "ProcedureGenerateJigsawPuzzle");
     }
     if (!current()) co_return;
     if (!ok) {
         // A generation that fails would leave the player waiting for ever: the entry is cancelled
         // and the player told, unless the generator has already done both.
-        if (!m_bCancelEnterGame) {
+        auto* reporter = GameEntry::JigsawPuzzleGenerator;
+        if (!m_bCancelEnterGame && !(reporter && reporter->FailureReported())) {
             GameEntry::Event->FireNow(this, CancelEnterGameEventArgs::Create(0, {}));
             if (GameEntry::UI)
                 UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISmallDialogForm,

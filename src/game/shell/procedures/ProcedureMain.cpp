@@ -90,6 +90,8 @@ tess::Task<> ProcedureMain::StartTasksStream()
         } catch (const tess::Error& e) {
             // The main page takes input again whatever a popup did.
             if (e.Kind() != tess::ErrorKind::Cancelled) tess::Log::Exception(e, "ProcedureMain.StartTasksStream");
+        } catch (const std::exception& e) {
+            tess::Log::Exception(e, "ProcedureMain.StartTasksStream");
         }
     }
     if (GameEntry::Event) GameEntry::Event->Fire(this, ShowMainFormBlockerEventArgs::Create(false));

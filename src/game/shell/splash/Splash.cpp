@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/Preferences.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/widgets/InputField.h"
 #include "framework/base/FrameworkComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "game/analytics/ABTestMgr.h"
@@ -40,7 +43,35 @@ bool Splash::SetAttribute(const std::string& name, const std::string& value)
     return true;
 }
 
-void Splash::OnStart() { Start().Detach(); }
+void Splash::OnStart()
+{
+    if (m_bCanInputABTestVersion) ShowABTestPanel();
+    Start().Detach();
+}
+
+void Splash::ShowABTestPanel()
+{
+    m_panel = GetNode().FindDeep(kABTestPanelName);
+    if (!m_panel) {
+        tess::Log::Error("The splash scene has no {} to show.", kABTestPanelName);
+        return;
+    }
+    m_panel->SetActive(true);
+    if (auto* field = m_panel->FindDeep("Version"); field && field->GetComponent<tess::InputField>())
+        field->GetComponent<tess::InputField>()->onValueChanged.Add(
+            *this, [this](const std::string& text) { m_inputText = text; });
+    if (auto* set = m_panel->FindDeep("Set"); set && set->GetComponent<tess::Button>())
+        set->GetComponent<tess::Button>()->onClick.Add(*this, [this] {
+            if (!m_inputText.empty()) ABTestMgr::S().SetABTestVersion(m_inputText);
+            InitGame().Detach();
+        });
+    if (auto* random = m_panel->FindDeep("Random"); random && random->GetComponent<tess::Button>())
+        random->GetComponent<tess::Button>()->onClick.Add(*this, [this] {
+            InitGame().Detach();
+            m_bCanInputABTestVersion = false;
+            if (m_panel) m_panel->SetActive(false);
+        });
+}
 
 void Splash::OnDestroy()
 {
@@ -59,8 +90,8 @@ tess::Task<> Splash::Start()
     if (!language.empty())
         if (auto* localization = tess::Framework::Get<tess::LocalizationComponent>())
             localization->SetLanguage(language);
-    // The A/B panel replaces the automatic start.
-    if (!m_bCanInputABTestVersion) InitGame().Detach();
+    // With the A/B panel too: each of its buttons starts the game's initialisation once more.
+    InitGame().Detach();
 }
 
 tess::Task<> Splash::InitGame()

@@ -3,7 +3,9 @@
 // first launch), asks for privacy consent where the SDK needs it, starts the A/B service and
 // loads the game scene. A restart comes back through here.
 //
-// A layout may set `abTestInput="true"`: a panel to type an A/B version before the game starts.
+// A layout may set `abTestInput="true"`: the developers' panel (its node "ABTestPanel") to type an
+// A/B version while the game starts; "设置" sets the typed version and "随机分配" hides the panel,
+// and each starts the game's initialisation once more.
 #pragma once
 
 #include "engine/core/Task.h"
@@ -19,6 +21,7 @@ public:
     static constexpr const char* kFirstShowPPAlertKey = "FirstShowPPAlert";
     static constexpr float kFirstLaunchWait = 2;
     static constexpr float kLaterLaunchWait = 0.3f;
+    static constexpr const char* kABTestPanelName = "ABTestPanel";
 
     void LoadLaunchScreen();
     void ShowPPAlert();
@@ -36,9 +39,11 @@ protected:
 private:
     tess::Task<> Start();
     tess::Task<> InitGame();
+    void ShowABTestPanel();
 
     bool m_bCanInputABTestVersion = false;
     std::string m_inputText;
+    tess::Node* m_panel = nullptr;  // a child of this component's node
     bool m_loading = false;
     bool m_subscribed = false;
 };
