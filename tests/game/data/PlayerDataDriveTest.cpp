@@ -4,6 +4,8 @@
 #include "engine/io/File.h"
 #include "engine/scene/Scene.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/data/DailyBonus.h"
+#include "game/data/DailyChallengeData.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/SettingMgr.h"
@@ -153,11 +155,19 @@ TEST(PlayerDataDrive, StateCatalogueAndProgressSurviveAKillAndAQuitAndTheDailyVa
     data.OnNewDayEvent.Add([&] { ++newDays; });
     data.SetTodayOpenDailyRewardCount(1);
     data.SetTodayWatchVideoCount(5);
+    data.DailyChallenge().SetIsTodayChallenge(true);
+    data.DailyBonusData().SetClaimedRewardCount(4);
+    data.SetConsecutiveWinCount(3);
+    data.SetConsecutiveChallengeWinCount(2);
     std::string library = Library();
     d.RunSeconds(2.5);
     EXPECT_EQ(newDays, 1) << "within a second of midnight, once";
     EXPECT_EQ(data.TodayOpenDailyRewardCount(), 0);
     EXPECT_EQ(data.TodayWatchVideoCount(), 0);
+    EXPECT_FALSE(data.DailyChallenge().IsTodayChallenge()) << "the new day's challenge is not played yet";
+    EXPECT_EQ(data.DailyBonusData().ClaimedRewardCount(), 0) << "the new day's gifts";
+    EXPECT_EQ(data.ConsecutiveWinCount(), 0);
+    EXPECT_EQ(data.ConsecutiveChallengeWinCount(), 0);
     EXPECT_NE(Library(), library) << "a new day heads the library with its own pictures";
     std::filesystem::remove_all(Folder());
 }
