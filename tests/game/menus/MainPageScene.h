@@ -44,10 +44,10 @@
 #include "game/foundation/VexoForm.h"
 #include "game/gamescreen/GameScreenComponents.h"
 #include "game/menus/MenusComponents.h"
-#include "game/monetization/MonetizationComponents.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
+#include "game/monetization/MonetizationComponents.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
