@@ -9,11 +9,15 @@ namespace Tessary2 {
 
 // -- the album button --
 
-void UIAlbumButton::OnStart()
+void UIAlbumButton::OnCreate()
 {
     m_animator = GetNode().GetComponent<tess::KeyframePlayer>();
     m_button = GetNode().GetComponent<tess::Button>();
     m_animaTargetTransform = GetNode().FindDeep("AnimTarget");
+}
+
+void UIAlbumButton::OnStart()
+{
     if (m_button) m_button->onClick.Add(this, &UIAlbumButton::OnClickButton);
     ResetUI();
 }

@@ -45,6 +45,7 @@ public:
     void OnAnimationEvent(const tess::ClipEvent& event) override;
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
 
 private:
