@@ -1,5 +1,6 @@
 // The small dialogs as a player meets them on the main page: the notification's two layouts and
-// which action each way out runs, and the toast that closes by itself or at the first press.
+// which action each way out runs, the toast that closes by itself or at the first press, and
+// staying in the game from the exit dialog.
 #include "MainPageFixture.h"
 
 #include "game/foundation/FormParams.h"
@@ -104,6 +105,20 @@ TEST_F(SmallDialogs, AToastClosesOnItsTimeOrAtTheFirstPressAndAnEarlyCloseLeaves
     Settle(30);
     EXPECT_FALSE(Has(EnumUIForm::UISmallDialogForm));
     EXPECT_EQ(toastClosed, 3);
+}
+
+TEST_F(SmallDialogs, StayingInTheGameBlocksTouchesForAMoment)
+{
+    ASSERT_TRUE(OpenMainPage());
+    MenuKit::OpenForm(EnumUIForm::UIExitForm);
+    Settle(40);
+    Tap(EnumUIForm::UIExitForm, "Stay");
+    driver->RunFrames(1);
+    EXPECT_TRUE(GameEntry::BuiltinData->IsEventsBlocking()) << "a second tap cannot land at once";
+    Settle(40);
+    EXPECT_FALSE(Has(EnumUIForm::UIExitForm));
+    EXPECT_FALSE(GameEntry::BuiltinData->IsEventsBlocking());
+    EXPECT_FALSE(driver->Finished());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // A player back after more than half a minute away meets the welcome-back pause; closing it asks
-// for the pause's interstitial, shown after its ad break.
+// for the pause's interstitial, shown after its ad break. Leaving from the exit dialog quits behind the
+// still splash.
 #include "WholeGame.h"
 #include "engine/io/File.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/menus/overlays/UISplashForm.h"
+#include "game/shell/BuiltinDataComponent.h"
 
 #include <sstream>
 
@@ -45,4 +49,27 @@ TEST_F(WholeGame, ClosingTheWelcomeBackPauseShowsThePauseInterstitialAfterItsAdB
         if (params && params->GetInt("ad_position") == 6 && params->GetString("ad_type") == "fullscreen") ++reported;
     }
     EXPECT_EQ(reported, 1);
+}
+
+TEST_F(WholeGame, ExitingFromTheExitDialogQuitsBehindTheStillSplash)
+{
+    Start("2027-03-08T10:00:00", true);
+    m_driver->Execute("until UIMainForm 30");
+    m_driver->Execute("open UIExitForm");
+    m_driver->Execute("until UIExitForm");
+    auto* splash = GameEntry::BuiltinData->GetUISplashForm();
+    ASSERT_NE(splash, nullptr);
+    tess::Ref<UISplashForm> alive(splash);
+    auto* content = splash->GetNode().FindDeep("Content");
+    auto* group = splash->GetNode().GetComponent<CanvasGroup>();
+    ASSERT_TRUE(content && group);
+    EXPECT_FALSE(content->ActiveSelf()) << "the launch splash has played out";
+    m_driver->Execute("tap UIExitForm/Dialog/Content/Exit");
+    ASSERT_TRUE(alive.Get());
+    EXPECT_TRUE(content->ActiveInScene()) << "frozen on its first frame";
+    EXPECT_EQ(group->Alpha(), 1);
+    EXPECT_TRUE(splash->GetNode().FindDeep("SplashBox")->ActiveSelf()) << "the still splash picture";
+    EXPECT_FALSE(splash->GetNode().FindDeep("Background")->ActiveSelf());
+    m_driver->RunFrames(3);
+    EXPECT_TRUE(m_driver->Finished());
 }
