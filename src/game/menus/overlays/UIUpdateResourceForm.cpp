@@ -24,8 +24,8 @@ void UIUpdateResourceForm::SetProgress(float progress, const std::string& descri
 {
     if (m_descriptionText) m_descriptionText->SetText(description);
     if (m_progressBar) m_progressBar->SetFillAmount(progress);
-    // A whole percentage, halves to even as the invariant format rounds.
-    if (m_progressText) m_progressText->SetText(fmt::format("{}%", std::nearbyint(progress * 100)));
+    // A whole percentage; a half rounds away from zero, as the percent format does.
+    if (m_progressText) m_progressText->SetText(fmt::format("{}%", std::round(double(progress) * 100)));
 }
 
 }  // namespace Tessary2

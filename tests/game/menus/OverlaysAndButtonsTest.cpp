@@ -1,11 +1,13 @@
-// The two animated album buttons: where they rest, what their clips and taps do, and a button
-// destroyed while it waits to rest again.
+// The resource-update overlay's bar and percentage, and the two animated album buttons: where they
+// rest, what their clips and taps do, and a button destroyed while it waits to rest again.
 #include "engine/anim/Rig.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "framework/Frames.h"
 #include "game/foundation/widgets/ArrowsAnimEventHandler.h"
+#include "game/menus/overlays/UIUpdateResourceForm.h"
 #include "game/menus/widgets/UIAlbumButtons.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,26 @@ struct AlbumButtons : ::testing::Test {
     }
     void Seconds(float s) { frames.Step(int(s * 60 + 0.5f)); }
 };
+
+TEST(UpdateResourceOverlay, TheBarFillsAndThePercentageIsWhole)
+{
+    test::Frames frames;
+    Node* node = frames.Root().CreateChild("UIUpdateResourceForm");
+    auto* description = node->CreateChild("Description")->AddComponent<Text>();
+    auto* bar = node->CreateChild("Progress")->AddComponent<Image>();
+    auto* percent = node->CreateChild("ProgressText")->AddComponent<Text>();
+    auto* overlay = node->AddComponent<Tessary2::UIUpdateResourceForm>();
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    for (auto [progress, text] : {Case{0.456f, "46%"}, Case{0.125f, "13%"}, Case{0, "0%"}, Case{1, "100%"}}) {
+        overlay->SetProgress(progress, "Updating");
+        EXPECT_EQ(percent->GetText(), text) << progress;
+        EXPECT_FLOAT_EQ(bar->FillAmount(), progress);
+    }
+    EXPECT_EQ(description->GetText(), "Updating");
+}
 
 TEST_F(AlbumButtons, TheAlbumButtonRestsOnItsFirstFramePlaysItsClipsAndReturnsAfterTheReception)
 {
