@@ -55,15 +55,16 @@ TEST_F(WholeGame, ExitingFromTheExitDialogQuitsBehindTheStillSplash)
 {
     Start("2027-03-08T10:00:00", true);
     m_driver->Execute("until UIMainForm 30");
-    m_driver->Execute("open UIExitForm");
-    m_driver->Execute("until UIExitForm");
     auto* splash = GameEntry::BuiltinData->GetUISplashForm();
     ASSERT_NE(splash, nullptr);
     tess::Ref<UISplashForm> alive(splash);
     auto* content = splash->GetNode().FindDeep("Content");
     auto* group = splash->GetNode().GetComponent<CanvasGroup>();
     ASSERT_TRUE(content && group);
-    EXPECT_FALSE(content->ActiveSelf()) << "the launch splash has played out";
+    // The launch splash plays out over the main page, at its own pace on a loaded machine.
+    UntilInRealTime([content] { return !content->ActiveSelf(); }, 30, "the launch splash");
+    m_driver->Execute("open UIExitForm");
+    m_driver->Execute("until UIExitForm");
     m_driver->Execute("tap UIExitForm/Dialog/Content/Exit");
     ASSERT_TRUE(alive.Get());
     EXPECT_TRUE(content->ActiveInScene()) << "frozen on its first frame";
