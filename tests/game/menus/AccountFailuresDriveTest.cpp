@@ -161,12 +161,20 @@ TEST_F(AccountDrive, AUiManagerAtItsDefaultsOpensTheGamesLoadingBoxDialogAndChoi
                          d.Execute("close UINotificationForm");
                          d.RunSeconds(0.8);
 
+                         // In Russian, whose label is among the longest: each card's count stays on one line.
+                         d.Execute("language Russian");
                          Data().SetCoinCount(77);
                          std::optional<bool> chosen;
                          ui->ShowChoosePlayerDataUI(cloud->GetLocalPlayerCacheData(), cloud->GetLocalPlayerCacheData(),
                                                     [&](bool isChooseCloudData) { chosen = isChooseCloudData; });
                          Until(d, EnumUIForm::UIChoosePlayerDataForm);
                          d.RunSeconds(0.4);
+                         for (const char* count : {"CloudCard/Completed", "LocalCard/Completed"}) {
+                             tess::Node* node = Shown(EnumUIForm::UIChoosePlayerDataForm, count);
+                             auto* text = node ? node->GetComponent<tess::Text>() : nullptr;
+                             PLAY_CHECK(text && text->LineCount() == 1,
+                                        fmt::format("{} on {} lines", count, text ? text->LineCount() : 0));
+                         }
                          PLAY_CHECK(Tap(d, EnumUIForm::UIChoosePlayerDataForm, "LocalCard"), "no local card");
                          PLAY_CHECK(Tap(d, EnumUIForm::UIChoosePlayerDataForm, "Confirm"), "no confirm button");
                          PLAY_CHECK(chosen == false, chosen ? "the cloud was chosen" : "no choice arrived");
