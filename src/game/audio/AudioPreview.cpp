@@ -171,6 +171,8 @@ tess::Task<void> AudioCustomPlugin::TryPlaySound(std::string soundAssetName, std
     // root; everything after it is kept as it stands.
     std::string relative = soundAssetName;
     if (relative.starts_with(kSoundRootPrefix)) relative.erase(0, std::string_view(kSoundRootPrefix).size());
+    // An asset at the root itself has an empty directory: no empty folder goes into the address.
+    relative.erase(0, relative.find_first_not_of('/'));
     const std::string url = cdnBaseUrl() + "/" + relative;
     AudioPluginLogger::Log("从CDN加载音频: " + url);
     const bool played = co_await LoadAndPlaySoundFromCDN(soundAssetName, url, GetAudioType(soundAssetName),

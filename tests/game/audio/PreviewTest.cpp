@@ -78,6 +78,12 @@ TEST_F(PreviewTest, WavOggAndMp3FromTheSoundRootDecodeAndPlay)
     ASSERT_TRUE(ui[0]->Source()->clip);
     EXPECT_FLOAT_EQ(ui[0]->Source()->volume, 0.5f);
     EXPECT_EQ(ui[0]->Source()->priority, 10);
+    // One at the root itself has no directory, and no empty folder in its address.
+    server.Put(kRoot + "/tap.wav", Wave(0.1));
+    Await(AudioCustomPlugin::TryPlaySound(AudioCustomPlugin::GetSoundAsset("", "tap", "wav"), "UISound", {},
+                                          [&] { failed = true; }));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(server.Fetched().back(), kRoot + "/tap.wav");
 
     // Files of the CDN folder, by their path below the root (a folder named Sound stays).
     for (const std::string path : {"Music/Sound/theme.ogg", "Music/quiet.mp3"}) {
@@ -92,7 +98,7 @@ TEST_F(PreviewTest, WavOggAndMp3FromTheSoundRootDecodeAndPlay)
         if (tess::Audio::HasDevice()) EXPECT_GT((*it)->Source()->clip->Length(), 0.1);
     }
     const auto records = AudioCustomPlugin::GetPlayRecords();
-    EXPECT_EQ(records.size(), 3u);
+    EXPECT_EQ(records.size(), 4u);
     EXPECT_EQ(records.at(asset).Count, 1);
 }
 
