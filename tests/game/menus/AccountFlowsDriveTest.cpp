@@ -9,6 +9,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace Tessary2;
 using namespace Tessary2::test;
@@ -66,7 +67,67 @@ std::string UploadNow(tess::drive::Driver& d)
     return got.size() == 1 && got[0] == Code::None ? "" : "the upload did not succeed";
 }
 
+// Takes the reward of the picture just finished as it is offered; taking it is the win that the
+// backup task counts.
+std::string TakeTheReward(tess::drive::Driver& d)
+{
+    d.Execute("until UIGameFinishedForm 30");
+    for (int i = 0; i < 20 && AccountDrive::Has(EnumUIForm::UIGameFinishedForm); ++i) {
+        d.RunSeconds(1);
+        for (const char* get : {"Get", "Get1", "HighGet", "GetFromX"})
+            if (AccountDrive::Tap(d, EnumUIForm::UIGameFinishedForm, get, 0.2)) break;
+    }
+    return AccountDrive::Has(EnumUIForm::UIGameFinishedForm) ? "the reward was never taken" : "";
+}
+
 }  // namespace
+
+// A bound player's first win uploads; their other install binds to the account and finds the win
+// there: the finished picture and every coin, the reward's included.
+TEST_F(AccountDrive, AWinUploadsTheBoundPlayersDataForTheirOtherInstall)
+{
+    const std::filesystem::path coinsFile = m_folder / "coins-after-the-win";
+    EXPECT_EQ(Launch("first",
+                     [&](tess::drive::Driver& d) {
+                         Until(d, EnumUIForm::UIMainForm);
+                         Data().SetCoinCount(321);
+                         if (auto why = BindFromSettings(d); !why.empty()) return why;
+                         PLAY_CHECK(CloudBackupMgr::Instance()->IsSyncActive(), "the first install is not bound");
+                         for (int i = 0; i < 2; ++i) {
+                             d.Execute("back");
+                             d.RunSeconds(0.8);
+                         }
+                         if (auto why = DismissPopups(d); !why.empty()) return why;
+                         auto* cloud = CloudBackupMgr::Instance();
+                         std::vector<Code> uploads;
+                         int id = cloud->UploadDataEvent.Add([&](Code c) { uploads.push_back(c); });
+                         d.Execute(std::string("start ") + kPicture + " 36");
+                         d.Execute("solve");
+                         if (auto why = TakeTheReward(d); !why.empty()) return why;
+                         d.RunUntil([&] { return !uploads.empty(); }, 10, "the upload after the win");
+                         cloud->UploadDataEvent.RemoveId(id);
+                         PLAY_CHECK(uploads == std::vector<Code>{Code::None}, "the win's upload did not succeed");
+                         PLAY_CHECK(Finished(kPicture), "the win is not recorded");
+                         PLAY_CHECK(Data().CoinCount() > 321, "the win paid no coins");
+                         tess::File::WriteAtomic(coinsFile, std::to_string(Data().CoinCount()));
+                         return std::string();
+                     }),
+              "");
+    ASSERT_TRUE(std::filesystem::exists(coinsFile));
+    const int coins = std::stoi(tess::File::ReadText(coinsFile));
+
+    EXPECT_EQ(Launch("second",
+                     [&](tess::drive::Driver& d) {
+                         Until(d, EnumUIForm::UIMainForm);
+                         Data().SetCoinCount(55);
+                         if (auto why = BindFromSettings(d); !why.empty()) return why;
+                         Until(d, EnumUIForm::UIMainForm, 40);  // the restart that applies the cloud's data
+                         d.RunSeconds(1);
+                         PLAY_CHECK(Finished(kPicture), "the win did not come across");
+                         return Coins(coins);
+                     }),
+              "");
+}
 
 TEST_F(AccountDrive, BindingCarriesTheDataAcrossAndANewerSnapshotOffersTheChoice)
 {
