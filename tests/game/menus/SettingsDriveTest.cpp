@@ -200,6 +200,28 @@ TEST_F(AccountDrive, InTestModeTheDebugPanelFillsTheProgressStore)
               "");
 }
 
+TEST_F(AccountDrive, InTestModeTheServerSwitchRestartsOnTheOtherServerAndTheChoiceOutlivesTheRestart)
+{
+    EXPECT_EQ(Launch(
+                  "player",
+                  [](tess::drive::Driver& d) {
+                      Until(d, EnumUIForm::UIMainForm);
+                      auto type = [] { return GameEntry::BuiltinData->BuildInfo().ServerType; };
+                      PLAY_CHECK(type() == ServerType::RealServer, "not on the real server at first");
+                      for (ServerType expected : {ServerType::TestServer, ServerType::RealServer}) {
+                          Open(d, EnumUIForm::UISettingForm);
+                          ScrollDown(d);
+                          ScrollDown(d);
+                          PLAY_CHECK(Tap(d, EnumUIForm::UISettingForm, "SwitchServer"), "no server switch");
+                          Until(d, EnumUIForm::UIMainForm, 90);  // the restart, on a server that does not answer
+                          PLAY_CHECK(type() == expected, fmt::format("on server {} after the restart", int(type())));
+                      }
+                      return std::string();
+                  },
+                  tess::Json::Object(), kDate, true),
+              "");
+}
+
 TEST_F(AccountDrive, TheStatisticsCountPicturesByPieceCountAndTheContactRowCountsUnreadMessages)
 {
     EXPECT_EQ(Launch("player",
