@@ -323,13 +323,15 @@ void LevelProgress::SetPuzzlePieceCacheSerialized(const std::string& text)
     m_puzzlePieceCacheMap.emplace();
     PuzzlePieceCacheList.clear();
     if (text.empty()) return;
+    // One query for the level, not one a piece: a 400-piece board reads back at once.
+    auto stored = GetPieceCacheInfosFromDataBase(LevelName);
     for (auto& part : Split(text, ',')) {
         auto id = ToInt(part);
         if (!id) continue;
-        auto info = GetPieceCacheInfoFromDataBase(LevelName, *id);
-        if (!info || m_puzzlePieceCacheMap->count(*id)) continue;
-        (*m_puzzlePieceCacheMap)[*id] = info;
-        PuzzlePieceCacheList.push_back(info);
+        auto found = stored.find(*id);
+        if (found == stored.end() || m_puzzlePieceCacheMap->count(*id)) continue;
+        (*m_puzzlePieceCacheMap)[*id] = found->second;
+        PuzzlePieceCacheList.push_back(found->second);
     }
 }
 
@@ -408,6 +410,17 @@ PieceCacheRef LevelProgress::GetPieceCacheInfoFromDataBase(const std::string& le
         "LevelProgress.GetPieceCacheInfoFromDataBase", PieceCacheRef(), [&](tess::Database& db) -> PieceCacheRef {
             auto row = db.First<PuzzlePieceCacheInfo>("LevelName = ? AND PieceID = ?", {levelName, int64_t(pieceID)});
             return row ? std::make_shared<PuzzlePieceCacheInfo>(std::move(*row)) : nullptr;
+        });
+}
+
+std::map<int, PieceCacheRef> LevelProgress::GetPieceCacheInfosFromDataBase(const std::string& levelName)
+{
+    return LocalDatabase::Run(
+        "LevelProgress.GetPieceCacheInfosFromDataBase", std::map<int, PieceCacheRef>(), [&](tess::Database& db) {
+            std::map<int, PieceCacheRef> byPiece;
+            for (auto& row : db.Where<PuzzlePieceCacheInfo>("LevelName = ?", {levelName}))
+                byPiece.try_emplace(row.PieceID, std::make_shared<PuzzlePieceCacheInfo>(std::move(row)));
+            return byPiece;
         });
 }
 

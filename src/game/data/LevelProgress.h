@@ -112,6 +112,8 @@ public:
 
     // -- piece rows, under the local database's rule --
     static PieceCacheRef GetPieceCacheInfoFromDataBase(const std::string& levelName, int pieceID);
+    // Every piece's record of a level in one query, by piece: its first, as the lookup above finds.
+    static std::map<int, PieceCacheRef> GetPieceCacheInfosFromDataBase(const std::string& levelName);
     static void InsertPieceCacheInfoToDataBase(PuzzlePieceCacheInfo& info);
     static void DeletePieceCacheInfoInDataBase(const PuzzlePieceCacheInfo& info);
     void DeleteAllPieceCacheInfoInDataBase() const;

@@ -117,7 +117,13 @@ TEST_F(LevelProgressTest, ARowReadsBackWithItsPlacedPieces)
     p.EnterDateTime = tess::DateTime(2026, 12, 18, 2, 50, 51);
     m_sql->Db().Insert(p);
     p.CreatePuzzlePieceCacheInfo(0);
+    p.CreatePuzzlePieceCacheInfo(7);
+    p.UpdatePuzzlePieceCacheInfo(7, {12, 34, 0}, glm::quat(1, 0, 0, 0), 1, "", -1, EnumPuzzlePieceStatue::None);
     m_sql->Db().Update(p);
+    // Another level's piece of the same id stays with its own level.
+    PuzzlePieceCacheInfo other(7, "lake");
+    other.LocalPosition = {-5, -5, 0};
+    m_sql->Db().Insert(other);
 
     auto rows = m_sql->Db().All<LevelProgress>();
     ASSERT_EQ(rows.size(), 1u) << "a quote in a level name is a value, not statement text";
@@ -125,8 +131,9 @@ TEST_F(LevelProgressTest, ARowReadsBackWithItsPlacedPieces)
     EXPECT_EQ(back.LevelName, p.LevelName);
     EXPECT_EQ(back.EnterDateTime, p.EnterDateTime);
     EXPECT_EQ(*back.RandomPieceIDs, *p.RandomPieceIDs);
-    ASSERT_EQ(back.PuzzlePieceCacheList.size(), 1u);
+    ASSERT_EQ(back.PuzzlePieceCacheList.size(), 2u);
     EXPECT_EQ(back.GetCacheInfoByPieceID(0)->PieceID, 0);
+    EXPECT_EQ(back.GetCacheInfoByPieceID(7)->LocalPosition, glm::vec3(12, 34, 0));
 
     LevelProgress odd;
     odd.SetEnterDateTimeSerialized("12/18/2026 02:50:51");
