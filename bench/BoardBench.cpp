@@ -120,7 +120,7 @@ int MeasureBoard(const fs::path& folder)
     }
     SaveLooseBoard();
     d.RunSeconds(1);
-    d.Execute("start " + std::string(kPicture) + " " + std::to_string(kPieces));
+    game.Start(kPicture, kPieces);
     d.RunSeconds(3);  // the picture in full detail arrives
     UIGameForm* form = GameForm();
     UIPuzzleActionAreaPart* board = form ? form->Board() : nullptr;
@@ -208,7 +208,7 @@ int MeasureBoard(const fs::path& folder)
     bench::Report("save_ratio", bench::Median(dropMs) / bench::Median(rowMs));
 
     // -- restoring the board --
-    std::vector<double> restoreMs;
+    std::vector<double> restoreMs, readMs;
     const int restores = bench::Quick() ? 3 : 10;
     for (int i = 0; i < restores; ++i) {
         board->ResetUI();
@@ -219,10 +219,13 @@ int MeasureBoard(const fs::path& folder)
             std::fprintf(stderr, "board: no saved record to restore\n");
             return 2;
         }
+        readMs.push_back(bench::MsSince(start));
         board->RecoverPieces(*record);
         restoreMs.push_back(bench::MsSince(start));
         d.RunFrames(1);
     }
+    std::fprintf(stderr, "board: the record read back in %.1f ms of the restore's %.1f\n", bench::Median(readMs),
+                 bench::Median(restoreMs));
     bench::Report("restore_ms", bench::Median(restoreMs));
     return 0;
 }

@@ -136,7 +136,7 @@ int MeasureGrowth(const fs::path& folder)
         const std::string& picture = levels[next % levels.size()]->PictureUniqueName;
         try {
             CloseOverMainPage(d);
-            d.Execute("start " + picture + " " + std::to_string(kPieces));
+            game.Start(picture, kPieces);
             FinishLevel(d);
         } catch (const std::exception& e) {
             // A level the run could not play through is left for the next picture; the memory

@@ -3,6 +3,8 @@
 #include "Figures.h"
 #include "driver/Driver.h"
 
+#include <cstdio>
+
 namespace bench {
 
 PlayedGame::PlayedGame(const std::filesystem::path& folder, glm::ivec2 glSize) : m_dataDir(folder / "data")
@@ -21,5 +23,21 @@ PlayedGame::PlayedGame(const std::filesystem::path& folder, glm::ivec2 glSize) :
 }
 
 PlayedGame::~PlayedGame() = default;
+
+void PlayedGame::Start(const std::string& picture, int pieces)
+{
+    constexpr int kTries = 3;
+    for (int i = 1;; ++i) {
+        try {
+            m_driver->Execute("start " + picture + " " + std::to_string(pieces));
+            return;
+        } catch (const tess::drive::Failure& e) {
+            if (i == kTries) throw;
+            std::fprintf(stderr, "start %s %d: %s; again\n", picture.c_str(), pieces, e.what());
+            m_driver->Execute("back");
+            m_driver->RunSeconds(2);
+        }
+    }
+}
 
 }  // namespace bench

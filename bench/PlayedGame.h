@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 namespace tess::drive {
 class Driver;
@@ -18,6 +19,9 @@ public:
     explicit PlayedGame(const std::filesystem::path& folder, glm::ivec2 glSize = {0, 0});
     ~PlayedGame();
     tess::drive::Driver& Driver() { return *m_driver; }
+    // Enters or continues a level from its library tile as `start` does; a tap the loaded
+    // machine let pass unanswered is tried again.
+    void Start(const std::string& picture, int pieces);
 
     // The data folder, which the real game may open once this is gone.
     const std::filesystem::path& DataDir() const { return m_dataDir; }
