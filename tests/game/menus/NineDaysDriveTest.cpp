@@ -31,6 +31,7 @@
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -117,6 +118,8 @@ void ClaimTheDay(drive::Driver& d, int day, bool firstDay)
     Check(form && form->ClaimedRewardCount() == 0, fmt::format("day {}: a fresh bonus", day));
     auto& bonus = Data().DailyBonusData();
     int pictures = bonus.UnlockLevelCount();
+    LevelDataPtr next = GameEntry::LevelData->GetNextLockedBonusLevel();
+    Check(next != nullptr, "a bonus picture to win");
     int coins = Data().CoinCount(), hints = Data().HintCount();
     d.Execute(fmt::format("shot Day{}Bonus", day));
     for (int box = 0; box < 4; ++box) {
@@ -129,6 +132,10 @@ void ClaimTheDay(drive::Driver& d, int day, bool firstDay)
     }
     Check(bonus.ClaimedRewardCount() == 4, "four gifts stored");
     Check(bonus.UnlockLevelCount() == pictures + 1, "a bonus picture more");
+    auto& won = GameEntry::LevelData->UnlockedBonusLevelList();
+    Check(std::any_of(won.begin(), won.end(),
+                      [&](const LevelDataPtr& l) { return l->PictureUniqueName == next->PictureUniqueName; }),
+          fmt::format("day {}: the bonus picture {} among the player's", day, next->PictureUniqueName));
     Check(Data().CoinCount() == coins + 5 + 25 + 50,
           fmt::format("day {}: coins {} from {}", day, Data().CoinCount(), coins));
     Check(Data().HintCount() == hints + 2, "two hints");
@@ -138,8 +145,9 @@ void ClaimTheDay(drive::Driver& d, int day, bool firstDay)
     d.RunUntil([] { return !Open(EnumUIForm::UIDailyBonusForm); }, 5, "the bonus to close");
 }
 
-// Plays the level on screen to its end, takes the reward and leaves by the completion overlay.
-void FinishLevel(drive::Driver& d)
+// Plays the level on screen to its end and takes the reward, up to the completion overlay; the
+// name of its way back.
+const char* PlayToOverlay(drive::Driver& d)
 {
     d.Execute("solve");
     d.Execute("until UIGameFinishedForm 30");
@@ -168,8 +176,38 @@ void FinishLevel(drive::Driver& d)
     const char* back = wayBack();
     Check(back != nullptr, "the completion overlay");
     d.RunSeconds(1);
+    return back;
+}
+
+// Plays the level on screen to its end, takes the reward and leaves by the completion overlay.
+void FinishLevel(drive::Driver& d)
+{
+    const char* back = PlayToOverlay(d);
     TapNode(d, EnumUIForm::UIGameForm, back);
     d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
+}
+
+// From the completion overlay of a postcard level, the next level of the postcard that the first
+// tile offers: prepared and started on the same play screen, without leaving it.
+void PlayNextInPlace(drive::Driver& d, const PostcardData& postcard)
+{
+    VexoForm* game = Form<VexoForm>(EnumUIForm::UIGameForm);
+    LevelDataPtr before = Data().CurLevelTempData().PlayingLevelData;
+    TapNode(d, EnumUIForm::UIGameForm, "Next0");
+    d.RunUntil(
+        [&] {
+            LevelDataPtr now = Data().CurLevelTempData().PlayingLevelData;
+            return now && now != before;
+        },
+        60, "the next postcard level in place");
+    Check(Form<VexoForm>(EnumUIForm::UIGameForm) == game, "the same play screen");
+    Check(Data().CurLevelTempData().EntranceType == EnumEntranceType::Postcard, "a postcard level");
+    LevelDataPtr now = Data().CurLevelTempData().PlayingLevelData;
+    auto& levels = postcard.LevelDataList;
+    Check(std::find(levels.begin(), levels.end(), now) != levels.end() && now->Progress() < 1,
+          "an unfinished level of the postcard");
+    d.RunSeconds(1.5);
+    PlayToOverlay(d);
 }
 
 // Enters a level as its tile's play button does, for a level that no library row shows (a past
@@ -229,18 +267,27 @@ bool PostcardBanner()
     return false;
 }
 
-// From the event form: the chosen level, played, and back on the form.
-void PlayPostcardLevel(drive::Driver& d, int index)
+// From the event form: the first unfinished level, played, then the next one after it in place.
+void PlayTwoPostcardLevels(drive::Driver& d, int first)
 {
     auto* form = Form<UIPostcardEventsForm>(EnumUIForm::UIPostcardEventsForm);
-    Check(form && form->SelectedLevel(), fmt::format("level {} chosen", index));
-    auto& postcard = *form->Pages().at(0)->PostcardData();
-    Check(form->SelectedLevel() == postcard.LevelDataList.at(index), fmt::format("level {} is the one to play", index));
+    Check(form && form->SelectedLevel(), fmt::format("level {} chosen", first));
+    auto postcard = form->Pages().at(0)->PostcardData();
+    Check(form->SelectedLevel() == postcard->LevelDataList.at(first),
+          fmt::format("level {} is the one to play", first));
     Check(form->BottomButton() == "EnterGame", "the play button");
     TapNode(d, EnumUIForm::UIPostcardEventsForm, "EnterGame");
     d.Execute("until UIGameForm 60");
     d.RunSeconds(1.5);
-    FinishLevel(d);
+    PlayToOverlay(d);
+    PlayNextInPlace(d, *postcard);
+}
+
+// Leaves the play screen by the completion overlay, back to the event form.
+void BackToTheEvent(drive::Driver& d)
+{
+    TapNode(d, EnumUIForm::UIGameForm, "MorePuzzles");
+    d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
     d.Execute("until UIPostcardEventsForm 20");
     d.RunSeconds(2.5);
 }
@@ -312,8 +359,13 @@ TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward
                          d.Execute("until UIPostcardEventsForm 20");
                          d.RunSeconds(1.5);
                          d.Execute("shot Day8Postcard");
-                         PlayPostcardLevel(d, 0);
-                         PlayPostcardLevel(d, 1);
+                         PlayTwoPostcardLevels(d, 0);
+                         BackToTheEvent(d);
+                         auto* form = Form<UIPostcardEventsForm>(EnumUIForm::UIPostcardEventsForm);
+                         auto postcard = form->Pages().at(0)->PostcardData();
+                         int done = 0;
+                         for (auto& level : postcard->LevelDataList) done += level->Progress() >= 1 ? 1 : 0;
+                         Check(done == 2, fmt::format("two levels of the postcard done, not {}", done));
                          d.Execute("shot Day8PostcardHalf");
                      }),
               0);
@@ -323,13 +375,17 @@ TEST(NineDaysDrive, ABonusEveryDayTheTrophyTheRatingAndAPostcardPlayedToItsAward
                          d.Execute("open UIPostcardEventsForm");
                          d.Execute("until UIPostcardEventsForm 20");
                          d.RunSeconds(1.5);
-                         PlayPostcardLevel(d, 2);
                          auto* form = Form<UIPostcardEventsForm>(EnumUIForm::UIPostcardEventsForm);
                          auto postcard = form->Pages().at(0)->PostcardData();
-                         TapNode(d, EnumUIForm::UIPostcardEventsForm, "EnterGame");
-                         d.Execute("until UIGameForm 60");
-                         d.RunSeconds(1.5);
-                         FinishLevel(d);
+                         int first = 0;
+                         while (postcard->LevelDataList.at(first)->Progress() >= 1) ++first;
+                         PlayTwoPostcardLevels(d, first);
+                         // The last level of the postcard leaves no next one to offer.
+                         Check(Visible(EnumUIForm::UIGameForm, "PostcardAllCompleted") != nullptr,
+                               "the postcard done on the overlay");
+                         d.Execute("shot Day9PostcardDone");
+                         TapNode(d, EnumUIForm::UIGameForm, "MorePuzzles");
+                         d.RunUntil([] { return !Open(EnumUIForm::UIGameForm); }, 20, "the way back");
                          d.Execute("until UIPostcardEventAwardForm 20");
                          auto* award = Form<UIPostcardEventAwardForm>(EnumUIForm::UIPostcardEventAwardForm);
                          Check(award && award->ClaimShown(), "the award in claim mode");
