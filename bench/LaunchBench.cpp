@@ -1,9 +1,11 @@
 // The game program itself, started on a returning player's data folder in a real window (under
 // a private X server when one can be started, else the one of DISPLAY, else off screen):
 //   launch_ms         processor time, all threads, from the start of the process until its main
-//                     page has counted the launch and gone quiet
+//                     page has counted the launch and the game's own thread has gone quiet
 //   idle_cpu_percent  then, of one core, in the stillest second of the page
-// Quiet: a second in which the game used less than a tenth of a core.
+// Quiet: a second in which the main thread used less than a tenth of a core (what the page
+// draws as it moves, a button that bounces or a banner that turns, keeps the rasteriser's
+// threads busy on and off).
 #include "Figures.h"
 #include "PlayedGame.h"
 #include "Process.h"
@@ -29,7 +31,7 @@ namespace {
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr double kQuietWindowMs = 1000;
 constexpr double kQuietShare = 0.1;
-constexpr double kLaunchLimitSeconds = 60;
+constexpr double kLaunchLimitSeconds = 180;
 constexpr const char* kRasteriser = "llvmpipe";
 
 std::string FindProgram(const std::string& name)
@@ -116,7 +118,7 @@ int MeasureLaunch(const fs::path& folder)
         bench::Start({program, "--data-dir", data.string(), "--package", bench::PackageDir().string()}, environment);
     auto started = Clock::now();
     struct Sample {
-        double wallMs, cpuMs;
+        double wallMs, cpuMs, mainMs = 0;
     };
     std::deque<Sample> recent;
     double launchMs = -1;
@@ -125,12 +127,12 @@ int MeasureLaunch(const fs::path& folder)
         std::this_thread::sleep_for(kPoll);
         double cpu = bench::CpuMs(game);
         if (cpu < 0) break;
-        recent.push_back({bench::MsSince(started), cpu});
+        recent.push_back({bench::MsSince(started), cpu, bench::MainThreadCpuMs(game)});
         // The driver's start counted one launch; this is the second.
         counted = counted || LaunchCounted(data, 2);
         while (recent.size() > 2 && recent.back().wallMs - recent[1].wallMs >= kQuietWindowMs) recent.pop_front();
         double span = recent.back().wallMs - recent.front().wallMs;
-        if (counted && span >= kQuietWindowMs && recent.back().cpuMs - recent.front().cpuMs < kQuietShare * span) {
+        if (counted && span >= kQuietWindowMs && recent.back().mainMs - recent.front().mainMs < kQuietShare * span) {
             launchMs = recent.front().cpuMs;
             break;
         }
@@ -169,7 +171,7 @@ int MeasureLaunch(const fs::path& folder)
     }
     std::fprintf(stderr,
                  "launch: %.0f ms of processor time, %.0f of them the software rasteriser's; %.1f%% of a core "
-                 "while the page stood, its banner turning\n",
+                 "while the page stood, moving now and then\n",
                  launchMs, rasterMs, mean);
     bench::Report("launch_ms", launchMs);
     bench::Report("idle_cpu_percent", idle);

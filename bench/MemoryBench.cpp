@@ -143,7 +143,6 @@ int MeasureGrowth(const fs::path& folder)
             // it took still counts.
             std::fprintf(stderr, "growth: %s not played through: %s\n", picture.c_str(), e.what());
             if (++failures > kMaxFailures) throw;
-            d.Execute("back");
             d.RunSeconds(2);
             continue;
         }

@@ -2,10 +2,31 @@
 
 #include "Figures.h"
 #include "driver/Driver.h"
+#include "framework/ui/UIComponent.h"
+#include "framework/ui/UIForm.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/UIExtension.h"
+#include "game/shell/GameEntry.h"
 
 #include <cstdio>
 
 namespace bench {
+
+namespace {
+
+// A dialog or a screen stands over the main page.
+bool OverMainPage()
+{
+    using namespace Tessary2;
+    if (!GameEntry::UI) return false;
+    for (EnumUIGroup group : {EnumUIGroup::Popup, EnumUIGroup::Top}) {
+        tess::UIGroup* g = GameEntry::UI->GetUIGroup(EnumUIGroupName(group));
+        if (g && !g->GetAllUIForms().empty()) return true;
+    }
+    return UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm);
+}
+
+}  // namespace
 
 PlayedGame::PlayedGame(const std::filesystem::path& folder, glm::ivec2 glSize) : m_dataDir(folder / "data")
 {
@@ -34,7 +55,11 @@ void PlayedGame::Start(const std::string& picture, int pieces)
         } catch (const tess::drive::Failure& e) {
             if (i == kTries) throw;
             std::fprintf(stderr, "start %s %d: %s; again\n", picture.c_str(), pieces, e.what());
-            m_driver->Execute("back");
+            // The main page's back key would ask to quit: it only closes what stands over the page.
+            for (int close = 0; close < kTries && OverMainPage(); ++close) {
+                m_driver->Execute("back");
+                m_driver->RunSeconds(1.5);
+            }
             m_driver->RunSeconds(2);
         }
     }

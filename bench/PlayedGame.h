@@ -20,7 +20,7 @@ public:
     ~PlayedGame();
     tess::drive::Driver& Driver() { return *m_driver; }
     // Enters or continues a level from its library tile as `start` does; a tap the loaded
-    // machine let pass unanswered is tried again.
+    // machine let pass unanswered is tried again, once what stands over the page is closed.
     void Start(const std::string& picture, int pieces);
 
     // The data folder, which the real game may open once this is gone.

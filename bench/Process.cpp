@@ -81,6 +81,11 @@ double StatCpuMs(const std::string& file, std::string* name = nullptr)
 
 double CpuMs(pid_t pid) { return StatCpuMs("/proc/" + std::to_string(pid) + "/stat"); }
 
+double MainThreadCpuMs(pid_t pid)
+{
+    return StatCpuMs("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+}
+
 double ThreadsCpuMs(pid_t pid, const std::string& prefix)
 {
     double total = 0;

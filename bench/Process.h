@@ -25,6 +25,8 @@ Ended Finish(pid_t pid);
 // Processor time a running process has used so far, all its threads, in milliseconds; -1 when it
 // is gone.
 double CpuMs(pid_t pid);
+// The same, of its main thread alone.
+double MainThreadCpuMs(pid_t pid);
 // The same, of its threads whose name begins with `prefix` ("llvmpipe" for the software
 // rasteriser's).
 double ThreadsCpuMs(pid_t pid, const std::string& prefix);
