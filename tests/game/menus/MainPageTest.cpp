@@ -145,7 +145,8 @@ TEST_F(MainPage, ACollectionIsOpenedFromItsTileAndUnlockedWithCoins)
     auto* tile = list->CellAt(target)->GetComponent<UICollectionCell>();
     ASSERT_NE(tile, nullptr);
     for (int i = 0; i < 600 && tile->GetNode().FindDeep("Loading")->ActiveSelf(); ++i) Settle(1);
-    tile->OnClick();
+    // A player's tap on the tile, through the window's input path.
+    driver->Tap(tile->GetNode().WorldRect().Center());
     Settle(60);
     ASSERT_TRUE(Has(EnumUIForm::UICollectionForm));
     Tap(EnumUIForm::UICollectionForm, "Unlock");

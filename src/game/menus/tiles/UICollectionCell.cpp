@@ -37,7 +37,7 @@ void UICollectionCell::OnCreate()
     m_textName = MenuKit::Find<tess::Text>(n, "Name");
     m_cover = MenuKit::Find<tess::RawImage>(n, "Cover");
     m_loadingBox = n.FindDeep("Loading");
-    MenuKit::OnClick(n.Find("Button"), *this, [this] { OnClick(); });
+    MenuKit::OnClick(n.FindDeep("Button"), *this, [this] { OnClick(); });
     if (GameEntry::Event) {
         GameEntry::Event->Subscribe(UnlockCollectionLevelsEventArgs::EventId(),
                                     {this, &UICollectionCell::UpdateUnlockState});
