@@ -28,8 +28,10 @@ constexpr float kBlockSeconds = 0.3f;
 constexpr int kDefaultPieceCount = 36;
 }  // namespace
 
-void UIChooseNextLevelItem::OnCreate()
+void UIChooseNextLevelItem::Bind()
 {
+    if (m_bound) return;
+    m_bound = true;
     tess::Node& root = GetNode();
     m_button = root.GetComponent<tess::Button>();
     if (tess::Node* n = root.FindDeep("Icon")) m_levelIconImage = n->GetComponent<UILevelIconImage>();
@@ -45,6 +47,7 @@ void UIChooseNextLevelItem::OnCreate()
 
 void UIChooseNextLevelItem::SetData(std::shared_ptr<LevelData> levelData, EnterAction enterLevelAction)
 {
+    Bind();
     GetNode().SetActive(true);
     m_levelData = std::move(levelData);
     m_enterLevelAction = std::move(enterLevelAction);
@@ -112,6 +115,7 @@ void UIChooseNextLevelItem::OnUnlockCallback(const std::string& levelName, bool 
 
 void UIChooseNextLevelItem::ResetUI()
 {
+    Bind();
     GetNode().SetActive(false);
     m_levelData.reset();
     if (m_levelIconImage) m_levelIconImage->ResetIcon();

@@ -36,9 +36,13 @@ public:
     const std::shared_ptr<LevelData>& Level() const { return m_levelData; }
 
 protected:
-    void OnCreate() override;
+    void OnCreate() override { Bind(); }
 
 private:
+    // The overlay fills its tiles at the level's start, while it is still hidden and before the
+    // tiles were ever active: they find their parts then.
+    void Bind();
+
     tess::Button* m_button = nullptr;  // children: live as long as the form
     UILevelIconImage* m_levelIconImage = nullptr;
     tess::Node* m_watchTag = nullptr;
@@ -52,6 +56,7 @@ private:
     EnterAction m_enterLevelAction;
     bool m_bIsLocked = false;
     bool m_bInPostcard = false;
+    bool m_bound = false;
 };
 
 }  // namespace Tessary2
