@@ -1,7 +1,8 @@
 // The main page in the running game: the back key on its screens, each of which it closes back to
 // the main page with no blocker left up, every tab answering it with the exit dialog, and after
 // any run of random taps the way home still open with nothing left blocking; the hint for a video
-// that level selection offers, and the hint dialog's shine.
+// that level selection offers, and the hint dialog's shine; and the next pictures the completion
+// overlay offers once a level is done.
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
 #include "engine/scene/Node.h"
@@ -11,8 +12,10 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
+#include "game/gamescreen/completion/UIChooseNextLevelItem.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/widgets/UILevelIconImage.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
@@ -215,6 +218,43 @@ TEST_F(MainPageInGame, AHintDialogClosedDuringItsShineStillPaysOnceAndLeavesTheN
     Run("wait 3");
     EXPECT_TRUE(Open(EnumUIForm::UIWatchAdsGetHintForm));
     EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
+}
+
+TEST_F(MainPageInGame, TheCompletionOverlaysNextPicturesShowAndTakeTheirTaps)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    Run("solve");
+    Run("until UIGameFinishedForm 30");
+    auto visible = [](EnumUIForm id, const char* name) -> Node* {
+        VexoForm* form = UIExtension::GetUIForm(GameEntry::UI, id);
+        Node* n = form ? form->GetNode().FindDeep(name) : nullptr;
+        return n && n->ActiveInScene() ? n : nullptr;
+    };
+    // The reward claimed, the frame picker passed: the overlay of the next pictures.
+    for (int i = 0; i < 30 && !visible(EnumUIForm::UIGameForm, "MorePuzzles"); ++i) {
+        driver->RunSeconds(1);
+        if (Node* get = visible(EnumUIForm::UIGameFinishedForm, "Get"))
+            driver->Tap(get->WorldRect().Center());
+        else if (Node* next = visible(EnumUIForm::UIGameForm, "Continue");
+                 next && !Open(EnumUIForm::UIGameFinishedForm))
+            driver->Tap(next->WorldRect().Center());
+    }
+    ASSERT_NE(visible(EnumUIForm::UIGameForm, "MorePuzzles"), nullptr);
+    driver->RunSeconds(4);
+    Node* first = visible(EnumUIForm::UIGameForm, "Next0");
+    ASSERT_NE(first, nullptr);
+    auto* item = first->GetComponent<UIChooseNextLevelItem>();
+    ASSERT_TRUE(item && item->Level());
+    auto* icon = first->GetComponentInChildren<UILevelIconImage>(false);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->IconTexture(), nullptr) << "the next picture still loading";
+    EXPECT_EQ(visible(EnumUIForm::UIGameForm, "Next0Loading"), nullptr);
+    // Its tap leads on to it: level selection, or first its unlock dialog.
+    driver->Tap(first->WorldRect().Center());
+    for (int i = 0; i < 20 && !Open(EnumUIForm::UISelectLevelForm) && !Open(EnumUIForm::UIUnlockLevelForm); ++i)
+        driver->RunSeconds(0.5);
+    EXPECT_TRUE(Open(EnumUIForm::UISelectLevelForm) || Open(EnumUIForm::UIUnlockLevelForm));
 }
 
 }  // namespace

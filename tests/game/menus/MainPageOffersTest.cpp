@@ -1,6 +1,6 @@
-// What the main page offers on the side of its lists, and what its dialogs show from one opening
-// to the next: the library's gift button with its red dot, the hint for a video on level
-// selection, the delete dialog's picture and the hint dialog's shine.
+// What the main page offers on the side of its lists, and what its screens show: the library's
+// gift button with its red dot, the banners' lines, the delete dialog's picture from one opening
+// to the next, the challenge calendar's newest year and a collection's rows.
 #include "MainPageFixture.h"
 
 #include "driver/MenuSamples.h"
@@ -13,6 +13,7 @@
 #include "game/data/LevelData.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
+#include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/select/UISelectLevelForm.h"
 
@@ -78,6 +79,26 @@ TEST_F(MainPageOffers, TheGiftsRedDotLeavesWhileTheBonusIsOpenAndComesBackFiveMi
     GameEntry::Event->Fire(nullptr, RefreshDailyBonusButtonEventArgs::Create({}));
     driver->RunFrames(3);
     EXPECT_FALSE(Shown(Gift()));
+}
+
+TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    auto* banner = library->List()->CellAt(0)->GetComponent<UILibraryBannerCell>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return banner->PageCount() > 1; }));
+    int lines = 0;
+    for (auto* page : banner->Pages()) {
+        auto* desc = page->GetNode().FindDeep("Desc")->GetComponent<tess::Text>();
+        if (desc->GetText().empty()) continue;
+        SCOPED_TRACE(desc->GetText());
+        ++lines;
+        // Two lines would grow up over the name.
+        EXPECT_EQ(desc->LineCount(), 1);
+        EXPECT_LE(desc->GetNode().WorldRect().XMax(), page->GetNode().FindDeep("Play")->WorldRect().x);
+    }
+    EXPECT_GT(lines, 1);  // the collections' and the ad banner's
 }
 
 TEST_F(MainPageOffers, TheDeleteDialogShowsThePictureOfItsOwnOpening)
