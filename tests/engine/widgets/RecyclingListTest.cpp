@@ -143,6 +143,21 @@ TEST(RecyclingList, ReloadRecyclesEveryLiveCellAndRefreshRebinds)
     for (Node* c : cells) EXPECT_FALSE(c->ActiveSelf());
 }
 
+TEST(RecyclingList, AListReloadedWhileHiddenFillsItsViewWhenItShowsAgain)
+{
+    Fixture f;
+    auto shown = f.list->LiveRows();
+    ASSERT_FALSE(shown.empty());
+    // A tab that is not showing hears its data changed: the same rows, the same place.
+    f.view->SetActive(false);
+    f.list->Reload();
+    test::Frames(f.scene);
+    f.view->SetActive(true);
+    test::Frames(f.scene);
+    EXPECT_EQ(f.list->LiveRows(), shown);
+    f.ExpectCellsMatchRows();
+}
+
 TEST(RecyclingList, HorizontalRunsLeftToRight)
 {
     Fixture f(50, RecyclingList::Direction::Horizontal);

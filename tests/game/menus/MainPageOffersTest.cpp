@@ -81,6 +81,23 @@ TEST_F(MainPageOffers, TheGiftsRedDotLeavesWhileTheBonusIsOpenAndComesBackFiveMi
     EXPECT_FALSE(Shown(Gift()));
 }
 
+TEST_F(MainPageOffers, TheLibraryRebuiltWhileAnotherTabShowsIsWholeWhenItComesBack)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    auto shown = library->List()->LiveRows();
+    ASSERT_GT(shown.size(), 2u);
+    // A game finished from my puzzles changes the pictures while the library is hidden.
+    Tap(EnumUIForm::UIMainForm, "Tab3");
+    Settle(30);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    Settle(10);
+    Tap(EnumUIForm::UIMainForm, "Tab0");
+    Settle(30);
+    EXPECT_EQ(library->List()->LiveRows(), shown);
+    EXPECT_NE(library->List()->CellAt(0), nullptr);
+}
+
 TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
 {
     ASSERT_TRUE(OpenMainPage());

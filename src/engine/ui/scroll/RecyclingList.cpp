@@ -254,6 +254,10 @@ void RecyclingList::Reload()
     std::vector<int> all;
     for (auto& [index, cell] : m_live) all.push_back(index);
     for (int index : all) Recycle(index);
+    // Nothing is shown now: a list reloaded while hidden fills its view when it shows again.
+    m_firstShown = -1;
+    m_lastShown = -2;
+    m_shownViewSize = -1;
     ReadSizes();
     SetupContent();
     if (m_view) {
