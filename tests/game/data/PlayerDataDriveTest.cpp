@@ -15,6 +15,7 @@
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ int InChild(const std::string& date, const std::string& ending, void (*play)(Dat
             drive::Driver d(Options(date));
             play(Launched(d));
             d.RunSeconds(1.5);  // the stores reach the disk within a second of a change
-            if (ending == "kill") _exit(0);
+            if (ending == "kill") ::kill(::getpid(), SIGKILL);
             d.Execute("quit");
             d.RunFrames(2);
         } catch (const std::exception& e) {
@@ -87,6 +88,7 @@ int InChild(const std::string& date, const std::string& ending, void (*play)(Dat
     }
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return ending == "kill" && WTERMSIG(status) == SIGKILL ? 0 : -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -18,6 +18,7 @@
 #include "game/shell/GameEntry.h"
 
 #include <cmath>
+#include <csignal>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -84,7 +85,7 @@ std::string PlayThenEnd(const std::vector<std::string>& lines, const std::string
             drive::Driver d(Options());
             for (const auto& line : lines) d.Execute(line);
             File::WriteAtomic(seen, Board());
-            if (ending == "kill") _exit(0);
+            if (ending == "kill") ::kill(::getpid(), SIGKILL);
             d.Execute("quit");
             d.RunFrames(2);
         } catch (const std::exception& e) {
@@ -95,7 +96,9 @@ std::string PlayThenEnd(const std::vector<std::string>& lines, const std::string
     }
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run that ended by " << ending << " failed";
+    bool killed = ending == "kill" && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << "the run that ended by " << ending << " failed";
     return std::filesystem::exists(seen) ? File::ReadText(seen) : "";
 }
 
