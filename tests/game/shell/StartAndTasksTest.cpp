@@ -3,6 +3,7 @@
 #include "WholeGame.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
@@ -25,6 +26,7 @@
 #include "game/menus/main/UIMainForm.h"
 #include "game/platform/KWJni.h"
 #include "game/puzzle/BakedPackage.h"
+#include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
 #include "game/shell/notifications/BackgroundTasks.h"
@@ -368,4 +370,83 @@ TEST_F(WholeGame, TheSplashPanelSetsTheTypedABVersionAndHidesWhenAskedToChooseAt
     EXPECT_FALSE(panel->ActiveSelf());
     d.Execute("until UIMainForm 30");
     EXPECT_EQ(ABTestMgr::S().ABTestVersion(), "DailyBonus_1.3.0_B") << "the game runs with it";
+}
+
+TEST_F(WholeGame, TheSplashWaitsLongerOnTheFirstLaunchAndARefusedConsentStillStartsTheGame)
+{
+    auto consents = [&] {
+        std::string log = File::ReadText(m_dir / "data" / "device" / "calls.jsonl");
+        int n = 0;
+        for (size_t at = log.find("\"showConsent\""); at != std::string::npos; at = log.find("\"showConsent\"", at + 1))
+            ++n;
+        return n;
+    };
+    const std::string device = R"({"consentNeeded": true})";
+
+    // The first launch asks after two seconds; the player says no, and the game starts all the same.
+    auto* d = &Start("2027-03-08T10:00:00", true, {}, device);
+    int frames = 0;
+    d->RunUntil([&] { return ++frames && consents() > 0; }, 10, "the consent dialog");
+    EXPECT_NEAR(frames / 60.0, 2.0, 0.15);
+    d->RunSeconds(0.5);
+    EXPECT_FALSE(GameEntry::Procedure) << "the game waits for the answer";
+    d->Execute("message onConsentDismissWithResult 0");
+    d->Execute("until UIMainForm 30");
+    Settle();
+
+    // A later launch, with the answer given, goes on after 0.3 seconds.
+    d = &Start("2027-03-08T10:00:00", true, {}, device);
+    frames = 0;
+    d->RunUntil([&] { return ++frames && GameEntry::Procedure; }, 10, "the game scene");
+    EXPECT_NEAR(frames / 60.0, 0.3, 0.1);
+    d->Execute("until UIMainForm 30");
+}
+
+TEST_F(WholeGame, TheInputBlockerHasOnePendingReleaseAndTheLastCallWins)
+{
+    auto& d = Start("2027-03-08T10:00:00", true);
+    d.Execute("until UIMainForm 30");
+    auto* blocker = GameEntry::BuiltinData;
+    auto blockedAfter = [&](double seconds) {
+        d.RunSeconds(seconds);
+        return blocker->IsEventsBlocking();
+    };
+
+    // Five seconds, and a second later 0.3: free 1.3 seconds after the first call.
+    blocker->BlockEvents(5);
+    EXPECT_TRUE(blockedAfter(1));
+    blocker->BlockEvents(0.3f);
+    EXPECT_TRUE(blockedAfter(0.2));
+    EXPECT_FALSE(blockedAfter(0.2));
+
+    // Without a time, and with a pending release dropped, it stays until released.
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+    } cases[] = {
+        {"no time", [&] { blocker->BlockEvents(0); }},
+        {"a time below 0", [&] { blocker->BlockEvents(-1); }},
+        {"0.3 s, then no time",
+         [&] {
+             blocker->BlockEvents(0.3f);
+             blocker->BlockEvents(0);
+         }},
+        {"0.3 s, then the release forgotten",
+         [&] {
+             blocker->BlockEvents(0.3f);
+             blocker->CancelDelayUnblockEvents();
+         }},
+        {"0.3 s while the game stands still",
+         [&] {
+             blocker->BlockEvents(0.3f);
+             Time::SetScale(0);
+         }},
+    };
+    for (auto& c : cases) {
+        c.block();
+        EXPECT_TRUE(blockedAfter(1)) << c.what;
+        Time::SetScale(1);
+        blocker->UnblockEvents();
+        EXPECT_FALSE(blocker->IsEventsBlocking()) << c.what;
+    }
 }
