@@ -1,12 +1,12 @@
 #include "device/DeviceState.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/io/JsonFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace tess::device {
 
@@ -26,32 +26,20 @@ std::string NewId()
 
 DeviceState DeviceState::LoadOrCreate(const std::string& stateDir)
 {
+    // An unreadable file is set aside and its last good copy read, so that the ids stay.
     auto path = std::filesystem::path(stateDir) / "state.json";
     DeviceState state;
-    std::ifstream in(path);
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        if (auto json = Json::TryParse(text.str())) {
-            state.deviceId = json->GetString("deviceId");
-            state.advertisingId = json->GetString("advertisingId");
-        } else {
-            Log::Warn("device: {} is unreadable; new device ids are made", path.string());
-        }
-    }
+    Json json = JsonFile::Load(path).value;
+    state.deviceId = json.GetString("deviceId");
+    state.advertisingId = json.GetString("advertisingId");
     if (!state.deviceId.empty() && !state.advertisingId.empty()) return state;
     if (state.deviceId.empty()) state.deviceId = NewId();
     if (state.advertisingId.empty()) state.advertisingId = NewId();
-    Json json{{"deviceId", state.deviceId}, {"advertisingId", state.advertisingId}};
-    auto temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << json.Dump(2);
+    try {
+        JsonFile::Save(path, Json{{"deviceId", state.deviceId}, {"advertisingId", state.advertisingId}}, 2);
+    } catch (const Error& e) {
+        Log::Warn("device: cannot write {}: {}", path.string(), e.what());
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) Log::Warn("device: cannot write {}: {}", path.string(), ec.message());
     return state;
 }
 

@@ -177,15 +177,54 @@ Database::~Database()
     }
 }
 
+namespace {
+
+std::unique_ptr<SQLite::Database> OpenFile(const fs::path& file)
+{
+    auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // A rollback journal keeps a committed database in one file that can be copied.
+    db->exec("PRAGMA journal_mode=DELETE");
+    db->setBusyTimeout(2000);
+    return db;
+}
+
+// The damage a read of the file met, or nothing when it reads whole. Other failures (a locked
+// file, no access) are thrown: they are no reason to set the file aside.
+std::optional<std::string> Damage(const fs::path& file, std::unique_ptr<SQLite::Database>& db)
+{
+    try {
+        if (!db) db = OpenFile(file);
+        SQLite::Statement check(*db, "PRAGMA quick_check");
+        if (!check.executeStep()) return "no answer to the check";
+        std::string verdict = check.getColumn(0).getString();
+        if (verdict != "ok") return verdict;
+        return std::nullopt;
+    } catch (const SQLite::Exception& e) {
+        int code = e.getErrorCode() & 0xFF;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return std::string(e.what());
+        throw;
+    }
+}
+
+}  // namespace
+
 void Database::Open(const fs::path& file)
 {
     Close();
     m->path = file;
     try {
-        m->db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        // A rollback journal keeps a committed database in one file that can be copied.
-        m->db->exec("PRAGMA journal_mode=DELETE");
-        m->db->setBusyTimeout(2000);
+        std::unique_ptr<SQLite::Database> db;
+        if (auto damage = Damage(file, db)) {
+            db.reset();
+            fs::path journal = file;
+            journal += "-journal";
+            fs::path aside = File::SetAside(file);
+            if (File::Exists(journal)) File::SetAside(journal);
+            Log::Error("Database {} could not be read ({}); it was kept as {} and a new one begun", file.string(),
+                       *damage, aside.filename().string());
+            db = OpenFile(file);
+        }
+        m->db = std::move(db);
     } catch (const std::exception& e) {
         m->db.reset();
         Throw(ErrorKind::Database, "Database::Open", fmt::format("cannot open \"{}\": {}", file.string(), e.what()));

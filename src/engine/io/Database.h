@@ -165,7 +165,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Creates the file when missing. Throws Error(Database).
+    // Creates the file when missing. A file that is no database or a damaged one is set aside
+    // (`File::SetAside`, with its journal) and a new database begun in its place. Throws
+    // Error(Database) when the file cannot be opened at all (no access, a locked file).
     void Open(const std::filesystem::path& file);
     // Commits, then closes; harmless when closed.
     void Close();

@@ -1,5 +1,6 @@
 #include "engine/io/File.h"
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 
 #include <atomic>
@@ -159,6 +160,20 @@ fs::path File::TemporaryBeside(const fs::path& path)
 {
     auto name = fmt::format(".{}.{}-{}.tmp", path.filename().string(), ::getpid(), ++g_tempCounter);
     return path.parent_path() / name;
+}
+
+fs::path File::SetAside(const fs::path& path)
+{
+    fs::path base = path;
+    base += ".unreadable-" + WallClock::UtcNow().ToString("yyyyMMdd-HHmmss");
+    fs::path candidate = base;
+    for (int n = 2; fs::exists(fs::symlink_status(candidate)); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    Move(path, candidate);
+    SyncDirectory(path.parent_path());
+    return candidate;
 }
 
 void File::SyncDirectory(const fs::path& folder)

@@ -47,6 +47,10 @@ public:
     static void Copy(const std::filesystem::path& from, const std::filesystem::path& to, unsigned mode = kPrivateMode);
     // Renames within one file system, replacing `to`.
     static void Move(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Moves an unreadable file out of the way, never deleting it: renames it beside itself to
+    // "NAME.unreadable-YYYYMMDD-HHMMSS" (UTC, with "-2", "-3", ... when that name is taken) and
+    // returns the new path.
+    static std::filesystem::path SetAside(const std::filesystem::path& path);
     // Makes a rename or a new file in `folder` durable.
     static void SyncDirectory(const std::filesystem::path& folder);
 

@@ -1,6 +1,5 @@
 #include "engine/io/JsonFile.h"
 
-#include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
@@ -18,19 +17,6 @@ std::optional<Json> Read(const fs::path& path)
     Json value = Json::Parse(File::ReadText(path), path.filename().string());
     if (!value.IsObject()) Throw(ErrorKind::Json, path.filename().string(), "the file does not hold a JSON object");
     return value;
-}
-
-fs::path SetAsideName(const fs::path& path)
-{
-    std::string stamp = WallClock::UtcNow().ToString("yyyyMMdd-HHmmss");
-    fs::path base = path;
-    base += ".unreadable-" + stamp;
-    fs::path candidate = base;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate)); ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
-    return candidate;
 }
 
 }  // namespace
@@ -57,8 +43,7 @@ JsonFile::Loaded JsonFile::Load(const fs::path& path)
     }
     if (!problem.empty()) {
         loaded.recovered = true;
-        loaded.setAside = SetAsideName(path);
-        File::Move(path, loaded.setAside);
+        loaded.setAside = File::SetAside(path);
         Log::Error("{} could not be read ({}); it was kept as {}", path.string(), problem,
                    loaded.setAside.filename().string());
     }

@@ -206,3 +206,49 @@ TEST(Database, AFailedCommitIsRolledBackAndTold)
     EXPECT_EQ(told.size(), 2u);
     Database::CommitAll();  // nothing pending: harmless
 }
+
+TEST(Database, AFileThatIsNoDatabaseOrCutShortIsSetAsideAndANewOneBegun)
+{
+    TempDir dir;
+    auto file = dir / "progress.db";
+    {
+        Database db(file);
+        db.CreateTable<LevelRow>();
+        for (int i = 0; i < 200; ++i) {
+            LevelRow r = Level("level-" + std::to_string(i), i / 200.0);
+            r.pieces = Bytes(512, static_cast<uint8_t>(i));
+            db.Insert(r);
+        }
+    }
+    std::string whole = File::ReadText(file);
+    const std::pair<const char*, std::string> damages[] = {
+        {"garbage", std::string(4096, '\x5a')},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+    };
+    for (auto& [how, damaged] : damages) {
+        SCOPED_TRACE(how);
+        for (auto& name : File::ListDirectory(dir.Path())) File::Delete(dir / name);
+        File::WriteAtomic(file, damaged);
+        Database db(file);
+        db.CreateTable<LevelRow>();
+        EXPECT_EQ(db.Count<LevelRow>(), 0);
+        LevelRow r = Level("new", 0.5);
+        db.Insert(r);
+        db.Close();
+        auto names = File::ListDirectory(dir.Path());
+        ASSERT_EQ(names.size(), 2u);  // the new file and the damaged one, set aside
+        EXPECT_EQ(names[0], "progress.db");
+        EXPECT_EQ(names[1].rfind("progress.db.unreadable-", 0), 0u);
+        EXPECT_EQ(File::ReadText(dir / names[1]), damaged);
+        Database reopened(file);
+        EXPECT_EQ(reopened.Count<LevelRow>(), 1);
+    }
+
+    // An empty file is an empty database: nothing to set aside.
+    for (auto& name : File::ListDirectory(dir.Path())) File::Delete(dir / name);
+    File::WriteAtomic(file, "");
+    Database empty(file);
+    empty.CreateTable<LevelRow>();
+    empty.Close();
+    EXPECT_EQ(File::ListDirectory(dir.Path()), std::vector<std::string>{"progress.db"});
+}

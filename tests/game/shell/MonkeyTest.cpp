@@ -25,6 +25,8 @@ constexpr int kDefaultInputs = 300;
 constexpr int kInputsALaunch = 100;  // up to 1,000: a longer run has more launches
 constexpr int kMostLaunches = 10;
 constexpr int kAdvancedCoins = 3000;
+constexpr int kInputsAChunk = 20;
+constexpr const char* kDebugCrash = "Crash test from the debug panel.";
 
 struct MonkeyCase {
     const char* name;
@@ -90,7 +92,15 @@ protected:
             o.seed = seed * 100 + static_cast<uint64_t>(launch);
             drive::Driver d(o);
             if (launch == 0 && GetParam().advanced) Advance(d);
-            d.Execute(fmt::format("monkey {}", inputs));
+            // With the test switches on, the debug panel's crash button raises an exception on
+            // purpose; the random play goes on after it.
+            for (int done = 0; done < inputs && !d.Finished(); done += kInputsAChunk) {
+                try {
+                    d.Execute(fmt::format("monkey {}", std::min(kInputsAChunk, inputs - done)));
+                } catch (const drive::Failure& e) {
+                    if (!GetParam().switches || std::string(e.what()).find(kDebugCrash) == std::string::npos) throw;
+                }
+            }
             if (!d.Finished()) {
                 if (ending == Ending::Kill) d.Execute("kill");
                 if (ending == Ending::Home) d.Execute("home");
