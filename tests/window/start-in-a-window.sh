@@ -8,16 +8,7 @@ program=$1
 package=$2
 work=$(mktemp -d)
 
-display=$(( 190 + $$ % 100 ))
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../widgets/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,11 +17,7 @@ fail() {
     exit 1
 }
 
-Xvfb :$display -screen 0 720x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_xvfb 720x1280
 unset SDL_VIDEODRIVER
 # A quit in the middle of the start leaves the frames of its pending loads unfreed; what is
 # checked here is the window, the start and the orderly end, with the other sanitizer checks on.
