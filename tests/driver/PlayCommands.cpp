@@ -6,6 +6,7 @@
 #include "driver/DriverCommands.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -451,8 +452,18 @@ void Home(Driver& d, double seconds)
     Driver::Fail("the main page does not come back; open:" + open);
 }
 
-// "FORM/NODE": a visible node under the open form of that name ("UIGameForm/TopBar/Hint").
-std::optional<glm::vec2> ResolveFormNode(Driver&, const std::string& target)
+// True while some canvas above the node takes no touches (its form is still animating in).
+bool Untouchable(tess::Node* node)
+{
+    for (tess::Node* n = node; n; n = n->Parent())
+        if (auto* canvas = n->GetComponent<tess::Canvas>(); canvas && !canvas->RaycastEnabled()) return true;
+    return false;
+}
+
+// "FORM/NODE": a visible node under the open form of that name ("UIGameForm/TopBar/Hint"). As a
+// player does, it waits for the form to finish appearing: a form takes no touches while it
+// animates in, and a loaded machine may bring its layout late.
+std::optional<glm::vec2> ResolveFormNode(Driver& d, const std::string& target)
 {
     size_t slash = target.find('/');
     if (slash == std::string::npos || !GameEntry::UI) return std::nullopt;
@@ -465,6 +476,11 @@ std::optional<glm::vec2> ResolveFormNode(Driver&, const std::string& target)
             tess::Node* node = form->Logic()->GetNode().Find(target.substr(slash + 1));
             if (!node) Driver::Fail("no node " + target);
             if (!node->ActiveInScene()) Driver::Fail("the node " + target + " is not visible");
+            if (Untouchable(node)) {
+                tess::Ref<tess::Node> ref(node);
+                d.RunUntil([ref] { return !ref || !Untouchable(ref.Get()); }, 10, target + " to take touches");
+                if (!ref) Driver::Fail("the node " + target + " went while its form appeared");
+            }
             return node->WorldRect().Center();
         }
     }

@@ -97,7 +97,9 @@ tess::Task<> UIGameForm::SaveGameCompletedState()
 
     TempData().SaveLevelProgressAndSendEvents(true);
     m_uiPuzzlePieceSelectionPart->SetFinishedState();
+    tess::Ref<UIGameForm> self(this);
     co_await tess::NextFrame();
+    if (!self) co_return;  // the screen went meanwhile: no finish to play
     m_puzzleActionAreaPart->PlayGameCompletedAnim([this] { OnDividingLineAnimComplete(); });
     if (auto* monitor = VL::AppMonitor::S()) monitor->CompleteGame();
 }
@@ -119,11 +121,15 @@ void UIGameForm::OnDividingLineAnimComplete()
 
 tess::Task<> UIGameForm::DelayOpenFinishedForm()
 {
+    tess::Ref<UIGameForm> self(this);
     co_await tess::Delay(kRewardFormDelay);
+    if (!self) co_return;
     int reward = GameEntry::DataManager->GetRewardFormPieceCount(m_iPuzzlePieceCount);
-    auto serial = UIExtension::OpenUIForm(
-        GameEntry::UI, EnumUIForm::UIGameFinishedForm,
-        OpenGameFinishedFormParam::Create(reward, m_levelData, [this] { OnCloseGameFinishedCallBack(); }));
+    // The reward form may outlive this screen (it calls back when it is destroyed).
+    auto serial = UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIGameFinishedForm,
+                                          OpenGameFinishedFormParam::Create(reward, m_levelData, [self] {
+                                              if (self) self->OnCloseGameFinishedCallBack();
+                                          }));
     if (!serial) {
         GameEntry::DataManager->RefreshDisplayingCoinCount();
         OnCloseGameFinishedCallBack();

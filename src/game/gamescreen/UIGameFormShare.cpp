@@ -13,6 +13,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/completion/ShareComponent.h"
+#include "game/gamescreen/completion/UIRemoveWatermarkForm.h"
 #include "game/platform/VLNimboShare.h"
 #include "game/puzzle/UIPuzzleActionAreaPart.h"
 #include "game/shell/BuiltinDataComponent.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr const char* kEntrance = "GameForm";
 constexpr float kShareBlock = 1, kSaveBlock = 0.5f, kTapBlock = 0.3f;
 constexpr float kShareGuardSeconds = 1;
-
-// Restarts the saved toast rather than stacking a second one.
-void ReopenSavedToast()
-{
-    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
-}
 }  // namespace
 
 void UIGameForm::BindShareButtons()
@@ -49,13 +43,7 @@ void UIGameForm::OnClickShare()
     if (!IsSaveAndShareIdle()) return;
     GameEntry::BuiltinData->BlockEvents(kTapBlock);
     if (!m_levelData) return;
-    tess::Ref<UIGameForm> self(this);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRemoveWatermarkForm,
-                            OpenRemoveWatermarkParam::Create(m_levelData, [self](std::shared_ptr<tess::Texture> texture,
-                                                                                 std::shared_ptr<tess::Texture> outline,
-                                                                                 bool isShowWatermark) {
-                                if (self) self->OnShareTextureToOther(texture, outline, isShowWatermark);
-                            }));
+    UIRemoveWatermarkForm::OpenFor(m_levelData, *this, &UIGameForm::OnShareTextureToOther);
 }
 
 void UIGameForm::OnShareTextureToOther(std::shared_ptr<tess::Texture> texture,
@@ -100,17 +88,11 @@ void UIGameForm::OnClickSave()
     if (!IsSaveAndShareIdle()) return;
     GameEntry::BuiltinData->BlockEvents(kSaveBlock);
     if (m_bIsTextureSaved) {
-        ReopenSavedToast();
+        UISavedForm::Reopen();
         return;
     }
     if (!m_levelData) return;
-    tess::Ref<UIGameForm> self(this);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRemoveWatermarkForm,
-                            OpenRemoveWatermarkParam::Create(m_levelData, [self](std::shared_ptr<tess::Texture> texture,
-                                                                                 std::shared_ptr<tess::Texture> outline,
-                                                                                 bool isShowWatermark) {
-                                if (self) self->OnSaveTextureToAlbum(texture, outline, isShowWatermark);
-                            }));
+    UIRemoveWatermarkForm::OpenFor(m_levelData, *this, &UIGameForm::OnSaveTextureToAlbum);
 }
 
 void UIGameForm::OnSaveTextureToAlbum(std::shared_ptr<tess::Texture> texture,
@@ -134,7 +116,7 @@ void UIGameForm::OnSaveTextureToAlbum(std::shared_ptr<tess::Texture> texture,
                 KTData::Event::Send(KTData::Event::level_saved(name, std::string(kEntrance),
                                                                GameEntry::DataManager->Frame().GetLevelFrame(name)));
             }
-            ReopenSavedToast();
+            UISavedForm::Reopen();
         },
         isShowWatermark);
 }

@@ -143,6 +143,7 @@ void UIPuzzleActionAreaPart::OnDestroy()
     if (m_pieceItemObjectPool) m_pieceItemObjectPool->Shutdown();
     if (m_pieceItemClusterObjectPool) m_pieceItemClusterObjectPool->Shutdown();
     CancelLoadLevelIconCancellationToken();
+    if (m_frameLoad) m_frameLoad->Cancel();
 }
 
 // -- a level --
@@ -176,6 +177,7 @@ void UIPuzzleActionAreaPart::RefreshUI(std::shared_ptr<LevelData> levelData, Pro
         m_imageFrame->GetNode().SetActive(true);
         m_imageFrame->SetAlpha(0);
     }
+    FitMaskToFrame(false);
     m_realActionBounds = {kBoardSize, contentHeight};
     BuildSheets();
 
@@ -479,6 +481,9 @@ void UIPuzzleActionAreaPart::ResetUI()
     m_bGameFinished = false;
     showCleanEffect = false;
     if (m_imageFrame) m_imageFrame->SetAlpha(0);
+    if (m_frameLoad) m_frameLoad->Cancel();
+    m_frameLoad.reset();
+    FitMaskToFrame(false);
     ClearAllPieceListItems();
     ClearPieceItemClusters();
     CancelLoadLevelIconCancellationToken();

@@ -164,6 +164,10 @@ private:
     void MakeFinishedPieceTransparent(bool isTransparent, bool needTween);
     void RestoreActivePiecesFromInactiveLayer();
     tess::Task<> LoadOriginalTexture();
+    // The frame picture, sized so that its opening lies on the picture and its band around it.
+    tess::Task<> LoadFrameTexture(std::string file, tess::CancellationToken token);
+    // The board's clip grows by the frame's band while the frame shows, and back to the board.
+    void FitMaskToFrame(bool frameShown);
     tess::Task<> LoadOriginalHdTexture();
     void CancelLoadLevelIconCancellationToken();
     void ApplyTriggerScale(UIPuzzlePieceActionItem* piece);
@@ -213,6 +217,8 @@ private:
     std::function<void()> m_onBeginDragAction;
     std::function<void()> m_onEndDragAction;
     float m_fFrameInnerWidth = 0;
+    std::optional<tess::CancellationSource> m_frameLoad;
+    bool m_bFrameShown = false;
     float m_frameScale = 1;
     std::shared_ptr<tess::Texture> m_shadowSheet;
     std::shared_ptr<tess::Texture> m_maskSheet;

@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/SetTextureExtensions.h"
@@ -105,16 +106,20 @@ tess::Task<> UIPuzzleActionAreaPart::PlayDiagonalsAnim(std::function<void()> onD
         for (int id : diagonals[k])
             if (UIPuzzlePieceActionItem* view = GetPieceActionItemFormID(id))
                 view->PlayLiftAnimation(row.step * float(k + 1), row.duration, row.offsetRatio).Detach();
+    tess::Ref<UIPuzzleActionAreaPart> self(this);
     co_await tess::Delay(row.duration + row.step * float(2 * n - 1) + kSweepTail);
+    if (!self) co_return;  // the board went meanwhile
     PlayHideDividingLineAnim(std::move(onDone)).Detach();
 }
 
 tess::Task<> UIPuzzleActionAreaPart::PlayHideDividingLineAnim(std::function<void()> onDone)
 {
+    tess::Ref<UIPuzzleActionAreaPart> self(this);
     if (BoardServices::IsDailyPuzzleLevel(m_levelData.get()) && m_challengeFinishedTag) {
         m_challengeFinishedTag->SetActive(true);
         if (m_textFinishedPieceCount) m_textFinishedPieceCount->SetText(fmt::format("{}", m_iPuzzlePieceCount));
         co_await tess::Delay(kTagWait);
+        if (!self) co_return;
     }
     if (m_originalTexture) {
         m_originalTexture->GetNode().SetActive(true);
@@ -123,6 +128,7 @@ tess::Task<> UIPuzzleActionAreaPart::PlayHideDividingLineAnim(std::function<void
     for (auto& [id, view] : m_dictActionPieceItems)
         view->PlayFadeInOutAnimation(0, 1, true, kFadeSeconds, tess::Ease::Linear);
     if (m_imageFrame) {
+        FitMaskToFrame(true);
         tess::Node& frame = m_imageFrame->GetNode();
         frame.SetAsLastSibling();
         float s = m_frameImage ? std::as_const(m_frameImage->GetNode()).Rect().scale.x : 1.f;
@@ -133,19 +139,43 @@ tess::Task<> UIPuzzleActionAreaPart::PlayHideDividingLineAnim(std::function<void
         tess::Tween::Alpha(*m_imageFrame, 1, kFrameSeconds);
     }
     co_await tess::Delay(kFadeSeconds);
-    if (onDone) onDone();
+    if (self && onDone) onDone();
 }
 
 void UIPuzzleActionAreaPart::SetFrameTexture()
 {
     std::string frame = BoardServices::GetLevelFrame(m_sLevelName);
     if (frame.empty() || !m_frameImage) return;
-    SetTextureExtensions::SetTextureByResources(m_frameImage, "Assets/CompletedFrames/" + frame + ".png");
-    float inner = BoardServices::FrameInnerWidth(frame);
-    if (inner <= 0) return;
-    m_fFrameInnerWidth = inner;
+    if (float inner = BoardServices::FrameInnerWidth(frame); inner > 0) m_fFrameInnerWidth = inner;
+    if (m_frameLoad) m_frameLoad->Cancel();
+    m_frameLoad.emplace();
+    LoadFrameTexture("Assets/CompletedFrames/" + frame + ".png", m_frameLoad->Token()).Detach();
+}
+
+tess::Task<> UIPuzzleActionAreaPart::LoadFrameTexture(std::string file, tess::CancellationToken token)
+{
+    tess::Ref<UIPuzzleActionAreaPart> self(this);
+    auto texture =
+        co_await SetTextureExtensions::SetTextureByResourcesAsync(m_frameImage, std::move(file), 0, 0, token);
+    if (!self || token.IsCancelled() || !texture || m_fFrameInnerWidth <= 0) co_return;
     float w = m_originalTexture ? m_originalTexture->GetNode().Size().x : kBoardSize;
-    m_frameImage->GetNode().Rect().scale = {w / inner, w / inner};
+    tess::RectTransform& r = m_frameImage->GetNode().Rect();
+    r.sizeDelta = glm::vec2(texture->Size()) * (w / m_fFrameInnerWidth);
+    r.scale = {1, 1};
+    if (m_bFrameShown) FitMaskToFrame(true);
+}
+
+void UIPuzzleActionAreaPart::FitMaskToFrame(bool frameShown)
+{
+    m_bFrameShown = frameShown;
+    auto* mask = m_pinchableScrollRect ? m_pinchableScrollRect->GetNode().GetComponent<tess::RectMask>() : nullptr;
+    if (!mask) return;
+    float band = 0;
+    if (frameShown && m_frameImage) {
+        float w = m_originalTexture ? m_originalTexture->GetNode().Size().x : kBoardSize;
+        band = std::max(0.f, (m_frameImage->GetNode().Size().x - w) / 2);
+    }
+    mask->SetPadding(glm::vec4(-band));
 }
 
 std::pair<std::shared_ptr<tess::Texture>, float> UIPuzzleActionAreaPart::GetFrameTextureAndInnerWidth() const

@@ -5,6 +5,7 @@
 
 #include "device/Device.h"
 #include "engine/anim/KeyframePlayer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -60,6 +61,16 @@ protected:
     void Tap(tess::Node* n)
     {
         ASSERT_TRUE(n && n->ActiveInScene());
+        // As a player waits for a form to finish appearing: it takes no touches while it animates
+        // in, and a loaded machine may bring its layout late.
+        tess::Ref<tess::Node> ref(n);
+        auto untouchable = [ref] {
+            for (tess::Node* p = ref.Get(); p; p = p->Parent())
+                if (auto* canvas = p->GetComponent<tess::Canvas>(); canvas && !canvas->RaycastEnabled()) return true;
+            return false;
+        };
+        if (untouchable()) d->RunUntil([&] { return !ref || !untouchable(); }, 10, "a form to take touches");
+        ASSERT_TRUE(ref);
         tess::Rect r = n->WorldRect();
         TapAt({r.x + r.width / 2, r.y + r.height / 2});
     }

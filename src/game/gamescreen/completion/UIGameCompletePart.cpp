@@ -260,7 +260,8 @@ void UIGameCompletePart::Show(bool isShow)
         }
     } else {
         if (m_normalTitle) seq.Join(Slide(*m_normalTitle, -768, -20, 0));
-        if (m_nextPuzzleContent) seq.Join(Slide(*m_nextPuzzleContent, -853, -105, 0.2f));
+        // The layout sets no curve of its own for the tiles: linear.
+        if (m_nextPuzzleContent) seq.Join(Slide(*m_nextPuzzleContent, -853, -105, 0.2f).SetEase(tess::Ease::Linear));
         if (m_buttonMorePuzzles) seq.Join(Slide(m_buttonMorePuzzles->GetNode(), -1253, -569, 0.4f));
     }
     seq.OnComplete([this] { OnPlayEntryAnimCompleted(); });
@@ -416,7 +417,8 @@ void UIGameCompletePart::OnEnterLevelAction(std::shared_ptr<LevelData> levelData
 tess::Task<> UIGameCompletePart::GenerateInPlace(std::shared_ptr<LevelData> level, tess::CancellationToken token)
 {
     auto cancelled = [this, token] { return token.IsCancelled() || m_isCancelDownload; };
-    while (m_fCurrentFakeProgress < kFakeTarget && !cancelled()) {
+    // The token first: a part gone meanwhile is not read.
+    while (!cancelled() && m_fCurrentFakeProgress < kFakeTarget) {
         m_fCurrentFakeProgress = std::min(kFakeTarget, m_fCurrentFakeProgress + kFakeTarget / kFakeFrames);
         Temp().PuzzleGenerationProgress = m_fCurrentFakeProgress;
         if (m_loadingProgressImage) m_loadingProgressImage->SetFillAmount(m_fCurrentFakeProgress);

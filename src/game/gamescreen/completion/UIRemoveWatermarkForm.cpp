@@ -15,6 +15,7 @@
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/TimerComponent.h"
+#include "game/foundation/UIExtension.h"
 #include "game/foundation/Utilities.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/widgets/UIFrameImage.h"
@@ -48,6 +49,12 @@ void SendButton(bool click, const std::string& state)
     ADMgr::DebugKTLog(std::string(click ? "reward_ad_click:" : "reward_button_show:") + state);
 }
 }  // namespace
+
+void UIRemoveWatermarkForm::OpenFor(std::shared_ptr<LevelData> level, Callback answer)
+{
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRemoveWatermarkForm,
+                            OpenRemoveWatermarkParam::Create(std::move(level), std::move(answer)));
+}
 
 void UIRemoveWatermarkForm::OnInit(const tess::UserData& userData)
 {
@@ -235,6 +242,12 @@ void UIRemoveWatermarkForm::OnCloseFinished()
 }
 
 // ---- the saved toast ----
+
+void UISavedForm::Reopen()
+{
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
+}
 
 void UISavedForm::OnInit(const tess::UserData& userData)
 {

@@ -10,6 +10,7 @@
 // and "Continue"; "Content" is what the opening zooms.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "game/foundation/VexoFormEx.h"
@@ -41,6 +42,20 @@ public:
     static constexpr int kPicturePriority = 300;
 
     using Callback = std::function<void(std::shared_ptr<tess::Texture>, std::shared_ptr<tess::Texture>, bool)>;
+
+    // Opens the form for a finished picture; the answer goes to `answer`.
+    static void OpenFor(std::shared_ptr<LevelData> level, Callback answer);
+    // The same, the answer going to a method of `owner` for as long as the owner lives.
+    template <class T>
+    static void OpenFor(std::shared_ptr<LevelData> level, T& owner,
+                        void (T::*answer)(std::shared_ptr<tess::Texture>, std::shared_ptr<tess::Texture>, bool))
+    {
+        tess::Ref<T> self(&owner);
+        OpenFor(std::move(level), [self, answer](std::shared_ptr<tess::Texture> texture,
+                                                 std::shared_ptr<tess::Texture> outline, bool isShowWatermark) {
+            if (T* o = self.Get()) (o->*answer)(std::move(texture), std::move(outline), isShowWatermark);
+        });
+    }
 
     void OnClickWatch();
     void OnClickPreparing();
@@ -95,6 +110,9 @@ private:
 class UISavedForm final : public VexoFormEx {
 public:
     static constexpr float kSeconds = 4;
+
+    // Restarts the toast rather than stacking a second one.
+    static void Reopen();
 
 protected:
     void OnInit(const tess::UserData& userData) override;

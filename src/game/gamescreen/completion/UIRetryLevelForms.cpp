@@ -18,6 +18,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/completion/ShareComponent.h"
 #include "game/gamescreen/completion/UIFrameCell.h"
+#include "game/gamescreen/completion/UIRemoveWatermarkForm.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/widgets/UIFrameImage.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -32,12 +33,6 @@ namespace Tessary2 {
 namespace {
 constexpr const char* kEntrance = "RetryForm";
 constexpr float kShareBlock = 2;
-
-void ReopenSavedToast()
-{
-    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISavedForm);
-}
 
 size_t FormsIn(const char* group)
 {
@@ -102,13 +97,7 @@ void RetryLevelFormBase::OnClickShare()
 {
     MenuKit::BlockInput(MenuKit::kTapBlock);
     if (!CanShareOrSave() || !m_levelData) return;
-    tess::Ref<RetryLevelFormBase> self(this);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRemoveWatermarkForm,
-                            OpenRemoveWatermarkParam::Create(m_levelData, [self](std::shared_ptr<tess::Texture> texture,
-                                                                                 std::shared_ptr<tess::Texture> outline,
-                                                                                 bool isShowWatermark) {
-                                if (self) self->OnShareTextureToOther(texture, outline, isShowWatermark);
-                            }));
+    UIRemoveWatermarkForm::OpenFor(m_levelData, *this, &RetryLevelFormBase::OnShareTextureToOther);
 }
 
 void RetryLevelFormBase::OnShareTextureToOther(std::shared_ptr<tess::Texture> texture,
@@ -135,17 +124,11 @@ void RetryLevelFormBase::OnClickSave()
     MenuKit::BlockInput(MenuKit::kTapBlock);
     if (!CanShareOrSave()) return;
     if (m_bIsTextureSaved) {
-        ReopenSavedToast();
+        UISavedForm::Reopen();
         return;
     }
     if (!m_levelData) return;
-    tess::Ref<RetryLevelFormBase> self(this);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIRemoveWatermarkForm,
-                            OpenRemoveWatermarkParam::Create(m_levelData, [self](std::shared_ptr<tess::Texture> texture,
-                                                                                 std::shared_ptr<tess::Texture> outline,
-                                                                                 bool isShowWatermark) {
-                                if (self) self->OnSaveTextureToAlbum(texture, outline, isShowWatermark);
-                            }));
+    UIRemoveWatermarkForm::OpenFor(m_levelData, *this, &RetryLevelFormBase::OnSaveTextureToAlbum);
 }
 
 void RetryLevelFormBase::OnSaveTextureToAlbum(std::shared_ptr<tess::Texture> texture,
@@ -165,7 +148,7 @@ void RetryLevelFormBase::OnSaveTextureToAlbum(std::shared_ptr<tess::Texture> tex
             self->m_bIsTextureSaved = true;
             KTData::Event::Send(
                 KTData::Event::level_saved(self->m_sLevelName, std::string(kEntrance), LevelFrame(self->m_sLevelName)));
-            ReopenSavedToast();
+            UISavedForm::Reopen();
         },
         isShowWatermark);
 }

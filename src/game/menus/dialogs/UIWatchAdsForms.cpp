@@ -12,6 +12,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/menus/MenuKit.h"
+#include "game/monetization/IAPMgrComponent.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -115,8 +116,11 @@ void UICoinPart::OnClickAdd()
         if (MenuKit::HasForm(f)) return;
     MenuKit::BlockInput(MenuKit::kTapBlock);
     MenuKit::PlayButtonSound();
-    // Purchases are not offered here: the plus button offers coins for a video.
-    MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
+    // The coin shop while purchases are offered; otherwise, as now, coins for a video.
+    if (GameEntry::IAPMgr && GameEntry::IAPMgr->IsSupportIAP())
+        MenuKit::OpenForm(EnumUIForm::UICoinShopForm, OpenCoinShopFormParam::Create(true));
+    else
+        MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
 }
 
 // ---- coins for a video ----

@@ -24,12 +24,9 @@
 namespace Tessary2 {
 
 namespace {
-constexpr int kPlacement = 107;
 constexpr int kScale = 7;
 constexpr float kBlockSeconds = 5;
-constexpr float kStartDelaySeconds = 0.2f;
 constexpr float kFadeSeconds = 0.5f;
-constexpr float kRestoreSeconds = 3;
 constexpr int kBoxSound = 10021;
 constexpr std::string_view kScaleEvent = "ScaleNumber";
 
@@ -56,9 +53,7 @@ void UIFinishedHighRewardPart::OnCreate()
     m_textRewardCount = FindDeepComponent<tess::Text>(root, "RewardCount");
     m_textInfo = FindDeepComponent<tess::Text>(root, "Info");
     m_textWatch = FindDeepComponent<tess::Text>(root, "WatchX7Text");
-    m_buttonBox = FindDeepComponent<tess::CanvasGroup>(root, "Buttons");
-    m_boxSkeletonAnim = FindDeepComponent<tess::KeyframePlayer>(root, "BoxAnim");
-    if (tess::Node* form = root.Parent()) m_coinPart = FindDeepComponent<UICoinPart>(*form, "CoinCounter");
+    FindShared("BoxAnim");
     for (auto* get : {m_buttonGet, m_buttonGetFromX})
         if (get) get->onClick.Add(this, &UIFinishedHighRewardPart::OnClickGet);
     if (m_buttonWatchX7) m_buttonWatchX7->onClick.Add(this, &UIFinishedHighRewardPart::OnClickWatchX7);
@@ -67,8 +62,6 @@ void UIFinishedHighRewardPart::OnCreate()
         m_boxSkeletonAnim->Completed.Add(this, &UIFinishedHighRewardPart::OnBoxCompleted);
     }
 }
-
-void UIFinishedHighRewardPart::OnDestroy() { CancelDelayShowGetButton(); }
 
 void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<LevelData>,
                                        std::function<void()> onAddRewardCompleted)
@@ -80,14 +73,11 @@ void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Leve
     }
     GetNode().SetActive(true);
     if (m_goRewardInfoBox) m_goRewardInfoBox->SetActive(true);
-    m_iRewardCoinCount = rewardCoinCount;
-    m_onAddRewardCompleted = std::move(onAddRewardCompleted);
-    m_bClaimed = false;
+    Begin(rewardCoinCount, std::move(onAddRewardCompleted));
     SetShown(m_buttonGetFromX, true);
     SetShown(m_buttonWatchX7, true);
     SetShown(m_buttonGet, false);
     if (m_buttonBox) m_buttonBox->SetAlpha(0);
-    m_iRewardScale = 1;
     if (m_textMultiply) {
         m_textMultiply->SetText(Title(1));
         m_textMultiply->GetNode().SetActive(true);
@@ -106,7 +96,7 @@ void UIFinishedHighRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Leve
 
 tess::Task<> UIFinishedHighRewardPart::PlayStartAnim()
 {
-    co_await tess::Delay(kStartDelaySeconds);
+    if (!co_await WaitBeforeStart()) co_return;
     if (m_boxSkeletonAnim) {
         m_boxSkeletonAnim->GetNode().SetActive(true);
         m_boxSkeletonAnim->SetAnimation(0, "animation", false);
@@ -168,21 +158,7 @@ tess::Task<> UIFinishedHighRewardPart::WaitCloseFinishedForm()
     co_return;
 }
 
-void UIFinishedHighRewardPart::OnClickWatchX7()
-{
-    RewardEvents::WinClaim();
-    if (m_bClaimed) return;
-    RewardEvents::AdClick(kPlacement, "highlight");
-    auto& ads = ADMgr::S();
-    ads.RemoveRewardVideoListener(kPlacement);
-    if (!ads.ShowVideoAD(kPlacement, true)) return;
-    BlockInput(kBlockSeconds);
-    DelayShowGetButton();
-    tess::Ref<UIFinishedHighRewardPart> self(this);
-    ads.AddRewardVideoListener(kPlacement, [self](bool rewarded, EnumAdType type) {
-        if (self) self->OnVideoDismissX7(rewarded, type);
-    });
-}
+void UIFinishedHighRewardPart::OnClickWatchX7() { WatchVideo(); }
 
 void UIFinishedHighRewardPart::OnVideoDismissX7(bool rewarded, EnumAdType)
 {
@@ -217,16 +193,6 @@ void UIFinishedHighRewardPart::WatchHighAdSucceedGetReward(int scale)
     DelayShowGetButton();
 }
 
-void UIFinishedHighRewardPart::OnAddRewardCompleted()
-{
-    if (m_onAddRewardCompleted) m_onAddRewardCompleted();
-}
-
-void UIFinishedHighRewardPart::DelayShowGetButton()
-{
-    m_delayShowButtons.Start(*this, kRestoreSeconds, [this] { RestoreButtons(); });
-}
-
 void UIFinishedHighRewardPart::RestoreButtons()
 {
     // After a paid claim the box has nothing more to give; bringing its buttons back would only
@@ -238,14 +204,6 @@ void UIFinishedHighRewardPart::RestoreButtons()
     }
     if (m_buttonBox) m_buttonBox->SetAlpha(1);
     UnblockInput();
-}
-
-void UIFinishedHighRewardPart::CancelDelayShowGetButton() { m_delayShowButtons.Cancel(); }
-
-void UIFinishedHighRewardPart::OnCloseFinished()
-{
-    CancelDelayShowGetButton();
-    ADMgr::S().RemoveRewardVideoListener(kPlacement);
 }
 
 }  // namespace Tessary2

@@ -3,17 +3,13 @@
 // Either claim moves the last high-reward win round to the current win count.
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "game/foundation/CancellableDelay.h"
-#include "game/monetization/ADMgr.h"
+#include "game/monetization/rewards/UIFinishedRewardPart.h"
 
-#include <functional>
 #include <memory>
+#include <string>
 
 namespace tess {
 class Button;
-class CanvasGroup;
-class KeyframePlayer;
 class Node;
 class Text;
 struct ClipEvent;
@@ -22,14 +18,13 @@ struct ClipEvent;
 namespace Tessary2 {
 
 class LevelData;
-class UICoinPart;
 
-class UIFinishedHighRewardPart final : public tess::Component {
+class UIFinishedHighRewardPart final : public UIFinishedRewardPart {
 public:
+    UIFinishedHighRewardPart() : UIFinishedRewardPart(kPlacement) {}
+
     void SetData(int rewardCoinCount, std::shared_ptr<LevelData> levelData, std::function<void()> onAddRewardCompleted);
     tess::Task<> PlayStartAnim();
-    void OnCloseFinished();
-    void OnAddRewardCompleted();
 
     void OnClickGet();
     void OnClickWatchX7();
@@ -39,14 +34,14 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnVideoResult(bool rewarded, EnumAdType adType) override { OnVideoDismissX7(rewarded, adType); }
+    void RestoreButtons() override;
 
 private:
+    static constexpr int kPlacement = 107;
+
     tess::Task<> WaitCloseFinishedForm();
     void WatchHighAdSucceedGetReward(int scale);
-    void DelayShowGetButton();
-    void RestoreButtons();
-    void CancelDelayShowGetButton();
     void OnBoxEvent(const tess::ClipEvent& event);
     void OnBoxCompleted(int track, const std::string& clip);
 
@@ -60,15 +55,7 @@ private:
     tess::Text* m_textRewardCount = nullptr;
     tess::Text* m_textInfo = nullptr;
     tess::Text* m_textWatch = nullptr;
-    tess::CanvasGroup* m_buttonBox = nullptr;
-    UICoinPart* m_coinPart = nullptr;
-    tess::KeyframePlayer* m_boxSkeletonAnim = nullptr;
     tess::Node* m_rewardInfoRect = nullptr;
-    int m_iRewardCoinCount = 0;
-    int m_iRewardScale = 1;
-    std::function<void()> m_onAddRewardCompleted;
-    CancellableDelay m_delayShowButtons;  // the restore of the buttons when no result comes
-    bool m_bClaimed = false;              // one claim an opening
 };
 
 }  // namespace Tessary2

@@ -21,14 +21,11 @@
 namespace Tessary2 {
 
 namespace {
-constexpr int kPlacement = 103;
 constexpr int kFreeX5Win = 3;
 constexpr int kScale = 5;
 constexpr float kBlockSeconds = 5;
-constexpr float kStartDelaySeconds = 0.2f;
 constexpr float kButtonsDelaySeconds = 1.5f;
 constexpr float kFadeSeconds = 0.5f;
-constexpr float kRestoreSeconds = 3;
 constexpr float kCountSeconds = 0.5f, kPopSeconds = 0.4f, kPopBackSeconds = 0.2f, kPauseSeconds = 0.4f;
 constexpr int kChestSound = 10020;
 constexpr int kGoldSound = 10023;
@@ -47,10 +44,8 @@ void UIFinishedNormalRewardPart::OnCreate()
     m_textWatchX5 = FindDeepComponent<tess::Text>(root, "WatchX5Text");
     m_textReward = FindDeepComponent<tess::Text>(root, "Reward");
     m_rewardTextRect = m_textReward ? &m_textReward->GetNode() : nullptr;
-    m_boxSkeletonAnim = FindDeepComponent<tess::KeyframePlayer>(root, "ChestAnim");
+    FindShared("ChestAnim");
     m_animRect = m_boxSkeletonAnim ? &m_boxSkeletonAnim->GetNode() : nullptr;
-    m_buttonBox = FindDeepComponent<tess::CanvasGroup>(root, "Buttons");
-    if (tess::Node* form = root.Parent()) m_coinPart = FindDeepComponent<UICoinPart>(*form, "CoinCounter");
     for (auto* get : {m_buttonGet, m_buttonGet1})
         if (get) get->onClick.Add(this, &UIFinishedNormalRewardPart::OnClickGet);
     if (m_buttonFreeX5) m_buttonFreeX5->onClick.Add(this, &UIFinishedNormalRewardPart::OnClickFreeX5);
@@ -61,8 +56,6 @@ void UIFinishedNormalRewardPart::OnCreate()
         m_endPointBone = m_boxSkeletonAnim->FindBone("fly_stop");
     }
 }
-
-void UIFinishedNormalRewardPart::OnDestroy() { CancelDelayShowGetButton(); }
 
 void UIFinishedNormalRewardPart::ShowButtons(bool get, bool get1, bool free, bool watch)
 {
@@ -80,13 +73,10 @@ void UIFinishedNormalRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Le
     if (m_textFreeX5) m_textFreeX5->SetText(claim + " x5");
     if (m_textWatchX5) m_textWatchX5->SetText(claim + " x5#video");
     GetNode().SetActive(true);
-    m_iRewardCoinCount = rewardCoinCount;
-    m_iRewardScale = 1;
+    Begin(rewardCoinCount, std::move(onAddRewardCompleted));
     m_bExtraCredited = false;
-    m_bClaimed = false;
     if (m_textReward) m_textReward->SetText(fmt::format("+{}", rewardCoinCount));
     if (m_rewardTextRect) m_rewardTextRect->Rect().scale = {1, 1};
-    m_onAddRewardCompleted = std::move(onAddRewardCompleted);
     if (m_buttonBox) m_buttonBox->SetAlpha(0);
     ShowButtons(false, false, false, false);
     if (m_animRect) m_animRect->SetActive(false);
@@ -109,7 +99,7 @@ tess::Task<> UIFinishedNormalRewardPart::PlayStartAnim()
     if (!m_boxSkeletonAnim) co_return;
     m_boxSkeletonAnim->SetToSetupPose();
     m_boxSkeletonAnim->ClearTracks();
-    co_await tess::Delay(kStartDelaySeconds);
+    if (!co_await WaitBeforeStart()) co_return;
     m_animRect->SetActive(true);
     m_boxSkeletonAnim->SetAnimation(0, "start", false);
     if (m_buttonBox)
@@ -154,21 +144,7 @@ void UIFinishedNormalRewardPart::OnClickFreeX5()
     WatchAdSucceedGetReward(kScale);
 }
 
-void UIFinishedNormalRewardPart::OnClickWatchX5()
-{
-    RewardEvents::WinClaim();
-    if (m_bClaimed) return;
-    RewardEvents::AdClick(kPlacement, "highlight");
-    auto& ads = ADMgr::S();
-    ads.RemoveRewardVideoListener(kPlacement);
-    if (!ads.ShowVideoAD(kPlacement, true)) return;
-    BlockInput(kBlockSeconds);
-    DelayShowGetButton();
-    tess::Ref<UIFinishedNormalRewardPart> self(this);
-    ads.AddRewardVideoListener(kPlacement, [self](bool rewarded, EnumAdType type) {
-        if (self) self->OnVideoDismissX5(rewarded, type);
-    });
-}
+void UIFinishedNormalRewardPart::OnClickWatchX5() { WatchVideo(); }
 
 void UIFinishedNormalRewardPart::OnVideoDismissX5(bool rewarded, EnumAdType)
 {
@@ -228,29 +204,11 @@ void UIFinishedNormalRewardPart::OnChestEvent(const tess::ClipEvent& event)
     data->RefreshDisplayingCoinCount();
 }
 
-void UIFinishedNormalRewardPart::OnAddRewardCompleted()
-{
-    if (m_onAddRewardCompleted) m_onAddRewardCompleted();
-}
-
-void UIFinishedNormalRewardPart::DelayShowGetButton()
-{
-    m_delayShowButtons.Start(*this, kRestoreSeconds, [this] { RestoreButtons(); });
-}
-
 void UIFinishedNormalRewardPart::RestoreButtons()
 {
     ShowButtons(true, false, false, false);
     if (m_buttonBox) m_buttonBox->SetAlpha(1);
     UnblockInput();
-}
-
-void UIFinishedNormalRewardPart::CancelDelayShowGetButton() { m_delayShowButtons.Cancel(); }
-
-void UIFinishedNormalRewardPart::OnCloseFinished()
-{
-    CancelDelayShowGetButton();
-    ADMgr::S().RemoveRewardVideoListener(kPlacement);
 }
 
 }  // namespace Tessary2

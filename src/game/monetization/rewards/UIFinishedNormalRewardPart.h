@@ -3,17 +3,13 @@
 // "fly_gold" pours the coins; at its "number_change" the coins beyond the base are credited.
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "game/foundation/CancellableDelay.h"
-#include "game/monetization/ADMgr.h"
+#include "game/monetization/rewards/UIFinishedRewardPart.h"
 
-#include <functional>
 #include <memory>
+#include <string>
 
 namespace tess {
 class Button;
-class CanvasGroup;
-class KeyframePlayer;
 class Node;
 class Text;
 struct Bone;
@@ -23,32 +19,29 @@ struct ClipEvent;
 namespace Tessary2 {
 
 class LevelData;
-class UICoinPart;
 
-class UIFinishedNormalRewardPart final : public tess::Component {
+class UIFinishedNormalRewardPart final : public UIFinishedRewardPart {
 public:
+    UIFinishedNormalRewardPart() : UIFinishedRewardPart(kPlacement) {}
+
     void SetData(int rewardCoinCount, std::shared_ptr<LevelData> levelData, std::function<void()> onAddRewardCompleted);
     tess::Task<> PlayStartAnim();
-    void OnCloseFinished();
-    void OnAddRewardCompleted();
 
     void OnClickGet();
     void OnClickFreeX5();
     void OnClickWatchX5();
     void OnVideoDismissX5(bool rewarded, EnumAdType adType);
 
-    int RewardScale() const { return m_iRewardScale; }
-
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnVideoResult(bool rewarded, EnumAdType adType) override { OnVideoDismissX5(rewarded, adType); }
+    void RestoreButtons() override;
 
 private:
+    static constexpr int kPlacement = 103;
+
     void WatchAdSucceedGetReward(int scale);
     void PlayGetRewardAnim();
-    void DelayShowGetButton();
-    void RestoreButtons();
-    void CancelDelayShowGetButton();
     void OnChestEvent(const tess::ClipEvent& event);
     void OnChestCompleted(int track, const std::string& clip);
     void ShowButtons(bool get, bool get1, bool free, bool watch);
@@ -60,18 +53,10 @@ private:
     tess::Text* m_textWatchX5 = nullptr;
     tess::Button* m_buttonWatchX5 = nullptr;
     tess::Text* m_textReward = nullptr;
-    tess::KeyframePlayer* m_boxSkeletonAnim = nullptr;
-    tess::CanvasGroup* m_buttonBox = nullptr;
-    UICoinPart* m_coinPart = nullptr;
-    int m_iRewardCoinCount = 0;
-    int m_iRewardScale = 1;
     tess::Node* m_rewardTextRect = nullptr;
     tess::Bone* m_endPointBone = nullptr;
     tess::Node* m_animRect = nullptr;
-    std::function<void()> m_onAddRewardCompleted;
-    CancellableDelay m_delayShowButtons;  // the restore of the buttons when no result comes
-    bool m_bExtraCredited = false;        // the coins beyond the base, once an opening
-    bool m_bClaimed = false;              // a get or an x5 started the flight
+    bool m_bExtraCredited = false;  // the coins beyond the base, once an opening
 };
 
 }  // namespace Tessary2
