@@ -7,6 +7,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
@@ -244,6 +245,10 @@ TEST_F(GuidesTest, AFinishedPictureGoesOnThroughTheRewardTheFramesAndTheNextPict
     ASSERT_TRUE(panel.ActiveInScene());
     EXPECT_FALSE(Node(form, "CompletePart").ActiveSelf());
     d->Shot("completion-frame-picker");
+    // The frame lies around the picture: its opening on it, its band beyond it and not clipped.
+    float band = (Node(form, "FrameImage").Size().x - Node(form, "OriginalTexture").Size().x) / 2;
+    EXPECT_GT(band, 0);
+    EXPECT_FLOAT_EQ(-Node(form, "ZoomView").GetComponent<tess::RectMask>()->Padding().x, band);
 
     auto* part = panel.GetComponent<UICompletedFramePart>();
     auto cellOf = [&](const std::string& frame) -> tess::Node* {

@@ -133,6 +133,50 @@ TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
     EXPECT_FALSE(Shown("High"));
 }
 
+TEST_F(GameFinishedForm, EveryButtonTappedTwicePaysItsRewardOnce)
+{
+    struct Case {
+        int wins, lastHighRound;
+        const char* button;
+        int extra;  // coins beyond the base
+    };
+    for (const Case& c : {Case{6, 6, "Get1", 0}, Case{6, 6, "WatchX5", 4 * kBase}, Case{3, 1, "FreeX5", 4 * kBase},
+                          Case{6, 1, "WatchX7", 6 * kBase}, Case{6, 1, "GetFromX", 0}}) {
+        SCOPED_TRACE(c.button);
+        closed = 0;
+        Finish(c.wins, c.lastHighRound);
+        Quiet(5);
+        // Two taps on the same spot: the second may find the button gone or the form closing.
+        tess::Node* button = FormNode(EnumUIForm::UIGameFinishedForm, c.button);
+        ASSERT_TRUE(button && button->ActiveInScene());
+        glm::vec2 at = button->WorldRect().Center();
+        for (int tap = 0; tap < 2; ++tap) Run(fmt::format("tap {} {}", at.x, at.y));
+        Quiet(9);
+        EXPECT_EQ(Data().CoinCount(), kStartCoins + c.extra);
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+    }
+}
+
+TEST_F(GameFinishedForm, TheLuckyBoxsVideoClosedEarlyOffersTheBaseAlone)
+{
+    Device().presentCard = [](tess::device::DesktopDevice::ScreenKind, float) -> tess::Task<bool> {
+        co_await tess::Delay(0.5f, tess::TimeKind::Real);
+        co_return false;
+    };
+    Finish(6);
+    Quiet(5);
+    Tap("WatchX7");
+    Quiet(6);  // the tap's blocker runs out
+    EXPECT_TRUE(Shown("GetFromX"));
+    EXPECT_EQ(Data().LastGetHighRewardWinRound(), 1);
+    Tap("GetFromX");
+    Quiet(4);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+    EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GameFinishedForm, QuittingMidAnimationKeepsTheBaseAndNeverPaysTwice)
 {
     // Killed before the chest pours its coins: the base stays, credited before the form opened.

@@ -90,6 +90,7 @@ protected:
         for (auto* row : GameEntry::DataTable->GetDataTable<DRUIGroup>()->GetAllDataRows())
             GameEntry::UI->AddUIGroup(row->Name, row->Depth);
         tess::Node* game = scene->Root().CreateChild("Game");
+        game->Rect().Stretch();  // as in the game: the input blocker covers the screen
         GameEntry::Timer = game->AddComponent<TimerComponent>();
         GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
         GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
