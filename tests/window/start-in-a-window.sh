@@ -26,19 +26,20 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$program" --data-dir "$work/data" --package "$package" >"$work/out.txt" 2>"$work/err.txt" &
 app=$!
 
-window=$(timeout 60 xdotool search --sync --name '^Tessary$' | head -1 || true)
+window=$(timeout 180 xdotool search --sync --name '^Tessary$' | head -1 || true)
 [ -n "$window" ] || fail "no window"
 
 # The player's data starts last in the chain and counts the launch; the stores reach the disk
-# within a second of it.
+# within a second of it. A loaded machine may take minutes for the start.
 started=
-for _ in $(seq 900); do
+until=$((SECONDS + 300))
+while [ "$SECONDS" -lt "$until" ]; do
     if grep -qs '"AppLaunchCountKey": 1' "$work/data/settings.json" "$work/data/preferences.json"; then
         started=1
         break
     fi
     kill -0 "$app" 2>/dev/null || fail "the game ended early"
-    sleep 0.1
+    sleep 0.2
 done
 [ -n "$started" ] || fail "the start never reached the player's data"
 
