@@ -237,7 +237,9 @@ Texts ReadTexts(const fs::path& path)
             fail(fmt::format("expected key, note and {} languages, found {} cells", Languages.size(), cells.size()));
         for (size_t i = 2; i < cells.size(); ++i)
             if (cells[i].empty()) fail(fmt::format("\"{}\" has no {} text", cells[0], Languages[i - 2]));
-        if (cells[0].empty() || cells[0].find(' ') != std::string::npos) fail("a key has no blanks");
+        // A key may have blanks inside ("Email Title"), never at its ends, where they could not be seen.
+        if (cells[0].empty() || cells[0].front() == ' ' || cells[0].back() == ' ')
+            fail("a key is not empty and has no blank at either end");
         if (texts.entries.count(cells[0])) fail(fmt::format("\"{}\" is listed twice", cells[0]));
         texts.order.push_back(cells[0]);
         texts.entries[cells[0]] = std::vector<std::string>(cells.begin() + 1, cells.end());

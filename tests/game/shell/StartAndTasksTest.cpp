@@ -15,6 +15,7 @@
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/ABTestMgr.h"
 #include "game/analytics/RoPush.h"
+#include "game/analytics/RoShare.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
@@ -25,6 +26,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/platform/KWJni.h"
+#include "game/platform/VLCustomService.h"
 #include "game/puzzle/BakedPackage.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -36,6 +38,7 @@
 #include "game/shell/procedures/ProcedurePreload.h"
 #include "game/shell/splash/Splash.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -204,6 +207,44 @@ TEST_F(WholeGame, APausePlansTheNotificationsWithTheirIdsAndTimesAndAnAdsPausePl
         EXPECT_EQ(later[12550 + w].GetString("body"), Body("WeekendsPush" + std::to_string(w + 1)));
         EXPECT_EQ(later[12660 + w].GetString("body"), Body("WeekendsPush" + std::to_string(4 - w)));
     }
+}
+
+TEST_F(WholeGame, TheReminderSupportAndShareTextsAreWordsInThePlayersLanguage)
+{
+    auto& d = Start("2027-03-08T10:00:00", true);
+    d.Execute("until UIMainForm 30");
+    auto calls = [&](const std::string& method) {
+        std::vector<Json> out;
+        std::istringstream log(File::ReadText(m_dir / "data" / "device" / "calls.jsonl"));
+        for (std::string line; std::getline(log, line);) {
+            auto json = Json::TryParse(line);
+            if (json && json->GetString("method") == method) out.push_back((*json)["args"]);
+        }
+        return out;
+    };
+    // The first evening's reminder names the game where its text has the marker.
+    d.Execute("away 5");
+    std::string evening = Schedule()[12330].GetString("body");
+    EXPECT_NE(evening.find("Tessary"), std::string::npos) << evening;
+    EXPECT_EQ(evening.find("Bundle"), std::string::npos) << evening;
+
+    // A reply of the support team, as its client reports it.
+    VLCustomService::InvokeOnUnreadInfoChanged(1);
+    auto notes = calls("setNotificationNew");
+    auto note = std::find_if(notes.begin(), notes.end(), [](const Json& a) { return a[3].AsInt() == 1000; });
+    ASSERT_NE(note, notes.end());
+    EXPECT_EQ((*note)[0].AsString(), "You have a new message from support.");
+
+    // The contact button's message to support.
+    RoShare::ShowCustomerService();
+    auto support = calls("openSupport");
+    ASSERT_EQ(support.size(), 1u);
+    Json mail = Json::Parse(support[0][0].AsString());
+    EXPECT_EQ(mail.GetString("emailSubject"), "Tessary feedback, version " + KWJni::GetAppVersion().value_or(""));
+    EXPECT_EQ(mail.GetString("emailBody").rfind("Please tell us what happened", 0), 0u) << mail.GetString("emailBody");
+    EXPECT_NE(Loc::Get("ShareMessageContent"), "ShareMessageContent");
+    d.RunSeconds(1);
+    KWJni::SetIsPausedByApp(false);
 }
 
 TEST_F(WholeGame, LeavingDuringALevelPlansTheIdleReminderOnceADayAndComingBackWithdrawsIt)
