@@ -390,10 +390,18 @@ int32_t NBNimboMessenger::ParseDecimal(const NullableText& text)
     auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    // One sign at most: a "+" is dropped, and what follows it must be a digit.
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) s = std::string_view();
+    }
     int32_t value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    bool ok = !s.empty();
+    if (ok) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        ok = ec == std::errc() && end == s.data() + s.size();
+    }
+    if (!ok)
         tess::Throw(tess::ErrorKind::Format, "NBNimboMessenger",
                     fmt::format("'{}' is not a 32-bit decimal number", text.value_or("")));
     return value;

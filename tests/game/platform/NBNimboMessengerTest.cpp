@@ -216,7 +216,7 @@ TEST(NimboMessenger, ParsesSigned32BitDecimals)
 {
     EXPECT_EQ(N::ParseDecimal(std::string(" +42\n")), 42);
     EXPECT_EQ(N::ParseDecimal(std::string("-2147483648")), INT32_MIN);
-    for (const char* bad : {"", "4 2", "0x10", "2147483648", "1.5"})
+    for (const char* bad : {"", "4 2", "0x10", "2147483648", "1.5", "+-5", "++5", "+", "+ 5"})
         EXPECT_THROW(N::ParseDecimal(std::string(bad)), tess::Error) << bad;
     EXPECT_THROW(N::ParseDecimal(std::nullopt), tess::Error);
 }
