@@ -93,7 +93,7 @@ void VexoFormEx::OnInit(const tess::UserData& userData)
 
 void VexoFormEx::OnDestroy()
 {
-    tess::Tween::KillById(GetNode().Name());
+    tess::Tween::KillById(TweenId());
     // The scene may be going: ask for what still exists rather than trusting the handles.
     if (auto* events = tess::Framework::Get<tess::EventComponent>(); events && m_waitingForFirstWin)
         events->Unsubscribe(FixBannerEventArgs::EventId(), tess::EventHandler(this, &VexoFormEx::OnFixBannerEvent));
@@ -103,6 +103,14 @@ void VexoFormEx::OnDestroy()
         tess::ReferencePool::Release(std::move(m_eventSubscriber));
     }
     VexoForm::OnDestroy();
+}
+
+const std::string& VexoFormEx::TweenId()
+{
+    // Instances of a form that allows several share its name: the id tells them apart, so that one
+    // going away does not stop another's transition.
+    if (m_tweenId.empty()) m_tweenId = GetNode().Name() + "#" + std::to_string(++s_tweenIds);
+    return m_tweenId;
 }
 
 void VexoFormEx::Close()
@@ -321,7 +329,7 @@ void VexoFormEx::DoFadeInAnim()
     m_canvasGroup->SetAlpha(0);
     tess::Tween::Alpha(*m_canvasGroup, 1, m_fAnimDuration)
         .SetEase(tess::Ease::Linear)
-        .SetId(GetNode().Name())
+        .SetId(TweenId())
         .OnComplete([this] { OnInAnimCompleted(); });
 }
 
@@ -334,10 +342,9 @@ void VexoFormEx::DoZoomInAnim()
     m_canvasGroup->SetAlpha(0);
     zoom->Rect().scale = glm::vec2(kZoomInStartScale);
     tess::Tween::Alpha(*m_canvasGroup, 1, m_fAnimDuration).SetEase(tess::Ease::Linear);
-    tess::Tween::Scale(*zoom, 1, m_fAnimDuration)
-        .SetEase(m_zoomInAnimationCurve)
-        .SetId(GetNode().Name())
-        .OnComplete([this] { OnInAnimCompleted(); });
+    tess::Tween::Scale(*zoom, 1, m_fAnimDuration).SetEase(m_zoomInAnimationCurve).SetId(TweenId()).OnComplete([this] {
+        OnInAnimCompleted();
+    });
 }
 
 void VexoFormEx::DoLeftToRightInAnim()
@@ -347,7 +354,7 @@ void VexoFormEx::DoLeftToRightInAnim()
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
     m_rectTransform->Rect().anchoredPosition.x = -m_rectTransform->Size().x;
-    tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(GetNode().Name()).OnComplete([this] {
+    tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(TweenId()).OnComplete([this] {
         OnInAnimCompleted();
     });
 }
@@ -359,7 +366,7 @@ void VexoFormEx::DoRightToLeftInAnim()
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
     m_rectTransform->Rect().anchoredPosition.x = m_rectTransform->Size().x;
-    tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(GetNode().Name()).OnComplete([this] {
+    tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(TweenId()).OnComplete([this] {
         OnInAnimCompleted();
     });
 }
@@ -371,7 +378,7 @@ void VexoFormEx::DoFadeOutAnim(std::function<void()> onFinished)
     m_canvasGroup->SetAlpha(1);
     tess::Tween::Alpha(*m_canvasGroup, 0, m_fAnimDuration)
         .SetEase(tess::Ease::Linear)
-        .SetId(GetNode().Name())
+        .SetId(TweenId())
         .OnComplete(std::move(onFinished));
 }
 
@@ -385,7 +392,7 @@ void VexoFormEx::DoZoomOutAnim(std::function<void()> onFinished)
     tess::Tween::Alpha(*m_canvasGroup, 0, m_fAnimDuration).SetEase(tess::Ease::Linear);
     tess::Tween::Scale(*zoom, kZoomOutEndScale, m_fAnimDuration)
         .SetEase(tess::Ease::InBack)
-        .SetId(GetNode().Name())
+        .SetId(TweenId())
         .OnComplete(std::move(onFinished));
 }
 
@@ -397,7 +404,7 @@ void VexoFormEx::DoLeftToRightOutAnim(std::function<void()> onFinished)
     m_canvasGroup->SetAlpha(1);
     m_rectTransform->Rect().anchoredPosition.x = 0;
     tess::Tween::AnchorPosX(*m_rectTransform, m_rectTransform->Size().x, m_fAnimDuration)
-        .SetId(GetNode().Name())
+        .SetId(TweenId())
         .OnComplete(std::move(onFinished));
 }
 
@@ -409,7 +416,7 @@ void VexoFormEx::DoRightToLeftOutAnim(std::function<void()> onFinished)
     m_canvasGroup->SetAlpha(1);
     m_rectTransform->Rect().anchoredPosition.x = 0;
     tess::Tween::AnchorPosX(*m_rectTransform, -m_rectTransform->Size().x, m_fAnimDuration)
-        .SetId(GetNode().Name())
+        .SetId(TweenId())
         .OnComplete(std::move(onFinished));
 }
 

@@ -110,6 +110,8 @@ private:
     void EndPendingTransition();
     void FinishClose(bool isShutdown, const tess::UserData& userData);
     void SetPauseFormPermission(bool allowed);
+    // The id of this instance's transition tweens: its name and a number of its own.
+    const std::string& TweenId();
 
     std::unique_ptr<EventSubscriber> m_eventSubscriber;
     FixedBannerType m_fixedBannerType = FixedBannerType::None;
@@ -120,8 +122,10 @@ private:
     bool m_closePendingShutdown = false;
     tess::UserData m_closePendingUserData;
     bool m_pausePending = false;
+    std::string m_tweenId;
 
     static inline int64_t s_iLastFrameCount = 0;  // the frame in which a form last closed on the back key
+    static inline int s_tweenIds = 0;
 };
 
 }  // namespace Tessary2

@@ -127,6 +127,31 @@ TEST(FormBase, PausedByAFormAboveItFadesOutThenHidesAndResumes)
     EXPECT_EQ(below->inAnimsCompleted, 2);
 }
 
+// Two instances of a toast share the form's name; the pool letting the idle one go must not stop
+// the other one's fade, or that toast would stay transparent and deaf to taps.
+TEST(FormBase, AnInstanceGoingAwayLeavesItsTwinsTransitionPlaying)
+{
+    Driver d(FormOptions());
+    d.RunFrames(1);
+    ProbeForm* first = OpenAndLoad(d, EnumUIForm::UISmallDialogForm);
+    ProbeForm* second = OpenAndLoad(d, EnumUIForm::UISmallDialogForm);
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    d.Execute("wait 0.4");
+    first->Close();
+    second->Close();
+    d.Execute("wait 0.4");
+
+    ProbeForm* shown = OpenAndLoad(d, EnumUIForm::UISmallDialogForm);
+    ASSERT_TRUE(shown == first || shown == second);
+    int completed = shown->inAnimsCompleted;
+    GameEntry::UI->InstancePool().ReleaseAllUnused();  // the idle twin is destroyed this frame
+    d.Execute("wait 0.4");
+    EXPECT_EQ(shown->inAnimsCompleted, completed + 1);
+    EXPECT_TRUE(shown->CachedCanvas()->RaycastEnabled());
+    EXPECT_FLOAT_EQ(shown->GetNode().GetComponent<tess::CanvasGroup>()->Alpha(), 1);
+}
+
 TEST(FormBase, BackKeyClosesOneFormAFrameAndNotWhileHeldBlockedOrUnderAnAdForm)
 {
     Driver d(FormOptions());
