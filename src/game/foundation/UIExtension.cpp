@@ -6,12 +6,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/widgets/Slider.h"
 #include "framework/datatable/DataTableComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/data/DRUIForm.h"
 #include "game/foundation/Awaitable.h"
 #include "game/foundation/VexoForm.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/procedures/ProcedureBase.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -170,6 +172,13 @@ void UIExtension::CloseUIGorp(UIComponent* ui, const std::string& groupName)
     if (!group) return;
     for (auto* form : group->GetAllUIForms())
         if (ui->IsValidUIForm(form)) ui->CloseUIForm(form);
+}
+
+void UIExtension::OpenDialog(UIComponent*, const DialogParams& dialogParams)
+{
+    auto* procedure =
+        GameEntry::Procedure ? dynamic_cast<const ProcedureBase*>(GameEntry::Procedure->CurrentProcedure()) : nullptr;
+    if (procedure && procedure->UseNativeDialog()) OpenNativeDialog(dialogParams);
 }
 
 void UIExtension::OpenNativeDialog(const DialogParams& dialogParams)

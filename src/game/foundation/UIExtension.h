@@ -81,6 +81,9 @@ public:
     // Null when the table has no such row.
     static std::optional<std::string> GetUIGroupName(int uiGroupId);
 
+    // A dialog as the current procedure wants it: where it asks for native dialogs, the native
+    // one; elsewhere nothing.
+    static void OpenDialog(tess::UIComponent* ui, const DialogParams& dialogParams);
     // Shows nothing: a confirm callback is called at once with the user data.
     static void OpenNativeDialog(const DialogParams& dialogParams);
 

@@ -3,10 +3,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/widgets/Slider.h"
 #include "framework/Frames.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/foundation/Awaitable.h"
 #include "game/foundation/EventSubscriber.h"
 #include "game/foundation/FormParams.h"
+#include "game/shell/procedures/ProcedureBase.h"
 
 #include <set>
 #include <thread>
@@ -290,6 +292,37 @@ TEST(UIExtension, ANativeDialogConfirmsAtOnce)
     params.OnClickConfirm = [&](const std::string& data) { confirmed.push_back(data); };
     UIExtension::OpenNativeDialog(params);
     EXPECT_EQ(confirmed, (std::vector<std::string>{"quit"}));
+}
+
+namespace dialogs {
+template <bool Native> class Asking final : public ProcedureBase {
+public:
+    bool UseNativeDialog() const override { return Native; }
+};
+}  // namespace dialogs
+
+// The shortcut asks the procedure in charge: one that wants native dialogs gets the confirm at
+// once, one that shows its own gets nothing from here.
+TEST(UIExtension, ADialogIsNativeOnlyWhereTheProcedureAsksForIt)
+{
+    auto confirmsIn = [](auto procedure) {
+        std::vector<std::string> confirmed;
+        tess::test::Frames frames;
+        auto* procedures = frames.Root().AddComponent<tess::ProcedureComponent>();
+        using P = typename decltype(procedure)::element_type;
+        procedures->AddProcedure(std::move(procedure));
+        procedures->SetEntranceProcedure<P>();
+        frames.Step();
+        GameEntry::Procedure = procedures;
+        DialogParams params;
+        params.UserData = "restart";
+        params.OnClickConfirm = [&](const std::string& data) { confirmed.push_back(data); };
+        UIExtension::OpenDialog(nullptr, params);
+        GameEntry::ClearHandles();
+        return confirmed;
+    };
+    EXPECT_EQ(confirmsIn(std::make_unique<dialogs::Asking<true>>()), (std::vector<std::string>{"restart"}));
+    EXPECT_TRUE(confirmsIn(std::make_unique<dialogs::Asking<false>>()).empty());
 }
 
 }  // namespace
