@@ -1,11 +1,13 @@
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
+#include "engine/io/FakeNativeBridge.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "framework/Frames.h"
 #include "game/foundation/widgets/BaseButton.h"
 #include "game/foundation/widgets/ToggleButton.h"
 #include "game/foundation/widgets/VEXOButtonEx.h"
+#include "game/platform/NativeMethod.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -101,6 +103,32 @@ TEST(Buttons, DisablingAPressedButtonRestsItAtOnce)
     feel->TouchDown();
     feel->SetEnabled(false);
     EXPECT_FLOAT_EQ(node->Rect().scale.x, 1);
+}
+
+// A button set to vibrate gives a short buzz on its click, not on its press; the others stay still.
+TEST(Buttons, AVibratingButtonBuzzesOnItsClickOnly)
+{
+    auto fake = std::make_shared<FakeNativeBridge>();
+    for (auto* m : NativeMethod::All()) fake->Returns(std::string(m->JavaClass()), std::string(m->Name()), {});
+    Native::SetBridge(fake);
+    test::Frames frames;
+    auto* buzzing = frames.Root().CreateChild("Buzzing")->AddComponent<VEXOButtonEx>();
+    ASSERT_TRUE(buzzing->SetAttribute("vibrate", "true"));
+    auto* quiet = frames.Root().CreateChild("Quiet")->AddComponent<VEXOButtonEx>();
+    frames.Step();
+    auto vibrations = [&] {
+        std::vector<std::string> out;
+        for (auto& c : fake->Calls())
+            if (c.method == "vibrate") out.push_back(c.args.at(0).ToJson().Dump() + "," + c.args.at(1).ToJson().Dump());
+        return out;
+    };
+    quiet->TouchDown();
+    quiet->TouchUp();
+    buzzing->TouchDown();
+    EXPECT_TRUE(vibrations().empty());
+    buzzing->TouchUp();
+    EXPECT_EQ(vibrations(), std::vector<std::string>{"10,60"});
+    Native::Reset();
 }
 
 TEST(Buttons, TheFirstToggleToJoinStartsSelectedUntilAnotherIs)

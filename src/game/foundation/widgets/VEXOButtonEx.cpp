@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "game/foundation/SoundExtension.h"
+#include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/BaseButton.h"
 #include "game/shell/GameEntry.h"
 
@@ -12,6 +13,8 @@
 
 namespace {
 enum ActionId { kTouch = 1, kClick, kRollOut, kRollOver };
+constexpr int kClickVibrateMilliseconds = 10;
+constexpr int kClickVibrateAmplitude = 60;
 
 bool ParseFlag(const std::string& v)
 {
@@ -112,6 +115,7 @@ void VEXOButtonEx::TouchUp()
     if (scale) m_movieSeq->Join(tess::Tween::Scale(Target(s), m_baseScale, s.releaseDuration).SetEase(s.releaseEasing));
     if (sound && Tessary2::GameEntry::Sound)
         Tessary2::SoundExtension::PlayUISound(Tessary2::GameEntry::Sound, clickButtonSound);
+    if (vibrateAbTest) Tessary2::Utilities::Vibrate(kClickVibrateMilliseconds, kClickVibrateAmplitude);
 }
 
 void VEXOButtonEx::RollOut()
@@ -139,6 +143,7 @@ bool VEXOButtonEx::SetAttribute(const std::string& name, const std::string& valu
     if (name == "move") return move = ParseFlag(value), true;
     if (name == "rotate") return rotate = ParseFlag(value), true;
     if (name == "sound") return sound = ParseFlag(value), true;
+    if (name == "vibrate") return vibrateAbTest = ParseFlag(value), true;
     if (name == "pushScale") return pushScale = glm::vec2(std::stof(value)), true;
     if (name == "fadeAlpha") return fadeAlpha = std::stof(value), true;
     if (name == "pushDuration") return commonPushDuration = std::stof(value), true;

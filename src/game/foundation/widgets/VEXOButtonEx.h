@@ -37,7 +37,7 @@ public:
     bool UseCommonPush() const { return pushDuration && pushEasing; }
     bool UseCommonRelease() const { return releaseDuration && releaseEasing; }
 
-    // scale, fade, move, rotate, sound (bools); pushScale, fadeAlpha, pushDuration, releaseDuration.
+    // scale, fade, move, rotate, sound, vibrate (bools); pushScale, fadeAlpha, pushDuration, releaseDuration.
     bool SetAttribute(const std::string& name, const std::string& value) override;
 
     // -- per button --
