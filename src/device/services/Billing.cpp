@@ -38,13 +38,21 @@ Json ToJson(const Order& o)
     return j;
 }
 
-// The open orders by number; an unreadable file holds none.
+// The open orders by number; an unreadable file holds none and is set aside, so that the next
+// write does not overwrite it.
 Json ReadOrders(const DesktopDevice& d)
 {
     auto path = OrdersPath(d);
     if (!File::Exists(path)) return Json::Object();
-    auto orders = Json::TryParse(File::ReadText(path));
-    return orders && orders->IsObject() ? *orders : Json::Object();
+    try {
+        auto orders = Json::TryParse(File::ReadText(path));
+        if (orders && orders->IsObject()) return *orders;
+        Log::Warn("device: the store's open orders were unreadable; kept as {}",
+                  File::SetAside(path).filename().string());
+    } catch (const std::exception& e) {
+        Log::Warn("device: the store's open orders were not read: {}", e.what());
+    }
+    return Json::Object();
 }
 
 void WriteOrders(const DesktopDevice& d, const Json& orders)

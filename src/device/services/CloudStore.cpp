@@ -6,6 +6,8 @@
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <random>
 
@@ -40,7 +42,9 @@ std::optional<Json> CloudStore::Read(const std::filesystem::path& path) const
     if (!File::Exists(path)) return std::nullopt;
     auto json = Json::TryParse(File::ReadText(path));
     if (!json || !json->IsObject()) {
-        Log::Warn("device: cloud record {} is unreadable", path.filename().string());
+        // Set aside, so that a new record written in its place leaves the old bytes readable.
+        Log::Warn("device: cloud record {} is unreadable; kept as {}", path.filename().string(),
+                  File::SetAside(path).filename().string());
         return std::nullopt;
     }
     return json;
@@ -64,7 +68,13 @@ void CloudStore::SaveAccount(const Json& account) const
 std::pair<Json, std::string> CloudStore::CreateAccount(const std::string& kind) const
 {
     auto meta = Read(m_root / "meta.json").value_or(Json::Object());
-    int64_t uid = meta.GetInt64("nextUid", 100001);
+    // Past every account there is, should the count have been lost with an unreadable meta.json.
+    int64_t uid = meta.GetInt64("nextUid", kFirstUid);
+    for (auto& name : File::ListDirectory(m_root / "accounts")) {
+        int64_t taken = 0;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), taken);
+        if (error == std::errc() && std::string_view(end) == ".json") uid = std::max(uid, taken + 1);
+    }
     meta["nextUid"] = uid + 1;
     Write(m_root / "meta.json", meta);
     Json account{{"uid", uid}, {"kind", kind}, {"status", 0}, {"deleteAt", 0.0}, {"bakupId", 0}};

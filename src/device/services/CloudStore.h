@@ -23,6 +23,7 @@ class CloudStore {
 public:
     // Seconds between a deletion request and the deletion taking effect.
     static constexpr int64_t kDeletionGraceSeconds = 7 * 24 * 3600;
+    static constexpr int64_t kFirstUid = 100001;
 
     explicit CloudStore(std::filesystem::path root);
     // The device file's folder, else `$XDG_DATA_HOME/tessary-cloud` (~/.local/share by default).

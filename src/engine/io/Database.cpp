@@ -213,11 +213,45 @@ void Database::Open(const fs::path& file)
     Close();
     m->path = file;
     try {
+        fs::path journal = file;
+        journal += "-journal";
+        // A journal left by a crash is rolled back into the file as it opens. Should the file be
+        // damaged, what is set aside must be the bytes as they were found: a copy of both is kept
+        // until the file reads whole.
+        std::optional<fs::path> foundFile, foundJournal;
+        if (File::Exists(file) && File::Exists(journal) && File::Size(journal) > 0) {
+            try {
+                foundFile = File::TemporaryBeside(file);
+                File::Copy(file, *foundFile);
+                foundJournal = File::TemporaryBeside(journal);
+                File::Copy(journal, *foundJournal);
+            } catch (const std::exception& e) {
+                Log::Warn("Database {}: no copy of it and its journal could be kept before the roll back: {}",
+                          file.string(), e.what());
+                if (foundFile) File::Delete(*foundFile);
+                foundFile.reset();
+                foundJournal.reset();
+            }
+        }
         std::unique_ptr<SQLite::Database> db;
-        if (auto damage = Damage(file, db)) {
+        std::optional<std::string> damage;
+        try {
+            damage = Damage(file, db);
+        } catch (...) {
+            if (foundFile) File::Delete(*foundFile);
+            if (foundJournal) File::Delete(*foundJournal);
+            throw;
+        }
+        if (damage && foundFile) {
             db.reset();
-            fs::path journal = file;
-            journal += "-journal";
+            File::Move(*foundFile, file);
+            File::Move(*foundJournal, journal);
+        } else if (foundFile) {
+            File::Delete(*foundFile);
+            File::Delete(*foundJournal);
+        }
+        if (damage) {
+            db.reset();
             fs::path aside = File::SetAside(file);
             if (File::Exists(journal)) File::SetAside(journal);
             Log::Error("Database {} could not be read ({}); it was kept as {} and a new one begun", file.string(),

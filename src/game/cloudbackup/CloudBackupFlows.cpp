@@ -664,14 +664,33 @@ void CloudBackupMgr::ArchiveLocalPlayerData()
 
 std::shared_ptr<PlayerBackupData> CloudBackupMgr::GetArchivedLocalPlayerData()
 {
+    // An archive that cannot be read is set aside, so that the next archive does not overwrite it.
+    auto setAside = [] {
+        try {
+            std::string aside = CloudBackupUtility::Filer::SetAside(Constant::PlayerCacheDataFileName);
+            if (!aside.empty()) tess::Log::Warn("{} The unreadable archive was kept as {}", Constant::LogTag, aside);
+        } catch (const std::exception& e) {
+            tess::Log::Warn("{} The unreadable archive could not be set aside: {}", Constant::LogTag, e.what());
+        }
+    };
     std::string text;
     try {
         text = CloudBackupUtility::Filer::ReadFromFile(Constant::PlayerCacheDataFileName, true);
+    } catch (const tess::Error& e) {
+        tess::Log::Warn("{} The archive cannot be read: {}", Constant::LogTag, e.what());
+        // A file the disk or its rights kept from being read may be whole.
+        if (e.Kind() != tess::ErrorKind::IO && e.Kind() != tess::ErrorKind::Access) setAside();
+        return nullptr;
     } catch (const std::exception& e) {
         tess::Log::Warn("{} The archive cannot be read: {}", Constant::LogTag, e.what());
         return nullptr;
     }
     if (text.empty()) return nullptr;
+    if (auto json = tess::Json::TryParse(text); !json || !json->IsObject()) {
+        tess::Log::Warn("{} The archive holds no snapshot", Constant::LogTag);
+        setAside();
+        return nullptr;
+    }
     auto snapshot = ParseSnapshot(text);
     if (!snapshot) return nullptr;
     if (!CloudBackupCustomLogic::IsSyncAvailable(snapshot->DataVersion.value_or(""), m_sCurrentVersion)) return nullptr;

@@ -183,6 +183,13 @@ std::string CloudBackupUtility::Filer::ReadFromFile(const std::string& fileName,
     return decrypt ? Encryption::Decrypt(text) : text;
 }
 
+std::string CloudBackupUtility::Filer::SetAside(const std::string& fileName)
+{
+    auto path = InDataFolder(fileName);
+    if (!tess::File::Exists(path)) return {};
+    return tess::File::SetAside(path).filename().string();
+}
+
 // -- helpers --
 
 CloudBackupUtility::Helper::Made CloudBackupUtility::Helper::Create(const std::string& helperTypeName,

@@ -82,6 +82,9 @@ public:
         static void SaveToFile(const std::string& fileName, std::string_view content, bool encrypt);
         // A missing file reads as empty text.
         static std::string ReadFromFile(const std::string& fileName, bool decrypt);
+        // Moves a file that cannot be read out of the way (`tess::File::SetAside`); nothing
+        // when it is missing. Returns the new name, or empty.
+        static std::string SetAside(const std::string& fileName);
     };
 
     class Helper {

@@ -235,9 +235,17 @@ void IAPMgrComponent::LoadCachedPurchasingDatas()
             }
         }
     } catch (const std::exception& e) {
-        // An unreadable or foreign file gives an empty list; the file is left as it is.
+        // An unreadable or foreign file gives an empty list. It is set aside, so that the next
+        // save cannot overwrite what may still be read by hand.
         tess::Log::Warn("[IAPMgr] the pending purchases were not read: {}", e.what());
         list = std::make_unique<AllIAPDatas>();
+        try {
+            if (tess::File::Exists(PendingPath()))
+                tess::Log::Warn("[IAPMgr] the unreadable file was kept as {}",
+                                tess::File::SetAside(PendingPath()).filename().string());
+        } catch (const std::exception& aside) {
+            tess::Log::Warn("[IAPMgr] the unreadable file could not be set aside: {}", aside.what());
+        }
     }
     purchasingIAPs = std::move(list);
 }

@@ -252,3 +252,78 @@ TEST(Database, AFileThatIsNoDatabaseOrCutShortIsSetAsideAndANewOneBegun)
     empty.Close();
     EXPECT_EQ(File::ListDirectory(dir.Path()), std::vector<std::string>{"progress.db"});
 }
+
+TEST(Database, ADamagedFileWithAJournalLeftByACrashIsSetAsideAsFound)
+{
+    TempDir dir;
+    auto file = dir / "progress.db";
+    auto journal = dir / "progress.db-journal";
+    {
+        Database db(file);
+        db.CreateTable<LevelRow>();
+        for (int i = 0; i < 50; ++i) {
+            LevelRow r = Level("level-" + std::to_string(i), 0);
+            r.pieces = Bytes(1024, 1);
+            db.Insert(r);
+        }
+    }
+    std::string garbage(40000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+    std::string hotJournal;
+    {
+        // A frame's writes too many for the cache spill into the file before their commit: the
+        // journal is what rolls them back. Its bytes are taken as a crash would leave them.
+        Database db(file);
+        db.Execute("PRAGMA cache_size=2");
+        db.Execute("UPDATE LevelProgress SET Pieces = ?", {Bytes(1024, 2)});
+        ASSERT_TRUE(File::Exists(journal));
+        hotJournal = File::ReadText(journal);
+    }
+    ASSERT_FALSE(hotJournal.empty());
+    File::WriteAtomic(file, garbage);
+    File::WriteAtomic(journal, hotJournal);
+
+    Database db(file);
+    db.CreateTable<LevelRow>();
+    EXPECT_EQ(db.Count<LevelRow>(), 0);
+    db.Close();
+    std::vector<std::string> names = File::ListDirectory(dir.Path());
+    ASSERT_EQ(names.size(), 3u) << "the new file, and the damaged one and its journal set aside, and no copy left";
+    EXPECT_EQ(names[0], "progress.db");
+    ASSERT_EQ(names[1].rfind("progress.db-journal.unreadable-", 0), 0u);
+    ASSERT_EQ(names[2].rfind("progress.db.unreadable-", 0), 0u);
+    EXPECT_TRUE(File::ReadText(dir / names[2]) == garbage) << "the damaged bytes as they were found";
+    EXPECT_TRUE(File::ReadText(dir / names[1]) == hotJournal);
+}
+
+TEST(Database, AWholeFileWithAJournalLeftByACrashRollsBackAndKeepsNoCopy)
+{
+    TempDir dir;
+    auto file = dir / "progress.db";
+    auto journal = dir / "progress.db-journal";
+    std::string before, hotJournal;
+    {
+        Database db(file);
+        db.CreateTable<LevelRow>();
+        for (int i = 0; i < 50; ++i) {
+            LevelRow r = Level("level-" + std::to_string(i), 0);
+            r.pieces = Bytes(1024, 1);
+            db.Insert(r);
+        }
+    }
+    {
+        Database db(file);
+        db.Execute("PRAGMA cache_size=2");
+        db.Execute("UPDATE LevelProgress SET Progress = 1");
+        db.Execute("UPDATE LevelProgress SET Pieces = ?", {Bytes(1024, 2)});
+        before = File::ReadText(file);  // half written
+        hotJournal = File::ReadText(journal);
+    }
+    File::WriteAtomic(file, before);
+    File::WriteAtomic(journal, hotJournal);
+    Database db(file);
+    EXPECT_EQ(db.Count<LevelRow>(), 50);
+    EXPECT_EQ(std::get<int64_t>(db.Scalar("SELECT COUNT(*) FROM LevelProgress WHERE Progress = 1")), 0);
+    db.Close();
+    EXPECT_EQ(File::ListDirectory(dir.Path()), std::vector<std::string>{"progress.db"});
+}

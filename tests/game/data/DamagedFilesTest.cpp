@@ -5,7 +5,13 @@
 #include "driver/tests/TestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/UIComponent.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/NodeLookup.h"
+#include "game/foundation/UIExtension.h"
+#include "game/menus/dialogs/SmallDialogs.h"
 #include "game/shell/GameEntry.h"
 
 #include <csignal>
@@ -187,6 +193,44 @@ TEST_F(DamagedFiles, AFullDiskLeavesEveryStoredFileWholeAndTheNextLaunchHasAllSa
     std::vector<std::string> found, known(std::begin(kStoredFiles), std::end(kStoredFiles));
     for (auto& f : StoredFiles(data)) found.push_back(f.string());
     EXPECT_EQ(found, known) << "no file was set aside or left half written";
+}
+
+// The toasts of the storage failure that are open.
+int StorageToasts()
+{
+    int open = 0;
+    for (tess::UIForm* form : GameEntry::UI->GetAllLoadedUIForms()) {
+        auto* toast = dynamic_cast<UISmallDialogForm*>(form->Logic());
+        auto* info = toast ? FindDeepComponent<tess::Text>(toast->GetNode(), "Info") : nullptr;
+        if (info && info->GetText() == Loc::Get("InsufficientStorageWords")) ++open;
+    }
+    return open;
+}
+
+TEST_F(DamagedFiles, AFullDiskShowsOneStorageToastAtATimeHoweverOftenSavesFail)
+{
+    fs::path data = Copy();
+    int status = InChild(data, [](drive::Driver& d) {
+        ToMainPage(d);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full{0, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) throw std::runtime_error("setrlimit failed");
+        // Every change fails to save about a second later; the toast lasts longer than that.
+        int most = 0;
+        for (int round = 0; round < 8; ++round) {
+            GameEntry::DataManager->SetCoinCount(kCoins + round + 1);
+            for (int frame = 0; frame < 75; ++frame) {
+                d.RunFrames(1);
+                most = std::max(most, StorageToasts());
+            }
+        }
+        if (most != 1) throw std::runtime_error(fmt::format("{} storage toasts were open at once", most));
+        OnAFullDisk(d, "quit");
+    });
+    EXPECT_EQ(status, 0) << "one toast tells of the full disk, and no more pile up";
+    Seen seen;
+    ASSERT_EQ(InChild(data, ToMainPage, &seen), 0);
+    EXPECT_EQ(seen.coins, kCoins) << "what was saved before the disk filled is kept";
 }
 
 TEST_F(DamagedFiles, TheStoredFilesAreTheKnownOnes)

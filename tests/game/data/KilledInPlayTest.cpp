@@ -5,7 +5,9 @@
 // Each launch is a process of its own that records in memory shared with the test what it has
 // done: the pieces it put in place, each coin given with its frame, and the last frame whose
 // stores were flushed. The test kills it at a random real moment and checks that record in the
-// next launch. TESSARY_KILLS sets the number of kills (5 by default).
+// next launch. TESSARY_KILLS sets the number of kills (5 by default) and TESSARY_KILL_SEED the
+// seed of the kills' moments (1), so that several long runs can go side by side. Each kill's
+// outcome is printed as it comes.
 #include "driver/Driver.h"
 #include "driver/tests/TestFolder.h"
 #include "engine/core/Random.h"
@@ -220,9 +222,10 @@ void Play(int launch)
 }
 
 // Runs one launch and kills it at a random moment once it plays; false when it ended on its own
-// or failed.
+// or failed. The outcome is printed.
 bool RunAndKill(int launch, std::mt19937& random)
 {
+    auto started = std::chrono::steady_clock::now();
     g_current = new (&g_record->Current(launch)) Launch();
     g_previous = launch == 0 ? new (&g_record->Previous(launch)) Launch() : &g_record->Previous(launch);
     pid_t child = fork();
@@ -237,14 +240,30 @@ bool RunAndKill(int launch, std::mt19937& random)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     int status = 0;
     while (!g_current->playing && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(child, &status, WNOHANG) == child) return false;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            fmt::print("launch {}: {}\n", launch, g_current->failed ? g_current->error : "ended before play");
+            std::fflush(stdout);
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::uniform_real_distribution<double> delay(0, kMostKillDelaySeconds);
-    std::this_thread::sleep_for(std::chrono::duration<double>(delay(random)));
+    double seconds = delay(random);
+    bool playing = g_current->playing;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !g_current->failed;
+    bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !g_current->failed;
+    std::string outcome = g_current->failed ? fmt::format("failed: {}", g_current->error)
+                          : !killed         ? std::string("ended before the kill")
+                          : playing         ? fmt::format("killed {:.2f} s into play", seconds)
+                                            : std::string("killed before the level opened, three minutes on");
+    fmt::print("launch {}: {}; {} pieces put in place, {} coins given{} ({:.1f} s)\n", launch, outcome,
+               g_current->placedCount.load(), g_current->giftCount.load(),
+               g_current->finished ? ", the picture finished" : "",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::fflush(stdout);
+    return killed;
 }
 
 }  // namespace
@@ -261,7 +280,8 @@ TEST(KilledInPlay, EveryKillKeepsTheSettledDropsEachPieceOnceAndCoinsASecondOld)
                                   (Folder() / "pictures").string(), (Folder() / "cloud").string()));
     const char* env = std::getenv("TESSARY_KILLS");
     int kills = env && *env ? std::atoi(env) : kDefaultKills;
-    std::mt19937 random(12345);
+    const char* seed = std::getenv("TESSARY_KILL_SEED");
+    std::mt19937 random(12344 + (seed && *seed ? static_cast<unsigned>(std::atoi(seed)) : 1));
     int placed = 0;
     for (int launch = 0; launch < kills; ++launch) {
         bool killed = RunAndKill(launch, random);

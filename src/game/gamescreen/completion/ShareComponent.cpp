@@ -289,10 +289,18 @@ void ShareComponent::OnRequestSavePhotoPermissionsResult(const std::map<std::str
 
 void ShareComponent::OnIOExceptionEvent() { ShowStorageToast(); }
 
+// One toast at a time: a full disk fails every save attempt, a drop's and each frame's flush, and
+// the player needs to hear it once, not once a write.
 void ShareComponent::ShowStorageToast()
 {
-    UIExtension::OpenUIForm(
-        GameEntry::UI, EnumUIForm::UISmallDialogForm,
+    static std::optional<int> shown;
+    static const tess::UIComponent* shownBy = nullptr;  // serial ids are a UI component's own
+    auto* ui = GameEntry::UI;
+    if (!ui) return;
+    if (shown && shownBy == ui && (ui->HasUIForm(*shown) || ui->IsLoadingUIForm(*shown))) return;
+    shownBy = ui;
+    shown = UIExtension::OpenUIForm(
+        ui, EnumUIForm::UISmallDialogForm,
         OpenSmallDialogFormParam::Create(kToastSeconds, Loc::Get("InsufficientStorageWords"), false, nullptr));
 }
 
