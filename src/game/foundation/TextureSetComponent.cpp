@@ -348,7 +348,9 @@ TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, i
     }
     std::shared_ptr<tess::Texture> texture;
     if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name());
-    if (!texture) {
+    // The decode takes frames of its own: a requester that gave up meanwhile (a dialog closed, a
+    // tile recycled) gets nothing, or its element would show a picture it no longer asked for.
+    if (!texture || token.IsCancelled()) {
         if (asset && m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
         Recycle(std::move(request));
         co_return nullptr;
@@ -431,7 +433,7 @@ TextureSetComponent::SetTextureByNetworkAsync(Request request, std::string saveF
     std::shared_ptr<tess::Texture> texture;
     if (result && !result->IsError)
         texture = co_await DecodeLater(std::vector<uint8_t>(result->Bytes.begin(), result->Bytes.end()), url);
-    if (!texture) {
+    if (!texture || token.IsCancelled()) {
         Recycle(std::move(request));
         co_return nullptr;
     }

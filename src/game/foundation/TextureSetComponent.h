@@ -101,7 +101,8 @@ public:
     // A request passed in belongs to the component from then on.
     // The serial id of the load started, or -1 when the pool served it at once.
     int SetTextureByResources(Request request, int priority);
-    // None when cancelled or failed.
+    // None when cancelled or failed; a cancellation at any point, the decode included, leaves the
+    // element as it was.
     tess::Task<std::shared_ptr<tess::Texture>> SetTextureByResourcesAsync(Request request, int priority,
                                                                           int updateRetryCount = 3,
                                                                           tess::CancellationToken token = {});

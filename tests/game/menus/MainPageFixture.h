@@ -3,9 +3,47 @@
 
 #include "MainPageScene.h"
 
+#include "engine/core/Scheduler.h"
+
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace Tessary2::test {
+
+// Keeps the engine's pool threads busy until released (or destroyed): pictures asked for
+// meanwhile decode only afterwards, as on a loaded machine, but in an order the test chooses.
+class PoolHold {
+public:
+    PoolHold()
+    {
+        // More than the pool has threads: the work queued after them waits behind the rest.
+        for (int i = 0; i < 8; ++i)
+            tess::detail::RunOnPool([state = m_state] {
+                std::unique_lock lock(state->mutex);
+                state->released.wait(lock, [&] { return state->open; });
+            });
+    }
+    ~PoolHold() { Release(); }
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->released.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 class MainPage : public ::testing::Test {
 protected:
@@ -82,6 +120,19 @@ protected:
         for (int i = 0; i < frames; ++i) {
             driver->RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // An asset loaded and kept in memory, as a screen holding it keeps it; null when it fails.
+    tess::AssetRef HoldAsset(const std::string& key)
+    {
+        auto load = GameEntry::Resource->LoadAssetAsync(key);
+        for (int i = 0; i < 600 && !load.IsDone(); ++i) Settle(1);
+        if (!load.IsDone() || load.IsCancelled()) return nullptr;
+        try {
+            return load.await_resume();
+        } catch (const tess::Error&) {
+            return nullptr;
         }
     }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/scroll/RecyclingList.h"
 #include "game/data/DailyBonus.h"
 #include "game/data/LevelData.h"
+#include "game/foundation/AssetUtility.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/menus/library/UILibraryBannerCell.h"
@@ -118,9 +119,9 @@ TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
     EXPECT_GT(lines, 1);  // the collections' and the ad banner's
 }
 
-// Off until the race is mended: on a busy machine the picture asked for by an earlier opening,
-// closed a frame after it opened, still reaches the icon of the next opening now and then.
-TEST_F(MainPageOffers, DISABLED_TheDeleteDialogShowsThePictureOfItsOwnOpening)
+// An opening closed while its picture still decodes never passes that picture to the next
+// opening, which asked for another.
+TEST_F(MainPageOffers, TheDeleteDialogShowsThePictureOfItsOwnOpening)
 {
     ASSERT_TRUE(OpenMainPage());
     auto first = Picture(0), second = Picture(1);
@@ -145,13 +146,20 @@ TEST_F(MainPageOffers, DISABLED_TheDeleteDialogShowsThePictureOfItsOwnOpening)
     auto whole = icon()->GetTexture();
     close();
     driver->RunFrames(30);
-    // Asked for the first picture and closed before its whole picture came; then for the second,
-    // with its picture already on screen, as a tile hands it over.
-    open(nullptr, first);
-    driver->RunFrames(1);
-    close();
-    driver->RunFrames(30);
-    open(whole, second);
+    // The first picture's file is already read (another screen holds it), so its load ends at
+    // once; its decode waits behind a busy pool past the closing and the next opening, which
+    // asks for the second picture with that picture already on screen, as a tile hands it over.
+    auto firstFile = HoldAsset(AssetUtility::GetLevelTextureAsset(first->PictureUniqueName));
+    ASSERT_NE(firstFile, nullptr);
+    {
+        PoolHold busy;
+        open(nullptr, first);
+        driver->RunFrames(5);
+        close();
+        driver->RunFrames(30);
+        open(whole, second);
+        driver->RunFrames(2);
+    }
     Settle(300);
     ASSERT_NE(icon()->GetTexture(), nullptr);
     EXPECT_TRUE(shows(*second)) << icon()->GetTexture()->Name();

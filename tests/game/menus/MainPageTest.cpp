@@ -75,6 +75,66 @@ TEST_F(MainPage, RecycledTilesNeverShowAnotherPicturesImageLockOrProgress)
     EXPECT_GT(shown, 0);
 }
 
+// Flung and rebuilt while every picture is still on its way: once they come, each live tile shows
+// its own picture, lock and finished mark, never those of the picture it showed before.
+TEST_F(MainPage, TilesFlungAndRebuiltWhilePicturesComeLateShowOnlyTheirOwn)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto grid = GameEntry::LevelData->GetLibraryLevelList();
+    // Every third picture finished, so that finished and open tiles take each other's places.
+    int index = 0;
+    for (auto& row : grid)
+        if (auto* levels = std::get_if<std::vector<LevelDataPtr>>(&row))
+            for (auto& level : *levels)
+                if (index++ % 3 == 0) GameEntry::DataManager->CurLevelTempData().FinishGameByDebug(level, false);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    Settle(30);
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    grid = GameEntry::LevelData->GetLibraryLevelList();
+    {
+        PoolHold busy;
+        for (float position : {4000.f, 9000.f, 2500.f, 14000.f, 6000.f}) {
+            list->SetScrollPosition(position);
+            driver->RunFrames(4);
+            GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+            driver->RunFrames(4);
+        }
+    }
+    int shown = 0;
+    for (int frame = 0; frame < 600 && shown == 0; ++frame) {
+        Settle(1);
+        for (int row : list->LiveRows())
+            if (auto* c = row > 0 && list->CellAt(row) ? list->CellAt(row)->GetComponent<UILevelCell>() : nullptr)
+                for (auto* item : c->Items()) shown += item->Icon()->IconTexture() ? 1 : 0;
+    }
+    Settle(240);
+    shown = 0;
+    for (int row : list->LiveRows()) {
+        if (row == 0) continue;
+        auto* levels = std::get_if<std::vector<LevelDataPtr>>(&grid[row - 1]);
+        auto* c = list->CellAt(row) ? list->CellAt(row)->GetComponent<UILevelCell>() : nullptr;
+        if (!levels || !c) continue;
+        for (size_t i = 0; i < levels->size(); ++i) {
+            const LevelData& level = *(*levels)[i];
+            UILevelItem* item = c->Items()[i];
+            ASSERT_EQ(item->Level()->PictureUniqueName, level.PictureUniqueName) << row;
+            if (auto texture = item->Icon()->IconTexture()) {
+                ++shown;
+                EXPECT_NE(texture->Name().find(level.PictureUniqueName), std::string::npos)
+                    << row << ": " << texture->Name() << " on " << level.PictureUniqueName;
+            }
+            bool finished = level.Progress() >= 1;
+            tess::Node* mark = item->GetNode().Find("Finished");
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->ActiveSelf(), finished) << row << " " << level.PictureUniqueName;
+            bool priced = level.Price > 0 && !GameEntry::DataManager->GetSomethingIsUnlock(level.PictureUniqueName);
+            EXPECT_EQ(item->IsLocked(), priced) << row << " " << level.PictureUniqueName;
+        }
+    }
+    EXPECT_GT(shown, 2);
+}
+
 TEST_F(MainPage, APricedPictureIsPaidForThenItsCountIsChosenAndTheLevelEntered)
 {
     ASSERT_TRUE(OpenMainPage());
