@@ -37,14 +37,14 @@ void CalendarDayLook::ShowState(const DailyRecord& day)
     for (tess::Text* t : m_texts) MenuKit::SetActive(&t->GetNode(), type != EnumDayType::None || done);
 }
 
-tess::Task<> LoadTrophyPicture(tess::RawImage* image, int month)
+tess::Task<> LoadTrophyPicture(tess::RawImage* image, int month, tess::CancellationToken token)
 {
     if (!image) co_return;
     tess::Ref<tess::Node> node(&image->GetNode());
     image->SetAlpha(0);
     co_await SetTextureExtensions::SetTextureByResourcesAsync(image, AssetUtility::GetChallengeTrophyPath(month), 0, 3,
-                                                              {});
-    if (node) image->SetAlpha(1);
+                                                              token);
+    if (node && !token.IsCancelled()) image->SetAlpha(1);
 }
 
 }  // namespace Tessary2

@@ -5,6 +5,7 @@
 // "Completed", "Normal" and "Locked".
 #pragma once
 
+#include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
 #include "game/data/DailyChallengeData.h"
@@ -56,7 +57,8 @@ void FillDayCells(tess::Node* days, tess::Node* dayTemplate, std::vector<Item*>&
 }
 
 // The month's trophy: transparent until its picture has been asked for, opaque once the load
-// ended (also with no picture), unless the image went meanwhile.
-tess::Task<> LoadTrophyPicture(tess::RawImage* image, int month);
+// ended (also with no picture), unless the image went or the load was cancelled meanwhile: an
+// image given to another month leaves the earlier month's picture to the later load.
+tess::Task<> LoadTrophyPicture(tess::RawImage* image, int month, tess::CancellationToken token = {});
 
 }  // namespace Tessary2

@@ -1,6 +1,6 @@
 #include "game/menus/daily/UIChallengeForms.h"
 
-#include "engine/anim/Tween.h"
+#include "engine/anim/KeyframePlayer.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -109,9 +109,7 @@ void UIChallengeCalendarYearlyCell::SetData(const YearlyRecord& record, bool onl
         m_year->SetText(std::to_string(record.Year));
         m_year->SetColor(record.Year == LevelDataComponent::Today().Year() ? kCurrent : kInk);
     }
-    std::vector<std::shared_ptr<MonthlyRecord>> months;
-    for (auto& m : record.MonthlyRecords)
-        if (m || !onlyExisting) months.push_back(m);
+    auto months = UIChallengeCalendarForm::MonthsShown(record, onlyExisting);
     for (size_t i = 0; i < m_months.size(); ++i) {
         bool shown = i < months.size() && months[i];
         m_months[i]->GetNode().SetActive(shown);
@@ -141,9 +139,22 @@ void UIChallengeCalendarForm::OnInit(const tess::UserData& userData)
 
 bool UIChallengeCalendarForm::IsHalfYear(int row) const
 {
-    if (row < 0 || row >= RowCount()) return false;
-    const auto& months = m_yearlyRecordList[row].MonthlyRecords;
+    return row >= 0 && row < RowCount() && IsHalfYear(m_yearlyRecordList[row]);
+}
+
+bool UIChallengeCalendarForm::IsHalfYear(const YearlyRecord& year)
+{
+    const auto& months = year.MonthlyRecords;
     return std::count_if(months.begin(), months.end(), [](auto& m) { return m != nullptr; }) <= kHalfYearMonths;
+}
+
+std::vector<std::shared_ptr<MonthlyRecord>> UIChallengeCalendarForm::MonthsShown(const YearlyRecord& year,
+                                                                                 bool halfYear)
+{
+    std::vector<std::shared_ptr<MonthlyRecord>> months;
+    for (auto& m : year.MonthlyRecords)
+        if (m || !halfYear) months.push_back(m);
+    return months;
 }
 
 void UIChallengeCalendarForm::OnOpen(const tess::UserData& userData)
@@ -191,6 +202,8 @@ void UIChallengeTrophyItem::SetData(std::shared_ptr<MonthlyRecord> record,
     m_onClickAction = std::move(onClick);
     if (!m_monthlyRecord) return ResetUI();
     GetNode().SetActive(true);
+    if (m_trophyLoad) m_trophyLoad->Cancel();
+    m_trophyLoad.emplace();
     LoadTrophyTexture(m_monthlyRecord->MonthDay.Month()).Detach();
     if (m_progress)
         m_progress->SetText(fmt::format("{}/{}", m_monthlyRecord->DoneCount, m_monthlyRecord->DailyRecords.size()));
@@ -206,7 +219,7 @@ void UIChallengeTrophyItem::SetData(std::shared_ptr<MonthlyRecord> record,
 
 tess::Task<> UIChallengeTrophyItem::LoadTrophyTexture(int month)
 {
-    if (m_trophy) co_await LoadTrophyPicture(m_trophy, month);
+    if (m_trophy && m_trophyLoad) co_await LoadTrophyPicture(m_trophy, month, m_trophyLoad->Token());
 }
 
 void UIChallengeTrophyItem::OnClickMain()
@@ -283,18 +296,28 @@ void UIChallengeTrophlesForm::OnInit(const tess::UserData& userData)
     m_caption = MenuKit::Find<tess::Text>(n, "Caption");
     m_trophy = MenuKit::Find<tess::RawImage>(n, "Trophy");
     m_mask = MenuKit::Find<tess::RawImage>(n, "Shine");
+    m_animator = MenuKit::Find<tess::KeyframePlayer>(n, "Content");
+    m_timeline = MenuKit::Find<tess::KeyframePlayer>(n, "Stage");
+    if (m_timeline) m_timeline->SetEnabled(false);
     MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { OnClickClose(); });
 }
 
 void UIChallengeTrophlesForm::OnOpen(const tess::UserData& userData)
 {
     VexoFormEx::OnOpen(userData);
+    if (m_opening) m_opening->Cancel();
+    m_opening.emplace();
+    // The last closing left the content faded and shrunk.
+    if (m_animator) {
+        m_animator->ClearTracks();
+        m_animator->SetToSetupPose();
+    }
     auto* param = userData.As<OpenChallengeTrophlesFormParam>();
     if (param) m_bIsNewGet = param->IsNewGet;
-    OpenLock(param && param->IsNewGet ? kNewLockMs : kOpenLockMs).Detach();
+    OpenLock(param && param->IsNewGet ? kNewLockMs : kOpenLockMs, m_opening->Token()).Detach();
     if (!param || !param->MonthlyRecord) return;
     int month = param->MonthlyRecord->MonthDay.Month();
-    LoadTrophyTexture(month).Detach();
+    LoadTrophyTexture(month, m_opening->Token()).Detach();
     if (m_title) {
         std::string format = Loc::Get("WinTrophy");
         std::string name = Loc::Get(MenuKit::MonthName(month));
@@ -302,22 +325,31 @@ void UIChallengeTrophlesForm::OnOpen(const tess::UserData& userData)
         m_title->SetText(at == std::string::npos ? format : format.replace(at, 3, name));
     }
     if (m_caption) m_caption->SetText(Loc::Get(param->IsNewGet ? "genClaim" : "OK"));
+    PlayTimeline(param->IsNewGet ? kGetTimeline : kShowTimeline);
     if (param->IsNewGet) MenuKit::PlaySound(kTrophyGetSound);
 }
 
-tess::Task<> UIChallengeTrophlesForm::OpenLock(int ms)
+void UIChallengeTrophlesForm::PlayTimeline(const char* timeline)
+{
+    if (!m_timeline) return;
+    m_timeline->SetEnabled(false);
+    m_timeline->SetDefaultClip(timeline);
+    m_timeline->SetEnabled(true);
+}
+
+tess::Task<> UIChallengeTrophlesForm::OpenLock(int ms, tess::CancellationToken opening)
 {
     m_bIsAnimPlaying = true;
-    co_await tess::Delay(ms / 1000.f);
+    co_await tess::Delay(ms / 1000.f, tess::TimeKind::Game, opening);
     m_bIsAnimPlaying = false;
 }
 
-tess::Task<> UIChallengeTrophlesForm::LoadTrophyTexture(int month)
+tess::Task<> UIChallengeTrophlesForm::LoadTrophyTexture(int month, tess::CancellationToken opening)
 {
     if (!m_trophy) co_return;
     SetActive(m_mask ? &m_mask->GetNode() : nullptr, false);
-    co_await LoadTrophyPicture(m_trophy, month);
-    if (m_mask) {
+    co_await LoadTrophyPicture(m_trophy, month, opening);
+    if (m_mask && !opening.IsCancelled()) {
         m_mask->SetTexture(m_trophy->GetTexture());
         m_mask->GetNode().SetActive(true);
     }
@@ -332,17 +364,21 @@ void UIChallengeTrophlesForm::OnClickClose()
 
 tess::Task<> UIChallengeTrophlesForm::PlayCloseAnimation()
 {
+    if (!m_opening) co_return;
+    tess::CancellationToken opening = m_opening->Token();
     m_bIsAnimPlaying = true;
-    if (m_trophy) tess::Tween::Scale(m_trophy->GetNode(), 0.6f, kCloseMs / 1000.f);
-    co_await tess::Delay(kCloseMs / 1000.f);
+    if (m_timeline) m_timeline->SetEnabled(false);
+    if (m_animator && m_animator->HasClip(kCloseState)) m_animator->Play(kCloseState);
+    co_await tess::Delay(kCloseMs / 1000.f, tess::TimeKind::Game, opening);
     Close();
 }
 
 void UIChallengeTrophlesForm::OnClose(bool isShutdown, const tess::UserData& userData)
 {
     VexoFormEx::OnClose(isShutdown, userData);
+    if (m_opening) m_opening->Cancel();
     m_bIsAnimPlaying = false;
-    if (m_trophy) m_trophy->GetNode().Rect().scale = {1, 1};
+    if (m_timeline) m_timeline->SetEnabled(false);
 }
 
 }  // namespace Tessary2

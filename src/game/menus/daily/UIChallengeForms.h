@@ -6,10 +6,11 @@
 // Layouts: the calendar's "List" (templates "HalfYear", "FullYear", each with "Year" and the
 // month items "Month0" .. "Month11", each with "Name", "Days" and its day template); the room's
 // "List" (template "TrophyRow" with "Item0", "Item1": "Trophy", "Effects", "Progress", "Month");
-// the trophy form's "Title", "Trophy", "Mask", "Caption", "Close".
+// the trophy form's "Title", "Trophy", "Shine", "Caption", "Close" (and see the form's own note).
 #pragma once
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -19,9 +20,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tess {
+class KeyframePlayer;
 class RecyclingList;
 class RawImage;
 class Text;
@@ -85,8 +88,14 @@ public:
     static constexpr int kMonthsInYear = 12, kHalfYearMonths = 6;
     void OnClickJumpToMonth(tess::DateTime date);
     int RowCount() const { return static_cast<int>(m_yearlyRecordList.size()); }
-    // The year is drawn with only its existing months.
+    // The year of that row is drawn with only its existing months.
     bool IsHalfYear(int row) const;
+    // A year of at most six months, whichever year it is, takes the half-year cell.
+    static bool IsHalfYear(const YearlyRecord& year);
+    // What the year's month items show, item by item: the half-year cell's items take the existing
+    // months in order; the full-year cell's item i takes month i + 1, empty (and so hidden) where
+    // that month is missing.
+    static std::vector<std::shared_ptr<MonthlyRecord>> MonthsShown(const YearlyRecord& year, bool halfYear);
 
 protected:
     void OnInit(const tess::UserData& userData) override;
@@ -117,6 +126,8 @@ private:
     tess::Text* m_month = nullptr;
     std::shared_ptr<MonthlyRecord> m_monthlyRecord;
     std::function<void(std::shared_ptr<MonthlyRecord>)> m_onClickAction;
+    // The picture load of the month shown; a recycled item drops the earlier month's.
+    std::optional<tess::CancellationSource> m_trophyLoad;
 };
 
 class UIChallengeTrophlesRoomForm final : public VexoFormEx {
@@ -134,12 +145,23 @@ private:
     std::vector<std::vector<std::shared_ptr<MonthlyRecord>>> m_trophyList;
 };
 
+// The trophy's stage plays one of two timelines from its start at each opening: the claim of a
+// new trophy (light bursting, the cup dropping in, confetti) or the calmer showing of one won
+// before. Closing plays the animator's state "GetTrophy_1" and closes when it ends.
+//
+// Layout: "Content" carries the animator; "Stage" below it the timeline player; the mask "Shine"
+// takes the trophy's picture so that the light sweeping across it keeps to the cup's shape.
 class UIChallengeTrophlesForm final : public VexoFormEx {
 public:
     static constexpr int kNewLockMs = 1500, kOpenLockMs = 800, kCloseMs = 280;
     static constexpr int kTrophyGetSound = 10034;
+    static constexpr const char* kGetTimeline = "GetTrophy";
+    static constexpr const char* kShowTimeline = "ShowTrophy";
+    static constexpr const char* kCloseState = "GetTrophy_1";
     void OnClickClose();
     bool Locked() const { return m_bIsAnimPlaying; }
+    tess::KeyframePlayer* Animator() const { return m_animator; }
+    tess::KeyframePlayer* Timeline() const { return m_timeline; }
 
 protected:
     void OnInit(const tess::UserData& userData) override;
@@ -149,16 +171,21 @@ protected:
     void CloseByAndroidBack() override { PlayCloseAnimation().Detach(); }
 
 private:
-    tess::Task<> OpenLock(int ms);
-    tess::Task<> LoadTrophyTexture(int month);
+    tess::Task<> OpenLock(int ms, tess::CancellationToken opening);
+    tess::Task<> LoadTrophyTexture(int month, tess::CancellationToken opening);
     tess::Task<> PlayCloseAnimation();
+    void PlayTimeline(const char* timeline);
 
     tess::Text* m_title = nullptr;  // children: live as long as the form
     tess::Text* m_caption = nullptr;
     tess::RawImage* m_trophy = nullptr;
     tess::RawImage* m_mask = nullptr;
+    tess::KeyframePlayer* m_animator = nullptr;
+    tess::KeyframePlayer* m_timeline = nullptr;
     bool m_bIsAnimPlaying = false;
     bool m_bIsNewGet = false;
+    // Ends with the opening: an earlier opening's picture, lock or close never reach a later one.
+    std::optional<tess::CancellationSource> m_opening;
 };
 
 }  // namespace Tessary2
