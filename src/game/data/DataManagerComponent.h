@@ -270,8 +270,6 @@ public:
     static constexpr const char* kHintKey = "HintCacheKey";
     static constexpr const char* kLastLoginKey = "LastLoginDateTimeKey";
     static constexpr const char* kDateFormat = "yyyy-MM-dd";
-    // The support address handed to customer service.
-    static constexpr const char* kSupportEmail = "support@tessary.game";
 
 protected:
     void OnFocus(bool focused) override;

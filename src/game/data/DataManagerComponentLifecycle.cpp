@@ -14,6 +14,7 @@
 #include "game/analytics/NimboSta.h"
 #include "game/analytics/QVService.h"
 #include "game/analytics/RoAppConfig.h"
+#include "game/analytics/RoIServer.h"
 #include "game/analytics/SDKAdjust.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DailyBonus.h"
@@ -200,7 +201,7 @@ void DataManagerComponent::InitCustomerService()
     if (GameEntry::Localization)
         language = tess::LocalizationComponent::LanguageCode(GameEntry::Localization->Language());
     tess::Json config{{"userId", AccountId()},
-                      {"emailRecipient", kSupportEmail},
+                      {"emailRecipient", RoConst::kMailFeedback()},
                       {"userActiveDay", NimboSta::GetAppTotalDays()},
                       {"userCohortDay", NimboSta::GetAppOpenDays()},
                       {"language", language}};

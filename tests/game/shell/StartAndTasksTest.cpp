@@ -14,6 +14,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/ABTestMgr.h"
+#include "game/analytics/RoIServer.h"
 #include "game/analytics/RoPush.h"
 #include "game/analytics/RoShare.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
@@ -242,6 +243,14 @@ TEST_F(WholeGame, TheReminderSupportAndShareTextsAreWordsInThePlayersLanguage)
     Json mail = Json::Parse(support[0][0].AsString());
     EXPECT_EQ(mail.GetString("emailSubject"), "Tessary feedback, version " + KWJni::GetAppVersion().value_or(""));
     EXPECT_EQ(mail.GetString("emailBody").rfind("Please tell us what happened", 0), 0u) << mail.GetString("emailBody");
+    // The support client was set up at launch with the one mailbox the game writes to.
+    auto inits = calls("init");
+    auto setup = std::find_if(inits.begin(), inits.end(), [](const Json& a) {
+        return a.Size() == 1 && a[0].IsString() && a[0].AsString().find("emailRecipient") != std::string::npos;
+    });
+    ASSERT_NE(setup, inits.end());
+    EXPECT_FALSE(RoConst::kMailFeedback().empty());
+    EXPECT_EQ(Json::Parse((*setup)[0].AsString()).GetString("emailRecipient"), RoConst::kMailFeedback());
     EXPECT_NE(Loc::Get("ShareMessageContent"), "ShareMessageContent");
     d.RunSeconds(1);
     KWJni::SetIsPausedByApp(false);
