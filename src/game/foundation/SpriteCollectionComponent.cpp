@@ -123,10 +123,12 @@ void SpriteCollectionComponent::Apply(Request request, SpriteCollectionItemObjec
     m_LoadedSpriteObjectsLinkedList.push_back({std::move(request), item.Collection()});
 }
 
-void SpriteCollectionComponent::Wait(Request request)
+uint64_t SpriteCollectionComponent::Wait(Request request)
 {
     auto path = request->CollectionPath();
-    m_WaitSetObjects[path].push_back(std::move(request));
+    uint64_t ticket = ++m_lastTicket;
+    m_WaitSetObjects[path].push_back({std::move(request), ticket});
+    return ticket;
 }
 
 void SpriteCollectionComponent::SetSprite(Request request)
@@ -177,7 +179,7 @@ void SpriteCollectionComponent::OnLoaded(const std::string& path, const tess::As
     auto waiting = std::move(it->second);
     it->second.clear();
     auto* item = m_SpriteCollectionPool->Find(collection.get());
-    for (auto& request : waiting) Apply(std::move(request), *item);
+    for (auto& entry : waiting) Apply(std::move(entry.request), *item);
 }
 
 void SpriteCollectionComponent::OnLoadFailed(const std::string& path)
@@ -185,7 +187,7 @@ void SpriteCollectionComponent::OnLoadFailed(const std::string& path)
     m_SpriteCollectionBeingLoaded.erase(path);
     auto it = m_WaitSetObjects.find(path);
     if (it == m_WaitSetObjects.end()) return;
-    for (auto& request : it->second) Recycle(std::move(request));
+    for (auto& entry : it->second) Recycle(std::move(entry.request));
     it->second.clear();
 }
 
@@ -203,8 +205,9 @@ tess::Task<> SpriteCollectionComponent::SetSpriteAsync(Request request, tess::Ca
         m_SpriteCollectionPool->Unspawn(item->Target());
         co_return;
     }
-    const ISetSpriteObject* mine = request.get();
-    Wait(std::move(request));
+    // Known by its ticket: while the load runs the request may be let go and its record handed out
+    // again, even for the same collection.
+    uint64_t mine = Wait(std::move(request));
     if (m_SpriteCollectionBeingLoaded.count(path)) co_return;
     m_SpriteCollectionBeingLoaded.insert(path);
 
@@ -222,7 +225,7 @@ tess::Task<> SpriteCollectionComponent::SetSpriteAsync(Request request, tess::Ca
         cancelled = true;
     }
     if (cancelled) {
-        RemoveLoadingSetSprite(mine);
+        RemoveWaiting(path, mine);
         m_SpriteCollectionBeingLoaded.erase(path);
         // Others still wait for this collection: they get a load of their own.
         if (WaitingCount(path) > 0) StartLoad(path);
@@ -237,17 +240,29 @@ void SpriteCollectionComponent::RemoveLoadingSetSprite(const ISetSpriteObject* r
     auto it = m_WaitSetObjects.find(request->CollectionPath());
     if (it == m_WaitSetObjects.end()) return;
     auto& waiting = it->second;
-    auto found =
-        std::find_if(waiting.begin(), waiting.end(), [request](const Request& r) { return r.get() == request; });
+    auto found = std::find_if(waiting.begin(), waiting.end(),
+                              [request](const Waiting& w) { return w.request.get() == request; });
     if (found == waiting.end()) return;
-    Recycle(std::move(*found));
+    Recycle(std::move(found->request));
+    waiting.erase(found);
+}
+
+void SpriteCollectionComponent::RemoveWaiting(const std::string& collectionPath, uint64_t ticket)
+{
+    auto it = m_WaitSetObjects.find(collectionPath);
+    if (it == m_WaitSetObjects.end()) return;
+    auto& waiting = it->second;
+    auto found =
+        std::find_if(waiting.begin(), waiting.end(), [ticket](const Waiting& w) { return w.ticket == ticket; });
+    if (found == waiting.end()) return;
+    Recycle(std::move(found->request));
     waiting.erase(found);
 }
 
 void SpriteCollectionComponent::RemoveAllLoadingSetSprite()
 {
     for (auto& [path, waiting] : m_WaitSetObjects) {
-        for (auto& request : waiting) Recycle(std::move(request));
+        for (auto& entry : waiting) Recycle(std::move(entry.request));
         waiting.clear();
     }
 }

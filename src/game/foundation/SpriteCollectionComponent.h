@@ -14,6 +14,7 @@
 #include "framework/pool/ObjectPool.h"
 #include "framework/resource/Asset.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -124,7 +125,10 @@ private:
     void EnsureReady();
     // Hands out one use of the pooled collection and sets the request's sprite from it.
     void Apply(Request request, SpriteCollectionItemObject& item);
-    void Wait(Request request);
+    // Puts the request in its collection's waiting set; the ticket names that wait.
+    uint64_t Wait(Request request);
+    // Takes the request of that wait out, when it still waits.
+    void RemoveWaiting(const std::string& collectionPath, uint64_t ticket);
     void StartLoad(const std::string& path);
     void OnLoaded(const std::string& path, const tess::AssetRef& asset);
     // The load ended without a collection: the mark goes and the waiting requests are let go.
@@ -135,7 +139,12 @@ private:
     float m_CheckCanReleaseTime = 0;
     std::list<LoadSpriteObject> m_LoadedSpriteObjectsLinkedList;
     std::set<std::string> m_SpriteCollectionBeingLoaded;
-    std::map<std::string, std::vector<Request>> m_WaitSetObjects;
+    struct Waiting {
+        Request request;
+        uint64_t ticket = 0;
+    };
+    std::map<std::string, std::vector<Waiting>> m_WaitSetObjects;
+    uint64_t m_lastTicket = 0;
     tess::ResourceComponent* m_ResourceComponent = nullptr;
 };
 

@@ -153,4 +153,26 @@ TEST_F(SpriteCollectionTest, AwaitableFormLoadsOnceAndACancelledLoadHandsOverToT
     EXPECT_FALSE(sprites->IsLoading("Assets/UI/broken.sprites"));
 }
 
+// The cancelled request was let go while its load ran and its record went to a new request for
+// the same collection: the cancellation takes nothing out, and the new request is served.
+TEST_F(SpriteCollectionTest, ACancelledWaitLeavesTheRecordsNextRequestWaiting)
+{
+    auto* a = Image("a");
+    auto* b = Image("b");
+    tess::CancellationSource cancel;
+    auto first = std::make_shared<std::string>();
+    auto request = WaitSetImage::Create(a, "Assets/UI/icons.sprites", "coin");
+    const WaitSetImage* record = request.get();
+    SetAndNote(sprites, std::move(request), cancel.Token(), first).Detach();
+    sprites->RemoveAllLoadingSetSprite();
+    auto again = WaitSetImage::Create(b, "Assets/UI/icons.sprites", "hint");
+    ASSERT_EQ(again.get(), record);  // the pool hands the same record out again
+    sprites->SetSprite(std::move(again));
+    cancel.Cancel();
+    ASSERT_TRUE(frames.StepUntil([&] { return !first->empty(); }));
+    EXPECT_TRUE(frames.StepUntil([&] { return b->GetSprite() != nullptr; }));
+    EXPECT_EQ(b->GetSprite(), known["ui_hint"]);
+    EXPECT_EQ(a->GetSprite(), nullptr);
+}
+
 }  // namespace
