@@ -1,8 +1,11 @@
 // The game program itself, started on a returning player's data folder in a real window (under
-// a private X server when one can be started, else the one of DISPLAY, else off screen):
+// a private X server when one can be started, else the one of DISPLAY, else off screen), once
+// with the day's gift waiting on the main page (it pulses while it waits: the log tells what
+// that costs) and once with the day's gifts taken, for the figures:
 //   launch_ms         processor time, all threads, from the start of the process until its main
 //                     page has counted the launch and the game's own thread has gone quiet
-//   idle_cpu_percent  then, of one core, in the stillest second of the page
+//   idle_cpu_percent  then, of one core, in the stillest second of the page, between the turns
+//                     of its banner
 // Quiet: a second in which the main thread used less than a tenth of a core (what the page
 // draws as it moves, a button that bounces or a banner that turns, keeps the rasteriser's
 // threads busy on and off).
@@ -11,6 +14,9 @@
 #include "Process.h"
 
 #include "driver/Driver.h"
+#include "game/data/DailyBonus.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/shell/GameEntry.h"
 
 #include <chrono>
 #include <csignal>
@@ -33,6 +39,7 @@ constexpr double kQuietWindowMs = 1000;
 constexpr double kQuietShare = 0.1;
 constexpr double kLaunchLimitSeconds = 180;
 constexpr const char* kRasteriser = "llvmpipe";
+constexpr int kDaysGifts = 4;
 
 std::string FindProgram(const std::string& name)
 {
@@ -91,29 +98,31 @@ bool LaunchCounted(const fs::path& data, int launches)
     return false;
 }
 
-int MeasureLaunch(const fs::path& folder)
+// The player has taken the four gifts of the day: the main page shows no gift button.
+void TakeDaysGifts()
 {
-    fs::path data;
-    {
-        bench::PlayedGame game(folder);
-        game.Driver().Execute("quit");
-        data = game.DataDir();
-    }
-    std::string program = (bench::BuildDir() / "tessary").string();
-    if (access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "launch: no game program at %s\n", program.c_str());
-        return 2;
-    }
+    using namespace Tessary2;
+    auto& gifts = GameEntry::DataManager->DailyBonusData();
+    gifts.SetTodayAutoShown(true);
+    gifts.SetClaimedRewardCount(kDaysGifts);
+}
 
-    XServer x;
-    bench::Environment environment;
-    if (!x.Display().empty()) {
-        environment.set.push_back("DISPLAY=" + x.Display());
-        environment.unset.push_back("SDL_VIDEODRIVER");
-    } else if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "launch: no X server, so the window is off screen\n");
-        environment.set.push_back("SDL_VIDEODRIVER=offscreen");
-    }
+// What one start of the game in the window cost.
+struct Watched {
+    double launchMs = -1;  // processor time up to the quiet main page
+    double rasterMs = 0;   // the software rasteriser's share of it
+    double stillest = -1;  // percent of a core in the stillest second after it
+    double mean = -1;      // over the whole stretch watched
+    bool counted = false;  // the launch was counted
+    int status = -1;       // how the game ended
+};
+
+// Starts the game on `data` in the window, waits for its main page to count the launch
+// (`launches` in all) and go quiet, and watches it stand for a while.
+Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environment& environment)
+{
+    Watched w;
+    std::string program = (bench::BuildDir() / "tessary").string();
     pid_t game =
         bench::Start({program, "--data-dir", data.string(), "--package", bench::PackageDir().string()}, environment);
     auto started = Clock::now();
@@ -121,27 +130,23 @@ int MeasureLaunch(const fs::path& folder)
         double wallMs, cpuMs, mainMs = 0;
     };
     std::deque<Sample> recent;
-    double launchMs = -1;
-    bool counted = false;
     while (bench::MsSince(started) < kLaunchLimitSeconds * 1000) {
         std::this_thread::sleep_for(kPoll);
         double cpu = bench::CpuMs(game);
         if (cpu < 0) break;
         recent.push_back({bench::MsSince(started), cpu, bench::MainThreadCpuMs(game)});
-        // The driver's start counted one launch; this is the second.
-        counted = counted || LaunchCounted(data, 2);
+        w.counted = w.counted || LaunchCounted(data, launches);
         while (recent.size() > 2 && recent.back().wallMs - recent[1].wallMs >= kQuietWindowMs) recent.pop_front();
         double span = recent.back().wallMs - recent.front().wallMs;
-        if (counted && span >= kQuietWindowMs && recent.back().mainMs - recent.front().mainMs < kQuietShare * span) {
-            launchMs = recent.front().cpuMs;
+        if (w.counted && span >= kQuietWindowMs && recent.back().mainMs - recent.front().mainMs < kQuietShare * span) {
+            w.launchMs = recent.front().cpuMs;
             break;
         }
     }
-    double rasterMs = bench::ThreadsCpuMs(game, kRasteriser);
-    // The page still moves now and then (its banner turns by itself): the figure is its stillest
-    // second, the mean of the whole stretch goes to the log.
-    double idle = -1, mean = -1;
-    if (launchMs >= 0) {
+    w.rasterMs = bench::ThreadsCpuMs(game, kRasteriser);
+    // The page may still move now and then (its banner turns by itself): the figure is its
+    // stillest second, the mean of the whole stretch goes to the log.
+    if (w.launchMs >= 0) {
         std::vector<Sample> samples;
         auto from = Clock::now();
         const double stretchMs = bench::Quick() ? 6000 : 15000;
@@ -156,25 +161,68 @@ int MeasureLaunch(const fs::path& folder)
             double span = samples[b].wallMs - samples[a].wallMs;
             if (span < kQuietWindowMs) continue;
             double share = (samples[b].cpuMs - samples[a].cpuMs) / span * 100;
-            idle = idle < 0 ? share : std::min(idle, share);
+            w.stillest = w.stillest < 0 ? share : std::min(w.stillest, share);
         }
         if (samples.size() > 1)
-            mean =
+            w.mean =
                 (samples.back().cpuMs - samples.front().cpuMs) / (samples.back().wallMs - samples.front().wallMs) * 100;
     }
     kill(game, SIGTERM);
-    bench::Ended ended = bench::Finish(game);
-    if (launchMs < 0 || idle < 0) {
+    w.status = bench::Finish(game).status;
+    return w;
+}
+
+int MeasureLaunch(const fs::path& folder)
+{
+    // A returning player. The day's gift waiting on the main page pulses for as long as it waits,
+    // so the page is only still once the player has taken the day's gifts: the first start has
+    // it waiting, the second, the figures' one, has them taken.
+    fs::path data;
+    {
+        bench::PlayedGame game(folder);
+        game.Driver().Execute("quit");
+        data = game.DataDir();
+    }
+    if (access((bench::BuildDir() / "tessary").c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "launch: no game program in %s\n", bench::BuildDir().c_str());
+        return 2;
+    }
+
+    XServer x;
+    bench::Environment environment;
+    if (!x.Display().empty()) {
+        environment.set.push_back("DISPLAY=" + x.Display());
+        environment.unset.push_back("SDL_VIDEODRIVER");
+    } else if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "launch: no X server, so the window is off screen\n");
+        environment.set.push_back("SDL_VIDEODRIVER=offscreen");
+    }
+
+    // The driver's start counted one launch.
+    Watched waiting = LaunchAndWatch(data, 2, environment);
+    if (waiting.launchMs >= 0)
+        std::fprintf(stderr,
+                     "launch: with the day's gift waiting: %.0f ms of processor time, %.0f of them the software "
+                     "rasteriser's; %.1f%% of a core in the stillest second, %.1f%% over the stretch\n",
+                     waiting.launchMs, waiting.rasterMs, waiting.stillest, waiting.mean);
+    {
+        bench::PlayedGame game(folder);
+        TakeDaysGifts();
+        game.Driver().Execute("quit");
+    }
+    Watched still = LaunchAndWatch(data, 4, environment);
+    if (still.launchMs < 0 || still.stillest < 0) {
         std::fprintf(stderr, "launch: the main page never went quiet (%s; the game ended with %d)\n",
-                     counted ? "the launch was counted" : "the launch was never counted", ended.status);
+                     still.counted ? "the launch was counted" : "the launch was never counted", still.status);
         return 2;
     }
     std::fprintf(stderr,
-                 "launch: %.0f ms of processor time, %.0f of them the software rasteriser's; %.1f%% of a core "
-                 "while the page stood, moving now and then\n",
-                 launchMs, rasterMs, mean);
-    bench::Report("launch_ms", launchMs);
-    bench::Report("idle_cpu_percent", idle);
+                 "launch: with the day's gifts taken: %.0f ms of processor time, %.0f of them the software "
+                 "rasteriser's; %.1f%% of a core in the stillest second, %.1f%% over the stretch, banner turns "
+                 "and all\n",
+                 still.launchMs, still.rasterMs, still.stillest, still.mean);
+    bench::Report("launch_ms", still.launchMs);
+    bench::Report("idle_cpu_percent", still.stillest);
     return 0;
 }
 

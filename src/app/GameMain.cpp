@@ -50,7 +50,8 @@ int RunInWindow(const AppOptions& options)
     app.SetDrawer([w = window.get(), r = renderer.get(), s = &sceneRenderer](Scene& scene) {
         // Text is laid out for the window's real pixels, so it stays sharp at any size.
         s->SetPixelScale(w->PixelScale());
-        r->BeginFrame(*w);
+        // The frame keeps its pixels: only what changed is drawn again.
+        r->BeginKeptFrame(*w);
         s->Draw(scene);
         r->EndFrame();
         w->Present();

@@ -106,6 +106,9 @@ void main() {
 )";
 }
 
+// Larger than any screen: a kept frame drawn without `RedrawOnly` redraws all of it.
+constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
+
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 struct Program {
@@ -150,6 +153,14 @@ struct Pass {
 
 struct Renderer::Impl {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    // The kept frame's canvas, of the letterboxed screen's size, and where it goes on the window.
+    std::unique_ptr<RenderTarget> kept;
+    bool keptFrame = false;    // the open frame draws into `kept`
+    bool keptLost = false;     // `kept` was made for this frame: nothing in it to keep
+    bool keptLimited = false;  // `RedrawOnly` was called this frame
+    glm::vec4 keptClear{0, 0, 0, 1};
+    Viewport keptView;
+    glm::ivec2 windowPixels{0, 0};
     GLuint white = 0;
     std::map<std::pair<std::string, int>, Program> programs;  // by shader and texture count
 
@@ -326,6 +337,7 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     // the next frame starts clean instead of failing for ever.
     d.passes.clear();
     d.ClearBatch();
+    d.keptFrame = false;
     ResetStats();
     glm::ivec2 pixels = window.PixelSize();
     Viewport view = window.View();
@@ -349,7 +361,72 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     d.BindPass(pass);
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    m_stats.redrawnPixels = int64_t(view.size.x) * view.size.y;
     ++m_stats.passes;
+}
+
+void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
+{
+    Impl& d = *m_impl;
+    d.passes.clear();
+    d.ClearBatch();
+    ResetStats();
+    Viewport view = window.View();
+    glm::vec2 logical = window.LogicalSize();
+    view.size = glm::max(view.size, glm::ivec2(1));
+    d.keptLost = !d.kept || d.kept->Width() != view.size.x || d.kept->Height() != view.size.y;
+    if (d.keptLost) {
+        d.kept.reset();
+        d.kept = std::make_unique<RenderTarget>(view.size.x, view.size.y, "Frame");
+    }
+    d.keptFrame = true;
+    d.keptLimited = false;
+    d.keptClear = clear;
+    d.keptView = view;
+    d.windowPixels = window.PixelSize();
+
+    Pass pass;
+    pass.framebuffer = d.kept->Framebuffer();
+    pass.viewport = {0, 0, view.size.x, view.size.y};
+    pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
+    pass.scissor = pass.viewport;
+    d.passes.push_back(pass);
+    d.BindPass(pass);
+    ++m_stats.passes;
+}
+
+bool Renderer::InKeptFrame() const { return m_impl->keptFrame; }
+
+bool Renderer::KeptPixelsLost() const { return m_impl->keptFrame && m_impl->keptLost; }
+
+void Renderer::RedrawOnly(const Rect& changed)
+{
+    Impl& d = *m_impl;
+    if (!d.keptFrame || d.passes.size() != 1)
+        Throw(ErrorKind::InvalidOperation, "Renderer::RedrawOnly", "no kept frame is open");
+    // A new canvas has nothing to keep.
+    const Rect& world = d.keptLost ? kEverything : changed;
+    Flush();
+    Pass& pass = d.passes.back();
+    glm::ivec4 box{0, 0, 0, 0};
+    if (world.width > 0 && world.height > 0) {
+        glm::vec2 a = d.ToPixels(world.Min()), b = d.ToPixels(world.Max());
+        // Whole pixels, and one more all round: an edge's pixel is shared with its neighbour.
+        glm::vec2 low(pass.viewport.x, pass.viewport.y), high = low + glm::vec2(pass.viewport.z, pass.viewport.w);
+        glm::ivec2 lo(glm::clamp(glm::floor(glm::min(a, b)) - 1.0f, low, high));
+        glm::ivec2 hi(glm::clamp(glm::ceil(glm::max(a, b)) + 1.0f, low, high));
+        if (hi.x > lo.x && hi.y > lo.y) box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    pass.scissor = box;
+    d.ApplyScissor(pass);
+    const glm::vec4& clear = d.keptClear;
+    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+    glClearStencil(0);
+    glStencilMask(0xff);
+    // Masks draw in the stencil within the box only, so outside it the stencil stays clear.
+    if (box.z > 0) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    d.keptLimited = true;
+    m_stats.redrawnPixels = int64_t(box.z) * box.w;
 }
 
 void Renderer::EndFrame()
@@ -358,10 +435,26 @@ void Renderer::EndFrame()
     if (d.passes.size() != 1)
         Throw(ErrorKind::InvalidOperation, "Renderer::EndFrame",
               d.passes.empty() ? "no frame was begun" : "an off-screen pass is still open");
+    if (d.keptFrame && !d.keptLimited) RedrawOnly(kEverything);
     Flush();
     d.passes.clear();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    if (!d.keptFrame) return;
+    d.keptFrame = false;
+    // The window's own pixels are not kept between frames: the bars are cleared and the whole
+    // canvas copied each time.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, d.windowPixels.x, d.windowPixels.y);
+    if (d.keptView.size != d.windowPixels) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.kept->Framebuffer());
+    const Viewport& v = d.keptView;
+    glBlitFramebuffer(0, 0, v.size.x, v.size.y, v.origin.x, v.origin.y, v.origin.x + v.size.x, v.origin.y + v.size.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear)
@@ -433,6 +526,7 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
     for (uint16_t i : indices)
         if (i >= vertices.size()) Throw(ErrorKind::Argument, "Renderer::DrawMesh", "an index points past the vertices");
     if (vertices.empty() || indices.empty()) return;
+    if (d.keptFrame && !d.keptLimited && d.passes.size() == 1) RedrawOnly(kEverything);
 
     if (material != d.materialKey) {
         Flush();
@@ -496,6 +590,7 @@ void Renderer::PushClipRect(const Rect& world)
 {
     Impl& d = *m_impl;
     if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::PushClipRect", "no frame or pass is open");
+    if (d.keptFrame && !d.keptLimited && d.passes.size() == 1) RedrawOnly(kEverything);
     Flush();
     Pass& pass = d.passes.back();
     glm::vec2 a = d.ToPixels(world.Min()), b = d.ToPixels(world.Max());
@@ -541,6 +636,7 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     for (uint16_t i : indices)
         if (i >= vertices.size())
             Throw(ErrorKind::Argument, "Renderer::PushShapeMask", "an index points past the vertices");
+    if (d.keptFrame && !d.keptLimited && d.passes.size() == 1) RedrawOnly(kEverything);
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");

@@ -45,6 +45,8 @@ struct RenderStats {
     int quads = 0;  // meshes count their triangles / 2
     int vertices = 0;
     int passes = 0;  // the frame plus each off-screen target
+    // Pixels of the frame that were drawn again; a kept frame leaves the others as they were.
+    int64_t redrawnPixels = 0;
 };
 
 class Renderer {
@@ -61,6 +63,18 @@ public:
     // cleared to `clear`, letterboxed. `EndFrame` sends what is left; the caller then presents.
     void BeginFrame(const Window& window, glm::vec4 clear = {0, 0, 0, 1});
     void EndFrame();
+    // The same, drawn into a canvas that keeps its pixels from frame to frame and is copied onto
+    // the window at `EndFrame`. Nothing is cleared until `RedrawOnly` says what changed; without
+    // it the whole screen is cleared and drawn. The canvas is made anew, and everything must be
+    // drawn, when the window's size changes (`KeptPixelsLost`).
+    void BeginKeptFrame(const Window& window, glm::vec4 clear = {0, 0, 0, 1});
+    // The open frame is a kept one.
+    bool InKeptFrame() const;
+    // In a kept frame, before anything is drawn: the canvas is new, with no pixels to keep.
+    bool KeptPixelsLost() const;
+    // In a kept frame, before anything is drawn: clears `world` (a world rectangle, grown to
+    // whole pixels) and clips the rest of the frame to it. An empty rectangle keeps every pixel.
+    void RedrawOnly(const Rect& world);
 
     // An off-screen pass: the world rectangle `world` fills `target`. Passes nest; `EndTarget`
     // returns to the one before, with its masks.

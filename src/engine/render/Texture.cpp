@@ -5,23 +5,32 @@
 #include "engine/render/Gl.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
+#include <span>
 
 namespace tess {
 
 namespace {
 
 std::atomic<uint64_t> g_changes{0};
+std::atomic<uint64_t> g_versions{0};  // every texture's versions come from here, so none repeats
 
 // The GPU keeps premultiplied colour, so filtering and off-screen passes blend correctly.
-std::vector<uint8_t> Premultiplied(const Bitmap& bitmap)
+void Premultiply(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
 {
-    std::vector<uint8_t> out(bitmap.pixels.size());
+    out.resize(pixels.size());
     for (size_t i = 0; i + 3 < out.size(); i += 4) {
-        unsigned a = bitmap.pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) out[i + c] = uint8_t((bitmap.pixels[i + c] * a + 127) / 255);
+        unsigned a = pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) out[i + c] = uint8_t((pixels[i + c] * a + 127) / 255);
         out[i + 3] = uint8_t(a);
     }
+}
+
+std::vector<uint8_t> Premultiplied(const Bitmap& bitmap)
+{
+    std::vector<uint8_t> out;
+    Premultiply(bitmap.pixels, out);
     return out;
 }
 
@@ -101,14 +110,23 @@ Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, 
 
 void Texture::Upload(const Bitmap& bitmap)
 {
-    std::vector<uint8_t> pixels = Premultiplied(bitmap);
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // A band of rows at a time, so a large image never needs a second whole copy in memory.
+    constexpr int kBandRows = 64;
+    size_t rowBytes = size_t(bitmap.width) * 4;
+    std::vector<uint8_t> band;
+    for (int y = 0; y < bitmap.height; y += kBandRows) {
+        int rows = std::min(kBandRows, bitmap.height - y);
+        Premultiply(std::span(bitmap.pixels).subspan(size_t(y) * rowBytes, size_t(rows) * rowBytes), band);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, bitmap.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
     m_width = bitmap.width;
     m_height = bitmap.height;
+    m_version = ++g_versions;
 }
 
 void Texture::Overwrite(const Bitmap& bitmap)
@@ -131,6 +149,7 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Update");
+    m_version = ++g_versions;
     ++g_changes;
 }
 

@@ -66,6 +66,9 @@ public:
     // Counts overwrites of any texture, so the frame loop can tell that a still scene must
     // draw again.
     static uint64_t ChangeCount();
+    // Changes at every upload, overwrite and update of this texture: what it shows is the same
+    // while this is.
+    uint64_t Version() const { return m_version; }
 
 private:
     explicit Texture(std::string name);
@@ -77,6 +80,7 @@ private:
     bool m_mipmapped = false;
     TextureFilter m_filter = TextureFilter::Linear;
     unsigned m_handle = 0;
+    uint64_t m_version = 0;
     int m_width = 0;
     int m_height = 0;
     std::string m_name;

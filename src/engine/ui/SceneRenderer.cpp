@@ -11,7 +11,11 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
+#include <variant>
 
 namespace tess {
 
@@ -32,6 +36,8 @@ bool AxisAligned(const Corners& c)
 
 namespace {
 SceneRenderer* s_current = nullptr;
+// Larger than any screen.
+constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
 }  // namespace
 
 SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer) { s_current = this; }
@@ -50,7 +56,22 @@ void SceneRenderer::SetPixelScale(float scale)
 
 void SceneRenderer::Draw(Scene& scene)
 {
-    DrawSubtree(scene.Root());
+    Node& root = scene.Root();
+    m_layers.clear();
+    m_layers.push_back({Canvas::EffectiveOrder(root), {}});
+    m_drawn = 0;
+    Collect(root, 1, 0);
+    Prepare();
+    if (m_renderer.InKeptFrame()) {
+        // Text is rasterised at the pixel scale: a new scale changes glyphs whose quads stay.
+        bool all = m_renderer.KeptPixelsLost() || Text::RenderScale() != m_lastKeptScale;
+        m_redrawn = all ? kEverything : Changed();
+        m_renderer.RedrawOnly(m_redrawn);
+        m_lastKept.clear();
+        for (const Item& item : m_items) m_lastKept.push_back({item.signature, item.bounds});
+        m_lastKeptScale = Text::RenderScale();
+    }
+    Play();
     scene.ClearVisualDirty();
 }
 
@@ -61,6 +82,7 @@ void SceneRenderer::DrawSubtree(Node& root)
     m_drawn = 0;
     float alpha = root.Parent() ? CanvasGroup::GroupAlpha(*root.Parent()) : 1;
     Collect(root, alpha, 0);
+    Prepare();
     Play();
 }
 
@@ -120,94 +142,240 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PopMask, nullptr, 1, &node});
 }
 
-void SceneRenderer::Play()
+namespace {
+
+// Bytes mixed into a signature, eight at a time.
+uint64_t Mix(uint64_t h, const void* data, size_t size)
+{
+    constexpr uint64_t kPrime = 0x100000001b3ull;
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (; size >= 8; size -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; size > 0; --size, ++p) h = (h ^ *p) * kPrime;
+    return h;
+}
+
+template <class T> uint64_t MixValue(uint64_t h, const T& value) { return Mix(h, &value, sizeof value); }
+
+uint64_t MixTexture(uint64_t h, const Texture* texture)
+{
+    h = MixValue(h, texture ? texture->Handle() : 0u);
+    return MixValue(h, texture ? texture->Version() : 0ull);
+}
+
+uint64_t MixMaterial(uint64_t h, const Material* material)
+{
+    if (!material) return MixValue(h, 0);
+    h = Mix(h, material->Shader().data(), material->Shader().size());
+    h = MixValue(h, Material::ShaderGeneration());
+    for (const auto& [name, param] : material->Params()) {
+        h = Mix(h, name.data(), name.size());
+        if (auto* f = std::get_if<float>(&param))
+            h = MixValue(h, *f);
+        else if (auto* v = std::get_if<glm::vec4>(&param))
+            h = MixValue(h, *v);
+        else if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param))
+            h = MixTexture(h, t->get());
+    }
+    return h;
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    glm::vec2 lo = glm::min(a.Min(), b.Min()), hi = glm::max(a.Max(), b.Max());
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
+}  // namespace
+
+void SceneRenderer::Prepare()
 {
     std::vector<size_t> order(m_layers.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return m_layers[a].order != m_layers[b].order ? m_layers[a].order < m_layers[b].order : a < b;
     });
+    m_items.clear();
+    m_vertices.clear();
     for (size_t li : order) {
         int depth = 0;
         for (auto& cmd : m_layers[li].commands) {
             switch (cmd.kind) {
-            case Command::Kind::Draw: try { DrawGraphic(*cmd.graphic, cmd.alpha);
+            case Command::Kind::Draw: try { PrepareGraphic(*cmd.graphic, cmd.alpha);
                 } catch (const std::exception& e) {
                     // One bad graphic (a texture that failed) must not blank the frame.
                     Log::Exception(e, "SceneRenderer.Draw");
                 }
                 break;
             case Command::Kind::PushMask:
-                PushMaskFor(*cmd.mask);
+                PrepareMask(*cmd.mask);
                 ++depth;
                 break;
             case Command::Kind::PopMask:
-                m_renderer.PopMask();
+                if (depth == 0) break;
+                m_items.push_back({.kind = Item::Kind::Pop});
+                Finish(m_items.back());
                 --depth;
                 break;
             }
         }
-        while (depth-- > 0) m_renderer.PopMask();
+        for (; depth > 0; --depth) {
+            m_items.push_back({.kind = Item::Kind::Pop});
+            Finish(m_items.back());
+        }
+    }
+}
+
+// The item's signature and bounds, from what it will send.
+void SceneRenderer::Finish(Item& item)
+{
+    uint64_t h = MixValue(0xcbf29ce484222325ull, item.kind);
+    h = MixTexture(h, item.texture);
+    h = MixMaterial(h, item.material);
+    h = MixValue(h, item.threshold);
+    h = MixValue(h, item.rect);
+    if (item.count > 0) h = Mix(h, &m_vertices[item.first], item.count * sizeof(Vertex));
+    if (item.indices) h = Mix(h, item.indices->data(), item.indices->size() * sizeof(uint16_t));
+    item.signature = h;
+    if (item.kind == Item::Kind::ClipRect) {
+        item.bounds = item.rect;
+    } else if (item.count > 0) {
+        glm::vec2 lo = m_vertices[item.first].position, hi = lo;
+        for (size_t i = item.first; i < item.first + item.count; ++i) {
+            lo = glm::min(lo, m_vertices[i].position);
+            hi = glm::max(hi, m_vertices[i].position);
+        }
+        item.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+}
+
+// Where this frame's items differ from the last kept frame's: those sent in the same place are
+// compared one by one; where items came or went, everything between the first and the last
+// difference counts.
+Rect SceneRenderer::Changed() const
+{
+    Rect changed;
+    const std::vector<Drawn>& old = m_lastKept;
+    size_t n = m_items.size();
+    if (old.size() == n) {
+        for (size_t i = 0; i < n; ++i)
+            if (old[i].signature != m_items[i].signature)
+                changed = Union(changed, Union(old[i].bounds, m_items[i].bounds));
+        return changed;
+    }
+    size_t head = 0;
+    while (head < n && head < old.size() && old[head].signature == m_items[head].signature) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < old.size() - head &&
+           old[old.size() - 1 - tail].signature == m_items[n - 1 - tail].signature)
+        ++tail;
+    for (size_t i = head; i < n - tail; ++i) changed = Union(changed, m_items[i].bounds);
+    for (size_t i = head; i < old.size() - tail; ++i) changed = Union(changed, old[i].bounds);
+    return changed;
+}
+
+void SceneRenderer::Play()
+{
+    for (const Item& item : m_items) {
+        std::span<const Vertex> vertices(m_vertices.data() + item.first, item.count);
+        std::span<const uint16_t> indices(kQuadIndices);
+        if (item.indices) indices = *item.indices;
+        switch (item.kind) {
+        case Item::Kind::Draw:
+            try {
+                m_renderer.DrawMesh(item.texture, vertices, indices, item.material);
+                ++m_drawn;
+            } catch (const std::exception& e) {
+                Log::Exception(e, "SceneRenderer.Draw");
+            }
+            break;
+        case Item::Kind::ClipRect: m_renderer.PushClipRect(item.rect); break;
+        case Item::Kind::ClipQuad:
+            m_renderer.PushClipQuad(
+                {vertices[0].position, vertices[1].position, vertices[2].position, vertices[3].position});
+            break;
+        case Item::Kind::Shape: m_renderer.PushShapeMask(item.texture, vertices, indices, item.threshold); break;
+        case Item::Kind::Pop: m_renderer.PopMask(); break;
+        }
     }
 }
 
 // A mask's edge lies where its image is half covered, as the image itself would be seen.
 constexpr float kShapeThreshold = 0.5f;
 
-void SceneRenderer::PushMaskFor(const Node& node)
+void SceneRenderer::PrepareMask(const Node& node)
 {
     Corners corners = WorldCorners(node);
+    Item item;
+    auto addQuad = [&](const Corners& c, const UvRect& uv) {
+        // Bottom-left, bottom-right, top-right, top-left; v runs down the image.
+        glm::vec2 uvs[4] = {{uv.u0, uv.v1}, {uv.u1, uv.v1}, {uv.u1, uv.v0}, {uv.u0, uv.v0}};
+        item.first = m_vertices.size();
+        item.count = 4;
+        for (size_t i = 0; i < 4; ++i) m_vertices.push_back({c[i], uvs[i], {1, 1, 1, 1}});
+    };
     const Mask* shape = node.GetComponent<Mask>();
-    if (shape && shape->Enabled()) {
+    auto* rectMask = shape && shape->Enabled() ? nullptr : node.GetComponent<RectMask>();
+    auto* image = shape && shape->Enabled() ? dynamic_cast<Image*>(shape->MaskGraphic()) : nullptr;
+    if (image && image->GetSprite() && image->GetSprite()->texture) {
         // The mask's own image gives the shape when it has a texture; otherwise its rectangle.
-        if (auto* image = dynamic_cast<Image*>(shape->MaskGraphic());
-            image && image->GetSprite() && image->GetSprite()->texture) {
-            const Sprite& s = *image->GetSprite();
-            // The image's own triangles give the shape, so a sliced sprite keeps its corners.
-            const Mesh& mesh = image->GetMesh();
-            if (!mesh.Empty()) {
-                const glm::mat3& world = node.WorldMatrix();
-                m_vertices.resize(mesh.vertices.size());
-                for (size_t i = 0; i < mesh.vertices.size(); ++i)
-                    m_vertices[i] = {
-                        glm::vec2(world * glm::vec3(mesh.vertices[i].position, 1)), mesh.vertices[i].uv, {1, 1, 1, 1}};
-                m_renderer.PushShapeMask(s.texture.get(), m_vertices, mesh.indices, kShapeThreshold);
-                return;
-            }
+        const Sprite& s = *image->GetSprite();
+        item.kind = Item::Kind::Shape;
+        item.texture = s.texture.get();
+        item.threshold = kShapeThreshold;
+        // The image's own triangles give the shape, so a sliced sprite keeps its corners.
+        const Mesh& mesh = image->GetMesh();
+        if (!mesh.Empty()) {
+            const glm::mat3& world = node.WorldMatrix();
+            item.first = m_vertices.size();
+            item.count = mesh.vertices.size();
+            item.indices = &mesh.indices;
+            for (const UIVertex& v : mesh.vertices)
+                m_vertices.push_back({glm::vec2(world * glm::vec3(v.position, 1)), v.uv, {1, 1, 1, 1}});
+        } else {
             glm::vec2 uvTopLeft = s.UvAt({0, 1}), uvBottomRight = s.UvAt({1, 0});
-            m_renderer.PushShapeMask(s.texture.get(), corners,
-                                     {uvTopLeft.x, uvTopLeft.y, uvBottomRight.x, uvBottomRight.y}, kShapeThreshold);
-            return;
+            addQuad(corners, {uvTopLeft.x, uvTopLeft.y, uvBottomRight.x, uvBottomRight.y});
         }
-        if (AxisAligned(corners))
-            m_renderer.PushClipRect(node.WorldRect());
-        else
-            m_renderer.PushClipQuad(corners);
-        return;
+    } else if (AxisAligned(corners)) {
+        item.kind = Item::Kind::ClipRect;
+        item.rect = rectMask ? rectMask->ClipRect() : node.WorldRect();
+    } else {
+        item.kind = Item::Kind::ClipQuad;
+        addQuad(corners, {});
     }
-    auto* rectMask = node.GetComponent<RectMask>();
-    if (AxisAligned(corners))
-        m_renderer.PushClipRect(rectMask ? rectMask->ClipRect() : node.WorldRect());
-    else
-        m_renderer.PushClipQuad(corners);
+    m_items.push_back(item);
+    Finish(m_items.back());
 }
 
-void SceneRenderer::DrawGraphic(Graphic& graphic, float alpha)
+void SceneRenderer::PrepareGraphic(Graphic& graphic, float alpha)
 {
     if (graphic.Color().a * alpha <= 0) return;
     Texture* texture = graphic.MainTexture();
     const Mesh& mesh = graphic.GetMesh();
     if (mesh.Empty()) return;
     const glm::mat3& world = graphic.GetNode().WorldMatrix();
-    m_vertices.resize(mesh.vertices.size());
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const UIVertex& v = mesh.vertices[i];
+    Item item;
+    item.kind = Item::Kind::Draw;
+    item.texture = texture;
+    item.material = graphic.GetMaterial().get();
+    item.first = m_vertices.size();
+    item.count = mesh.vertices.size();
+    item.indices = &mesh.indices;
+    for (const UIVertex& v : mesh.vertices) {
         glm::vec4 color = v.color;
         color.a *= alpha;
-        m_vertices[i] = {glm::vec2(world * glm::vec3(v.position, 1)), v.uv, color};
+        m_vertices.push_back({glm::vec2(world * glm::vec3(v.position, 1)), v.uv, color});
     }
-    m_renderer.DrawMesh(texture, m_vertices, mesh.indices, graphic.GetMaterial().get());
-    ++m_drawn;
+    m_items.push_back(item);
+    Finish(m_items.back());
 }
 
 }  // namespace tess

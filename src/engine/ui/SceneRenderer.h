@@ -3,6 +3,11 @@
 // Rectangle masks clip by scissor (or a quad when rotated), shape masks by the stencil; canvas
 // groups multiply their alpha into everything below. Inactive nodes, disabled graphics and
 // scale 0 draw nothing.
+//
+// In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
+// again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
+// sent in its place last time, and the screen is redrawn within the bounds of those that differ,
+// old and new. A still scene, or a small thing that moves, costs only that much.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -30,7 +35,8 @@ public:
     // Pixels per canvas unit of what is drawn; text is rendered at that scale to stay sharp.
     void SetPixelScale(float scale);
 
-    // Draws the whole scene into the current frame or off-screen pass, and clears its dirty mark.
+    // Draws the whole scene into the current frame or off-screen pass, and clears its dirty mark;
+    // in a kept frame, only where it changed.
     void Draw(Scene& scene);
     // Draws one subtree as it lies in the world, `root` included.
     void DrawSubtree(Node& root);
@@ -40,6 +46,8 @@ public:
 
     // Graphics drawn by the last call, for tests and statistics.
     int GraphicsDrawn() const { return m_drawn; }
+    // What the last kept frame drew again, in world units; empty when nothing changed.
+    const Rect& LastRedrawn() const { return m_redrawn; }
 
 private:
     struct Command {
@@ -52,14 +60,38 @@ private:
         int order = 0;
         std::vector<Command> commands;
     };
+    // One call to the renderer, made ready before any is made. Vertices lie in `m_vertices`
+    // from `first`; indices are the graphic's own (null: a quad's).
+    struct Item {
+        enum class Kind { Draw, ClipRect, ClipQuad, Shape, Pop } kind = Kind::Draw;
+        const Texture* texture = nullptr;
+        const Material* material = nullptr;
+        size_t first = 0, count = 0;
+        const std::vector<uint16_t>* indices = nullptr;
+        Rect rect;  // ClipRect
+        float threshold = 0;
+        uint64_t signature = 0;
+        Rect bounds;  // world units
+    };
+    struct Drawn {
+        uint64_t signature;
+        Rect bounds;
+    };
     void Collect(Node& node, float alpha, size_t layer);
-    void PushMaskFor(const Node& node);
-    void DrawGraphic(Graphic& graphic, float alpha);
+    void Prepare();
+    void PrepareMask(const Node& node);
+    void PrepareGraphic(Graphic& graphic, float alpha);
+    void Finish(Item& item);
+    Rect Changed() const;
     void Play();
 
     Renderer& m_renderer;
     std::vector<Layer> m_layers;
+    std::vector<Item> m_items;
     std::vector<Vertex> m_vertices;
+    std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order
+    float m_lastKeptScale = 0;
+    Rect m_redrawn;
     int m_drawn = 0;
 };
 

@@ -200,23 +200,22 @@ void UIPuzzleActionAreaPart::BuildSheets()
     }
     if (!missing.empty()) {
         // Everything is drawn again with the new shapes added, so the sheets stay one texture each.
+        // One sheet at a time: a sheet's pixels are large, and only one is needed in memory.
         int size = kSheetCell * kSheetCells;
-        tess::Bitmap shadow = sheets.shadow ? sheets.shadow->ReadPixels() : tess::Bitmap(size, size);
-        tess::Bitmap mask = sheets.mask ? sheets.mask->ReadPixels() : tess::Bitmap(size, size);
-        try {
+        auto redraw = [&](std::shared_ptr<tess::Texture>& sheet, bool masks, const char* name) {
+            tess::Bitmap pixels = sheet ? sheet->ReadPixels() : tess::Bitmap(size, size);
             for (auto& [shadowSprite, maskSprite] : missing) {
-                int cell = sheets.cells[shadowSprite->name];
-                CopyInto(shadow, *shadowSprite, cell, false);
-                if (maskSprite) CopyInto(mask, *maskSprite, cell, true);
+                const std::shared_ptr<tess::Sprite>& sprite = masks ? maskSprite : shadowSprite;
+                if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name], masks);
             }
-            if (sheets.shadow)
-                sheets.shadow->Overwrite(shadow);
+            if (sheet)
+                sheet->Overwrite(pixels);
             else
-                sheets.shadow = tess::Texture::Create(shadow, "PieceShadowSheet");
-            if (sheets.mask)
-                sheets.mask->Overwrite(mask);
-            else
-                sheets.mask = tess::Texture::Create(mask, "PieceMaskSheet");
+                sheet = tess::Texture::Create(pixels, name);
+        };
+        try {
+            redraw(sheets.shadow, false, "PieceShadowSheet");
+            redraw(sheets.mask, true, "PieceMaskSheet");
             for (auto& [shadowSprite, maskSprite] : missing) {
                 int cell = sheets.cells[shadowSprite->name];
                 sheets.shadows[shadowSprite->name] = CellSprite(sheets.shadow, cell, *shadowSprite);

@@ -104,6 +104,58 @@ TEST(WindowTest, FrameClearsBarsBlackAndTheScreenToItsColour)
     EXPECT_TRUE(Near(read(120, 10), {0, 0, 0, 255}));
 }
 
+TEST(WindowTest, KeptFrameRedrawsOnlyWhereToldAndKeepsTheRest)
+{
+    // A 64 x 64 screen with 32-pixel bars left and right, so the canvas lands off the origin.
+    auto window = std::make_unique<Window>(
+        WindowOptions{.logicalSize = {64, 64}, .size = {128, 64}, .hidden = true, .vsync = false});
+    auto renderer = std::make_unique<Renderer>();
+    uint8_t px[4];
+    auto read = [&](int x, int y) {
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::u8vec4(px[0], px[1], px[2], px[3]);
+    };
+    // The first frame has nothing to keep, whatever it is told.
+    renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+    EXPECT_TRUE(renderer->InKeptFrame());
+    EXPECT_TRUE(renderer->KeptPixelsLost());
+    renderer->RedrawOnly({0, 0, 4, 4});
+    renderer->DrawRect(nullptr, {0, 0, 32, 64}, {}, {1, 0, 0, 1});
+    renderer->EndFrame();
+    EXPECT_FALSE(renderer->InKeptFrame());
+    EXPECT_TRUE(Near(read(5, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(read(40, 10), kRed));
+    EXPECT_TRUE(Near(read(80, 10), kBlue));
+    EXPECT_EQ(renderer->Stats().redrawnPixels, 64 * 64);
+
+    // Green everywhere, but only the lower-left corner is redrawn.
+    renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+    EXPECT_FALSE(renderer->KeptPixelsLost());
+    renderer->RedrawOnly({0, 0, 8, 8});
+    renderer->DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 1, 0, 1});
+    renderer->EndFrame();
+    EXPECT_TRUE(Near(read(5, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(read(34, 2), kGreen));
+    EXPECT_TRUE(Near(read(34, 20), kRed));
+    EXPECT_TRUE(Near(read(80, 10), kBlue));
+    EXPECT_LT(renderer->Stats().redrawnPixels, 12 * 12);
+
+    // Nothing changed: every pixel stays.
+    renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+    renderer->RedrawOnly({});
+    renderer->DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 1, 1, 1});
+    renderer->EndFrame();
+    EXPECT_TRUE(Near(read(34, 2), kGreen));
+    EXPECT_TRUE(Near(read(80, 10), kBlue));
+
+    // Not told: all of it.
+    renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+    renderer->EndFrame();
+    EXPECT_TRUE(Near(read(34, 2), kBlue));
+    EXPECT_TRUE(Near(read(40, 40), kBlue));
+    EXPECT_TRUE(Near(read(120, 10), {0, 0, 0, 255}));
+}
+
 TEST_F(RenderTest, QuadsShowTextureColourUvAndVertexColour)
 {
     auto tex = Texture::Create(Quadrants(), "quadrants");

@@ -5,6 +5,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
+
+#include <GLES3/gl3.h>
+#include <cstring>
 
 namespace tess {
 namespace {
@@ -76,6 +80,96 @@ TEST_F(SceneRendererTest, ShapeMaskClipsChildrenAndCanHideItsGraphic)
     EXPECT_TRUE(Near(PixelAt(shot, 32, 32), {0, 0, 255, 255}));      // the centre
     EXPECT_TRUE(Near(PixelAt(shot, 17, 17), {255, 255, 255, 255}));  // a corner the diamond leaves out
     EXPECT_TRUE(Near(PixelAt(shot, 2, 2), {255, 255, 255, 255}));
+}
+
+// The window's pixels after a kept frame, row 0 the top, as a capture lays them out.
+Bitmap KeptFrame(Renderer& renderer, Window& window, SceneRenderer& drawer, Scene& scene)
+{
+    renderer.BeginKeptFrame(window, {1, 1, 1, 1});
+    drawer.Draw(scene);
+    renderer.EndFrame();
+    glm::ivec2 size = window.PixelSize();
+    Bitmap shot(size.x, size.y);
+    std::vector<uint8_t> rows(size_t(size.x) * size.y * 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(shot.At(0, size.y - 1 - y), &rows[size_t(y) * size.x * 4], size_t(size.x) * 4);
+    return shot;
+}
+
+::testing::AssertionResult SamePixels(const Bitmap& a, const Bitmap& b)
+{
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (auto r = Near(PixelAt(a, x, y), PixelAt(b, x, y)); !r) return r << " at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+bool Within(const Rect& inner, const Rect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.XMax() <= outer.XMax() && inner.YMax() <= outer.YMax();
+}
+
+TEST_F(SceneRendererTest, KeptFramesRedrawWhatChangedAndShowWhatAFullDrawingShows)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* a = Box(root, "A", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Node* b = Box(root, "B", {40, 40, 8, 8}, {0, 0, 1, 1});
+    Node* clip = Box(root, "Clip", {32, 0, 16, 16}, {1, 1, 0, 1});
+    clip->AddComponent<RectMask>();
+    Node* inside = Box(*clip, "Inside", {-8, -8, 24, 24}, {0, 1, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+
+    // The first kept frame draws all; the same scene again, nothing.
+    KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_GE(drawer.LastRedrawn().width, 64);
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_EQ(drawer.LastRedrawn().width, 0);
+
+    // A box moves: its old and new places, and not the other box.
+    a->Rect().anchoredPosition = {12, 4};
+    Bitmap moved = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_TRUE(Within(drawer.LastRedrawn(), {4, 4, 16, 8})) << drawer.LastRedrawn().x;
+    EXPECT_GE(drawer.LastRedrawn().width, 16);
+    EXPECT_FALSE(drawer.LastRedrawn().Overlaps(b->WorldRect()));
+    EXPECT_TRUE(SamePixels(moved, full()));
+
+    // A colour inside a mask: as far as the mask lets it show, and no further.
+    inside->GetComponent<Image>()->SetColor({1, 0, 1, 1});
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_TRUE(Within(drawer.LastRedrawn(), {24, -8, 24, 24}));
+
+    // The mask itself moves, a box hides, two swap their order: each shows as a full drawing would.
+    clip->Rect().anchoredPosition = {30, 2};
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    b->SetActive(false);
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    b->SetActive(true);
+    b->Rect().anchoredPosition = {6, 6};
+    a->SetAsLastSibling();
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    b->SetAsLastSibling();
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+}
+
+TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* picture = root.CreateChild("Picture");
+    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
+    picture->Rect().sizeDelta = {16, 16};
+    std::shared_ptr<Texture> texture = Texture::Create(test::Solid(2, 2, {255, 0, 0, 255}), "Picture");
+    picture->AddComponent<RawImage>()->SetTexture(texture);
+    SceneRenderer drawer(*renderer);
+    KeptFrame(*renderer, *window, drawer, scene);
+    texture->Overwrite(test::Solid(2, 2, {0, 255, 0, 255}));
+    Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_TRUE(Near(PixelAt(shot, 8, 56), {0, 255, 0, 255}));
+    EXPECT_TRUE(Within(drawer.LastRedrawn(), {0, 0, 16, 16}));
+    EXPECT_TRUE(SamePixels(shot, drawer.Capture(root, 1, {1, 1, 1, 1})));
 }
 
 }  // namespace
