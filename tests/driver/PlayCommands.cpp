@@ -260,7 +260,21 @@ void Start(Driver& d, const ScriptLine& line)
         if (!unlock || !unlock->ActiveInScene()) Driver::Fail(picture + " is locked and its dialog offers no unlock");
         TapUntil(d, *unlock, [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
     } else {
-        TapUntil(d, button ? *button : tile.GetNode(), [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+        // A finished picture asks first whether to play it again.
+        auto retryForm = [] {
+            auto* form = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIRetryLevelForm);
+            return form ? form : UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIRetryLevelBForm);
+        };
+        TapUntil(
+            d, button ? *button : tile.GetNode(), [&] { return selectForm() != nullptr || retryForm() != nullptr; },
+            "UISelectLevelForm");
+        if (!selectForm()) {
+            d.RunUntil([&] { return retryForm() && retryForm()->GetNode().ActiveInScene() && !InputBlocked(); },
+                       kSettleSeconds, "the dialog to play again");
+            tess::Node* retry = retryForm()->GetNode().FindDeep("Retry");
+            if (!retry || !retry->ActiveInScene()) Driver::Fail(picture + " is finished and offers no play again");
+            TapUntil(d, *retry, [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
+        }
     }
     d.RunUntil([&] { return selectForm() && selectForm()->GetNode().ActiveInScene() && !InputBlocked(); },
                kSettleSeconds, "UISelectLevelForm");
