@@ -43,9 +43,6 @@ bool PlayerPushOn()
     return push && push->basePushIsOpen() && push->commonPushIsOpen();
 }
 
-// The game's own full-screen native screen caused this pause or resume.
-bool PausedByGame() { return KWJni::IsPausedByApp(); }
-
 double UnixNow() { return Utils::ConvertToUnixTimestamp(DateTime::Now()); }
 
 DateTime At(DateTime day, int hour, int minute) { return day.Date().AddHours(hour).AddMinutes(minute); }
@@ -128,19 +125,12 @@ void TaskIdleNewPush::OnStart()
     CancelPush();
 }
 
-void TaskIdleNewPush::OnEnterBackground()
-{
-    if (!PausedByGame()) UpdatePush();
-}
-
 void TaskIdleNewPush::OnEnterForeground()
 {
-    if (PausedByGame()) return;
+    if (KWJni::IsPausedByApp()) return;
     CheckRetain();
     CancelPush();
 }
-
-void TaskIdleNewPush::OnApplicationQuit() { UpdatePush(); }
 
 void TaskIdleNewPush::OnRefreshPush()
 {
@@ -175,17 +165,6 @@ void TaskNoonNewPush::UpdatePush()
 }
 
 void TaskNoonNewPush::CheckRetain() { Retain(GetDailyTaskPushId, kNoticeType, UnixNow()); }
-void TaskNoonNewPush::OnStart() { CheckRetain(); }
-void TaskNoonNewPush::OnEnterBackground()
-{
-    if (!PausedByGame()) UpdatePush();
-}
-void TaskNoonNewPush::OnEnterForeground()
-{
-    if (!PausedByGame()) CheckRetain();
-}
-void TaskNoonNewPush::OnApplicationQuit() { UpdatePush(); }
-void TaskNoonNewPush::OnRefreshPush() { UpdatePush(); }
 
 // -- the evening reminders --
 
@@ -275,17 +254,5 @@ void TaskNightNewPush::CheckRetain()
         Retain(GetSundayNightPushId(w), 6, now);
     }
 }
-
-void TaskNightNewPush::OnStart() { CheckRetain(); }
-void TaskNightNewPush::OnEnterBackground()
-{
-    if (!PausedByGame()) UpdatePush();
-}
-void TaskNightNewPush::OnEnterForeground()
-{
-    if (!PausedByGame()) CheckRetain();
-}
-void TaskNightNewPush::OnApplicationQuit() { UpdatePush(); }
-void TaskNightNewPush::OnRefreshPush() { UpdatePush(); }
 
 }  // namespace Tessary2

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/DateTime.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/TasksMgrComponent.h"
 
 #include <memory>
@@ -24,9 +25,33 @@ namespace Tessary2 {
 
 std::vector<std::unique_ptr<BaseTask>> MakeBackgroundTasks();
 
+// The course every notification task shares: its notifications are planned anew on going to the
+// background, on quitting and on a refresh, and on coming back those that fired are marked seen.
+// Each task says how it plans (`UpdatePush`) and which of its notifications it checks
+// (`CheckRetain`).
+template <class T> class NotificationTask : public BasicTaskCreator<T> {
+public:
+    void OnAccept() override {}
+    void OnStart() override { CheckRetain(); }
+    void OnEnterBackground() override
+    {
+        if (!KWJni::IsPausedByApp()) UpdatePush();
+    }
+    void OnEnterForeground() override
+    {
+        if (!KWJni::IsPausedByApp()) CheckRetain();
+    }
+    void OnApplicationQuit() override { UpdatePush(); }
+    void OnRefreshPush() override { UpdatePush(); }
+
+protected:
+    virtual void UpdatePush() = 0;
+    virtual void CheckRetain() = 0;
+};
+
 // A reminder five minutes after the player left the app in the middle of a level, at most once a
 // day, moved into the day between 08:00 and 20:00.
-class TaskIdleNewPush final : public BasicTaskCreator<TaskIdleNewPush> {
+class TaskIdleNewPush final : public NotificationTask<TaskIdleNewPush> {
 public:
     static constexpr int PushId = 12200;
     static constexpr int kNoticeType = 2;
@@ -39,21 +64,19 @@ public:
     // Before 08:00: 08:00 that day; after 20:00: 08:00 the next day; otherwise unchanged.
     static tess::DateTime ConvertToSafeDateTime(tess::DateTime time);
 
-    void OnAccept() override {}
+    // Coming back withdraws the reminder; a refresh withdraws it once the player turned reminders off.
     void OnStart() override;
-    void OnEnterBackground() override;
     void OnEnterForeground() override;
-    void OnApplicationQuit() override;
     void OnRefreshPush() override;
 
 private:
-    void UpdatePush();
+    void UpdatePush() override;
     void CancelPush();
-    void CheckRetain();
+    void CheckRetain() override;
 };
 
 // A reminder around midday on a day the daily puzzle has not been entered.
-class TaskNoonNewPush final : public BasicTaskCreator<TaskNoonNewPush> {
+class TaskNoonNewPush final : public NotificationTask<TaskNoonNewPush> {
 public:
     static constexpr int GetDailyTaskPushId = 12100;
     static constexpr int kNoticeType = 1;
@@ -65,21 +88,14 @@ public:
     // Today 11:50:00 and a random 0 to 2400 seconds.
     static tess::DateTime GetTodayPushTime();
 
-    void OnAccept() override {}
-    void OnStart() override;
-    void OnEnterBackground() override;
-    void OnEnterForeground() override;
-    void OnApplicationQuit() override;
-    void OnRefreshPush() override;
-
 private:
-    void UpdatePush();
-    void CheckRetain();
+    void UpdatePush() override;
+    void CheckRetain() override;
 };
 
 // The evening reminders: one on the first day, one each weekday of the first two weeks, and four
 // weeks of Saturdays and Sundays.
-class TaskNightNewPush final : public BasicTaskCreator<TaskNightNewPush> {
+class TaskNightNewPush final : public NotificationTask<TaskNightNewPush> {
 public:
     static constexpr int WEEK_PUSH_COUNT = 4;
     static constexpr int kWorkdayPushCount = 10;
@@ -99,18 +115,11 @@ public:
     // 1 to 5, never the one used last.
     static int GetRandomWorkdayPushIndex();
 
-    void OnAccept() override {}
-    void OnStart() override;
-    void OnEnterBackground() override;
-    void OnEnterForeground() override;
-    void OnApplicationQuit() override;
-    void OnRefreshPush() override;
-
 private:
-    void UpdatePush();
+    void UpdatePush() override;
     void PlanWorkdays(tess::DateTime now, tess::DateTime firstLogin);
     void PlanWeekends();
-    void CheckRetain();
+    void CheckRetain() override;
 };
 
 // Keeps the player's cloud backup current while the game runs: an upload after the first win,
