@@ -24,12 +24,6 @@ namespace Tessary2 {
 using MenuKit::SetActive;
 
 namespace {
-tess::Node* Content(tess::Node& root, tess::Node* fallback)
-{
-    tess::Node* n = root.FindDeep("Content");
-    return n ? n : fallback;
-}
-
 void SendState(bool click, int placement, const std::string& state)
 {
     if (click) {
@@ -44,25 +38,6 @@ void SendState(bool click, int placement, const std::string& state)
         KTData::Event::Send(e);
     }
     ADMgr::DebugKTLog(std::string(click ? "reward_ad_click:" : "reward_button_show:") + state);
-}
-
-// Asks whether a video may show and offers Watch or Preparing; openings within a few seconds of
-// the last counted one do not count as no-fill again.
-void OfferVideo(int placement, bool query, float& lastOpen, float countedAfter, tess::Node* watch,
-                tess::Node* preparing)
-{
-    KTData::Event::ad_should_show e;
-    e.ad_position = placement;
-    e.ad_type = "rewardedvideo";
-    KTData::Event::Send(e);
-    float now = static_cast<float>(tess::Time::GameTime());
-    bool counted = now - lastOpen > countedAfter;
-    if (query) ADMgr::S().QueryForAVideo(placement);
-    bool ok = ADMgr::S().AskForAVideo(placement, counted);
-    SetActive(watch, ok);
-    SetActive(preparing, !ok);
-    SendState(false, placement, ok ? "highlight" : "gray");
-    if (counted) lastOpen = now;
 }
 
 void Unblock()
@@ -123,38 +98,80 @@ void UICoinPart::OnClickAdd()
         MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
 }
 
+// ---- what both offers share ----
+
+void UIWatchAdsForm::InitOffer(std::function<void()> onTest)
+{
+    tess::Node& n = GetNode();
+    m_buttonWatch = n.FindDeep("Watch");
+    m_buttonPreparing = n.FindDeep("Preparing");
+    MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { Close(); });
+    MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
+    MenuKit::OnClick(m_buttonPreparing, *this, [this] { SendState(true, Placement(), "gray"); });
+    tess::Node* test = n.FindDeep("Test");
+    bool testOn = KWJni::IsTestOn("test");
+    SetActive(test, testOn);
+    if (testOn) MenuKit::OnClick(test, *this, std::move(onTest));
+}
+
+tess::Node* UIWatchAdsForm::GetZoomRectTransform()
+{
+    tess::Node* content = GetNode().FindDeep("Content");
+    return content ? content : m_rectTransform;
+}
+
+void UIWatchAdsForm::OfferVideo(bool query, float& lastOpen)
+{
+    int placement = Placement();
+    KTData::Event::ad_should_show e;
+    e.ad_position = placement;
+    e.ad_type = "rewardedvideo";
+    KTData::Event::Send(e);
+    float now = static_cast<float>(tess::Time::GameTime());
+    bool counted = now - lastOpen > kCountedAfter;
+    if (query) ADMgr::S().QueryForAVideo(placement);
+    bool ok = ADMgr::S().AskForAVideo(placement, counted);
+    SetActive(m_buttonWatch, ok);
+    SetActive(m_buttonPreparing, !ok);
+    SendState(false, placement, ok ? "highlight" : "gray");
+    if (counted) lastOpen = now;
+}
+
+void UIWatchAdsForm::WatchVideo()
+{
+    int placement = Placement();
+    SendState(true, placement, "highlight");
+    ADMgr& ads = ADMgr::S();
+    ads.RemoveRewardVideoListener(placement);
+    if (!ads.ShowVideoAD(placement, true)) return;
+    MenuKit::BlockInput(kVideoBlock);
+    tess::Ref<UIWatchAdsForm> self(this);
+    ads.AddRewardVideoListener(placement, [self](bool result, EnumAdType type) {
+        if (self) self->OnVideoDismiss(result, type);
+    });
+}
+
 // ---- coins for a video ----
 
 void UIWatchAdsGetCoinsForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     tess::Node& n = GetNode();
-    m_buttonWatch = n.FindDeep("Watch");
-    m_buttonPreparing = n.FindDeep("Preparing");
     m_coinRectTransform = n.FindDeep("CoinStart");
     m_textTitle = MenuKit::Find<tess::Text>(n, "Title");
     m_textDesc = MenuKit::Find<tess::Text>(n, "Desc");
     m_coinPart = n.GetComponentInChildren<UICoinPart>(true);
-    MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { Close(); });
-    MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
-    MenuKit::OnClick(m_buttonPreparing, *this, [] { SendState(true, kPlacement, "gray"); });
-    tess::Node* test = n.FindDeep("Test");
-    bool testOn = KWJni::IsTestOn("test");
-    SetActive(test, testOn);
-    if (testOn)
-        MenuKit::OnClick(test, *this, [] {
-            if (!GameEntry::DataManager) return;
-            GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + kTestCoins);
-            GameEntry::DataManager->RefreshDisplayingCoinCount();
-        });
+    InitOffer([] {
+        if (!GameEntry::DataManager) return;
+        GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + kTestCoins);
+        GameEntry::DataManager->RefreshDisplayingCoinCount();
+    });
 }
-
-tess::Node* UIWatchAdsGetCoinsForm::GetZoomRectTransform() { return Content(GetNode(), m_rectTransform); }
 
 void UIWatchAdsGetCoinsForm::OnOpen(const tess::UserData& userData)
 {
     VexoFormEx::OnOpen(userData);
-    OfferVideo(kPlacement, true, s_iLastOpenFormTime, kCountedAfter, m_buttonWatch, m_buttonPreparing);
+    OfferVideo(true, s_iLastOpenFormTime);
     auto fill = [](const std::string& key) {
         std::string text = Loc::Get(key);
         auto at = text.find("{0}");
@@ -162,19 +179,6 @@ void UIWatchAdsGetCoinsForm::OnOpen(const tess::UserData& userData)
     };
     if (m_textTitle) m_textTitle->SetText(fill("Coins"));
     if (m_textDesc) m_textDesc->SetText(fill("Coins_desc"));
-}
-
-void UIWatchAdsGetCoinsForm::OnClickWatch()
-{
-    SendState(true, kPlacement, "highlight");
-    ADMgr& ads = ADMgr::S();
-    ads.RemoveRewardVideoListener(kPlacement);
-    if (!ads.ShowVideoAD(kPlacement, true)) return;
-    MenuKit::BlockInput(kVideoBlock);
-    tess::Ref<UIWatchAdsGetCoinsForm> self(this);
-    ads.AddRewardVideoListener(kPlacement, [self](bool result, EnumAdType type) {
-        if (self) self->OnVideoDismiss(result, type);
-    });
 }
 
 void UIWatchAdsGetCoinsForm::OnVideoDismiss(bool result, EnumAdType)
@@ -210,28 +214,17 @@ void UIWatchAdsGetHintForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
     tess::Node& n = GetNode();
-    m_buttonWatch = n.FindDeep("Watch");
-    m_buttonPreparing = n.FindDeep("Preparing");
     m_content = n.FindDeep("Body");
     m_rotate = n.FindDeep("Shine");
     m_hintImageTransform = n.FindDeep("HintIcon");
     m_hintBox = n.FindDeep("HintBox");
     m_goBackground = n.FindDeep("Background");
-    MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { Close(); });
-    MenuKit::OnClick(m_buttonWatch, *this, [this] { OnClickWatch(); });
-    MenuKit::OnClick(m_buttonPreparing, *this, [this] { SendState(true, m_iAdId, "gray"); });
-    tess::Node* test = n.FindDeep("Test");
-    bool testOn = KWJni::IsTestOn("test");
-    SetActive(test, testOn);
-    if (testOn)
-        MenuKit::OnClick(test, *this, [] {
-            if (!GameEntry::DataManager) return;
-            GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + kTestHints);
-            GameEntry::DataManager->RefreshDisplayingHintCount();
-        });
+    InitOffer([] {
+        if (!GameEntry::DataManager) return;
+        GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + kTestHints);
+        GameEntry::DataManager->RefreshDisplayingHintCount();
+    });
 }
-
-tess::Node* UIWatchAdsGetHintForm::GetZoomRectTransform() { return Content(GetNode(), m_rectTransform); }
 
 void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
 {
@@ -242,7 +235,7 @@ void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
     m_iAdId = param->ADId;
     m_bIsInLevel = param->IsInLevel;
     SetActive(m_content, true);
-    OfferVideo(m_iAdId, m_bIsInLevel, s_iLastOpenFormTime, kCountedAfter, m_buttonWatch, m_buttonPreparing);
+    OfferVideo(m_bIsInLevel, s_iLastOpenFormTime);
     m_bIsWatchAdSucceed = false;
     m_onGetHintCallback = param->OnGetHintCallback;
     if (m_rotate) {
@@ -256,15 +249,7 @@ void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
 void UIWatchAdsGetHintForm::OnClickWatch()
 {
     MenuKit::BlockInput(MenuKit::kTapBlock);
-    SendState(true, m_iAdId, "highlight");
-    ADMgr& ads = ADMgr::S();
-    ads.RemoveRewardVideoListener(m_iAdId);
-    if (!ads.ShowVideoAD(m_iAdId, true)) return;
-    MenuKit::BlockInput(kVideoBlock);
-    tess::Ref<UIWatchAdsGetHintForm> self(this);
-    ads.AddRewardVideoListener(m_iAdId, [self](bool result, EnumAdType type) {
-        if (self) self->OnVideoDismiss(result, type);
-    });
+    WatchVideo();
 }
 
 void UIWatchAdsGetHintForm::OnVideoDismiss(bool result, EnumAdType)

@@ -45,54 +45,71 @@ private:
     bool m_subscribed = false;
 };
 
-class UIWatchAdsGetCoinsForm final : public VexoFormEx {
+// What both offers share: the Watch, Preparing, Close and test buttons, the zoomed content, and the
+// video of the form's placement with its listener.
+class UIWatchAdsForm : public VexoFormEx {
+public:
+    static constexpr float kVideoBlock = 5, kCountedAfter = 5;
+
+protected:
+    // Finds and wires the shared buttons; the test button shows in test mode only, and runs `onTest`.
+    void InitOffer(std::function<void()> onTest);
+    // Asks whether a video may show and offers Watch or Preparing; `query` asks the network first.
+    // Openings within a few seconds of the last counted one (`lastOpen`) do not count as no-fill again.
+    void OfferVideo(bool query, float& lastOpen);
+    // Shows the placement's video; its end reaches `OnVideoDismiss` while the form lives.
+    void WatchVideo();
+    virtual void OnClickWatch() { WatchVideo(); }
+    virtual void OnVideoDismiss(bool result, EnumAdType adType) = 0;
+    virtual int Placement() const = 0;
+
+    bool GetCanAndroidBackCloseForm() override { return true; }
+    tess::Node* GetZoomRectTransform() override;
+
+    tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
+    tess::Node* m_buttonPreparing = nullptr;
+};
+
+class UIWatchAdsGetCoinsForm final : public UIWatchAdsForm {
 public:
     static constexpr int kPlacement = 105, kRewardCount = 10, kTestCoins = 500;
-    static constexpr float kVideoBlock = 5, kCountedAfter = 5;
 
 protected:
     void OnInit(const tess::UserData& userData) override;
     void OnOpen(const tess::UserData& userData) override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
-    bool GetCanAndroidBackCloseForm() override { return true; }
-    tess::Node* GetZoomRectTransform() override;
+    int Placement() const override { return kPlacement; }
 
 private:
-    void OnClickWatch();
-    void OnVideoDismiss(bool result, EnumAdType adType);
+    void OnVideoDismiss(bool result, EnumAdType adType) override;
     void OnAddRewardCompleted();
 
-    tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
-    tess::Node* m_buttonPreparing = nullptr;
-    tess::Node* m_coinRectTransform = nullptr;
+    tess::Node* m_coinRectTransform = nullptr;  // children: live as long as the form
     tess::Text* m_textTitle = nullptr;
     tess::Text* m_textDesc = nullptr;
     UICoinPart* m_coinPart = nullptr;
     static inline float s_iLastOpenFormTime = -1000;
 };
 
-class UIWatchAdsGetHintForm final : public VexoFormEx {
+class UIWatchAdsGetHintForm final : public UIWatchAdsForm {
 public:
     static constexpr int kTestHints = 10;
-    static constexpr float kVideoBlock = 5, kShineSeconds = 2, kCountedAfter = 5;
+    static constexpr float kShineSeconds = 2;
 
 protected:
     void OnInit(const tess::UserData& userData) override;
     void OnOpen(const tess::UserData& userData) override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
     void OnDestroy() override;
-    bool GetCanAndroidBackCloseForm() override { return true; }
-    tess::Node* GetZoomRectTransform() override;
+    int Placement() const override { return m_iAdId; }
 
 private:
-    void OnClickWatch();
-    void OnVideoDismiss(bool result, EnumAdType adType);
+    void OnClickWatch() override;
+    void OnVideoDismiss(bool result, EnumAdType adType) override;
     tess::Task<> OnAddRewardCompleted(tess::CancellationToken token);
     void OnGetHintAnimCompleted();
 
-    tess::Node* m_buttonWatch = nullptr;  // children: live as long as the form
-    tess::Node* m_buttonPreparing = nullptr;
-    tess::Node* m_content = nullptr;
+    tess::Node* m_content = nullptr;  // children: live as long as the form
     tess::Node* m_rotate = nullptr;
     tess::Node* m_hintImageTransform = nullptr;
     tess::Node* m_hintBox = nullptr;
