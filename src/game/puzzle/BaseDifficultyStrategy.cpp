@@ -241,6 +241,13 @@ bool BaseDifficultyStrategy::GetRandomPuzzleMiddlePieces(const PieceIdList& sour
     return true;
 }
 
+PieceIdList BaseDifficultyStrategy::ShuffledGroup(const PieceIdList& sources, const GroupRule& rule)
+{
+    PieceIdList group = DrawGroup(sources, rule, nullptr, nullptr);
+    Shuffle(group);
+    return group;
+}
+
 PieceIdList BaseDifficultyStrategy::DrawGroup(const PieceIdList& sources, const GroupRule& rule,
                                               const PieceIdList* existingEdges, const PieceIdList* around,
                                               int* edgeCount)

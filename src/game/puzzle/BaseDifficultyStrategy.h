@@ -113,6 +113,8 @@ protected:
     // drawn edges when none is given). Edges first, then middles, unshuffled.
     PieceIdList DrawGroup(const PieceIdList& sources, const GroupRule& rule, const PieceIdList* existingEdges,
                           const PieceIdList* around, int* edgeCount = nullptr);
+    // A first group: drawn to `rule` with nothing before it, then shuffled.
+    PieceIdList ShuffledGroup(const PieceIdList& sources, const GroupRule& rule);
     // The second group common to every strategy, with the strategy's nine-cell and middle
     // adjacency ratios.
     PieceIdList SecondGroup(const PieceIdList& sources, const PieceIdList& existing, float nineGridMin,

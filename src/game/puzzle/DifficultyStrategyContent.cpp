@@ -2,10 +2,7 @@
 
 #include "game/data/DataManagerComponent.h"
 #include "game/platform/KWJni.h"
-#include "game/puzzle/Difficulty0Strategy.h"
-#include "game/puzzle/Difficulty1Strategy.h"
-#include "game/puzzle/Difficulty2Strategy.h"
-#include "game/puzzle/Difficulty3Strategy.h"
+#include "game/puzzle/DifficultyStrategies.h"
 #include "game/shell/GameEntry.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-#include "game/puzzle/Difficulty0Strategy.h"
-#include "game/puzzle/Difficulty3Strategy.h"
+#include "game/puzzle/DifficultyStrategies.h"
 #include "game/puzzle/DifficultyStrategyContent.h"
 
 #include "engine/core/DateTime.h"
