@@ -15,6 +15,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/widgets/LayoutGroup.h"
+#include "game/data/SettingMgr.h"
+#include "game/platform/NimboSystem.h"
 
 #include <cmath>
 #include <deque>
@@ -527,6 +529,15 @@ std::string WebUtility::UnescapeString(std::string_view stringToUnescape)
         }
     }
     return out;
+}
+
+// -- vibration, unless the player turned it off --
+
+void Utilities::Vibrate(int milliseconds, int amplitude)
+{
+    auto* settings = CloudBackup::Runtime::SettingMgr::Instance();
+    if (settings && settings->GetBool("VibrationDisable", false)) return;
+    NimboSystem::Vibrate(milliseconds, amplitude);
 }
 
 }  // namespace Tessary2

@@ -5,10 +5,12 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "game/foundation/LocalizationMgr.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <fmt/format.h>
 
 using tess::DateTime;
 using tess::DateTimeKind;
@@ -222,4 +224,18 @@ std::string Utils::xor_(std::string_view msg, std::string_view key)
     std::string out(msg);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ key[i % key.size()]);
     return out;
+}
+
+// -- localized dates --
+
+std::string Utils::DateTimeFormat(tess::DateTime value)
+{
+    return fmt::format("{0} {1},{2}", Tessary2::Loc::Get(s_MonthKeys[static_cast<size_t>(value.Month() - 1)]),
+                       value.Day(), value.Year());
+}
+
+std::string Utils::DateTimeFormatNoDay(tess::DateTime value)
+{
+    return fmt::format("{0} {1}", Tessary2::Loc::Get(s_MonthKeys[static_cast<size_t>(value.Month() - 1)]),
+                       value.Year());
 }
