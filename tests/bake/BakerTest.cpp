@@ -1,13 +1,14 @@
 #include "bake/Baker.h"
-#include "BakeTestSupport.h"
 #include "bake/Hash.h"
 #include "bake/Pictures.h"
 #include "bake/Pieces.h"
 #include "bake/Sounds.h"
 #include "engine/core/Error.h"
+#include "support/TestFolder.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace tess;
 using namespace tess::bake;

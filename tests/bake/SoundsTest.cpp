@@ -1,10 +1,11 @@
 #include "bake/Sounds.h"
-#include "BakeTestSupport.h"
 #include "bake/Hash.h"
 #include "bake/References.h"
 #include "engine/core/Error.h"
+#include "support/TestFolder.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 using namespace tess;

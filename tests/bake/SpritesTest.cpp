@@ -1,7 +1,9 @@
 #include "bake/Sprites.h"
-#include "BakeTestSupport.h"
 #include "bake/Hash.h"
 #include "engine/core/Error.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
 
 using namespace tess;
 using namespace tess::bake;

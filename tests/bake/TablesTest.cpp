@@ -1,5 +1,4 @@
 #include "bake/Tables.h"
-#include "BakeTestSupport.h"
 #include "bake/Hash.h"
 #include "bake/Pictures.h"
 #include "engine/core/Error.h"
@@ -7,8 +6,10 @@
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/PackageKeys.h"
 #include "game/foundation/XmlLocalizationHelper.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 

@@ -2,6 +2,7 @@
 // keys and tokens masked; queries answer like a fresh phone.
 #include "device/Device.h"
 #include "device/services/Services.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,7 @@ using namespace tess::device;
 namespace {
 struct Dir {
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tessary-device-analytics-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TestFolder("device-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     Dir() { std::filesystem::remove_all(path); }
     ~Dir() { std::filesystem::remove_all(path); }
 };

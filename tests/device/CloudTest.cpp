@@ -5,6 +5,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ class Cloud : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = std::filesystem::temp_directory_path() / ("tessary-cloud-" + std::to_string(::getpid()));
+        m_root = TestFolder("cloud");
         std::filesystem::remove_all(m_root);
         m_receiver = Native::AddReceiver(DesktopDevice::kReceiver,
                                          [this](const std::string& m, const std::string& a) { m_answers[m] = a; });

@@ -2,6 +2,7 @@
 #include "device/services/Services.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,9 +15,7 @@ namespace {
 
 std::string TempDir()
 {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("tessary-device-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir = TestFolder("device-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -155,6 +155,7 @@ TEST(Localization, DeviceLanguageComesFromTheLocale)
 #include "engine/io/File.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
+#include "support/TestFolder.h"
 
 namespace tess {
 namespace {
@@ -164,7 +165,7 @@ TEST(DataTableComponent, ReadsAsynchronouslyAndTellsSuccessOrFailureWithTheUserD
     test::Frames frames;
     auto* events = frames.Root().AddComponent<EventComponent>();
     auto* tables = frames.Root().AddComponent<DataTableComponent>();
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("tables-" + std::to_string(::getpid()));
+    auto dir = TestFolder("tables");
     std::filesystem::create_directories(dir);
     File::WriteAtomic(dir / "UIGroup.txt", "#\tId\tName\tDepth\n\t1\tMain\t2\n");
     File::WriteAtomic(dir / "Bad.txt", "\t1\tMain\tdeep\n");

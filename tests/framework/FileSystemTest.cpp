@@ -2,6 +2,7 @@
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "framework/filesystem/FileSystemComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 TEST(FileSystem, NamedFilesSurviveReopeningAndAFullContainerRefusesWrites)
 {
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("container-" + std::to_string(::getpid()));
+    auto dir = TestFolder("container");
     std::filesystem::remove_all(dir);
     std::string path = (dir / "TextureFileSystem.dat").string();
     Node node;

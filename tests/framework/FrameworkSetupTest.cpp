@@ -6,6 +6,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 TEST(FrameworkSetup, EveryBuiltInComponentCanBeCollectedAndTheConfigNamesTheServer)
 {
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("setup-" + std::to_string(::getpid()));
+    auto dir = TestFolder("setup");
     std::filesystem::create_directories(dir);
     Framework::SetPersistentDataPath(dir.string());
     File::WriteAtomic(dir / "config.json", R"({"ResourceServers": ["http://127.0.0.1:9/{0}/"], "ArchiveKey": "k"})");

@@ -17,6 +17,7 @@
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        m_dir = fs::path(::testing::TempDir()) / ("package-assets-" + std::to_string(::getpid()));
+        m_dir = TestFolder("package-assets");
         fs::remove_all(m_dir);
         Framework::SetPersistentDataPath((m_dir / "data").string());
         m_package.emplace(m_dir / "package");

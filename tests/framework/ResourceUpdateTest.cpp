@@ -6,6 +6,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "support/TestFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -14,22 +15,12 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <zlib.h>
 
 namespace tess {
 namespace {
 
 namespace fs = std::filesystem;
 using test::LoopbackServer;
-
-std::string Compress(const std::string& text)
-{
-    uLongf size = compressBound(text.size());
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
-    out.resize(size);
-    return out;
-}
 
 struct Published {
     int length, hash, compressedLength, compressedHash;
@@ -39,7 +30,7 @@ class ResourceUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::path(::testing::TempDir()) / ("resource-update-" + std::to_string(::getpid()));
+        m_root = TestFolder("resource-update");
         fs::remove_all(m_root);
         fs::create_directories(m_root / "package");
         fs::create_directories(m_root / "data");
@@ -68,7 +59,7 @@ protected:
             m_fileOf[key] = file;
         }
         std::string text = list.Write() + extraLine;
-        std::string z = Compress(text);
+        std::string z = Codec::ZlibCompress(text);
         m_server.Put("VersionList.txt.z", z);
         return {static_cast<int>(text.size()), VersionList::HashCode(text), static_cast<int>(z.size()),
                 VersionList::HashCode(z)};
@@ -250,7 +241,7 @@ TEST_F(ResourceUpdateTest, ABadListIsAFailedUpdate)
 TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
 {
     test::Frames frames;
-    fs::path root = fs::path(::testing::TempDir()) / ("resource-package-" + std::to_string(::getpid()));
+    fs::path root = TestFolder("resource-package");
     fs::remove_all(root);
     VersionList list;
     list.internalResourceVersion = 5;

@@ -7,6 +7,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ class RestartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::path(::testing::TempDir()) / ("restart-test-" + std::to_string(::getpid()));
+        m_dir = TestFolder("restart-test");
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         Framework::SetPersistentDataPath(m_dir.string());

@@ -2,6 +2,7 @@
 #include "Frames.h"
 #include "engine/io/File.h"
 #include "framework/event/EventComponent.h"
+#include "support/TestFolder.h"
 
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,7 @@ TEST(SoundComponent, GroupsGiveSerialIdsReplaceByPriorityAndAMutedGroupPlaysOn)
     test::Frames frames;
     auto* events = frames.Root().AddComponent<EventComponent>();
     auto* sound = frames.Root().AddComponent<SoundComponent>();
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("sound-" + std::to_string(::getpid()));
+    auto dir = TestFolder("sound");
     std::filesystem::create_directories(dir);
     std::string clip = (dir / "click.wav").string();
     File::WriteAtomic(clip, Wav());

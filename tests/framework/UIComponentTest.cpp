@@ -225,6 +225,7 @@ TEST_F(UIComponentTest, PauseCoveredActsWithinItsGroupOnly)
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "framework/resource/ResourceComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 
@@ -235,7 +236,7 @@ TEST(UIComponentFromResources, AFormIsMadeFromTheLayoutAssetOfItsName)
 {
     ComponentRegistry::Register<TestForm>("TestForm");
     test::Frames frames;
-    auto root = std::filesystem::path(::testing::TempDir()) / ("ui-package-" + std::to_string(::getpid()));
+    auto root = TestFolder("ui-package");
     std::string xml = "<Form class=\"TestForm\"><Node name=\"Stay\"/></Form>";
     std::string sha = Codec::Sha256Hex(xml);
     std::string file = "files/" + sha.substr(0, 2) + "/" + sha;

@@ -3,6 +3,7 @@
 #include "engine/io/File.h"
 #include "framework/event/EventComponent.h"
 #include "framework/web/WebRequestComponent.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(Download, WritesTheWholeFileOrNothing)
     server.Put("cut.bin", std::string(100000, 'y'));
     auto* events = frames.Root().AddComponent<EventComponent>();
     auto* downloads = frames.Root().AddComponent<DownloadComponent>();
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("download-" + std::to_string(::getpid()));
+    auto dir = TestFolder("download");
     std::vector<std::string> heard;
     events->Subscribe(DownloadSuccessEventArgs::EventId(), EventHandler::Of([&](Object*, GameEventArgs& e) {
                           heard.push_back("ok " +

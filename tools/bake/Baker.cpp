@@ -3,6 +3,7 @@
 #include "bake/Hash.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/io/Codec.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace tess::bake {
 
@@ -36,16 +36,6 @@ bool IsInside(const fs::path& path, const fs::path& root)
 }
 
 std::string SafeCacheName(const std::string& id) { return Sha256Hex(id).substr(0, 32) + ".txt"; }
-
-std::string Compress(std::string_view bytes)
-{
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 9);
-    out.resize(size);
-    return out;
-}
 
 void LinkOrCopy(const fs::path& from, const fs::path& to)
 {
@@ -250,7 +240,7 @@ void Baker::WriteTrees(const VersionList& list)
     if (m_options.server.empty()) return;
 
     fs::path platform = m_options.server / std::string(VersionList::PlatformDirectory);
-    std::string compressed = Compress(text);
+    std::string compressed = Codec::ZlibCompress(text);
     VersionInfo info;
     info.LatestGameVersion = "1.0.0";
     info.InternalGameVersion = 1;

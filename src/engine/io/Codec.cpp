@@ -177,4 +177,15 @@ Bytes Codec::Inflate(std::span<const uint8_t> data)
     return out;
 }
 
+std::string Codec::ZlibCompress(std::string_view data, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), level) != Z_OK)
+        Throw(ErrorKind::Argument, "Codec::ZlibCompress", fmt::format("bad compression level {}", level));
+    out.resize(size);
+    return out;
+}
+
 }  // namespace tess

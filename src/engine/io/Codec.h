@@ -1,4 +1,4 @@
-// Encodings, digests, the archive cipher and raw deflate. Plain functions on bytes.
+// Encodings, digests, the archive cipher, raw deflate and zlib. Plain functions on bytes.
 // Bad input to a decoder is an Error of kind Format.
 #pragma once
 
@@ -32,6 +32,8 @@ public:
     // Raw deflate streams: no zlib header, no checksum. Level -1 is the default, 0..9 otherwise.
     static Bytes Deflate(std::span<const uint8_t> data, int level = -1);
     static Bytes Inflate(std::span<const uint8_t> data);
+    // A zlib stream (header and checksum), the form of the compressed version list.
+    static std::string ZlibCompress(std::string_view data, int level = 9);
 };
 
 }  // namespace tess

@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "driver/tests/TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

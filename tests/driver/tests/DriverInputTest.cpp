@@ -1,10 +1,10 @@
 // The driver's input reaches the scene through the window's path: SDL events, the loop, the
 // event system, a raycast.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/render/Bitmap.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/input/EventSystem.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "driver/Driver.h"
 #include "device/Device.h"
 #include "driver/DriverCommands.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Native.h"
 #include "engine/ui/Text.h"
+#include "support/TestFolder.h"
 
 #include <SDL.h>
 #include <filesystem>

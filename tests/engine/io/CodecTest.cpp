@@ -2,6 +2,7 @@
 #include "engine/core/Error.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace tess;
 
@@ -79,4 +80,20 @@ TEST(Codec, RawDeflateHasNoHeaderAndRoundTrips)
     EXPECT_TRUE(Codec::Inflate(Codec::Deflate({})).empty());
     EXPECT_THROW(Codec::Inflate(std::span(packed).first(packed.size() / 2)), Error);
     EXPECT_THROW(Codec::Inflate(ToBytes("not deflate at all")), Error);
+}
+
+TEST(Codec, ZlibCompressWritesAZlibStreamThatZlibReadsBack)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "Assets/Pictures/" + std::to_string(i % 23) + ".jpg\n";
+    std::string packed = Codec::ZlibCompress(text);
+    EXPECT_LT(packed.size(), text.size() / 4);
+    EXPECT_EQ(static_cast<uint8_t>(packed[0]), 0x78);
+    std::string back(text.size(), '\0');
+    uLongf size = static_cast<uLongf>(back.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                         static_cast<uLong>(packed.size())),
+              Z_OK);
+    EXPECT_EQ(back, text);
+    EXPECT_THROW(Codec::ZlibCompress(text, 12), Error);
 }

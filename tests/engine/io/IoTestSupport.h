@@ -3,6 +3,7 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -14,24 +15,7 @@
 
 namespace tess {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test::TempDir;
 
 // Runs frames until `done` holds or `maxFrames` pass; true when it held.
 inline bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 600,

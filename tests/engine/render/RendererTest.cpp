@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/render/Material.h"
+#include "support/TestFolder.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -415,7 +416,7 @@ TEST_F(RenderTest, ReadBackIsStraightAlphaAndSavesAsPng)
 {
     Bitmap out = Draw([&](Renderer& r) { r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0.5f, 0, 0.5f}); });
     EXPECT_TRUE(Near(At(out, 10, 10), {255, 128, 0, 128}));
-    std::string path = testing::TempDir() + "/shot-" + std::to_string(::getpid()) + ".png";
+    std::string path = TestFolder("shot.png").string();
     target->SavePng(path);
     Bitmap loaded = LoadImage(path);
     ASSERT_EQ(loaded.width, kSize);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
+#include "support/TestFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -25,7 +26,7 @@ struct ScratchFile {
 ScratchFile WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     // The temporary folder is shared with every test process on the machine.
-    std::string path = testing::TempDir() + "/" + std::to_string(::getpid()) + "-" + name;
+    std::string path = TestFolder(name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return ScratchFile(path);
@@ -71,7 +72,7 @@ TEST(BitmapTest, MissingAndMalformedImagesAreClearErrors)
         std::function<void()> run;
         ErrorKind kind;
     } cases[] = {
-        {"missing file", [] { LoadImage(testing::TempDir() + "/nope.png"); }, ErrorKind::FileNotFound},
+        {"missing file", [] { LoadImage(TestFolder("nope.png").string()); }, ErrorKind::FileNotFound},
         {"not an image", [] { LoadImage(WriteFile("text.png", {'h', 'e', 'l', 'l', 'o'})); }, ErrorKind::Format},
         {"empty bytes", [] { DecodeImage({}, "nothing"); }, ErrorKind::Format},
         {"empty bitmap", [] { EncodePng(Bitmap()); }, ErrorKind::Argument},
@@ -104,7 +105,7 @@ TEST_F(RenderTest, ImagesDecodeOffTheMainThreadAndUploadOnIt)
     EXPECT_TRUE(Near(At(out, 32, 32), {0, 255, 0, 255}));
 
     std::shared_ptr<Texture> missing;
-    Task<> fail = Store(Texture::LoadAsync(testing::TempDir() + "/absent.png"), &missing, &error);
+    Task<> fail = Store(Texture::LoadAsync(TestFolder("absent.png").string()), &missing, &error);
     Finish(fail);
     EXPECT_FALSE(missing);
     EXPECT_NE(error.find("FileNotFound"), std::string::npos) << error;

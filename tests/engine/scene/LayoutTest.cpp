@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ComponentRegistry::Register<Probe>("Probe");
-        dir = fs::temp_directory_path() / ("layout-test-" + std::to_string(::getpid()));
+        dir = TestFolder("layout-test");
         fs::create_directories(dir / "shared");
         Layout::SetLayoutsFolder(dir);
         Layout::SetTheme(Theme::Parse(R"(<Theme>

@@ -2,6 +2,7 @@
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/io/Preferences.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ protected:
     {
         tess::device::DeviceConfig config;
         config.remoteSettings = Json::Parse(remote);
-        m_dir = std::filesystem::temp_directory_path() / ("tessary-ab-" + std::to_string(::getpid()));
+        m_dir = TestFolder("ab");
         m_device = std::make_shared<tess::device::DesktopDevice>(config, m_dir.string());
         tess::device::InstallAll(*m_device);
         tess::Native::SetBridge(m_device);

@@ -9,6 +9,7 @@
 #include "engine/io/Native.h"
 #include "engine/io/Preferences.h"
 #include "game/analytics/VLSta.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -74,9 +75,7 @@ class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir =
-            std::filesystem::temp_directory_path() / ("tessary-analytics-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = TestFolder("analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         device = std::make_unique<tess::device::DesktopDevice>(tess::device::DeviceConfig{}, dir.string());

@@ -7,6 +7,7 @@
 #include "game/platform/VLNimboShare.h"
 #include "game/shell/GameEntry.h"
 #include "game/support/DeviceFixture.h"
+#include "support/TestFolder.h"
 
 using tess::Json;
 
@@ -14,7 +15,7 @@ class PushBookkeeping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_settings.SetPath(std::filesystem::temp_directory_path() / ("tessary-push-" + std::to_string(::getpid())));
+        m_settings.SetPath(TestFolder("push"));
         Tessary2::GameEntry::Setting = &m_settings;
     }
     void TearDown() override

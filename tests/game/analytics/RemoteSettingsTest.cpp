@@ -4,6 +4,7 @@
 #include "device/services/Services.h"
 #include "game/analytics/QVService.h"
 #include "game/analytics/RoAppConfig.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         config.remoteSettings = Json::Parse(remote);
         config.abTemplates = Json::Parse(templates);
         config.country = country;
-        m_dir = std::filesystem::temp_directory_path() / ("tessary-remote-" + std::to_string(::getpid()));
+        m_dir = TestFolder("remote");
         m_device = std::make_shared<tess::device::DesktopDevice>(config, m_dir.string());
         tess::device::InstallAll(*m_device);
         tess::Native::SetBridge(m_device);

@@ -6,6 +6,7 @@
 #include "game/analytics/SDKAdjust.h"
 #include "game/shell/GameEntry.h"
 #include "game/support/DeviceFixture.h"
+#include "support/TestFolder.h"
 
 using tess::Json;
 
@@ -17,8 +18,7 @@ protected:
         config.attributionNetwork = "Unattributed";
         config.remoteSettings = Json::Parse(remote);
         Start();
-        m_settings.SetPath(std::filesystem::temp_directory_path() /
-                           ("tessary-svc-settings-" + std::to_string(::getpid()) + ".json"));
+        m_settings.SetPath(TestFolder("svc-settings.json"));
         Tessary2::GameEntry::Setting = &m_settings;
         SDKAdjust::ResetCache();
     }
@@ -161,7 +161,7 @@ TEST(ServerClient, AccountsAndRewards)
     }
 
     tess::SettingComponent settings;
-    settings.SetPath(std::filesystem::temp_directory_path() / ("tessary-acc-" + std::to_string(::getpid())));
+    settings.SetPath(TestFolder("acc"));
     Tessary2::GameEntry::Setting = &settings;
     RoAccount saved;
     saved.uid = "1@facebook";

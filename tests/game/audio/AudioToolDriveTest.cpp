@@ -6,7 +6,6 @@
 #include "SoundFiles.h"
 
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Text.h"
@@ -21,6 +20,7 @@
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,7 @@ const std::string kGroups = kRoot + "/SoundGroupConfigs.json";
 const std::string kAssets = kRoot + "/SoundAssetConfigs.json";
 
 std::filesystem::path SourceDir() { return std::getenv("TESSARY_SOURCE_DIR"); }
-std::filesystem::path Package() { return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package"; }
+std::filesystem::path Package() { return std::filesystem::path(BuiltPackage()); }
 
 // The package's own copy of a built-in configuration file.
 Json PackageJson(const std::string& key)

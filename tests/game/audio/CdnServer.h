@@ -5,6 +5,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/io/File.h"
+#include "support/TestFolder.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,8 +27,6 @@ public:
 
     CdnServer()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-cdn-XXXXXX").string();
-        m_root = std::filesystem::path(::mkdtemp(pattern.data()));
         m_server.Get(R"(/it-api/tool/getCdnContents)",
                      [this](const httplib::Request& req, httplib::Response& res) { Listing(req, res); });
         m_server.Post("/it-api/tool/uploadCdnFile",
@@ -42,8 +41,6 @@ public:
         m_stop = true;
         m_server.stop();
         m_thread.join();
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
@@ -190,7 +187,8 @@ private:
     }
 
     httplib::Server m_server;
-    std::filesystem::path m_root;
+    TempDir m_folder{"tessary-cdn"};
+    const std::filesystem::path m_root = m_folder.Path();
     int m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

@@ -7,8 +7,10 @@
 #include "game/data/DailyChallengeData.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/Awaitable.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace Tessary2;
@@ -295,7 +297,7 @@ TEST_F(PlayerDataTest, ANewPlayersCampaignLevelsJoinTheDaysNewLevelsWhenTheirIco
     SDKAdjust::ResetCache();
     tess::Native::SetBridge(std::make_shared<CampaignDevice>(m_device, "spring[things-cups,no-such-level,land-dune]"));
     auto* resources = m_scene->Root().CreateChild("Resources")->AddComponent<tess::ResourceComponent>();
-    resources->SetReadOnlyPath(std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package");
+    resources->SetReadOnlyPath(std::filesystem::path(BuiltPackage()));
     GameEntry::Resource = resources;
     Awaitable::SubscribeEvent();
 

@@ -2,7 +2,6 @@
 // up while the game plays: the game still starts to its main page without an error of its own,
 // keeps what is still readable, and keeps the damaged bytes in a file beside the original.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/ui/Text.h"
@@ -13,10 +12,12 @@
 #include "game/foundation/UIExtension.h"
 #include "game/menus/dialogs/SmallDialogs.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +40,9 @@ fs::path Saved() { return Folder() / "saved"; }
 
 drive::DriverOptions Options(const fs::path& data)
 {
-    drive::DriverOptions o;
+    drive::DriverOptions o = test::GameOptions(Folder());
     o.app.dataDir = data.string();
     o.app.devicePath = (Folder() / "device.json").string();
-    if (const char* build = std::getenv("TESSARY_BUILD_DIR")) o.app.packageDir = (fs::path(build) / "package").string();
     return o;
 }
 
@@ -57,27 +57,19 @@ int InChild(const fs::path& data, const std::function<void(drive::Driver&)>& pla
 {
     fs::path report = Folder() / "seen.txt";
     File::Delete(report);
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 0;
-        try {
+    int status = test::RunInChild(
+        [&] {
             drive::Driver d(Options(data));
             play(d);
             if (seen)
                 File::WriteAtomic(report, fmt::format("{} {}", GameEntry::DataManager->CoinCount(),
                                                       GameEntry::DataManager->GetLevelProgress(kPicture)));
             if (!d.Finished()) d.Execute("quit");
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "launch: %s\n", e.what());
-            status = 3;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+        },
+        "launch");
     if (seen && File::Exists(report))
         std::sscanf(File::ReadText(report).c_str(), "%d %f", &seen->coins, &seen->progress);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
 }
 
 void ToMainPage(drive::Driver& d)

@@ -9,7 +9,6 @@
 // seed of the kills' moments (1), so that several long runs can go side by side. Each kill's
 // outcome is printed as it comes.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/File.h"
@@ -23,6 +22,7 @@
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <random>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -154,8 +155,7 @@ void Play(int launch)
     drive::DriverOptions o;
     o.app.dataDir = (Folder() / "data").string();
     o.app.devicePath = (Folder() / "device.json").string();
-    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-        o.app.packageDir = (std::filesystem::path(build) / "package").string();
+    o.app.packageDir = BuiltPackage();
     o.seed = static_cast<uint64_t>(launch) + 1;
     drive::Driver d(o);
     if (launch == 0) d.Execute("past-tutorial");

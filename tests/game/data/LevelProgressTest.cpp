@@ -6,6 +6,7 @@
 #include "framework/base/FrameworkComponent.h"
 #include "game/data/LocalDatabase.h"
 #include "game/data/SqlManager.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            std::filesystem::path(::testing::TempDir()) / ("level-progress-" + std::to_string(getpid())) / info->name();
+        m_dir = TestFolder("level-progress") / info->name();
         auto& dir = m_dir;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

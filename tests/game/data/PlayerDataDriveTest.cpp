@@ -1,6 +1,5 @@
 // The player's data in the running game: what a quit, a kill and a later launch keep.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "engine/scene/Scene.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
@@ -14,9 +13,11 @@
 #include "game/foundation/TimerComponent.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,15 +33,7 @@ const std::filesystem::path& Folder()
     return folder;
 }
 
-drive::DriverOptions Options(const std::string& date)
-{
-    drive::DriverOptions o;
-    o.app.dataDir = (Folder() / "data").string();
-    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-        o.app.packageDir = (std::filesystem::path(build) / "package").string();
-    o.date = date;
-    return o;
-}
+drive::DriverOptions Options(const std::string& date) { return test::GameOptions(Folder(), date); }
 
 // The game's data manager once the launch has run. A game without an entry of its own (no
 // procedure chain yet) gets the data components added to its scene.
@@ -70,26 +63,16 @@ DataManagerComponent& Launched(drive::Driver& d)
 // Runs `play` in a process of its own that ends as `ending` says ("quit" or "kill").
 int InChild(const std::string& date, const std::string& ending, void (*play)(DataManagerComponent&))
 {
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 0;
-        try {
-            drive::Driver d(Options(date));
-            play(Launched(d));
-            d.RunSeconds(1.5);  // the stores reach the disk within a second of a change
-            if (ending == "kill") ::kill(::getpid(), SIGKILL);
-            d.Execute("quit");
-            d.RunFrames(2);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "child: %s\n", e.what());
-            status = 3;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) return ending == "kill" && WTERMSIG(status) == SIGKILL ? 0 : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = test::RunInChild([&] {
+        drive::Driver d(Options(date));
+        play(Launched(d));
+        d.RunSeconds(1.5);  // the stores reach the disk within a second of a change
+        if (ending == "kill") ::kill(::getpid(), SIGKILL);
+        d.Execute("quit");
+        d.RunFrames(2);
+    });
+    if (status >= 128) return ending == "kill" && status == test::kKilledStatus ? 0 : -1;
+    return status;
 }
 
 // The day's library as the player sees it, one picture a line.

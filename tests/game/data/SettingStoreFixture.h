@@ -9,6 +9,7 @@
 #include "game/data/CloudBackupUtility.h"
 #include "game/data/SettingMgr.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
+#include "support/TestFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            std::filesystem::path(::testing::TempDir()) / ("setting-store-" + std::to_string(getpid())) / info->name();
+        m_dir = TestFolder("setting-store") / info->name();
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         tess::Framework::SetPersistentDataPath(m_dir.string());

@@ -1,5 +1,4 @@
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/FakeNativeBridge.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
@@ -8,6 +7,7 @@
 #include "game/foundation/widgets/ToggleButton.h"
 #include "game/foundation/widgets/VEXOButtonEx.h"
 #include "game/platform/NativeMethod.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

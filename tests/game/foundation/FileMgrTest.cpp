@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ class FileMgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("filemgr-" + std::to_string(getpid()));
+        m_dir = TestFolder("filemgr");
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }

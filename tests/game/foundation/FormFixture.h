@@ -4,7 +4,6 @@
 #pragma once
 
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
 #include "framework/datatable/DataTableComponent.h"
@@ -16,6 +15,7 @@
 #include "game/foundation/VexoFormEx.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/XmlLocalizationHelper.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_prefs = std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "-loc.json");
+        m_prefs = TestFolder("loc.json");
         std::filesystem::remove(m_prefs);
         tess::Preferences::Open(m_prefs);
         m_languages = m_frames.Root().AddComponent<tess::LocalizationComponent>();

@@ -5,6 +5,7 @@
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
 #include "framework/Frames.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(LogHelpersTest, FrameworkLinesCarryThePrefixAndAFatalOneIsRaised)
 TEST(LogHelpersTest, DebugLoggerWritesEveryLineAndKeepsTheLastErrorsForTheScreen)
 {
     tess::test::Frames frames;
-    auto folder = std::filesystem::path(::testing::TempDir()) / ("debuglogger-" + std::to_string(::getpid()));
+    auto folder = TestFolder("debuglogger");
     std::filesystem::remove_all(folder);
     tess::File::CreateDirectories(folder);
     tess::File::WriteAtomic(folder / "outLog.txt", std::string_view("old run\n"));

@@ -4,6 +4,7 @@
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "framework/resource/VersionList.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ struct Package {
     std::filesystem::path root;
     VersionList list;
 
-    explicit Package(const std::string& name)
-        : root(std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid())))
+    explicit Package(const std::string& name) : root(TestFolder(name))
     {
         std::filesystem::remove_all(root);
         File::CreateDirectories(root);

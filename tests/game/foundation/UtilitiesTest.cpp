@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(UtilitiesTest, ListHelpers)
 
 TEST(UtilitiesTest, FileHelpers)
 {
-    auto root = std::filesystem::temp_directory_path() / ("utilities-" + std::to_string(::getpid()));
+    auto root = TestFolder("utilities");
     std::filesystem::remove_all(root);
     tess::File::CreateDirectories(root / "a" / "b");
     tess::File::WriteAtomic(root / "top.txt", std::string_view("x"));

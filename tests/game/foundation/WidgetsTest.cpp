@@ -1,5 +1,4 @@
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
@@ -9,6 +8,7 @@
 #include "game/foundation/widgets/ScreenFitting.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
@@ -43,6 +42,7 @@
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
 #include <cmath>

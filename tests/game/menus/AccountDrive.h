@@ -3,7 +3,6 @@
 #pragma once
 
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Json.h"
 #include "engine/io/File.h"
 #include "framework/ui/UIComponent.h"
@@ -13,6 +12,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -69,8 +69,7 @@ protected:
                 tess::drive::DriverOptions o;
                 o.app.dataDir = (m_folder / install).string();
                 o.app.devicePath = device;
-                if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-                    o.app.packageDir = (std::filesystem::path(build) / "package").string();
+                o.app.packageDir = BuiltPackage();
                 o.date = date;
                 tess::drive::Driver d(o);
                 d.Execute("past-tutorial");

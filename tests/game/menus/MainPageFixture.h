@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MainPageScene.h"
+#include "support/TestFolder.h"
 
 #include "engine/core/Scheduler.h"
 

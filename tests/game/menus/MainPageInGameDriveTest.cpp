@@ -4,7 +4,6 @@
 // that level selection offers, and the hint dialog's shine; and the next pictures the completion
 // overlay offers once a level is done.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/scene/Node.h"
 #include "framework/ui/UIComponent.h"
 #include "game/data/DataManagerComponent.h"
@@ -18,6 +17,7 @@
 #include "game/menus/widgets/UILevelIconImage.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ protected:
         std::filesystem::remove_all(folder);
         drive::DriverOptions o;
         o.app.dataDir = (folder / "data").string();
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.app.packageDir = BuiltPackage();
         o.date = "2027-03-07T10:00:00";
         driver = std::make_unique<drive::Driver>(o);
         driver->Execute("past-tutorial");

@@ -2,7 +2,6 @@
 // opening of the daily coin gift pays, what the rating form sets and starts, the play-later guide,
 // and the postcard event's countdown.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
@@ -20,6 +19,7 @@
 #include "game/monetization/rewards/UIDailyRewardsForm.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -50,8 +50,7 @@ protected:
     {
         drive::DriverOptions o;
         o.app.dataDir = (folder / "data").string();
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.app.packageDir = BuiltPackage();
         o.date = date;
         driver = std::make_unique<drive::Driver>(o);
         driver->Execute("past-tutorial");

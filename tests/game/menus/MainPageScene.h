@@ -5,7 +5,6 @@
 
 #include "device/Device.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
 #include "engine/scene/Layout.h"
@@ -50,6 +49,7 @@
 #include "game/monetization/MonetizationComponents.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
 #include <cstdlib>

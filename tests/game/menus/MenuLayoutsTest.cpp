@@ -1,7 +1,6 @@
 // Every form of the main page builds from its baked layout with the game's own components, its
 // sprites and its texts, and binds the nodes its class looks for.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -9,6 +8,7 @@
 #include "game/menus/main/MainToggleButton.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +24,7 @@ protected:
         tess::drive::DriverOptions o;
         o.app.dataDir = TestFolder("menu-layouts").string();
         std::filesystem::remove_all(o.app.dataDir);
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.app.packageDir = BuiltPackage();
         dataDir = o.app.dataDir;
         driver = std::make_unique<tess::drive::Driver>(o);
         driver->RunFrames(2);

@@ -5,7 +5,6 @@
 // bring the rating prompt once; from the eighth day the postcard event is on, and its levels are
 // played one after another from its form until the postcard is claimed.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "framework/event/EventComponent.h"
@@ -30,6 +29,7 @@
 #include "game/monetization/rewards/UIDailyBonusForm.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
+#include "game/support/ChildRun.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,11 +51,7 @@ const std::filesystem::path& Folder()
 
 drive::DriverOptions Options(const std::string& date)
 {
-    drive::DriverOptions o;
-    o.app.dataDir = (Folder() / "data").string();
-    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-        o.app.packageDir = (std::filesystem::path(build) / "package").string();
-    o.date = date;
+    drive::DriverOptions o = test::GameOptions(Folder(), date);
     // The pictures of the run stay with the build, for a person to look at.
     o.shotsDir = std::getenv("TESSARY_BUILD_DIR")
                      ? (std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "shots" / "nine-days").string()
@@ -235,10 +231,8 @@ void EnterLevel(drive::Driver& d, const std::string& picture, int pieces)
 // Runs one launch in a process of its own on that day; `play` runs once the main page is up.
 int Launch(const std::string& date, void (*play)(drive::Driver&))
 {
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 0;
-        try {
+    int status = test::RunInChild(
+        [&] {
             drive::Driver d(Options(date));
             d.Execute("past-tutorial");
             d.Execute("until UIMainForm 40");
@@ -247,15 +241,9 @@ int Launch(const std::string& date, void (*play)(drive::Driver&))
             d.RunSeconds(3);
             d.Execute("quit");
             d.RunFrames(2);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "child on %s: %s\n", date.c_str(), e.what());
-            status = 3;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        },
+        "child on " + date);
+    return status >= 128 ? -1 : status;
 }
 
 std::string Morning(int day) { return fmt::format("2027-03-{:02}T10:10:00", day); }

@@ -3,7 +3,6 @@
 // purchase whose result comes only after the game was killed.
 #include "device/Device.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/DateTime.h"
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
@@ -28,6 +27,7 @@
 #include "game/platform/NBNimboMessenger.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-std::filesystem::path Package() { return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package"; }
+std::filesystem::path Package() { return std::filesystem::path(BuiltPackage()); }
 
 tess::Task<std::unique_ptr<tess::Node>> LoadForm(std::string asset)
 {

@@ -5,7 +5,6 @@
 
 #include "device/Device.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
@@ -32,6 +31,7 @@
 #include "game/platform/NBNimboMessenger.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -50,10 +50,7 @@ protected:
                                              "\t3004\t\tUISmallDialogForm\t3000\t3004\tTrue\tFalse\n"
                                              "\t4001\t\tUIADBreakForm\t4000\t4001\tFalse\tFalse\n";
 
-    static std::filesystem::path Package()
-    {
-        return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package";
-    }
+    static std::filesystem::path Package() { return std::filesystem::path(BuiltPackage()); }
 
     // Layouts that stand in for a form's own, by a part of its asset name.
     static inline std::map<std::string, std::string> s_standIns;

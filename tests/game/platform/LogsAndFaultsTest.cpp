@@ -4,7 +4,6 @@
 // running; any other fault is reported and ends the application after the crash delay.
 #include "device/Device.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -22,6 +21,7 @@
 #include "game/platform/Platform.h"
 #include "game/platform/VLCustomService.h"
 #include "game/platform/VLFacebook.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>

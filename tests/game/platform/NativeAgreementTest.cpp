@@ -3,13 +3,14 @@
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "game/platform/NativeMethod.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 TEST(NativeAgreement, EveryFacadeMethodIsKnownToTheDeviceWithItsArgumentCount)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("tessary-agreement-" + std::to_string(::getpid()));
+    auto dir = TestFolder("agreement");
     tess::device::DesktopDevice device(tess::device::DeviceConfig{}, dir.string());
     tess::device::InstallAll(device);
     ASSERT_FALSE(NativeMethod::All().empty());

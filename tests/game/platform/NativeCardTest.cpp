@@ -2,13 +2,13 @@
 // and can be closed, and whose outcome the game hears.
 #include "device/NativeCard.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/app/Application.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
 #include "game/monetization/VLAd.h"
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/Platform.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

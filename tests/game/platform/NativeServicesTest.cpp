@@ -10,6 +10,7 @@
 #include "game/platform/NBNimboMessenger.h"
 #include "game/platform/VLNimboShare.h"
 #include "game/platform/VLPermissions.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,7 @@ class NativeServices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir =
-            std::filesystem::temp_directory_path() / ("tessary-services-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = TestFolder("services-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_dir);
         DeviceConfig config;
         config.picturesFolder = (m_dir / "Pictures").string();

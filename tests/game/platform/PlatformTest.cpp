@@ -3,10 +3,10 @@
 #include "game/platform/Platform.h"
 #include "device/Device.h"
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "game/monetization/VLIAP.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NBNimboMessenger.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -29,6 +29,7 @@
 #include "game/puzzle/UIPuzzlePieceSelectionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ protected:
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& ch : test)
             if (ch == '/') ch = '-';
-        m_dir = fs::path(::testing::TempDir()) / ("board-" + std::to_string(getpid())) / test;
+        m_dir = TestFolder("board") / test;
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         RegisterBoardComponents();

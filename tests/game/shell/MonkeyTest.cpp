@@ -6,13 +6,14 @@
 // TESSARY_MONKEY_INPUTS sets the inputs of each run (300 by default) and TESSARY_MONKEY_SEED the
 // first seed (1), so that a longer run of other seeds needs no rebuild.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,43 +75,31 @@ protected:
     // is 0 when all went well; what went wrong is on standard error.
     int Launch(uint64_t seed, int launch, int inputs, Ending ending)
     {
-        pid_t child = fork();
-        if (child != 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        int status = 0;
-        try {
-            drive::DriverOptions o;
-            o.app.dataDir = (m_dir / "data").string();
-            o.app.devicePath = (m_dir / "device.json").string();
-            if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-                o.app.packageDir = (std::filesystem::path(build) / "package").string();
-            // Each launch a few hours after the last, so that some fall on a new day.
-            o.date = fmt::format("2027-03-{:02}T{:02}:00:00", 7 + launch * 7 / 24, 8 + launch * 7 % 24 / 2);
-            o.seed = seed * 100 + static_cast<uint64_t>(launch);
-            drive::Driver d(o);
-            if (launch == 0 && GetParam().advanced) Advance(d);
-            // With the test switches on, the debug panel's crash button raises an exception on
-            // purpose; the random play goes on after it.
-            for (int done = 0; done < inputs && !d.Finished(); done += kInputsAChunk) {
-                try {
-                    d.Execute(fmt::format("monkey {}", std::min(kInputsAChunk, inputs - done)));
-                } catch (const drive::Failure& e) {
-                    if (!GetParam().switches || std::string(e.what()).find(kDebugCrash) == std::string::npos) throw;
+        return test::RunInChild(
+            [&] {
+                drive::DriverOptions o = test::GameOptions(m_dir);
+                o.app.devicePath = (m_dir / "device.json").string();
+                // Each launch a few hours after the last, so that some fall on a new day.
+                o.date = fmt::format("2027-03-{:02}T{:02}:00:00", 7 + launch * 7 / 24, 8 + launch * 7 % 24 / 2);
+                o.seed = seed * 100 + static_cast<uint64_t>(launch);
+                drive::Driver d(o);
+                if (launch == 0 && GetParam().advanced) Advance(d);
+                // With the test switches on, the debug panel's crash button raises an exception on
+                // purpose; the random play goes on after it.
+                for (int done = 0; done < inputs && !d.Finished(); done += kInputsAChunk) {
+                    try {
+                        d.Execute(fmt::format("monkey {}", std::min(kInputsAChunk, inputs - done)));
+                    } catch (const drive::Failure& e) {
+                        if (!GetParam().switches || std::string(e.what()).find(kDebugCrash) == std::string::npos) throw;
+                    }
                 }
-            }
-            if (!d.Finished()) {
-                if (ending == Ending::Kill) d.Execute("kill");
-                if (ending == Ending::Home) d.Execute("home");
-                d.Execute("quit");
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "seed %llu, launch %d: %s\n", static_cast<unsigned long long>(seed), launch, e.what());
-            status = 3;
-        }
-        _exit(status);
+                if (!d.Finished()) {
+                    if (ending == Ending::Kill) d.Execute("kill");
+                    if (ending == Ending::Home) d.Execute("home");
+                    d.Execute("quit");
+                }
+            },
+            fmt::format("seed {}, launch {}", seed, launch));
     }
 
     // A player some way into the game: past the tutorial, with coins, a picture begun and left.

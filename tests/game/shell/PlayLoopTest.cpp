@@ -1,7 +1,6 @@
 // The puzzle loop in the whole game, entered from the main page as a player enters it: what a
 // kill or an orderly quit after a drop keeps.
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "framework/ui/UIComponent.h"
@@ -16,6 +15,7 @@
 #include "game/puzzle/UIPuzzlePieceActionItem.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 
 #include <cmath>
 #include <csignal>
@@ -37,14 +37,7 @@ const std::filesystem::path& Folder()
     return folder;
 }
 
-drive::DriverOptions Options()
-{
-    drive::DriverOptions o;
-    o.app.dataDir = (Folder() / "data").string();
-    if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-        o.app.packageDir = (std::filesystem::path(build) / "package").string();
-    return o;
-}
+drive::DriverOptions Options() { return test::GameOptions(Folder()); }
 
 UIGameForm* GameForm()
 {
@@ -78,27 +71,16 @@ std::string Board()
 std::string PlayThenEnd(const std::vector<std::string>& lines, const std::string& ending)
 {
     std::filesystem::path seen = Folder() / "seen.txt";
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 0;
-        try {
-            drive::Driver d(Options());
-            for (const auto& line : lines) d.Execute(line);
-            File::WriteAtomic(seen, Board());
-            if (ending == "kill") ::kill(::getpid(), SIGKILL);
-            d.Execute("quit");
-            d.RunFrames(2);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "child: %s\n", e.what());
-            status = 3;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    bool killed = ending == "kill" && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        << "the run that ended by " << ending << " failed";
+    int status = test::RunInChild([&] {
+        drive::Driver d(Options());
+        for (const auto& line : lines) d.Execute(line);
+        File::WriteAtomic(seen, Board());
+        if (ending == "kill") ::kill(::getpid(), SIGKILL);
+        d.Execute("quit");
+        d.RunFrames(2);
+    });
+    bool killed = ending == "kill" && status == test::kKilledStatus;
+    EXPECT_TRUE(killed || status == 0) << "the run that ended by " << ending << " failed";
     return std::filesystem::exists(seen) ? File::ReadText(seen) : "";
 }
 

@@ -11,8 +11,9 @@
 #include "game/data/ReDownloadComponent.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/shell/procedures/ProcedureCheckVersion.h"
+#include "support/TestFolder.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 using namespace tess;
 using namespace Tessary2;
@@ -20,16 +21,7 @@ using Tessary2::test::WholeGame;
 
 namespace {
 
-std::filesystem::path PackageDir() { return std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "package"; }
-
-std::string Compress(const std::string& text)
-{
-    uLongf size = compressBound(text.size());
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
-    out.resize(size);
-    return out;
-}
+std::filesystem::path PackageDir() { return std::filesystem::path(BuiltPackage()); }
 
 constexpr const char* kOldText = "No connection. Please check your network.";
 constexpr const char* kNewText = "No connection here. Try the other network.";
@@ -56,7 +48,7 @@ int PublishNewerTexts(tess::test::LoopbackServer& server, const std::string& gro
     server.Put(changed.file, text);
     list.internalResourceVersion += 1;
     std::string listText = list.Write();
-    std::string z = Compress(listText);
+    std::string z = Codec::ZlibCompress(listText);
     server.Put(std::string(VersionList::CompressedFileName), z);
     tess::VersionInfo info;
     info.LatestGameVersion = "1.0.0";

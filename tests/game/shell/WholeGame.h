@@ -2,7 +2,6 @@
 #pragma once
 
 #include "driver/Driver.h"
-#include "driver/tests/TestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
@@ -12,11 +11,13 @@
 #include "framework/ui/UIFormLogic.h"
 #include "game/foundation/UIExtension.h"
 #include "game/shell/GameEntry.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,8 +69,7 @@ protected:
             o.app.devicePath = (m_dir / "device.json").string();
             tess::File::WriteAtomic(o.app.devicePath, device);
         }
-        if (const char* build = std::getenv("TESSARY_BUILD_DIR"))
-            o.app.packageDir = (std::filesystem::path(build) / "package").string();
+        o.app.packageDir = BuiltPackage();
         if (!m_package.empty()) o.app.packageDir = m_package.string();
         o.date = date;
         m_driver = std::make_unique<tess::drive::Driver>(o);

@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "game/platform/NBNimboMessenger.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -58,9 +59,7 @@ protected:
 
     void Start()
     {
-        m_dir =
-            std::filesystem::temp_directory_path() / ("tessary-dev-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = TestFolder("dev-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_dir);
         if (config.cloudFolder.empty()) config.cloudFolder = (m_dir / "cloud").string();
         device = std::make_shared<tess::device::DesktopDevice>(config, (m_dir / "data").string());
