@@ -7,6 +7,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The game's default cloud and pictures folders stay in the work folder too.
+export XDG_DATA_HOME="$work/home" XDG_PICTURES_DIR="$work/pictures"
 
 # Starts Xvfb on a free display number, with a screen of $1 (720x1100 by default), and points
 # DISPLAY at it; the caller's `fail` reports.
