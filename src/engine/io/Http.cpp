@@ -349,26 +349,28 @@ Task<HttpResponse> Http::Get(std::string url, CancellationToken token)
     return Send(std::move(request));
 }
 
-Task<HttpResponse> Http::Post(std::string url, std::string body, std::string contentType, CancellationToken token)
+namespace {
+HttpRequest WithBody(const char* method, std::string url, std::string body, std::string contentType,
+                     CancellationToken token)
 {
     HttpRequest request;
-    request.method = "POST";
+    request.method = method;
     request.url = std::move(url);
     request.body = std::move(body);
     request.headers.emplace_back("Content-Type", std::move(contentType));
     request.token = std::move(token);
-    return Send(std::move(request));
+    return request;
+}
+}  // namespace
+
+Task<HttpResponse> Http::Post(std::string url, std::string body, std::string contentType, CancellationToken token)
+{
+    return Send(WithBody("POST", std::move(url), std::move(body), std::move(contentType), std::move(token)));
 }
 
 Task<HttpResponse> Http::Put(std::string url, std::string body, std::string contentType, CancellationToken token)
 {
-    HttpRequest request;
-    request.method = "PUT";
-    request.url = std::move(url);
-    request.body = std::move(body);
-    request.headers.emplace_back("Content-Type", std::move(contentType));
-    request.token = std::move(token);
-    return Send(std::move(request));
+    return Send(WithBody("PUT", std::move(url), std::move(body), std::move(contentType), std::move(token)));
 }
 
 }  // namespace tess

@@ -37,16 +37,6 @@ std::map<std::string, ShaderSource> BuiltIn()
 std::map<std::string, ShaderSource>& Registry()
 {
     static std::map<std::string, ShaderSource> shaders = BuiltIn();
-    // A ring of light that runs out from a point and fades: "_Progress" 0 starts it, 1 is at rest.
-    shaders["Burst"] = {"uniform float _Progress;\nuniform vec4 _EffectCenter;\n"
-                        "const float kReach = 900.0;\nconst float kWidth = 120.0;",
-                        "vec4 c = texel * color;\n"
-                        "float d = distance(v_world, _EffectCenter.xy);\n"
-                        "float ring = 1.0 - clamp(abs(d - _Progress * kReach) / kWidth, 0.0, 1.0);\n"
-                        "float light = ring * (1.0 - _Progress) * 0.6;\n"
-                        "return vec4(min(c.rgb + light, 1.0), c.a);",
-                        BlendMode::Alpha,
-                        {{"_Progress", 1.0f}}};
     return shaders;
 }
 

@@ -271,6 +271,16 @@ TEST_F(RenderTest, MaterialsTakeParametersAndBlendModes)
     EXPECT_TRUE(Near(At(out, 40, 8), kGreen));
 }
 
+TEST(MaterialTest, AShaderRegisteredOverABuiltInOneStaysAndItsSourceStaysPut)
+{
+    Material::RegisterShader("Burst", {"", "return texel * color;", BlendMode::Additive});
+    const ShaderSource& source = Material::GetShader("Burst");
+    const char* body = source.shadeBody.c_str();
+    EXPECT_TRUE(Material::HasShader("Glow"));  // another look-up leaves the first one's source alone
+    EXPECT_EQ(std::string(body), "return texel * color;");
+    EXPECT_EQ(Material::GetShader("Burst").blend, BlendMode::Additive);
+}
+
 TEST_F(RenderTest, BurstLightsARingRoundItsCentre)
 {
     auto gray = Texture::Create(Solid(1, 1, {100, 100, 100, 255}));
