@@ -2,12 +2,17 @@
 // the x5 for a video (watched, closed early, or none to be had) or for free at the third win, and
 // the lucky box's x7. The base coins were credited before the form opened; every path must end
 // with exactly the coins it promised, whatever is tapped twice.
+#include "engine/anim/KeyframePlayer.h"
+#include "engine/scene/Node.h"
 #include "game/foundation/FormParams.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
 #include "game/monetization/RewardFixture.h"
 #include "game/monetization/rewards/UIFinishedHighRewardPart.h"
 #include "game/monetization/rewards/UIFinishedNormalRewardPart.h"
 #include "game/monetization/rewards/UIGameFinishedForm.h"
+
+#include <fmt/format.h>
+#include <set>
 
 namespace Tessary2::test {
 namespace {
@@ -214,6 +219,35 @@ TEST_F(GameFinishedForm, ACoinFlightAddsItsCoinsOnceAndTheCounterCatchesUp)
     EXPECT_EQ(Data().CoinCount(), 75);
     EXPECT_EQ(Data().DisplayingCoin, 75);
     EXPECT_FALSE(IsOpen(EnumUIForm::UIFlyCoinForm));
+}
+
+TEST_F(GameFinishedForm, AFlightShowsEightCoinsBelowSixAndOneForEachCoinFromSix)
+{
+    // The rig has twelve coin bones.
+    struct Case {
+        int reward, shown, visible;
+    };
+    for (Case c : {Case{5, 0, 8}, Case{6, 0, 6}, Case{20, 0, 12}, Case{0, 50, 8}, Case{25, 50, 12}}) {
+        SCOPED_TRACE(fmt::format("reward {} shown {}", c.reward, c.shown));
+        int coins = Data().CoinCount();
+        UIExtension::OpenUIForm(
+            GameEntry::UI, EnumUIForm::UIFlyCoinForm,
+            OpenFlyCoinFormParam::Create(c.reward, nullptr, {540, 960, 0}, {900, 1800}, false, c.shown));
+        Run("wait 0.1");
+        VexoForm* form = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm);
+        ASSERT_NE(form, nullptr);
+        tess::Node* flight = form->GetNode().FindDeep("Flight");
+        ASSERT_NE(flight, nullptr);
+        std::set<std::string> flying;
+        for (const tess::Bone& bone : flight->GetComponent<tess::KeyframePlayer>()->Bones())
+            if (bone.name.starts_with("jb") && bone.setupScale.x > 0) flying.insert(bone.name);
+        std::set<std::string> expected;
+        for (int n = 1; n <= c.visible; ++n) expected.insert(fmt::format("jb{}", n));
+        EXPECT_EQ(flying, expected);
+        Run("wait 4");
+        EXPECT_FALSE(IsOpen(EnumUIForm::UIFlyCoinForm));
+        EXPECT_EQ(Data().CoinCount(), coins + c.reward);
+    }
 }
 
 }  // namespace

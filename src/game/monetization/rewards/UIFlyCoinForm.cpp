@@ -57,8 +57,8 @@ void UIFlyCoinForm::OnOpen(const tess::UserData& userData)
     int shown = param->ShowRewardCount != 0 ? param->ShowRewardCount : param->RewardCount;
     if (m_textReward) m_textReward->SetText(fmt::format("+{}", shown));
     if (m_infoBox) m_infoBox->GetNode().SetActive(param->IsShowRewardCount);
-    // A reward credited before the flight shows the coins it was given.
-    SetVisibleCoins(VisibleCoins(param->RewardCount > 0 ? param->RewardCount : shown));
+    // The coins fly by what this opening adds: a reward credited before it flies 8.
+    SetVisibleCoins(VisibleCoins(param->RewardCount));
     glm::vec3 start = param->StartWorldPosition;
     glm::vec2 end = param->EndScreenPosition;
     if (m_animRect) m_animRect->SetActive(false);
