@@ -166,6 +166,9 @@ public:
     const std::map<int, int>& HintCountMap() const { return m_hintCountMap; }
     UIPuzzleActionAreaPart* Board() const { return m_puzzleActionAreaPart; }
     UIPuzzlePieceSelectionPart* Tray() const { return m_uiPuzzlePieceSelectionPart; }
+    // When the last drag began and ended, on the real clock; negative before the first.
+    float LastOperationStartTime() const { return m_lastOperationStartTime; }
+    float LastOperationEndTime() const { return m_lastOperationEndTime; }
     UISelectBackgroundPart* BackgroundPicker() const { return m_selectBackgroundPart; }
 
     static constexpr const char* kGameBackgroundKey = "GameBackgroundKey";

@@ -2,6 +2,7 @@
 // pieces put in place by pointer events, and the encouragement effects on screen.
 #include "PlayScreenFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -234,15 +235,21 @@ TEST_F(PlayScreenTest, IdlenessPulsesTheHintButtonAndTextsFloatByFromTheFirstDra
     d->RunSeconds(20);
     EXPECT_FALSE(pulse->IsPlaying());  // no drag yet
     Run("place 0");
-    d->RunSeconds(14);
+    // The times count from the drag itself, on the game's clock: a piece's settling may take
+    // longer on a loaded machine, while its pictures arrive.
+    double start = form.LastOperationStartTime(), end = form.LastOperationEndTime();
+    ASSERT_GT(start, 0);
+    ASSERT_GE(end, start);
+    auto runUntil = [&](double time) { d->RunSeconds(std::max(0.0, time - tess::Time::RealTime())); };
+    runUntil(end + 14.8);
     EXPECT_FALSE(pulse->IsPlaying());
-    d->RunSeconds(2);
+    runUntil(end + 15.2);
     EXPECT_TRUE(pulse->IsPlaying());
     // 64 pieces: the first floating text two minutes after the first drag.
     tess::Node& texts = At(form, "Danmaku/Container");
-    d->RunSeconds(100);
+    runUntil(start + 119.8);
     EXPECT_EQ(texts.ChildCount(), 0u);
-    d->RunSeconds(6);
+    runUntil(start + 120.2);
     EXPECT_EQ(texts.ChildCount(), 1u);
 }
 
