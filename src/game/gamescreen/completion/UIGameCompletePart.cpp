@@ -424,6 +424,8 @@ tess::Task<> UIGameCompletePart::GenerateInPlace(std::shared_ptr<LevelData> leve
         if (m_loadingProgressImage) m_loadingProgressImage->SetFillAmount(m_fCurrentFakeProgress);
         co_await tess::NextFrame();
     }
+    // An attempt given up after its check may still be building on the generator.
+    while (!cancelled() && m_bGeneratorBusy) co_await tess::NextFrame();
     if (cancelled()) co_return;
     auto* generator = GameEntry::JigsawPuzzleGenerator;
     if (!generator) co_return;
@@ -431,6 +433,7 @@ tess::Task<> UIGameCompletePart::GenerateInPlace(std::shared_ptr<LevelData> leve
     int columns = int(std::sqrt(float(pieces)));
     tess::Ref<UIGameCompletePart> self(this);
     bool built = false;
+    m_bGeneratorBusy = true;
     try {
         built =
             co_await generator->GenerateJigsawPuzzle(level->PictureUniqueName, columns, true, [self, token](float p) {
@@ -441,6 +444,8 @@ tess::Task<> UIGameCompletePart::GenerateInPlace(std::shared_ptr<LevelData> leve
     } catch (const tess::Error&) {
         built = false;  // a picture or layout that cannot be had: the same as a refusal
     }
+    if (!self) co_return;
+    m_bGeneratorBusy = false;
     if (cancelled()) co_return;
     if (!built) {
         ReturnToIdle(true);  // at once, whatever the progress reached
@@ -485,6 +490,9 @@ void UIGameCompletePart::ReturnToIdle(bool sayTryLater)
     if (m_goLoadingBox) m_goLoadingBox->SetActive(false);
     SetShown(m_buttonMorePuzzles, true);
     if (m_goBlocker) m_goBlocker->SetActive(false);
+    // A generation given up on stops building, so that a new attempt need not wait long for it.
+    if (m_bGeneratorBusy && GameEntry::JigsawPuzzleGenerator)
+        GameEntry::JigsawPuzzleGenerator->CancelLoadLevelTextureCancellationToken();
     CancelInPlaceGeneration();
     m_enteringLevelData.reset();
     if (m_checkDownloadTimer) m_checkDownloadTimer->Cancel();

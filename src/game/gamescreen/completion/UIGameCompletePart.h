@@ -121,6 +121,9 @@ private:
     double m_fGenerateStartTime = 0;  // ms
     std::shared_ptr<Timer> m_checkDownloadTimer;
     bool m_isCancelDownload = true;
+    // An attempt's generation is still running on the generator, abandoned or not: the next
+    // attempt waits for it, as the generator builds one puzzle at a time.
+    bool m_bGeneratorBusy = false;
     std::optional<tess::CancellationSource> m_generationCancellation;  // one an attempt
     std::optional<tess::CancellationSource> m_trophyCancellation;
 };
