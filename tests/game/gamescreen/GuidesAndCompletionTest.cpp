@@ -118,13 +118,13 @@ TEST_F(GuidesTest, TheFirstPictureShowsTheFingerOnItsFirstPieceUntilItIsInPlace)
     EXPECT_FALSE(Shown(EnumUIForm::UIFinalPhaseGuideForm, "Skip"));
 
     // The toast and the first demonstration come 1.5 s and 2.5 s after the opening, the finger on
-    // the tray cell of piece 13; the copy it drags ends on the piece's real place.
+    // the middle of the tray cell of piece 13; the copy it drags ends on the piece's real place.
     tess::Node* finger = FormNode(EnumUIForm::UIFinalPhaseGuideForm, "Finger");
     ASSERT_NE(finger, nullptr);
     d->RunUntil([finger] { return finger->ActiveInScene(); }, 4, "the finger");
     EXPECT_TRUE(Shown(EnumUIForm::UIFinalPhaseGuideForm, "Skip"));
     EXPECT_TRUE(IsOpen(EnumUIForm::UISmallDialogForm));
-    glm::vec2 cell = form.Tray()->CellOf(13)->GetNode().WorldPosition();
+    glm::vec2 cell = form.Tray()->CellOf(13)->GetNode().WorldRect().Center();
     EXPECT_LT(Distance(finger->WorldPosition(), cell), 1);
     d->RunSeconds(0.8);
     d->Shot("tutorial-first-picture-finger");
@@ -208,10 +208,20 @@ TEST_F(GuidesTest, TheNextLevelDemonstratesTwoDragsUntilTheScreenIsTouched)
     EXPECT_EQ(guide->PieceCopies(), 2);
     EXPECT_EQ(Data().CurLevelTempData().GuidePuzzlePieceTimes, 1);
 
-    // The finger starts on the real tray cell of piece 0 and ends on its place on the board.
+    // The copies lie on the tray's own cells, each on the cell of its piece.
+    for (int i = 0; i < guide->CellCopies(); ++i) {
+        UIPuzzlePieceSelectionItem* copy = guide->CellCopy(size_t(i));
+        UIPuzzlePieceSelectionItem* real = form.Tray()->CellOf(copy->PieceData().PieceID);
+        ASSERT_NE(real, nullptr) << i;
+        tess::Rect a = copy->GetNode().WorldRect(), b = real->GetNode().WorldRect();
+        EXPECT_LT(Distance(a.Center(), b.Center()), 1) << i;
+        EXPECT_NEAR(a.width, b.width, 1) << i;
+    }
+    // The finger starts on the middle of the real tray cell of piece 0 and ends on its place on
+    // the board.
     tess::Node* finger = FormNode(EnumUIForm::UIGuideForm, "Finger");
     ASSERT_NE(finger, nullptr);
-    EXPECT_LT(Distance(finger->WorldPosition(), form.Tray()->CellOf(0)->GetNode().WorldPosition()), 1);
+    EXPECT_LT(Distance(finger->WorldPosition(), form.Tray()->CellOf(0)->GetNode().WorldRect().Center()), 1);
     d->RunSeconds(1.2);
     d->Shot("tutorial-first-drag");
     d->RunSeconds(0.9);

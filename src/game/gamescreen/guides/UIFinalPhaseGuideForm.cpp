@@ -112,8 +112,9 @@ std::pair<glm::vec2, glm::vec2> UIFinalPhaseGuideForm::FindPiecePosAndSize(int p
     if (!game) return {};
     if (UIPuzzlePieceSelectionPart* tray = game->Tray())
         if (UIPuzzlePieceSelectionItem* cell = tray->CellOf(pieceId); cell && cell->GetNode().ActiveInScene()) {
-            tess::Node& node = cell->GetNode();
-            return {node.WorldPosition(), node.WorldRect().Size()};
+            // A tray cell hangs from its left edge; the piece shows in its middle.
+            tess::Rect rect = cell->GetNode().WorldRect();
+            return {rect.Center(), rect.Size()};
         }
     if (UIPuzzleActionAreaPart* board = game->Board())
         for (auto& [id, piece] : board->PieceItems())

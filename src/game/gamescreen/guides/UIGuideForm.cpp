@@ -70,8 +70,11 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         node->SetActive(true);
         auto* cell = node->GetComponent<UIPuzzlePieceSelectionItem>();
         cell->SetData(nullptr, piece, nullptr, nullptr, nullptr, nullptr);
-        if (UIPuzzlePieceSelectionItem* real = tray ? tray->CellOf(order[i]) : nullptr)
+        if (UIPuzzlePieceSelectionItem* real = tray ? tray->CellOf(order[i]) : nullptr) {
+            // The tray's cells hang from their left edge: the copy takes the same pivot to lie on it.
+            node->Rect().pivot = std::as_const(real->GetNode()).Rect().pivot;
             node->SetWorldPosition(real->GetNode().WorldPosition());
+        }
         m_puzzlePieceSelectionItems.push_back(cell);
         cellIds.push_back(order[i]);
     }
@@ -82,11 +85,12 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         tess::Node& cell = m_puzzlePieceSelectionItems[i]->GetNode();
         tess::Node& node = copy->GetNode();
         glm::vec2 size = LocalSize(cell.WorldRect().Size());
+        glm::vec2 centre = cell.WorldRect().Center();
         node.SetActive(true);
-        node.SetWorldPosition(cell.WorldPosition());
+        node.SetWorldPosition(centre);
         node.Rect().sizeDelta = size;
         m_puzzlePieceActionItems.push_back(copy);
-        m_actionPieceStartPos.push_back(cell.WorldPosition());
+        m_actionPieceStartPos.push_back(centre);
         m_actionPieceStartSizeDelta.push_back(size);
     }
     PlayGuideAnim(0).Detach();
