@@ -245,6 +245,8 @@ void Start(Driver& d, const ScriptLine& line)
     if (!library || !library->List()) Driver::Fail("the main page has no library");
     d.RunUntil([&] { return library->RowCount() > 0; }, kSettleSeconds, "the library's rows");
     UILevelItem& tile = ScrollLibraryTo(d, *library, picture);
+    // A tile takes taps once its picture has arrived, which a loaded machine may take a while to decode.
+    d.RunUntil([&] { return tile.IconTexture() != nullptr; }, kMainPageSeconds, "the picture of " + picture);
     tess::Node* button = tile.GetNode().Find("Button");
     auto selectForm = [] {
         return dynamic_cast<UISelectLevelForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm));

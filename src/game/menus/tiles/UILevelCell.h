@@ -78,6 +78,8 @@ public:
     const std::shared_ptr<LevelData>& Level() const { return m_levelData; }
     bool IsLocked() const { return m_bIsLocked; }
     UILevelIconImage* Icon() const { return m_levelIconImage; }
+    // The tile's picture once it has arrived; a tile takes no tap before.
+    std::shared_ptr<tess::Texture> IconTexture() const;
 
 protected:
     void OnCreate() override;
@@ -98,7 +100,6 @@ private:
     void CancelLongPress();
     void EndPress();
     void ApplyPriceRule();
-    std::shared_ptr<tess::Texture> IconTexture() const;
 
     tess::Node* m_maskRectTransform = nullptr;  // children: live as long as the tile
     UILevelIconImage* m_levelIconImage = nullptr;
