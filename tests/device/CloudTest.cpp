@@ -170,3 +170,52 @@ TEST_F(Cloud, DeletionIsPendingThenDoneThenForgotten)
     EXPECT_EQ(fresh.GetInt("isNew"), 1);
     EXPECT_NE(fresh.GetInt64("bindUid"), uid);
 }
+
+TEST_F(Cloud, ADamagedRecordIsSetAsideAndNoAccountIdIsGivenTwice)
+{
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto& d = Install("a");
+    int64_t guest = Ask(d, "deviceLogin", {}, "onDeviceLogin").GetInt64("uid");
+    ASSERT_TRUE(BindSocial(d).GetBool("isSuccess"));
+    Ask(d, "uploadPlayer", {NativeValue(R"({"coins":5})"), NativeValue(false)}, "onUploadPlayer");
+    m_devices.clear();
+    fs::path cloud = m_root / "cloud", saved = m_root / "saved-cloud";
+    fs::copy(cloud, saved, fs::copy_options::recursive);
+    std::vector<fs::path> records;
+    for (auto& f : fs::recursive_directory_iterator(saved))
+        if (f.is_regular_file()) records.push_back(fs::relative(f.path(), saved));
+    ASSERT_GE(records.size(), 4u);  // meta.json, a device, an account or two, a profile
+
+    const std::pair<const char*, std::function<std::string(const std::string&)>> damages[] = {
+        {"emptied", [](const std::string&) { return std::string(); }},
+        {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+        {"garbled", [](const std::string& s) { return std::string(std::max<size_t>(s.size(), 64), '\x9c'); }},
+    };
+    for (auto& record : records) {
+        for (auto& [how, damage] : damages) {
+            SCOPED_TRACE(record.string() + " " + how);
+            m_devices.clear();
+            fs::remove_all(cloud);
+            fs::copy(saved, cloud, fs::copy_options::recursive);
+            std::string damaged = damage(read(cloud / record));
+            std::ofstream(cloud / record, std::ios::binary | std::ios::trunc) << damaged;
+
+            // The same install signs in again, and a new one gets an account of its own.
+            auto& again = Install("a");
+            EXPECT_TRUE(Ask(again, "deviceLogin", {}, "onDeviceLogin").GetBool("isSuccess"));
+            BindSocial(again);
+            auto& other = Install("c" + std::to_string(m_devices.size()));
+            Json fresh = Ask(other, "deviceLogin", {}, "onDeviceLogin");
+            EXPECT_TRUE(fresh.GetBool("isSuccess"));
+            EXPECT_GT(fresh.GetInt64("uid"), guest + 1) << "a new account takes an id no account had";
+            bool kept = damaged.empty();
+            for (auto& f : fs::directory_iterator((cloud / record).parent_path()))
+                kept = kept || (f.is_regular_file() && read(f.path()) == damaged);
+            EXPECT_TRUE(kept) << "the damaged bytes are kept beside the record";
+        }
+    }
+}

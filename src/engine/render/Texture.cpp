@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <span>
 
 namespace tess {
@@ -17,13 +18,23 @@ std::atomic<uint64_t> g_changes{0};
 std::atomic<uint64_t> g_versions{0};  // every texture's versions come from here, so none repeats
 
 // The GPU keeps premultiplied colour, so filtering and off-screen passes blend correctly.
+// Through raw pointers, opaque pixels copied as they are: a picture of a few million pixels goes
+// through here at every decode, in every build.
 void Premultiply(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
 {
     out.resize(pixels.size());
-    for (size_t i = 0; i + 3 < out.size(); i += 4) {
-        unsigned a = pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) out[i + c] = uint8_t((pixels[i + c] * a + 127) / 255);
-        out[i + 3] = uint8_t(a);
+    const uint8_t* from = pixels.data();
+    uint8_t* to = out.data();
+    for (size_t left = out.size() / 4; left > 0; --left, from += 4, to += 4) {
+        unsigned a = from[3];
+        if (a == 255) {
+            std::memcpy(to, from, 4);
+            continue;
+        }
+        to[0] = uint8_t((from[0] * a + 127) / 255);
+        to[1] = uint8_t((from[1] * a + 127) / 255);
+        to[2] = uint8_t((from[2] * a + 127) / 255);
+        to[3] = uint8_t(a);
     }
 }
 

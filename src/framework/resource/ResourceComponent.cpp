@@ -10,6 +10,7 @@
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
 
+#include <algorithm>
 #include <mutex>
 #include <zlib.h>
 
@@ -148,11 +149,15 @@ bool ResourceComponent::Available(const VersionEntry& e) const
 
 std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std::string& key) const
 {
+    // Whether `list` holds the file of `e`: mostly under the same key, so that is looked up first.
+    auto holds = [](const VersionList& list, const VersionEntry& e) {
+        auto same = [&e](const VersionEntry& l) { return l.file == e.file && l.sha256 == e.sha256; };
+        if (auto* l = list.Find(e.key); l && same(*l)) return true;
+        return std::any_of(list.Entries().begin(), list.Entries().end(), same);
+    };
     auto locate = [&](const VersionEntry& e) -> std::optional<Resolved> {
-        for (auto& l : m_local.Entries())
-            if (l.file == e.file && l.sha256 == e.sha256) return Resolved{&e, m_readWrite / e.file};
-        for (auto& p : m_package.Entries())
-            if (p.file == e.file && p.sha256 == e.sha256) return Resolved{&e, m_readOnly / e.file};
+        if (holds(m_local, e)) return Resolved{&e, m_readWrite / e.file};
+        if (holds(m_package, e)) return Resolved{&e, m_readOnly / e.file};
         return std::nullopt;
     };
     if (auto* e = Target().Find(key))

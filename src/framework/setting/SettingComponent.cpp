@@ -49,6 +49,8 @@ void SettingComponent::SaveQuietly()
     try {
         Save();
     } catch (const std::exception& e) {
+        // Tried again a second later, not every frame: a full disk stays full for a while.
+        m_changedAt = Time::RealTime();
         Log::Exception(e, "SettingComponent.Save");
     }
 }

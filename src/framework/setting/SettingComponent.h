@@ -1,7 +1,8 @@
 // The framework's settings: typed values by name in "settings.json" of the data folder (mode
 // 0600, written atomically with a copy of the last good write). Changes reach the disk on
-// `Save`, at the end of a frame within a second of any change, and at quit after everything
-// else. While frozen (an in-process restart until the splash scene is up) changes are dropped.
+// `Save`, at the end of a frame within a second of any change (after a failed write, a second
+// after it), and at quit after everything else. While frozen (an in-process restart until the splash scene is up)
+// changes are dropped.
 #pragma once
 
 #include "engine/core/Json.h"

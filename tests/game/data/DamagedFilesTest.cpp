@@ -6,6 +6,7 @@
 #include "engine/io/File.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/UIComponent.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/NodeLookup.h"
@@ -120,6 +121,12 @@ protected:
             d.Execute("solve 6");
             d.Execute("home");
             d.Execute("wait 2");
+            // What a sign-in keeps of the player's own data, and what a purchase keeps while the
+            // store has not answered (here with nothing pending).
+            CloudBackup::Runtime::CloudBackupMgr::Current()->ArchiveLocalPlayerData();
+            File::WriteAtomic(Saved() / "iap.dat", R"({"datas":[]})");
+            File::WriteAtomic(Saved() / "device" / "store.json", "{}");
+            d.Execute("wait 2");
         });
         ASSERT_EQ(status, 0);
         Seen seen;
@@ -144,10 +151,22 @@ protected:
 
 // Every file the game keeps after some play; a new one must be added here, with what it holds.
 const char* const kStoredFiles[] = {
-    "device/notifications.json", "device/notifications.json.bak", "device/state.json", "device/state.json.bak",
-    "preferences.json",          "preferences.json.bak",          "progress.db",       "settings.json",
+    "ArchivedDataBase.dat",
+    "PlayerCacheData.txt",
+    "device/notifications.json",
+    "device/notifications.json.bak",
+    "device/state.json",
+    "device/state.json.bak",
+    "device/store.json",
+    "iap.dat",
+    "preferences.json",
+    "preferences.json.bak",
+    "progress.db",
+    "settings.json",
     "settings.json.bak",
 };
+// The archive of the database is read only when a sign-out restores it.
+constexpr const char* kReadOnlyOnRestore = "ArchivedDataBase.dat";
 
 // Runs a driver command on a full disk: an I/O error the game logs is what a full disk gives, and
 // the game goes on; any other failure ends the launch.
@@ -208,6 +227,11 @@ TEST_F(DamagedFiles, AFullDiskShowsOneStorageToastAtATimeHoweverOftenSavesFail)
         rlimit full{0, RLIM_INFINITY};
         if (setrlimit(RLIMIT_FSIZE, &full) != 0) throw std::runtime_error("setrlimit failed");
         // Every change fails to save about a second later; the toast lasts longer than that.
+        int failures = 0;
+        tess::Log::Listeners().Add(std::function<void(LogLevel, const std::string&, const std::string&)>(
+            [&failures](LogLevel level, const std::string& message, const std::string&) {
+                if (level == LogLevel::Exception && message.find("settings.json") != std::string::npos) ++failures;
+            }));
         int most = 0;
         for (int round = 0; round < 8; ++round) {
             GameEntry::DataManager->SetCoinCount(kCoins + round + 1);
@@ -217,6 +241,8 @@ TEST_F(DamagedFiles, AFullDiskShowsOneStorageToastAtATimeHoweverOftenSavesFail)
             }
         }
         if (most != 1) throw std::runtime_error(fmt::format("{} storage toasts were open at once", most));
+        // Ten seconds of failing saves: each store tries again once a second, not every frame.
+        if (failures > 20) throw std::runtime_error(fmt::format("the settings were written {} times", failures));
         OnAFullDisk(d, "quit");
     });
     EXPECT_EQ(status, 0) << "one toast tells of the full disk, and no more pile up";
@@ -254,12 +280,24 @@ TEST_P(DamagedFile, EmptiedCutShortOrGarbledIsSetAsideAndTheRestIsKept)
         std::string damaged = damage(File::ReadText(data / file));
         File::WriteAtomic(data / file, damaged);
         Seen seen;
-        ASSERT_EQ(InChild(data, ToMainPage, &seen), 0) << "the game starts to its main page";
+        std::function<void(drive::Driver&)> play = [](drive::Driver& d) {
+            ToMainPage(d);
+            // The archive of the player's data is read, and written anew, as a sign-in does.
+            auto* cloud = CloudBackup::Runtime::CloudBackupMgr::Current();
+            cloud->GetArchivedLocalPlayerData();
+            cloud->ArchiveLocalPlayerData();
+        };
+        if (file == kReadOnlyOnRestore) play = ToMainPage;
+        ASSERT_EQ(InChild(data, play, &seen), 0) << "the game starts to its main page";
         EXPECT_EQ(seen.coins, kCoins) << "the coins are kept";
         EXPECT_FLOAT_EQ(seen.progress, s_progress) << "the level's progress is kept";
         // A last good copy (".bak") holds what its file holds, and is written anew from it.
-        if (!damaged.empty() && file.extension() != ".bak")
+        if (!damaged.empty() && file.extension() != ".bak") {
             EXPECT_TRUE(Kept((data / file).parent_path(), damaged)) << "the damaged bytes are kept beside the file";
+            if (file != kReadOnlyOnRestore)
+                EXPECT_FALSE(File::Exists(data / file) && File::ReadText(data / file) == damaged)
+                    << "the damaged file no longer stands in its place";
+        }
     }
 }
 

@@ -75,6 +75,7 @@ struct Record {
 };
 
 Record* g_record = nullptr;
+unsigned g_seed = 1;
 Launch* g_current = nullptr;
 const Launch* g_previous = nullptr;
 
@@ -156,7 +157,7 @@ void Play(int launch)
     o.app.dataDir = (Folder() / "data").string();
     o.app.devicePath = (Folder() / "device.json").string();
     o.app.packageDir = BuiltPackage();
-    o.seed = static_cast<uint64_t>(launch) + 1;
+    o.seed = static_cast<uint64_t>(launch) + 1 + (g_seed - 1) * 100000;
     drive::Driver d(o);
     if (launch == 0) d.Execute("past-tutorial");
     d.App().OnFlush.Add([&me] { me.flushedFrame = Time::FrameCount(); });
@@ -281,7 +282,8 @@ TEST(KilledInPlay, EveryKillKeepsTheSettledDropsEachPieceOnceAndCoinsASecondOld)
     const char* env = std::getenv("TESSARY_KILLS");
     int kills = env && *env ? std::atoi(env) : kDefaultKills;
     const char* seed = std::getenv("TESSARY_KILL_SEED");
-    std::mt19937 random(12344 + (seed && *seed ? static_cast<unsigned>(std::atoi(seed)) : 1));
+    if (seed && *seed) g_seed = static_cast<unsigned>(std::atoi(seed));
+    std::mt19937 random(12344 + g_seed);
     int placed = 0;
     for (int launch = 0; launch < kills; ++launch) {
         bool killed = RunAndKill(launch, random);

@@ -11,10 +11,12 @@
 #include "game/shell/GameEntry.h"
 #include "game/support/ChildRun.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,11 +73,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    // One launch in a process of its own: `inputs` random inputs, then the ending. The exit status
-    // is 0 when all went well; what went wrong is on standard error.
-    int Launch(uint64_t seed, int launch, int inputs, Ending ending)
+    // One launch in a process of its own: up to `inputs` random inputs, then the ending; the
+    // debug panel's crash button ends a launch early. The exit status is 0 when all went well;
+    // what went wrong is on standard error. `done` hears how many inputs the launch surely made.
+    int Launch(uint64_t seed, int launch, int inputs, Ending ending, int* done = nullptr)
     {
-        return test::RunInChild(
+        auto* made = static_cast<std::atomic<int>*>(
+            mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (made == MAP_FAILED) return 4;
+        new (made) std::atomic<int>(0);
+        int status = test::RunInChild(
             [&] {
                 drive::DriverOptions o = test::GameOptions(m_dir);
                 o.app.devicePath = (m_dir / "device.json").string();
@@ -92,6 +99,8 @@ protected:
                     } catch (const drive::Failure& e) {
                         if (!GetParam().switches || std::string(e.what()).find(kDebugCrash) == std::string::npos) throw;
                     }
+                    // A chunk the game quit in is not counted: the count is of inputs surely made.
+                    if (!d.Finished()) *made = std::min(done + kInputsAChunk, inputs);
                 }
                 if (!d.Finished()) {
                     if (ending == Ending::Kill) d.Execute("kill");
@@ -100,6 +109,9 @@ protected:
                 }
             },
             fmt::format("seed {}, launch {}", seed, launch));
+        if (done) *done = made->load();
+        munmap(made, sizeof(std::atomic<int>));
+        return status;
     }
 
     // A player some way into the game: past the tutorial, with coins, a picture begun and left.
@@ -121,13 +133,23 @@ TEST_P(MonkeyTest, RandomPlayOverLaunchesKillsAndRestartsLeavesTheMainPageReacha
     int inputs = EnvNumber("TESSARY_MONKEY_INPUTS", kDefaultInputs);
     uint64_t seed = static_cast<uint64_t>(EnvNumber("TESSARY_MONKEY_SEED", 1) + GetParam().seedOffset);
     int launches = std::clamp(inputs / kInputsALaunch, 1, kMostLaunches);
-    for (int launch = 0; launch < launches; ++launch) {
-        int share = inputs / launches + (launch == launches - 1 ? inputs % launches : 0);
-        Ending ending = launch == launches - 1 ? Ending::Home : (seed + launch) % 2 ? Ending::Kill : Ending::Quit;
-        ASSERT_EQ(Launch(seed, launch, share, ending), 0) << "seed " << seed << ", launch " << launch;
+    int share = inputs / launches;
+    // A launch the crash button ended early leaves its inputs to more launches, so that every
+    // run makes all its inputs.
+    int made = 0, launch = 0;
+    for (; made < inputs; ++launch) {
+        ASSERT_LT(launch, launches * 4) << "seed " << seed << ": the launches keep ending early";
+        int these = std::min(share, inputs - made);
+        bool last = made + these >= inputs;
+        Ending ending = last ? Ending::Home : (seed + launch) % 2 ? Ending::Kill : Ending::Quit;
+        int done = 0;
+        ASSERT_EQ(Launch(seed, launch, these, ending, &done), 0) << "seed " << seed << ", launch " << launch;
+        made += done;
     }
     // The data the random play left behind starts again, to the main page.
-    ASSERT_EQ(Launch(seed, launches, 0, Ending::Home), 0) << "seed " << seed << ", the launch after";
+    ASSERT_EQ(Launch(seed, launch, 0, Ending::Home), 0) << "seed " << seed << ", the launch after";
+    std::printf("seed %llu: %d inputs in %d launches, then the main page again\n",
+                static_cast<unsigned long long>(seed), made, launch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyTest, ::testing::ValuesIn(kCases),
