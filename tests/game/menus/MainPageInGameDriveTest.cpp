@@ -6,6 +6,7 @@
 #include "driver/Driver.h"
 #include "engine/scene/Node.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/ui/UIForm.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
@@ -21,7 +22,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
+#include <set>
 
 using namespace tess;
 using namespace Tessary2;
@@ -81,6 +84,27 @@ protected:
         driver->Execute("back");
         driver->RunSeconds(1);
         return !Open(EnumUIForm::UIExitForm);
+    }
+
+    // The first node of that name below `root` that shows on the screen, depth first.
+    static Node* FirstShown(Node& root, const std::string& name)
+    {
+        for (size_t i = 0; i < root.ChildCount(); ++i) {
+            Node* child = root.Child(i);
+            if (!child->ActiveInScene()) continue;
+            glm::vec2 c = child->WorldRect().Center();
+            if (child->Name() == name && c.x > 0 && c.x < 1080 && c.y > 170 && c.y < 1920) return child;
+            if (Node* found = FirstShown(*child, name)) return found;
+        }
+        return nullptr;
+    }
+    static ::testing::AssertionResult NoFormTwice()
+    {
+        std::map<std::string, int> open;
+        for (UIForm* form : GameEntry::UI->GetAllLoadedUIForms())
+            if (++open[form->UIFormAssetName()] > 1)
+                return ::testing::AssertionFailure() << form->UIFormAssetName() << " is open twice";
+        return ::testing::AssertionSuccess();
     }
 
     template <class T> static T* Form(EnumUIForm id)
@@ -165,6 +189,51 @@ TEST_F(MainPageInGame, NoRunOfRandomTapsLeavesABlockerUp)
         driver->RunSeconds(1);
         EXPECT_TRUE(Home());
     }
+}
+
+// Each button of the main page, tapped twice in quick succession, tapped and followed at once by
+// the back key, or both: no dialog opens twice, the way home stays open and nothing is left
+// blocking.
+TEST_F(MainPageInGame, FastDoubleTapsAndBackKeysOnEveryButtonOfTheMainPageLeaveNothingBlocking)
+{
+    ASSERT_TRUE(BackHome());
+    struct Button {
+        int tab;
+        const char* name;
+    };
+    const Button buttons[] = {
+        {0, "Plus"},         {0, "DailyBonus"}, {0, "Play"},   {0, "Button"}, {1, "CalendarButton"},
+        {1, "TrophyButton"}, {1, "DayCell"},    {1, "Button"}, {2, "Button"}, {2, "Plus"},
+        {3, "AwardRoom"},    {3, "Setting"},    {3, "Tab0"},
+    };
+    enum class Then { SecondTap, Back, SecondTapThenBack };
+    std::set<std::string> missing;
+    for (const Button& button : buttons)
+        for (Then then : {Then::SecondTap, Then::Back, Then::SecondTapThenBack}) {
+            SCOPED_TRACE(std::string(button.name) + " on tab " + std::to_string(button.tab) + ", then " +
+                         std::to_string(static_cast<int>(then)));
+            Run("tap UIMainForm/TabBar/Tabs/Tab" + std::to_string(button.tab));
+            driver->RunSeconds(1);
+            Node* view = Main()->GetNode().Find("Views")->Child(static_cast<size_t>(button.tab));
+            Node* target = std::string(button.name).starts_with("Tab") ? Main()->GetNode().FindDeep(button.name)
+                                                                       : FirstShown(*view, button.name);
+            // A button that the page does not show today (a gift already taken) is passed over.
+            if (!target) {
+                missing.insert(button.name);
+                continue;
+            }
+            glm::vec2 at = target->WorldRect().Center();
+            driver->Tap(at);
+            driver->RunFrames(2);
+            if (then != Then::Back) driver->Tap(at);
+            driver->RunFrames(2);
+            if (then != Then::SecondTap) Run("back");
+            driver->RunSeconds(1.5);
+            EXPECT_TRUE(NoFormTwice());
+            EXPECT_TRUE(BackHome()) << "the back key did not lead home";
+            EXPECT_TRUE(Home());
+        }
+    EXPECT_LE(missing.size(), 1u) << "not on the page: " << ::testing::PrintToString(missing);
 }
 
 TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
