@@ -4,6 +4,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderFixture.h"
+#include "support/Listening.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -170,9 +171,10 @@ TEST_F(ApplicationTest, ExceptionsAreLoggedAndTheLoopGoesOn)
     UseRecorderScene();
     AddAppHooks();
     std::vector<std::string> logged;
-    Log::Listeners().Add([&](LogLevel level, const std::string& message, const std::string& stack) {
-        if (level == LogLevel::Exception) logged.push_back(message + "|" + stack);
-    });
+    test::Listening listening(Log::Listeners(),
+                              [&](LogLevel level, const std::string& message, const std::string& stack) {
+                                  if (level == LogLevel::Exception) logged.push_back(message + "|" + stack);
+                              });
     recorder->throwInUpdate = true;
     app.OnAnimate.Add([](float) { throw std::runtime_error("animate failed"); });
     app.OnFlush.Add([] { Throw(ErrorKind::IO, "Store", "disk full"); });

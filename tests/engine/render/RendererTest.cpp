@@ -33,6 +33,8 @@ Bitmap Quadrants()
 
 TEST(WindowTest, NoUsableGlIsOneClearRenderError)
 {
+    // Video is loaded once a run, by the first window: a driver chosen now would not be used.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video is already loaded in this process";
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // a video driver with no GL at all
     try {
         Window window(WindowOptions{.hidden = true});

@@ -1,6 +1,7 @@
 #include "engine/sound/Audio.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "support/Listening.h"
 
 #include <chrono>
 #include <cmath>
@@ -69,7 +70,7 @@ TEST(Audio, PlaysStopsAndReportsEnds)
     ASSERT_TRUE(Audio::Init()) << "the dummy driver should open";
     auto clip = Audio::LoadClip(Wave(0.05));
     std::vector<Audio::SoundId> ended;
-    Audio::Finished().Add([&](Audio::SoundId id) { ended.push_back(id); });
+    test::Listening listening(Audio::Finished(), [&](Audio::SoundId id) { ended.push_back(id); });
 
     auto shot = Audio::Play(clip, {.volume = 0.5f});
     auto loop = Audio::Play(clip, {.volume = 1, .loop = true, .fadeInSeconds = 0.05f});
@@ -142,7 +143,7 @@ TEST(Audio, NoSoundCardIsNoError)
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Shutdown shutdown;
     int warnings = 0;
-    Log::Listeners().Add([&](LogLevel level, const std::string&, const std::string&) {
+    test::Listening warned(Log::Listeners(), [&](LogLevel level, const std::string&, const std::string&) {
         if (level == LogLevel::Warning) ++warnings;
     });
     EXPECT_FALSE(Audio::Init());
@@ -150,7 +151,7 @@ TEST(Audio, NoSoundCardIsNoError)
     auto clip = Audio::LoadClip(Wave(0.05));
     EXPECT_NE(clip, 0);
     std::vector<Audio::SoundId> ended;
-    Audio::Finished().Add([&](Audio::SoundId id) { ended.push_back(id); });
+    test::Listening listening(Audio::Finished(), [&](Audio::SoundId id) { ended.push_back(id); });
     auto shot = Audio::Play(clip);
     auto loop = Audio::Play(clip, {.loop = true});
     EXPECT_NE(shot, 0);

@@ -1,0 +1,27 @@
+// A handler on a signal that outlives the test, such as the log's listeners, for as long as the
+// object lives: a handler that captures the test's locals must not hear what later tests raise.
+#pragma once
+
+#include "engine/core/Signal.h"
+
+#include <functional>
+#include <type_traits>
+
+namespace tess::test {
+
+template <class... Args> class Listening {
+public:
+    Listening(Signal<Args...>& signal, std::type_identity_t<std::function<void(Args...)>> handler)
+        : m_signal(signal), m_id(signal.Add(std::move(handler)))
+    {
+    }
+    ~Listening() { m_signal.RemoveId(m_id); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    Signal<Args...>& m_signal;
+    int m_id;
+};
+
+}  // namespace tess::test
