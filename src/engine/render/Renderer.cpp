@@ -109,7 +109,8 @@ void main() {
 // Larger than any screen: a kept frame drawn without `RedrawOnly` redraws all of it.
 constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounded to the nearest byte, halves up; every vertex of a frame passes here.
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 struct Program {
     GLuint id = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     bool ActiveAndEnabled() const;
     // The registered type name ("Image", "UIGameForm"), or empty for one made in code only.
     const std::string& TypeName() const { return m_typeName; }
+    bool IsDestroyQueued() const { return m_destroyQueued; }
+
+    // What drawing and hit testing look for on every node of a frame, known without a cast:
+    // the engine's drawing components name their role, every other component has none.
+    enum class Role : uint8_t { None, Graphic, Canvas, CanvasGroup, RectMask, Mask, MeshEffect };
+    Role GetRole() const { return m_role; }
 
     // Destroys this component at the end of the frame.
     void Destroy();
@@ -41,6 +48,7 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(Role role) : m_role(role) {}
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -69,6 +77,7 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;
     bool m_destroyQueued = false;
+    Role m_role = Role::None;
 };
 
 }  // namespace tess

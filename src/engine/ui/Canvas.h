@@ -9,6 +9,7 @@ namespace tess {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(Role::Canvas) {}
     // Off: the canvas follows its parent canvas's order (it still groups its subtree).
     bool OverrideSorting() const { return m_overrideSorting; }
     void SetOverrideSorting(bool on);

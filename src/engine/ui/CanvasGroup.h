@@ -10,6 +10,7 @@ class Node;
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() : Component(Role::CanvasGroup) {}
     float Alpha() const { return m_alpha; }
     void SetAlpha(float alpha);  // clamped to 0..1
     // Widgets below an uninteractable group ignore presses (they still block them).

@@ -52,8 +52,8 @@ const Mesh& Graphic::GetMesh()
         m_mesh.Clear();
         OnPopulateMesh(m_mesh, rect);
         for (auto& c : GetNode().Components())
-            if (auto* effect = dynamic_cast<MeshEffect*>(c.get()); effect && effect->ActiveAndEnabled())
-                effect->ModifyMesh(m_mesh);
+            if (c->GetRole() == Role::MeshEffect && c->ActiveAndEnabled())
+                static_cast<MeshEffect*>(c.get())->ModifyMesh(m_mesh);
         m_meshDirty = false;
         m_meshSize = rect.Size();
     }

@@ -18,6 +18,7 @@ class Material;
 
 class Graphic : public Component {
 public:
+    Graphic() : Component(Role::Graphic) {}
     glm::vec4 Color() const { return m_color; }
     void SetColor(glm::vec4 color);
     float Alpha() const { return m_color.a; }
@@ -66,6 +67,7 @@ private:
 // A component beside a graphic that changes its mesh after it is built (a gradient, a shadow).
 class MeshEffect : public Component {
 public:
+    MeshEffect() : Component(Role::MeshEffect) {}
     virtual void ModifyMesh(Mesh& mesh) = 0;
 
 protected:

@@ -14,6 +14,7 @@ class Graphic;
 
 class RectMask : public Component {
 public:
+    RectMask() : Component(Role::RectMask) {}
     // The world rectangle that children are clipped to, with the padding (left, bottom, right, top) inside it.
     Rect ClipRect() const;
     glm::vec4 Padding() const { return m_padding; }
@@ -34,6 +35,7 @@ private:
 
 class Mask : public Component {
 public:
+    Mask() : Component(Role::Mask) {}
     bool ShowMaskGraphic() const { return m_showGraphic; }
     void SetShowMaskGraphic(bool show);
     // The graphic on the same node that gives the shape; without one the mask clips nothing.

@@ -110,31 +110,47 @@ Bitmap SceneRenderer::Capture(Node& root, float pixelScale, glm::vec4 clear)
 void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
 {
     if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
-    const RectTransform& rect = static_cast<const Node&>(node).Rect();
+    const RectTransform& rect = std::as_const(node).Rect();
     if (rect.scale.x == 0 || rect.scale.y == 0) return;
 
+    // Every node of the scene passes here each frame: components are told apart by their role,
+    // not by casts.
+    using Role = Component::Role;
     const Mask* shapeMask = nullptr;
     const RectMask* rectMask = nullptr;
+    bool graphics = false;
     for (auto& c : node.Components()) {
         if (!c->Enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+        switch (c->GetRole()) {
+        case Role::CanvasGroup: {
+            auto* g = static_cast<const CanvasGroup*>(c.get());
             alpha = g->IgnoreParentGroups() ? g->Alpha() : alpha * g->Alpha();
-        else if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->OverrideSorting() && node.Parent()) {
-            m_layers.push_back({canvas->SortOrder(), {}});
-            layer = m_layers.size() - 1;
-        } else if (auto* m = dynamic_cast<Mask*>(c.get()))
-            shapeMask = m;
-        else if (auto* m = dynamic_cast<RectMask*>(c.get()))
-            rectMask = m;
+            break;
+        }
+        case Role::Canvas:
+            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent()) {
+                m_layers.push_back({static_cast<const Canvas*>(c.get())->SortOrder(), {}});
+                layer = m_layers.size() - 1;
+            }
+            break;
+        case Role::Mask: shapeMask = static_cast<const Mask*>(c.get()); break;
+        case Role::RectMask: rectMask = static_cast<const RectMask*>(c.get()); break;
+        case Role::Graphic: graphics = true; break;
+        default: break;
+        }
     }
     // A group at alpha 0 hides everything below; nothing there needs drawing.
     if (alpha <= 0) return;
 
-    for (auto& c : node.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->Enabled()) continue;
-        if (shapeMask && !shapeMask->ShowMaskGraphic() && shapeMask->MaskGraphic() == g) continue;
-        m_layers[layer].commands.push_back({Command::Kind::Draw, g, alpha, nullptr});
+    if (graphics) {
+        for (auto& c : node.Components()) {
+            if (c->GetRole() != Role::Graphic || !c->Enabled()) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            // Invisible graphics (hit areas) cost nothing to draw.
+            if (g->Color().a * alpha <= 0) continue;
+            if (shapeMask && !shapeMask->ShowMaskGraphic() && shapeMask->MaskGraphic() == g) continue;
+            m_layers[layer].commands.push_back({Command::Kind::Draw, g, alpha, nullptr});
+        }
     }
     bool masked = shapeMask || rectMask;
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PushMask, nullptr, 1, &node});

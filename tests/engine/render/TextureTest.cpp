@@ -104,6 +104,15 @@ TEST_F(RenderTest, ImagesDecodeOffTheMainThreadAndUploadOnIt)
     Bitmap out = Draw([&](Renderer& r) { r.DrawRect(texture.get(), {0, 0, 64, 64}); });
     EXPECT_TRUE(Near(At(out, 32, 32), {0, 255, 0, 255}));
 
+    // Half-transparent pixels are made ready off the main thread and read back as they were.
+    ScratchFile glass = WriteFile("glass.png", EncodePng(Solid(4, 4, {200, 100, 40, 128})));
+    std::shared_ptr<Texture> translucent;
+    Task<> loadGlass = Store(Texture::LoadAsync(glass), &translucent, &error);
+    Finish(loadGlass);
+    ASSERT_TRUE(translucent) << error;
+    Bitmap back = translucent->ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(back, 2, 2), {200, 100, 40, 128}));
+
     std::shared_ptr<Texture> missing;
     Task<> fail = Store(Texture::LoadAsync(TestFolder("absent.png").string()), &missing, &error);
     Finish(fail);

@@ -109,36 +109,56 @@ struct Hit {
     int index;
 };
 
+// Whether a component on a node reached from the scene's root through active nodes takes part.
+bool Live(const Component& c) { return c.Enabled() && !c.IsDestroyQueued(); }
+
 void CollectHits(Node& node, glm::vec2 p, int scene, int& index, std::vector<Hit>& out)
 {
     if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
-    const RectTransform& r = static_cast<const Node&>(node).Rect();
+    const RectTransform& r = std::as_const(node).Rect();
     if (r.scale.x == 0 || r.scale.y == 0) return;
-    bool clipped = false;
+    // Every node is visited on each pointer move: components are told apart by their role, not
+    // by casts.
+    using Role = Component::Role;
+    bool clipped = false, graphics = false;
     for (auto& c : node.Components()) {
-        if (!c->ActiveAndEnabled()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->RaycastEnabled()) return;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get());
-            group && !group->BlocksRaycasts() && !CanvasGroup::IsBlockingRaycasts(node))
-            return;
-        if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && !mask->Contains(p)) clipped = true;
-        if (auto* mask = dynamic_cast<Mask*>(c.get()); mask && !mask->Contains(p)) clipped = true;
+        if (!Live(*c)) continue;
+        switch (c->GetRole()) {
+        case Role::Canvas:
+            if (!static_cast<const Canvas*>(c.get())->RaycastEnabled()) return;
+            break;
+        case Role::CanvasGroup:
+            if (!static_cast<const CanvasGroup*>(c.get())->BlocksRaycasts() && !CanvasGroup::IsBlockingRaycasts(node))
+                return;
+            break;
+        case Role::RectMask:
+            if (!static_cast<const RectMask*>(c.get())->Contains(p)) clipped = true;
+            break;
+        case Role::Mask:
+            if (!static_cast<const Mask*>(c.get())->Contains(p)) clipped = true;
+            break;
+        case Role::Graphic: graphics = true; break;
+        default: break;
+        }
     }
-    for (auto& c : node.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->ActiveAndEnabled() || !g->RaycastTarget()) continue;
-        ++index;
-        if (clipped || !g->HitTest(p)) continue;
-        Hit hit;
-        hit.result.node = &node;
-        hit.result.graphic = g;
-        hit.result.worldPosition = p;
-        hit.result.sortOrder = Canvas::EffectiveOrder(node);
-        hit.result.depth = index;
-        hit.scene = scene;
-        hit.order = hit.result.sortOrder;
-        hit.index = index;
-        out.push_back(hit);
+    if (graphics) {
+        for (auto& c : node.Components()) {
+            if (c->GetRole() != Role::Graphic || !Live(*c)) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            if (!g->RaycastTarget()) continue;
+            ++index;
+            if (clipped || !g->HitTest(p)) continue;
+            Hit hit;
+            hit.result.node = &node;
+            hit.result.graphic = g;
+            hit.result.worldPosition = p;
+            hit.result.sortOrder = Canvas::EffectiveOrder(node);
+            hit.result.depth = index;
+            hit.scene = scene;
+            hit.order = hit.result.sortOrder;
+            hit.index = index;
+            out.push_back(hit);
+        }
     }
     if (clipped) return;
     for (size_t i = 0; i < node.ChildCount(); ++i) CollectHits(*node.Child(i), p, scene, index, out);
