@@ -94,8 +94,8 @@ void Quit(Driver& d)
 }
 
 const CommandRegistrar kCommands[] = {
-    CommandRegistrar(
-        {"wait", "wait S", 1, 1, [](Driver& d, const ScriptLine& l) { d.RunSeconds(ParseNumber(l.args[0], "S")); }}),
+    CommandRegistrar({"wait", "wait S", 1, 1,
+                      [](Driver& d, const ScriptLine& l) { d.RunSecondsSettled(ParseNumber(l.args[0], "S")); }}),
     CommandRegistrar(
         {"tap", "tap X Y | tap PATH", 1, 2,
          [](Driver& d, const ScriptLine& l) { d.Tap(l.args.size() == 2 ? Point(l, 0) : d.ResolveTarget(l.args[0])); }}),

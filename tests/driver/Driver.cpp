@@ -6,6 +6,7 @@
 #include "driver/DriverCommands.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -194,6 +195,21 @@ void Driver::RunSeconds(double seconds)
 {
     if (seconds < 0) Fail("a time cannot be negative");
     RunFrames(FramesFor(seconds));
+}
+
+void Driver::RunSecondsSettled(double seconds)
+{
+    if (seconds < 0) Fail("a time cannot be negative");
+    RunFramesSettled(FramesFor(seconds));
+}
+
+void Driver::RunFramesSettled(int frames)
+{
+    constexpr auto kPoolMoment = std::chrono::milliseconds(20);
+    for (int i = 0; i < frames && !Finished(); ++i) {
+        m_app->RunFrame(false);
+        WaitForPoolThreads(kPoolMoment);
+    }
 }
 
 void Driver::RunUntil(const std::function<bool()>& done, double seconds, const std::string& what)

@@ -74,6 +74,12 @@ public:
     // -- time --
     void RunFrames(int frames);
     void RunSeconds(double seconds);
+    // Runs `seconds` of game time as a machine would whose pool threads keep up with the frames:
+    // after each frame, what the pool has in hand (pictures decoding) finishes first, up to a
+    // moment, so a picture asked for early in the wait shows by its end however loaded the
+    // machine is.
+    void RunSecondsSettled(double seconds);
+    void RunFramesSettled(int frames);
     // Runs frames until `done` holds (checked after each); fails "until WHAT ran out" after
     // `seconds`.
     void RunUntil(const std::function<bool()>& done, double seconds, const std::string& what);

@@ -187,7 +187,8 @@ void TapUntil(Driver& d, tess::Node& node, const std::function<bool()>& done, co
         d.Tap(node.WorldRect().Center());
         for (int frame = 0; frame < kTapAnswerFrames; ++frame) {
             if (done()) return;
-            d.RunFrames(1);
+            // The answer may be a form whose pictures decode on the pool first.
+            d.RunFramesSettled(1);
         }
     }
     Driver::Fail("no answer to the tap for " + what);

@@ -230,6 +230,7 @@ bool detail::MainAwaiter::await_ready() const { return IsMainThread(); }
 detail::PoolAwaiter ToPoolThread() { return {}; }
 detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+void WaitForPoolThreads(std::chrono::milliseconds limit) { Pool::Get().WaitIdle(limit); }
 
 Task<> WhenAll(std::vector<Task<>> tasks)
 {

@@ -5,6 +5,7 @@
 #include "engine/core/Task.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -191,6 +192,8 @@ detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken tok
 detail::PoolAwaiter ToPoolThread();
 detail::MainAwaiter ToMainThread();
 bool IsMainThread();
+// Blocks, at most `limit`, until no work is queued or running on the pool threads.
+void WaitForPoolThreads(std::chrono::milliseconds limit);
 
 // Finishes when every task has; the first error among them is rethrown after all finished.
 Task<> WhenAll(std::vector<Task<>> tasks);
