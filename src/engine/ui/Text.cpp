@@ -6,6 +6,8 @@
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
 
+#include <cmath>
+
 namespace tess {
 
 namespace {
@@ -227,6 +229,22 @@ float Text::PreferredWidth() const
     constexpr float kUnbounded = 100000;
     TextLayout layout(m_text, style, {kUnbounded, kUnbounded}, 1);
     return std::ceil(layout.TextSize().x + 2 * m_outlineWidth);
+}
+
+std::vector<int> Text::CharacterAdvances(const std::string& message) const
+{
+    TextStyle style = Style();
+    style.wrap = false;
+    style.bestFit = false;
+    style.rich = false;
+    style.outlineWidth = 0;
+    constexpr float kUnbounded = 100000;
+    TextLayout layout(message, style, {kUnbounded, kUnbounded}, 1);
+    std::vector<int> advances;
+    advances.reserve(static_cast<size_t>(layout.CharacterCount()));
+    for (int i = 0; i < layout.CharacterCount(); ++i)
+        advances.push_back(static_cast<int>(std::lround(layout.CharacterRect(i).width)));
+    return advances;
 }
 
 float Text::PreferredHeight() const

@@ -84,6 +84,9 @@ public:
     int LineCount() const;
     // The shown text without tags (an icon is one character).
     const std::string& PlainText() const;
+    // How far each character of `message` moves the pen in this label's font, size and weight,
+    // in whole canvas units, one for each UTF-8 code point; tags in `message` are not read.
+    std::vector<int> CharacterAdvances(const std::string& message) const;
 
     Texture* MainTexture() const override;
     void SetNativeSize() override;

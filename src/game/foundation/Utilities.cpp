@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/widgets/LayoutGroup.h"
 #include "game/data/SettingMgr.h"
@@ -191,6 +192,13 @@ void Utilities::SetGridCellSize(tess::GridLayoutGroup& grid)
     else
         side = (size.y - grid.padding.top - grid.padding.bottom - grid.spacing.y * (count - 1)) / count;
     grid.cellSize = {side, side};
+}
+
+int Utilities::CalculateLengthOfText(const std::string& message, const tess::Text& text)
+{
+    int length = 0;
+    for (int advance : text.CharacterAdvances(message)) length += advance;
+    return length;
 }
 
 glm::vec2 Utilities::GetRandomPositionNearCenterInQuadrant(const tess::Node& rectTransform, int index, float range)

@@ -18,6 +18,7 @@
 namespace tess {
 class Node;
 class Graphic;
+class Text;
 class Texture;
 class GridLayoutGroup;
 class KeyframePlayer;
@@ -71,6 +72,9 @@ public:
     static bool IsRectTransformOverlap(const tess::Node& rect1, const tess::Node& rect2, float scale);
     // Square cells filling the width (fixed column count) or else the height.
     static void SetGridCellSize(tess::GridLayoutGroup& gridLayoutGroup);
+    // The sum of the whole advances of `message`'s characters in the label's font, at its size
+    // and weight.
+    static int CalculateLengthOfText(const std::string& message, const tess::Text& text);
     // A point within `range` of the centre of quadrant `index` (0 top-left, 1 top-right,
     // 2 bottom-left, 3 bottom-right) relative to the pivot; a bad index logs and gives (0, 0).
     static glm::vec2 GetRandomPositionNearCenterInQuadrant(const tess::Node& rectTransform, int index, float range);

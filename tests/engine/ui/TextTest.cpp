@@ -42,6 +42,29 @@ TEST_F(TextTest, WrapsToItsWidthAndReportsCharacters)
     EXPECT_TRUE(text->GetMesh().Empty());
 }
 
+TEST_F(TextTest, CharacterAdvancesMeasureAnyMessageInTheLabelsFont)
+{
+    text->SetText("unchanged");
+    std::vector<int> wide = text->CharacterAdvances("WW");
+    std::vector<int> narrow = text->CharacterAdvances("ii");
+    ASSERT_EQ(wide.size(), 2u);
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_GT(wide[0], narrow[0]);
+    EXPECT_EQ(wide[0], wide[1]);
+    EXPECT_GT(narrow[0], 0);
+    // One for each code point; tags are characters like any other; the label keeps its text.
+    EXPECT_EQ(text->CharacterAdvances("é<b>").size(), 4u);
+    EXPECT_TRUE(text->CharacterAdvances("").empty());
+    EXPECT_EQ(text->GetText(), "unchanged");
+    // The label's set size counts, not the one best fit shrinks it to.
+    text->SetFontSize(80);
+    EXPECT_NEAR(text->CharacterAdvances("W")[0], 2 * wide[0], 2);
+    text->SetText("a label far too long for its rectangle at this size");
+    text->SetBestFit(true, 10);
+    ASSERT_LT(text->AppliedFontSize(), 80);
+    EXPECT_NEAR(text->CharacterAdvances("W")[0], 2 * wide[0], 2);
+}
+
 TEST_F(TextTest, BestFitShrinksToFit)
 {
     text->SetText("A rather long label that cannot fit at this size in one line");

@@ -2,6 +2,8 @@
 
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "support/TestFolder.h"
 
 #include <filesystem>
@@ -82,6 +84,20 @@ TEST(UtilitiesTest, TextHelpers)
 
     EXPECT_EQ(WebUtility::EscapeString("a b/ü~"), "a%20b%2F%C3%BC~");
     EXPECT_EQ(WebUtility::UnescapeString("a%20b%2F%C3%BC~"), "a b/ü~");
+}
+
+TEST(UtilitiesTest, LengthOfTextSumsTheLabelsAdvances)
+{
+    tess::Scene scene{"test", {1080, 1920}};
+    auto* text = scene.Root().CreateChild("T")->AddComponent<tess::Text>();
+    text->SetFontSize(30);
+    int w = Utilities::CalculateLengthOfText("W", *text);
+    int i = Utilities::CalculateLengthOfText("i", *text);
+    EXPECT_GT(w, i);
+    EXPECT_EQ(Utilities::CalculateLengthOfText("WiW", *text), 2 * w + i);
+    EXPECT_EQ(Utilities::CalculateLengthOfText("", *text), 0);
+    text->SetFontSize(60);
+    EXPECT_NEAR(Utilities::CalculateLengthOfText("WiW", *text), 2 * (2 * w + i), 3);
 }
 
 TEST(UtilitiesTest, JsonWriterEscapesItsTexts)
