@@ -281,11 +281,4 @@ const AnimationClip* Rig::FindClip(std::string_view name) const
     return it == m_clips.end() ? nullptr : &it->second;
 }
 
-int Rig::FindBone(std::string_view name) const
-{
-    for (size_t i = 0; i < m_bones.size(); ++i)
-        if (m_bones[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 }  // namespace tess

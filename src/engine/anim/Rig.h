@@ -118,7 +118,6 @@ public:
     const AnimationClip* FindClip(std::string_view name) const;
     const std::map<std::string, AnimationClip, std::less<>>& Clips() const { return m_clips; }
     const std::vector<BoneSetup>& Bones() const { return m_bones; }
-    int FindBone(std::string_view name) const;
 
 private:
     std::string m_origin;

@@ -477,14 +477,6 @@ Tween Tween::ScaleX(Node& node, float to, float duration)
         duration);
 }
 
-Tween Tween::ScaleY(Node& node, float to, float duration)
-{
-    Node* n = &node;
-    return To<float>(
-        node, [n] { return std::as_const(*n).Rect().scale.y; }, [n](const float& v) { n->Rect().scale.y = v; }, to,
-        duration);
-}
-
 Tween Tween::Rotate(Node& node, float to, float duration)
 {
     Node* n = &node;
@@ -504,12 +496,6 @@ Tween Tween::SizeDelta(Node& node, glm::vec2 to, float duration)
 Tween Tween::PunchScale(Node& node, glm::vec2 punch, float duration, int vibrato, float elasticity)
 {
     return Offset(node, duration, ScaleGet(&node), ScaleSet(&node),
-                  [=](float t) { return PunchShape(punch, vibrato, elasticity, t); });
-}
-
-Tween Tween::PunchAnchorPos(Node& node, glm::vec2 punch, float duration, int vibrato, float elasticity)
-{
-    return Offset(node, duration, PosGet(&node), PosSet(&node),
                   [=](float t) { return PunchShape(punch, vibrato, elasticity, t); });
 }
 
@@ -588,12 +574,6 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback)
 Sequence& Sequence::InsertCallback(float time, std::function<void()> callback)
 {
     Seq().Add({time, 0, nullptr, std::move(callback)});
-    return *this;
-}
-
-Sequence& Sequence::JoinCallback(std::function<void()> callback)
-{
-    Seq().Add({Seq().lastStart, 0, nullptr, std::move(callback)});
     return *this;
 }
 

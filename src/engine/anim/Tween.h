@@ -346,14 +346,12 @@ public:
     static Tween Scale(Node& node, glm::vec2 to, float duration);
     static Tween Scale(Node& node, float to, float duration) { return Scale(node, glm::vec2(to), duration); }
     static Tween ScaleX(Node& node, float to, float duration);
-    static Tween ScaleY(Node& node, float to, float duration);
     // Degrees, counter-clockwise.
     static Tween Rotate(Node& node, float to, float duration);
     static Tween SizeDelta(Node& node, glm::vec2 to, float duration);
     // Springs out by `punch` and back to where it was, `vibrato` times, each swing back
     // `elasticity` (0..1) as far as the one out.
     static Tween PunchScale(Node& node, glm::vec2 punch, float duration, int vibrato = 10, float elasticity = 1);
-    static Tween PunchAnchorPos(Node& node, glm::vec2 punch, float duration, int vibrato = 10, float elasticity = 1);
     // Jitters by up to `strength`, `vibrato` times a second, each jump turning at most
     // `randomness` degrees from the opposite of the last; back where it was at the end.
     static Tween ShakeScale(Node& node, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
@@ -400,7 +398,6 @@ public:
     Sequence& AppendInterval(float seconds);
     Sequence& AppendCallback(std::function<void()> callback);
     Sequence& InsertCallback(float time, std::function<void()> callback);
-    Sequence& JoinCallback(std::function<void()> callback);
 
 private:
     detail::SequenceCore& Seq() const;

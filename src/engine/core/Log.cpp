@@ -10,9 +10,7 @@ namespace tess {
 namespace {
 struct LogState {
     std::mutex mutex;
-    LogLevel minimum = LogLevel::Debug;
     bool quiet = false;
-    FILE* file = nullptr;
     int exceptions = 0;
     int missing = 0;
     Signal<LogLevel, const std::string&, const std::string&> listeners;
@@ -38,15 +36,10 @@ const char* LevelTag(LogLevel level)
 void Log::Write(LogLevel level, std::string message, std::string stack)
 {
     auto& s = State();
-    if (level < s.minimum) return;
     {
         std::lock_guard lock(s.mutex);
         if (!s.quiet || level >= LogLevel::Warning)
             std::fprintf(stderr, "[%s] %s\n%s", LevelTag(level), message.c_str(), stack.c_str());
-        if (s.file) {
-            std::fprintf(s.file, "[%s] %s\n%s", LevelTag(level), message.c_str(), stack.c_str());
-            std::fflush(s.file);
-        }
     }
     s.listeners(level, message, stack);
 }
@@ -87,17 +80,7 @@ void Log::Exception(std::exception_ptr e, std::string_view origin)
 
 Signal<LogLevel, const std::string&, const std::string&>& Log::Listeners() { return State().listeners; }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
-
-void Log::SetFile(const std::string& path)
-{
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
-}
 
 int Log::ExceptionCount()
 {

@@ -51,9 +51,6 @@ public:
     // Told of every line: level, message, stack (empty but for exceptions).
     static Signal<LogLevel, const std::string&, const std::string&>& Listeners();
 
-    static void SetMinimumLevel(LogLevel level);
-    // Mirror of every line, or none for an empty path.
-    static void SetFile(const std::string& path);
     // Lines below Warning are dropped from standard error (the driver's quiet mode).
     static void SetQuiet(bool quiet);
     // Count of exceptions logged since start; the driver fails a run that had any.

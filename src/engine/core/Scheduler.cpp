@@ -232,17 +232,4 @@ detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 void WaitForPoolThreads(std::chrono::milliseconds limit) { Pool::Get().WaitIdle(limit); }
 
-Task<> WhenAll(std::vector<Task<>> tasks)
-{
-    std::exception_ptr first;
-    for (auto& t : tasks) {
-        try {
-            co_await t;
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-}
-
 }  // namespace tess

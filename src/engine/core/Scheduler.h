@@ -195,7 +195,4 @@ bool IsMainThread();
 // Blocks, at most `limit`, until no work is queued or running on the pool threads.
 void WaitForPoolThreads(std::chrono::milliseconds limit);
 
-// Finishes when every task has; the first error among them is rethrown after all finished.
-Task<> WhenAll(std::vector<Task<>> tasks);
-
 }  // namespace tess

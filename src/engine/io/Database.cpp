@@ -281,8 +281,6 @@ void Database::Close()
 }
 
 bool Database::IsOpen() const { return m->db != nullptr; }
-const fs::path& Database::Path() const { return m->path; }
-
 int Database::Execute(std::string_view sql, const DbArgs& args)
 {
     auto& db = m->Db(sql);

@@ -172,7 +172,6 @@ public:
     // Commits, then closes; harmless when closed.
     void Close();
     bool IsOpen() const;
-    const std::filesystem::path& Path() const;
 
     // Raw statements with bound values. A write joins the frame's transaction; a PRAGMA commits
     // first and runs outside it. Throw Error(Database).

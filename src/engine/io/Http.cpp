@@ -368,9 +368,4 @@ Task<HttpResponse> Http::Post(std::string url, std::string body, std::string con
     return Send(WithBody("POST", std::move(url), std::move(body), std::move(contentType), std::move(token)));
 }
 
-Task<HttpResponse> Http::Put(std::string url, std::string body, std::string contentType, CancellationToken token)
-{
-    return Send(WithBody("PUT", std::move(url), std::move(body), std::move(contentType), std::move(token)));
-}
-
 }  // namespace tess

@@ -59,8 +59,6 @@ public:
     static Task<HttpResponse> Get(std::string url, CancellationToken token = {});
     static Task<HttpResponse> Post(std::string url, std::string body, std::string contentType,
                                    CancellationToken token = {});
-    static Task<HttpResponse> Put(std::string url, std::string body, std::string contentType,
-                                  CancellationToken token = {});
 
     // The callback form: `done` runs once, on the main thread. Returns an id for `Cancel`.
     static int Start(HttpRequest request, std::function<void(HttpResponse)> done);

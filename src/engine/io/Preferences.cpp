@@ -54,8 +54,6 @@ void Preferences::Close()
 }
 
 bool Preferences::IsOpen() { return !g.path.empty(); }
-const std::filesystem::path& Preferences::Path() { return g.path; }
-
 int Preferences::GetInt(std::string_view key, int def)
 {
     auto* v = Find(key);

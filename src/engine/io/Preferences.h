@@ -20,7 +20,6 @@ public:
     // Saves pending changes and forgets the store.
     static void Close();
     static bool IsOpen();
-    static const std::filesystem::path& Path();
 
     // A missing key, or one stored as another type, gives the default.
     static int GetInt(std::string_view key, int def = 0);

@@ -39,10 +39,4 @@ void SystemInfo::OpenURL(const std::string& url)
         Log::Info("no opener for links: {}", url);
 }
 
-void SystemInfo::SetURLOpener(std::function<void(const std::string& url)> opener)
-{
-    std::lock_guard lock(g_mutex);
-    g_opener = std::move(opener);
-}
-
 }  // namespace tess

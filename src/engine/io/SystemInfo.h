@@ -16,7 +16,6 @@ public:
     // Hands a link (a web or mail address) to the desktop's opener, which the application sets;
     // without one (tests, the driver) the link is only logged.
     static void OpenURL(const std::string& url);
-    static void SetURLOpener(std::function<void(const std::string& url)> opener);
 };
 
 }  // namespace tess

@@ -47,21 +47,11 @@ Material::Material(std::string shader) : m_shader(std::move(shader))
     if (!HasShader(m_shader)) Throw(ErrorKind::Argument, "Material", fmt::format("No shader named '{}'", m_shader));
 }
 
-BlendMode Material::Blend() const { return GetShader(m_shader).blend; }
-
 float Material::GetFloat(const std::string& name, float fallback) const
 {
     auto it = m_params.find(name);
     if (it == m_params.end()) return fallback;
     const float* v = std::get_if<float>(&it->second);
-    return v ? *v : fallback;
-}
-
-glm::vec4 Material::GetVector(const std::string& name, glm::vec4 fallback) const
-{
-    auto it = m_params.find(name);
-    if (it == m_params.end()) return fallback;
-    const glm::vec4* v = std::get_if<glm::vec4>(&it->second);
     return v ? *v : fallback;
 }
 

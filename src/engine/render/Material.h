@@ -50,14 +50,12 @@ public:
     explicit Material(std::string shader = "Default");
 
     const std::string& Shader() const { return m_shader; }
-    BlendMode Blend() const;
 
     void SetFloat(const std::string& name, float value) { m_params[name] = value; }
     void SetVector(const std::string& name, glm::vec4 value) { m_params[name] = value; }
     void SetTexture(const std::string& name, std::shared_ptr<Texture> texture) { m_params[name] = std::move(texture); }
     // The value, or `fallback` when unset or of another type.
     float GetFloat(const std::string& name, float fallback = 0) const;
-    glm::vec4 GetVector(const std::string& name, glm::vec4 fallback = {}) const;
     const std::map<std::string, Param>& Params() const { return m_params; }
 
     // Adds or replaces a shader. Compilation waits for its first use; a shader that does not

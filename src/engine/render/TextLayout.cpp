@@ -330,7 +330,6 @@ TextLayout::TextLayout(TextLayout&&) noexcept = default;
 TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
 const std::string& TextLayout::PlainText() const { return m_impl->plain; }
-glm::vec2 TextLayout::Box() const { return m_impl->box; }
 float TextLayout::FontSize() const { return m_impl->fontSize; }
 glm::vec2 TextLayout::TextSize() const { return m_impl->TextPixels() / m_impl->scale; }
 bool TextLayout::Overflows() const

@@ -58,7 +58,6 @@ public:
     TextLayout& operator=(TextLayout&&) noexcept;
 
     const std::string& PlainText() const;
-    glm::vec2 Box() const;
     // The size used, after best fit.
     float FontSize() const;
     // The laid-out text's extent, and whether it spills out of the box.

@@ -26,7 +26,6 @@ struct UvRect {
 };
 
 enum class TextureFilter { Linear, Nearest };
-enum class TextureWrap { Clamp, Repeat };
 
 class Texture {
 public:
@@ -54,7 +53,6 @@ public:
     Bitmap ReadPixels() const;
 
     void SetFilter(TextureFilter filter);
-    void SetWrap(TextureWrap wrap);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

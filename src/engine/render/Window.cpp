@@ -142,10 +142,6 @@ glm::vec2 Window::WindowToLogical(glm::vec2 point) const
     return (p - glm::vec2(v.origin)) / v.scale;
 }
 
-void Window::SetSize(glm::ivec2 pixels) { SDL_SetWindowSize(m_window, pixels.x, pixels.y); }
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
-void Window::Show() { SDL_ShowWindow(m_window); }
-bool Window::IsHidden() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) != 0; }
 void Window::Present() { SDL_GL_SwapWindow(m_window); }
 
 }  // namespace tess

@@ -53,11 +53,6 @@ public:
     // logical coordinates (origin bottom-left, y up). Points in the bars fall outside the screen.
     glm::vec2 WindowToLogical(glm::vec2 point) const;
 
-    void SetSize(glm::ivec2 pixels);
-    void SetTitle(const std::string& title);
-    void Show();
-    bool IsHidden() const;
-
     // Shows what was drawn since the last call.
     void Present();
 

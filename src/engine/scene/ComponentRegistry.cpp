@@ -26,12 +26,6 @@ void ComponentRegistry::Register(std::string name, Factory factory)
     Factories()[std::move(name)] = std::move(factory);
 }
 
-bool ComponentRegistry::Has(std::string_view name)
-{
-    EnsureBuiltins();
-    return Factories().find(name) != Factories().end();
-}
-
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name)
 {
     EnsureBuiltins();
@@ -40,14 +34,6 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name)
     auto c = it->second();
     if (c) c->m_typeName = it->first;
     return c;
-}
-
-std::vector<std::string> ComponentRegistry::Names()
-{
-    EnsureBuiltins();
-    std::vector<std::string> names;
-    for (auto& [name, f] : Factories()) names.push_back(name);
-    return names;
 }
 
 }  // namespace tess

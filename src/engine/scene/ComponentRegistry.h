@@ -23,10 +23,8 @@ public:
     {
         Register(std::move(name), [] { return std::make_unique<T>(); });
     }
-    static bool Has(std::string_view name);
     // A new component whose TypeName() is `name`, or null for an unknown name.
     static std::unique_ptr<Component> Create(std::string_view name);
-    static std::vector<std::string> Names();
 };
 
 // Registers the engine's UI components (Image, Text, ...). Idempotent; the registry calls it.

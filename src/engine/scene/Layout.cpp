@@ -181,8 +181,6 @@ const std::string* Theme::Value(std::string_view name) const
     return it == m_data->values.end() ? nullptr : &it->second;
 }
 
-void Theme::SetValue(std::string name, std::string value) { m_data->values[std::move(name)] = std::move(value); }
-
 const Theme::Style* Theme::FindStyle(std::string_view name) const
 {
     auto it = m_data->styles.find(name);
@@ -599,15 +597,11 @@ const std::filesystem::path& Layout::LayoutsFolder() { return Global().folder; }
 
 void Layout::SetTheme(Theme theme) { Global().theme = std::move(theme); }
 
-const Theme& Layout::CurrentTheme() { return Global().theme; }
-
 void Layout::LoadDefaultTheme()
 {
     auto path = Global().folder / "Theme.xml";
     if (std::filesystem::is_regular_file(path)) SetTheme(Theme::Load(path));
 }
-
-void Layout::ClearCache() { Global().cache.clear(); }
 
 std::unique_ptr<Node> Layout::Load(const std::filesystem::path& file, const std::map<std::string, std::string>& params)
 {

@@ -50,7 +50,6 @@ public:
 
     // The value named (without the '$'), or null.
     const std::string* Value(std::string_view name) const;
-    void SetValue(std::string name, std::string value);
 
     struct Style;
     const Style* FindStyle(std::string_view name) const;
@@ -72,11 +71,9 @@ public:
     static void SetLayoutsFolder(std::filesystem::path folder);
     static const std::filesystem::path& LayoutsFolder();
     static void SetTheme(Theme theme);
-    static const Theme& CurrentTheme();
     // Loads `LayoutsFolder()/Theme.xml` if there is one.
     static void LoadDefaultTheme();
     // Forgets parsed files (a layout changed on disk).
-    static void ClearCache();
 
     // A node tree from a file (a path, or a name looked up in the layouts folder), or from text.
     // `params` fill "{param}" as a Use's attributes would.

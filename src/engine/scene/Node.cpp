@@ -342,8 +342,6 @@ void Node::Destroy()
     scene->QueueDestroy(this);
 }
 
-void Node::SetSceneRecursive(Scene* scene) { m_scene = scene; }
-
 std::unique_ptr<Node> Node::Clone() const
 {
     auto copy = std::make_unique<Node>(m_name);

@@ -148,7 +148,6 @@ private:
     void MarkDirty();
     void PropagateActive(bool nowActive);
     void RunCreate(Component& c);
-    void SetSceneRecursive(Scene* scene);
 
     std::string m_name;
     std::string m_tag;

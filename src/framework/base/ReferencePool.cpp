@@ -73,27 +73,4 @@ ReferencePoolInfo ReferencePool::InfoOf(std::type_index type)
     return CollectionOf(p, type).info;
 }
 
-std::vector<ReferencePoolInfo> ReferencePool::AllInfos()
-{
-    auto& p = State();
-    std::lock_guard lock(p.mutex);
-    std::vector<ReferencePoolInfo> out;
-    for (auto& [type, c] : p.collections) out.push_back(c.info);
-    return out;
-}
-
-void ReferencePool::ClearAll()
-{
-    auto& p = State();
-    std::vector<std::unique_ptr<IReference>> dropped;
-    {
-        std::lock_guard lock(p.mutex);
-        for (auto& [type, c] : p.collections) {
-            for (auto& r : c.free) dropped.push_back(std::move(r));
-            c.free.clear();
-            c.info.unused = 0;
-        }
-    }
-}
-
 }  // namespace tess

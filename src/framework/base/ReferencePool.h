@@ -41,9 +41,6 @@ public:
     static void Release(std::unique_ptr<IReference> reference);
 
     template <class T> static ReferencePoolInfo Info() { return InfoOf(typeid(T)); }
-    static std::vector<ReferencePoolInfo> AllInfos();
-    // Frees every kept record (the counts stay).
-    static void ClearAll();
 
 private:
     static std::unique_ptr<IReference> TakeFree(std::type_index type);

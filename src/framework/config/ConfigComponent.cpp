@@ -79,12 +79,6 @@ std::string ConfigComponent::GetString(const std::string& name, const std::strin
     return v->Dump();
 }
 
-Json ConfigComponent::GetJson(const std::string& name) const
-{
-    auto* v = Find(name);
-    return v ? *v : Json();
-}
-
 std::vector<std::string> ConfigComponent::GetStrings(const std::string& name) const
 {
     std::vector<std::string> out;
@@ -95,13 +89,6 @@ std::vector<std::string> ConfigComponent::GetStrings(const std::string& name) co
         if (item.IsString()) out.push_back(item.AsString());
     });
     return out;
-}
-
-bool ConfigComponent::AddConfig(const std::string& name, Json value)
-{
-    if (Find(name)) return false;
-    m_values[name] = std::move(value);
-    return true;
 }
 
 bool ConfigComponent::RemoveConfig(const std::string& name) { return m_values.Erase(name); }

@@ -29,10 +29,7 @@ public:
     int GetInt(const std::string& name, int def = 0) const;
     float GetFloat(const std::string& name, float def = 0) const;
     std::string GetString(const std::string& name, const std::string& def = {}) const;
-    // A copy of the value (null when absent): arrays and objects.
-    Json GetJson(const std::string& name) const;
     std::vector<std::string> GetStrings(const std::string& name) const;
-    bool AddConfig(const std::string& name, Json value);
     bool RemoveConfig(const std::string& name);
     void RemoveAllConfigs() { m_values = Json::Object(); }
     size_t Count() const { return m_values.Size(); }

@@ -92,13 +92,6 @@ int FileSystem::BlockCount() const
     return blocks;
 }
 
-std::optional<int64_t> FileSystem::FileLength(const std::string& name) const
-{
-    auto it = m_files.find(name);
-    if (it == m_files.end()) return std::nullopt;
-    return static_cast<int64_t>(it->second.size());
-}
-
 std::vector<std::string> FileSystem::GetAllFileNames() const
 {
     std::vector<std::string> out;

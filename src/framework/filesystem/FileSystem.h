@@ -38,7 +38,6 @@ public:
     int MaxBlockCount() const { return m_maxBlocks; }
 
     bool HasFile(const std::string& name) const { return m_files.count(name) > 0; }
-    std::optional<int64_t> FileLength(const std::string& name) const;
     std::vector<std::string> GetAllFileNames() const;
     // None for a missing file.
     std::optional<Bytes> ReadFile(const std::string& name) const;

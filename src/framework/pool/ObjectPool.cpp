@@ -109,8 +109,6 @@ std::vector<PoolObject*> ObjectPoolBase::IdleObjects() const
     return idle;
 }
 
-size_t ObjectPoolBase::CanReleaseCount() const { return IdleObjects().size(); }
-
 void ObjectPoolBase::ReleaseObject(PoolObject* object, bool isShutdown)
 {
     auto it = std::find_if(m_objects.begin(), m_objects.end(), [object](auto& p) { return p.get() == object; });

@@ -75,7 +75,6 @@ public:
     void SetAutoReleaseInterval(float seconds) { m_options.autoReleaseInterval = seconds; }
     int Priority() const { return m_options.priority; }
     size_t Count() const { return m_objects.size(); }
-    size_t CanReleaseCount() const;
 
     // Adds an object, handed out once already when `spawned`.
     void Register(std::unique_ptr<PoolObject> object, bool spawned);

@@ -7,16 +7,6 @@ ObjectPoolComponent::~ObjectPoolComponent()
     for (auto& [name, pool] : m_pools) pool->Shutdown();
 }
 
-bool ObjectPoolComponent::DestroyObjectPool(const std::string& name)
-{
-    auto it = m_pools.find(name);
-    if (it == m_pools.end()) return false;
-    auto pool = std::move(it->second);
-    m_pools.erase(it);
-    pool->Shutdown();
-    return true;
-}
-
 void ObjectPoolComponent::Release()
 {
     for (auto& [name, pool] : m_pools) pool->Release();

@@ -32,7 +32,6 @@ public:
         return it == m_pools.end() ? nullptr : dynamic_cast<ObjectPool<T>*>(it->second.get());
     }
     bool HasObjectPool(const std::string& name) const { return m_pools.count(name) > 0; }
-    bool DestroyObjectPool(const std::string& name);
     size_t Count() const { return m_pools.size(); }
     void Release();
     void ReleaseAllUnused();

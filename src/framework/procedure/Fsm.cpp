@@ -102,11 +102,4 @@ void Fsm::Shutdown()
     m_currentTime = 0;
 }
 
-std::vector<std::string> Fsm::DataNames() const
-{
-    std::vector<std::string> names;
-    for (auto& [k, v] : m_data) names.push_back(k);
-    return names;
-}
-
 }  // namespace tess

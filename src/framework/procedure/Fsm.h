@@ -90,7 +90,6 @@ public:
         if (auto* v = std::any_cast<T>(&it->second)) return *v;
         return std::nullopt;
     }
-    std::vector<std::string> DataNames() const;
 
 private:
     std::string m_name;

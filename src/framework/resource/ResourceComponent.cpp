@@ -340,12 +340,6 @@ Task<> ResourceComponent::RunVerify(std::function<void(bool)> done)
 
 // -- groups --
 
-std::vector<std::string> ResourceComponent::GetResourceGroupNames() const
-{
-    LoadLists();
-    return Target().Groups();
-}
-
 std::optional<ResourceGroupInfo> ResourceComponent::GetResourceGroup(const std::string& name) const
 {
     LoadLists();

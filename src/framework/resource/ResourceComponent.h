@@ -131,7 +131,6 @@ public:
 
     // -- groups --
     std::optional<ResourceGroupInfo> GetResourceGroup(const std::string& name) const;
-    std::vector<std::string> GetResourceGroupNames() const;
     // Fetches the group's missing files; `done` is told the group's state and success once.
     void UpdateResources(const std::string& groupName, std::function<void(const ResourceGroupInfo&, bool)> done);
     bool IsUpdating(const std::string& groupName) const { return m_updatingGroups.count(groupName) > 0; }

@@ -101,12 +101,6 @@ int SettingComponent::GetInt(const std::string& name, int def) const
     return v && v->IsInt32() ? v->AsInt() : def;
 }
 
-int64_t SettingComponent::GetLong(const std::string& name, int64_t def) const
-{
-    auto* v = m_values.Find(name);
-    return v && v->IsInt() ? v->AsInt64() : def;
-}
-
 float SettingComponent::GetFloat(const std::string& name, float def) const
 {
     auto* v = m_values.Find(name);
@@ -126,6 +120,4 @@ Json SettingComponent::GetObject(const std::string& name) const
 }
 
 void SettingComponent::SetFrozen(bool frozen) { g_frozen = frozen; }
-bool SettingComponent::Frozen() { return g_frozen; }
-
 }  // namespace tess

@@ -41,20 +41,17 @@ public:
     // A missing setting, or one of another type, gives the default.
     bool GetBool(const std::string& name, bool def = false) const;
     int GetInt(const std::string& name, int def = 0) const;
-    int64_t GetLong(const std::string& name, int64_t def = 0) const;
     float GetFloat(const std::string& name, float def = 0) const;
     std::string GetString(const std::string& name, const std::string& def = {}) const;
     Json GetObject(const std::string& name) const;
     void SetBool(const std::string& name, bool value) { Write(name, Json(value)); }
     void SetInt(const std::string& name, int value) { Write(name, Json(value)); }
-    void SetLong(const std::string& name, int64_t value) { Write(name, Json(value)); }
     void SetFloat(const std::string& name, float value) { Write(name, Json(value)); }
     void SetString(const std::string& name, const std::string& value) { Write(name, Json(value)); }
     void SetObject(const std::string& name, Json value) { Write(name, std::move(value)); }
 
     // Process-wide: every settings component drops changes while frozen.
     static void SetFrozen(bool frozen);
-    static bool Frozen();
 
 protected:
     void OnCreate() override;

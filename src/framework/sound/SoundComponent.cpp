@@ -33,13 +33,6 @@ bool SoundComponent::AddSoundGroup(const std::string& name, GroupOptions options
     return true;
 }
 
-std::vector<std::string> SoundComponent::GetSoundGroupNames() const
-{
-    std::vector<std::string> out;
-    for (auto& [name, g] : m_groups) out.push_back(name);
-    return out;
-}
-
 bool SoundComponent::GetMute(const std::string& group) const
 {
     auto it = m_groups.find(group);
@@ -234,17 +227,6 @@ bool SoundComponent::StopSound(int serialId, float fadeOutSeconds)
         return true;
     }
     return false;
-}
-
-void SoundComponent::StopAllLoadedSounds(float fadeOutSeconds)
-{
-    auto playing = m_playing;
-    for (auto& p : playing) StopSound(p.serialId, fadeOutSeconds);
-}
-
-void SoundComponent::StopAllLoadingSounds()
-{
-    for (auto& [id, dropped] : m_loading) dropped = true;
 }
 
 void SoundComponent::OnUpdate(float)

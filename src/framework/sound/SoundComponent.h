@@ -72,7 +72,6 @@ public:
 
     bool AddSoundGroup(const std::string& name, GroupOptions options);
     bool HasSoundGroup(const std::string& name) const { return m_groups.count(name) > 0; }
-    std::vector<std::string> GetSoundGroupNames() const;
     bool GetMute(const std::string& group) const;
     void SetMute(const std::string& group, bool mute);
     float GetVolume(const std::string& group) const;
@@ -87,8 +86,6 @@ public:
     bool IsPlaying(int serialId) const;
     // A loading sound is dropped when it arrives. False for an id that is neither.
     bool StopSound(int serialId, float fadeOutSeconds = 0);
-    void StopAllLoadedSounds(float fadeOutSeconds = 0);
-    void StopAllLoadingSounds();
 
 protected:
     void OnUpdate(float dt) override;

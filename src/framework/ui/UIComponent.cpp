@@ -125,14 +125,6 @@ std::vector<UIForm*> UIComponent::GetAllLoadedUIForms() const
     return out;
 }
 
-std::vector<int> UIComponent::GetAllLoadingUIFormSerialIds() const
-{
-    std::vector<int> out;
-    for (auto& [id, l] : m_loading)
-        if (!l.dropped) out.push_back(id);
-    return out;
-}
-
 int UIComponent::OpenUIForm(const std::string& assetName, const std::string& groupName, int, bool pauseCovered,
                             const UserData& userData)
 {
@@ -297,12 +289,6 @@ void UIComponent::Recycle(UIForm* form)
     }
     // Back to the pool at once: a reopen in this frame takes the same instance.
     m_instancePool->Unspawn(&form->GetNode());
-}
-
-void UIComponent::CloseAllLoadedUIForms(const UserData& userData)
-{
-    for (auto* f : GetAllLoadedUIForms())
-        if (IsValidUIForm(f)) CloseUIForm(f, userData);
 }
 
 void UIComponent::CloseAllLoadingUIForms()

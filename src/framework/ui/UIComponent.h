@@ -54,13 +54,11 @@ public:
     UIForm* GetUIForm(const std::string& uiFormAssetName) const;
     std::vector<UIForm*> GetUIForms(const std::string& uiFormAssetName) const;
     std::vector<UIForm*> GetAllLoadedUIForms() const;
-    std::vector<int> GetAllLoadingUIFormSerialIds() const;
 
     // -- closing --
     // Closing a form still loading drops it when it arrives. An unknown id is an Error.
     void CloseUIForm(int serialId, const UserData& userData = {});
     void CloseUIForm(UIForm* form, const UserData& userData = {});
-    void CloseAllLoadedUIForms(const UserData& userData = {});
     void CloseAllLoadingUIForms();
     void RefocusUIForm(UIForm* form, const UserData& userData = {});
 

@@ -69,13 +69,6 @@ void UIGroup::SetDepth(int depth)
     Refresh();
 }
 
-void UIGroup::SetPause(bool pause)
-{
-    if (m_pause == pause) return;
-    m_pause = pause;
-    Refresh();
-}
-
 UIForm* UIGroup::CurrentUIForm() const { return m_forms.empty() ? nullptr : m_forms.front().form; }
 
 UIForm* UIGroup::GetUIForm(int serialId) const
@@ -151,7 +144,7 @@ void UIGroup::RefocusUIForm(UIForm* form, const UserData& userData)
 
 void UIGroup::Refresh()
 {
-    bool pause = m_pause;
+    bool pause = false;
     bool cover = false;
     int depth = static_cast<int>(m_forms.size());
     // Hooks may open or close forms: walk a copy and skip what has left meanwhile.

@@ -53,9 +53,6 @@ public:
     const std::string& Name() const { return m_name; }
     int Depth() const { return m_depth; }
     void SetDepth(int depth);
-    // A paused group pauses every form in it.
-    bool Pause() const { return m_pause; }
-    void SetPause(bool pause);
     size_t UIFormCount() const { return m_forms.size(); }
     // The top form, or null.
     UIForm* CurrentUIForm() const;
@@ -89,7 +86,6 @@ private:
 
     std::string m_name;
     int m_depth;
-    bool m_pause = false;
     UIGroupHelper* m_helper;
     Node* m_node;
     std::list<Info> m_forms;  // top first

@@ -582,19 +582,6 @@ const PointerEventData* EventSystem::Pointer(int touchId) const
     return it == m_pointers.end() ? nullptr : &it->second->data;
 }
 
-bool EventSystem::IsPointerOver(const Node& node) const
-{
-    for (auto& [id, p] : m_pointers)
-        if (p->down && IsAtOrBelow(p->data.currentRaycast.node.Get(), &node)) return true;
-    return false;
-}
-
-bool EventSystem::WantsTextInput() const
-{
-    Node* selected = m_selected.Get();
-    return selected && FindHandler<ITextInputHandler>(selected) == selected;
-}
-
 void EventSystem::SetSelected(Node* node)
 {
     Node* old = m_selected.Get();

@@ -81,8 +81,6 @@ public:
     void ConsumeBack() { m_backPressed = false; }
     // The pointer's event data while it is down (dragging, what it pressed), or null.
     const PointerEventData* Pointer(int touchId) const;
-    // Whether some pointer is down over `node` or its children.
-    bool IsPointerOver(const Node& node) const;
 
     // -- drags --
     float DragThreshold() const { return m_dragThreshold; }
@@ -93,8 +91,6 @@ public:
     // -- keyboard focus --
     Node* Selected() const { return m_selected.Get(); }
     void SetSelected(Node* node);
-    // The selected node takes text: the window should switch the IME on.
-    bool WantsTextInput() const;
 
     // Off, only the first touch down counts: further fingers are ignored until they lift.
     bool MultiTouchEnabled() const { return m_multiTouch; }

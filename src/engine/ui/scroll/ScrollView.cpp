@@ -165,8 +165,6 @@ void ScrollView::SetNormalizedPosition(glm::vec2 position)
     SetContentPosition(target);
     m_velocity = {0, 0};
 }
-
-void ScrollView::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
 void ScrollView::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
 
 void ScrollView::OnInitializePotentialDrag(PointerEventData& e)

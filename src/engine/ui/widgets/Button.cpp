@@ -24,13 +24,6 @@ Graphic* Button::TargetGraphic() const
     return GetNode().GetComponent<Graphic>();
 }
 
-void Button::SetTargetGraphic(Graphic* graphic)
-{
-    m_target = graphic;
-    m_restCaptured = false;
-    UpdateLook();
-}
-
 void Button::SetLabel(const std::string& text)
 {
     m_label = text;

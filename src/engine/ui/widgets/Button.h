@@ -44,7 +44,6 @@ public:
 
     // The graphic that shows the state; by default the one on the button's node.
     Graphic* TargetGraphic() const;
-    void SetTargetGraphic(Graphic* graphic);
     // The label: the first text below the button.
     void SetLabel(const std::string& text);
 

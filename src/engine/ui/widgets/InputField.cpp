@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/InputField.h"
 
+#include "engine/app/Clipboard.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -288,17 +289,14 @@ void InputField::OnKey(const KeyEvent& key)
         Unfocus();
         break;
     case Key::V:
-        if (key.ctrl && SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
-            char* clip = SDL_GetClipboardText();
-            std::string pasted = clip ? clip : "";
-            SDL_free(clip);
-            if (Insert(utf8::Decode(pasted))) Changed();
+        if (key.ctrl) {
+            std::string pasted = Clipboard::GetText();
+            if (!pasted.empty() && Insert(utf8::Decode(pasted))) Changed();
         }
         break;
     case Key::C:
         // A password is never copied out.
-        if (key.ctrl && contentType != ContentType::Password && SDL_WasInit(SDL_INIT_VIDEO))
-            SDL_SetClipboardText(m_text.c_str());
+        if (key.ctrl && contentType != ContentType::Password) Clipboard::SetText(m_text);
         break;
     default: break;
     }
@@ -308,12 +306,6 @@ void InputField::SetTextComponent(Text* text)
 {
     m_textComponent = text;
     if (text) text->SetRichText(false);  // what the player types is shown as typed, never as tags
-    Show();
-}
-
-void InputField::SetPlaceholder(Node* placeholder)
-{
-    m_placeholder = placeholder;
     Show();
 }
 

@@ -54,7 +54,6 @@ public:
     std::string DisplayText() const;
 
     void SetTextComponent(Text* text);
-    void SetPlaceholder(Node* placeholder);
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;

@@ -16,12 +16,6 @@ constexpr std::initializer_list<std::string_view> kAlignNames = {"UpperLeft",  "
                                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
                                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
 
-std::function<bool(const Node&, Axis, LayoutSizes&)>& Measurer()
-{
-    static std::function<bool(const Node&, Axis, LayoutSizes&)> measurer;
-    return measurer;
-}
-
 int A(Axis a) { return static_cast<int>(a); }
 
 float PaddingOn(const Padding& p, Axis a) { return a == Axis::Horizontal ? p.left + p.right : p.top + p.bottom; }
@@ -72,7 +66,6 @@ LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
     LayoutSizes s;
     if (auto* group = node.GetComponent<LayoutGroup>(); group && group->Enabled()) {
         s = group->MeasureLayout(axis);
-    } else if (Measurer() && Measurer()(node, axis, s)) {
     } else if (auto* text = node.GetComponent<Text>(); text && text->Enabled()) {
         s.preferred = axis == Axis::Horizontal ? text->PreferredWidth() : text->PreferredHeight();
     } else if (auto* image = node.GetComponent<Image>(); image && image->Enabled() && image->GetSprite()) {
@@ -92,11 +85,6 @@ LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
     }
     s.preferred = std::max(s.preferred, s.min);
     return s;
-}
-
-void AutoLayout::SetMeasurer(std::function<bool(const Node&, Axis, LayoutSizes&)> measurer)
-{
-    Measurer() = std::move(measurer);
 }
 
 void AutoLayout::SetSizeOnAxis(Node& node, Axis axis, float size)

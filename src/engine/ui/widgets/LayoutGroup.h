@@ -9,8 +9,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 
-#include <functional>
-
 namespace tess {
 
 // One axis of a node's wishes. A flexible weight above 0 takes a share of spare room.
@@ -163,15 +161,13 @@ protected:
 };
 
 namespace AutoLayout {
-// Measures `node` on `axis`: a layout element overrides, then a group, then any other source;
-// otherwise nothing is asked for.
+// Measures `node` on `axis`: a layout element overrides, then a group, a text, an image or any
+// other source; otherwise nothing is asked for.
 LayoutSizes Measure(const Node& node, Axis axis);
 // Rebuilds every group and fitter at and below `node`, fitters before the groups that hold them.
 void Rebuild(Node& node);
 // Writes a rectangle field only when it changes, so that a settled layout draws no frame.
 void SetSizeOnAxis(Node& node, Axis axis, float size);
-// Lets other layers measure their own components (text, images) without this one knowing them.
-void SetMeasurer(std::function<bool(const Node&, Axis, LayoutSizes&)> measurer);
 }  // namespace AutoLayout
 
 }  // namespace tess

@@ -45,12 +45,6 @@ void Slider::SetFill(Node* fill)
     UpdateVisuals();
 }
 
-void Slider::SetHandle(Node* handle)
-{
-    m_handle = handle;
-    UpdateVisuals();
-}
-
 void Slider::OnCreate()
 {
     if (!m_fillName.empty()) m_fill = GetNode().FindDeep(m_fillName);

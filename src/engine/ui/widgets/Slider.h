@@ -34,7 +34,6 @@ public:
 
     // The fill's rectangle is anchored from the start to the value; the handle's anchors sit at it.
     void SetFill(Node* fill);
-    void SetHandle(Node* handle);
 
     void OnPointerDown(PointerEventData& e) override;
     void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }

@@ -45,12 +45,6 @@ void Toggle::SetOnNode(Node* node)
     ShowState();
 }
 
-void Toggle::SetOffNode(Node* node)
-{
-    m_offNode = node;
-    ShowState();
-}
-
 void Toggle::ShowState()
 {
     if (Node* n = m_onNode.Get()) n->SetActive(m_on);
@@ -109,12 +103,6 @@ Toggle* ToggleGroup::ActiveToggle() const
     for (auto& t : m_toggles)
         if (t && t->IsOn()) return t.Get();
     return nullptr;
-}
-
-void ToggleGroup::SetAllOff()
-{
-    for (auto& t : std::vector<Ref<Toggle>>(m_toggles))
-        if (t) t->SetIsOn(false);
 }
 
 void ToggleGroup::Join(Toggle& t)

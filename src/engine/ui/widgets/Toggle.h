@@ -21,9 +21,9 @@ public:
     ToggleGroup* Group() const { return m_group.Get(); }
     void SetGroup(ToggleGroup* group);
 
-    // The node shown while on (a check mark, a highlight); another shown while off.
+    // The node shown while on (a check mark, a highlight); the `offNode` attribute names one shown
+    // while off.
     void SetOnNode(Node* node);
-    void SetOffNode(Node* node);
 
     // isOn, group (the name of an ancestor's or a sibling's node with the group), onNode, offNode.
     bool SetAttribute(const std::string& name, const std::string& value) override;
@@ -54,7 +54,6 @@ public:
     const std::vector<Ref<Toggle>>& Toggles() const { return m_toggles; }
     Toggle* ActiveToggle() const;
     bool AnyOn() const { return ActiveToggle() != nullptr; }
-    void SetAllOff();
 
     bool SetAttribute(const std::string& name, const std::string& value) override;
     void CopyFrom(const Component& other) override;
