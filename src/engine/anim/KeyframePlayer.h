@@ -65,7 +65,6 @@ public:
     ~KeyframePlayer() override;
 
     void SetRig(std::shared_ptr<const Rig> rig);
-    const std::shared_ptr<const Rig>& GetRig() const { return m_rig; }
     bool HasClip(std::string_view name) const;
 
     // -- animator --

@@ -64,7 +64,6 @@ public:
     ParticleSystem();
 
     Settings& Edit();
-    const Settings& GetSettings() const { return m_settings; }
     const std::shared_ptr<Sprite>& GetSprite() const { return m_sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
 

@@ -91,12 +91,10 @@ public:
     // -- life cycle --
     void RequestQuit() { m_quitRequested = true; }
     void RequestRestart() { m_restartRequested = true; }
-    bool QuitRequested() const { return m_quitRequested; }
     // The quit has been carried out; the loop is over.
     bool Finished() const { return m_finished; }
     void SetFocus(bool focused);
     void SetPaused(bool paused);
-    bool Focused() const { return m_focused; }
     bool Paused() const { return m_paused; }
 
     // After the scene's components had theirs; in the order handlers were added.

@@ -36,13 +36,11 @@ public:
     constexpr int64_t Ticks() const { return m_ticks; }
     // Components; all carry the sign of the span.
     int Days() const { return static_cast<int>(m_ticks / kTicksPerDay); }
-    int Hours() const { return static_cast<int>(m_ticks / kTicksPerHour % 24); }
     int Minutes() const { return static_cast<int>(m_ticks / kTicksPerMinute % 60); }
     int Seconds() const { return static_cast<int>(m_ticks / kTicksPerSecond % 60); }
     int Milliseconds() const { return static_cast<int>(m_ticks / kTicksPerMillisecond % 1000); }
     double TotalDays() const { return static_cast<double>(m_ticks) / kTicksPerDay; }
     double TotalHours() const { return static_cast<double>(m_ticks) / kTicksPerHour; }
-    double TotalMinutes() const { return static_cast<double>(m_ticks) / kTicksPerMinute; }
     double TotalSeconds() const { return static_cast<double>(m_ticks) / kTicksPerSecond; }
     double TotalMilliseconds() const { return static_cast<double>(m_ticks) / kTicksPerMillisecond; }
 
@@ -96,7 +94,6 @@ public:
     DayOfWeek GetDayOfWeek() const;
     int DayOfYear() const;  // 1 .. 366
     DateTime Date() const;  // midnight of the same day, same kind
-    TimeSpan TimeOfDay() const { return TimeSpan(m_ticks % TimeSpan::kTicksPerDay); }
 
     // All keep the kind and throw Error(Argument) when the result leaves the range.
     DateTime Add(TimeSpan span) const { return AddTicks(span.Ticks()); }

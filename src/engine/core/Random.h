@@ -39,8 +39,6 @@ public:
     float Range(float min, float max) { return min + (max - min) * Value01(); }
     // A float in [0, 1], both ends included.
     float Value01() { return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1); }
-    // A double in [0, 1).
-    double NextDouble() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
 
     // Fisher-Yates.
     template <class T> void Shuffle(std::span<T> items)

@@ -19,7 +19,6 @@ public:
     bool IsCancelled() const { return m_flag && m_flag->load(); }
     // Throws a `Cancelled` error when cancelled.
     void ThrowIfCancelled() const;
-    bool CanBeCancelled() const { return m_flag != nullptr; }
 
 private:
     friend class CancellationSource;

@@ -22,17 +22,12 @@ public:
     void SetType(Type type);
     float FillAmount() const { return m_fillAmount; }
     void SetFillAmount(float amount);  // clamped to 0..1
-    FillMethod GetFillMethod() const { return m_fillMethod; }
     void SetFillMethod(FillMethod method);
-    FillOrigin GetFillOrigin() const { return m_fillOrigin; }
     void SetFillOrigin(FillOrigin origin);
-    bool FillClockwise() const { return m_fillClockwise; }
     void SetFillClockwise(bool clockwise);
     // Sliced and tiled: whether the middle is drawn.
-    bool FillCenter() const { return m_fillCenter; }
     void SetFillCenter(bool fill);
     // Simple and filled: keep the sprite's aspect inside the rectangle.
-    bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool preserve);
 
     Texture* MainTexture() const override;

@@ -51,23 +51,17 @@ public:
     void SetBold(bool bold);
     float FontSize() const { return m_fontSize; }  // canvas units
     void SetFontSize(float size);
-    Align Alignment() const { return m_align; }
     void SetAlignment(Align align);
     // Off: lines only break at '\n' and may run past the rectangle.
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool wrap);
-    float LineSpacing() const { return m_lineSpacing; }  // a factor of the normal line height
     void SetLineSpacing(float factor);
     bool RichText() const { return m_richText; }
     void SetRichText(bool on);
     // Shrinks the font, down to `minSize`, until the text fits the rectangle.
-    bool BestFit() const { return m_bestFit; }
     void SetBestFit(bool on, float minSize = 10);
-    float BestFitMinSize() const { return m_bestFitMin; }
     // Width 0 draws none.
     void SetOutline(glm::vec4 color, float width);
-    glm::vec4 OutlineColor() const { return m_outlineColor; }
-    float OutlineWidth() const { return m_outlineWidth; }
 
     // The size the text wants: its width unwrapped, and its height at the rectangle's width.
     float PreferredWidth() const;

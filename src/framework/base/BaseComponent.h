@@ -12,12 +12,9 @@ namespace tess {
 class BaseComponent final : public FrameworkComponent {
 public:
     // Logic runs at a fixed 60 frames a second.
-    int FrameRate() const { return 60; }
     float GameSpeed() const;
     void SetGameSpeed(float speed);
     void PauseGame() { SetGameSpeed(0); }
-    void ResumeGame() { SetGameSpeed(1); }
-    bool IsGamePaused() const { return GameSpeed() <= 0; }
     bool EditorResourceMode() const { return false; }
     // Empty: no language forced for editor play.
     const std::string& EditorLanguage() const { return m_editorLanguage; }

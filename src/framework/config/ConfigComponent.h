@@ -31,7 +31,6 @@ public:
     std::string GetString(const std::string& name, const std::string& def = {}) const;
     std::vector<std::string> GetStrings(const std::string& name) const;
     bool RemoveConfig(const std::string& name);
-    void RemoveAllConfigs() { m_values = Json::Object(); }
     size_t Count() const { return m_values.Size(); }
 
 private:

@@ -47,9 +47,6 @@ public:
     bool HasRawString(const std::string& key) const { return m_dictionary.count(key) > 0; }
     // The value, or "<NoKey>key" when missing.
     std::string GetString(const std::string& key) const;
-    bool RemoveRawString(const std::string& key) { return m_dictionary.erase(key) > 0; }
-    void RemoveAllRawStrings() { m_dictionary.clear(); }
-    size_t DictionaryCount() const { return m_dictionary.size(); }
     // Parses a dictionary asset's text; the game's helper reads its own format.
     using DictionaryParser = std::function<bool(LocalizationComponent&, std::string_view text, const UserData&)>;
     void SetDictionaryParser(DictionaryParser parser) { m_parser = std::move(parser); }

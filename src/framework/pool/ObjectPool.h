@@ -28,7 +28,6 @@ public:
     void SetPriority(int priority) { m_priority = priority; }
     int SpawnCount() const { return m_spawnCount; }
     bool IsInUse() const { return m_spawnCount > 0; }
-    double LastUseTime() const { return m_lastUseTime; }
 
     // Whether the object may go when idle; true unless a subclass says otherwise.
     virtual bool CustomCanReleaseFlag() const { return true; }
@@ -65,14 +64,11 @@ public:
     ObjectPoolBase& operator=(const ObjectPoolBase&) = delete;
 
     const std::string& Name() const { return m_name; }
-    bool AllowMultiSpawn() const { return m_options.allowMultiSpawn; }
     int Capacity() const { return m_options.capacity; }
     // Lowering the capacity releases idle objects above it at once.
     void SetCapacity(int capacity);
     float ExpireTime() const { return m_options.expireTime; }
     void SetExpireTime(float seconds);
-    float AutoReleaseInterval() const { return m_options.autoReleaseInterval; }
-    void SetAutoReleaseInterval(float seconds) { m_options.autoReleaseInterval = seconds; }
     int Priority() const { return m_options.priority; }
     size_t Count() const { return m_objects.size(); }
 

@@ -54,14 +54,12 @@ public:
     template <class T> T* GetState() const { return static_cast<T*>(FindState(typeid(T))); }
     template <class T> bool HasState() const { return FindState(typeid(T)) != nullptr; }
     ProcedureBase* FindState(std::type_index type) const;
-    size_t StateCount() const { return m_states.size(); }
 
     template <class T> void Start() { Start(typeid(T)); }
     void Start(std::type_index type);
     template <class T> void ChangeState() { ChangeState(typeid(T)); }
     void ChangeState(std::type_index type);
 
-    bool IsRunning() const { return m_current != nullptr; }
     bool IsDestroyed() const { return m_destroyed; }
     ProcedureBase* CurrentState() const { return m_current; }
     // Seconds of game time in the current state.

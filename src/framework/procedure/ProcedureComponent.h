@@ -19,11 +19,8 @@ public:
     void AddProcedure(std::unique_ptr<ProcedureBase> procedure) { m_fsm.AddState(std::move(procedure)); }
     template <class T> void SetEntranceProcedure() { m_entrance = typeid(T); }
 
-    Fsm& GetFsm() { return m_fsm; }
     ProcedureBase* CurrentProcedure() const { return m_fsm.CurrentState(); }
     float CurrentProcedureTime() const { return m_fsm.CurrentStateTime(); }
-    template <class T> T* GetProcedure() const { return m_fsm.GetState<T>(); }
-    template <class T> bool HasProcedure() const { return m_fsm.HasState<T>(); }
 
 protected:
     void OnStart() override;

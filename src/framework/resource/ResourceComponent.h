@@ -106,9 +106,6 @@ public:
     const std::string& UpdatePrefixUri() const { return m_updatePrefix; }
     void SetUpdatePrefixUri(std::string uri);
     int UpdateRetryCount() const { return m_retryCount; }
-    void SetUpdateRetryCount(int count) { m_retryCount = count; }
-    double DownloadTimeout() const { return m_timeout; }
-    void SetDownloadTimeout(double seconds) { m_timeout = seconds; }
     // Set by the shell when the server's version record could not be fetched.
     bool RemoteVersionRequestFailed() const { return m_remoteFailed; }
     void SetRemoteVersionRequestFailed(bool failed) { m_remoteFailed = failed; }
@@ -125,7 +122,6 @@ public:
     // (a length or hash of 0 is not checked) and keeps it. Nothing is written on failure.
     void UpdateVersionList(int length, int hashCode, int compressedLength, int compressedHashCode,
                            UpdateVersionListCallbacks callbacks);
-    bool UpdatingVersionList() const { return m_updatingList; }
     // Sorts what the list in use asks for into ready and to-update; calls back next frame.
     void CheckResources(std::function<void(const CheckResourcesResult&)> done);
 

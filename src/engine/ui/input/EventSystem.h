@@ -83,7 +83,6 @@ public:
     const PointerEventData* Pointer(int touchId) const;
 
     // -- drags --
-    float DragThreshold() const { return m_dragThreshold; }
     void SetDragThreshold(float units) { m_dragThreshold = units; }
     // Gives a running drag to another node: the old one gets end-drag, the new one begin-drag.
     void ReplaceDrag(int touchId, Node* node);
@@ -93,7 +92,6 @@ public:
     void SetSelected(Node* node);
 
     // Off, only the first touch down counts: further fingers are ignored until they lift.
-    bool MultiTouchEnabled() const { return m_multiTouch; }
     void SetMultiTouchEnabled(bool on) { m_multiTouch = on; }
 
     // Hit testing as a whole; off, no pointer event is sent (touches still count).

@@ -52,8 +52,6 @@ struct PointerEventData {
     void Use() { m_used = true; }
     bool IsUsed() const { return m_used; }
     void Reset() { m_used = false; }
-    bool IsPointerMoving() const { return delta != glm::vec2(0); }
-    bool IsScrolling() const { return scrollDelta != glm::vec2(0); }
 
 private:
     bool m_used = false;

@@ -40,7 +40,6 @@ public:
     Node* Content() const { return m_content.Get(); }
     void SetContent(Node* content) { m_content = content; }
     Node* Viewport() const;
-    void SetViewport(Node* viewport) { m_viewport = viewport; }
 
     // Units per second, in the viewport's space. Writable: a caller may start or stop a fling.
     glm::vec2 Velocity() const { return m_velocity; }
@@ -49,7 +48,6 @@ public:
 
     glm::vec2 NormalizedPosition() const;
     void SetNormalizedPosition(glm::vec2 position);
-    float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetVerticalNormalizedPosition(float y);
 

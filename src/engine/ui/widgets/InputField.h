@@ -47,7 +47,6 @@ public:
     bool IsFocused() const { return m_focused; }
     void Focus();
     void Unfocus();
-    int Caret() const { return m_caret; }
     // The input method's composition, shown at the caret until it is committed.
     const std::string& Composition() const { return m_composition; }
     // What the text child shows: text and composition, or the password's dots.
