@@ -40,6 +40,8 @@ void UIPuzzlePieceSelectionItem::OnCreate()
 
 float UIPuzzlePieceSelectionItem::CurrentWidth() const { return m_width; }
 
+glm::vec2 UIPuzzlePieceSelectionItem::Centre() const { return GetNode().WorldRect().Center(); }
+
 // The list keeps every slot one item wide; an opening cell grows into its slot from the middle.
 void UIPuzzlePieceSelectionItem::SetWidth(float width)
 {

@@ -65,6 +65,9 @@ public:
     }
     float ItemWidth() const { return m_itemWidth; }
     float CurrentWidth() const;
+    // The middle of the cell in world space, where its piece shows. The tray's list hangs its
+    // cells from their left edge, so the node's own position is not it.
+    glm::vec2 Centre() const;
 
 protected:
     void OnCreate() override;

@@ -220,7 +220,7 @@ void UIPuzzlePieceSelectionPart::TweenEnd(int, int)
 glm::vec3 UIPuzzlePieceSelectionPart::GetPieceSelectionPosition(int pieceId) const
 {
     if (UIPuzzlePieceSelectionItem* cell = CellOf(pieceId)) {
-        glm::vec2 p = cell->GetNode().WorldPosition();
+        glm::vec2 p = cell->Centre();
         return {p.x, p.y, 0};
     }
     glm::vec2 p = m_rectTransform ? m_rectTransform->WorldPosition() : glm::vec2(0);

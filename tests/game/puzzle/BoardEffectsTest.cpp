@@ -80,6 +80,22 @@ TEST_F(BoardTest, TheEdgeWaveRunsFromThePlacedPieceAlongTheBorder)
     EXPECT_GT(farthest, 0) << "the wave reached the opposite corner";
 }
 
+TEST_F(BoardTest, AHintPieceSetsOutFromWhereItsPieceShowsInTheTray)
+{
+    StartLevel(6);
+    for (size_t index : {0u, 2u}) {
+        int id = m_tray->DisplayingPieceIds()[index];
+        UIPuzzlePieceSelectionItem* cell = m_tray->CellOf(id);
+        ASSERT_NE(cell, nullptr);
+        tess::Node* picture = cell->GetNode().FindDeep("Picture");
+        ASSERT_NE(picture, nullptr);
+        glm::vec2 shown = picture->WorldRect().Center();
+        glm::vec3 start = m_tray->GetPieceSelectionPosition(id);
+        EXPECT_NEAR(start.x, shown.x, 0.5f) << id;
+        EXPECT_NEAR(start.y, shown.y, 0.5f) << id;
+    }
+}
+
 TEST_F(BoardTest, AGroupHintGathersItsPiecesAndAFailedOneTakesBackWhatItMade)
 {
     StartLevel(6);

@@ -111,11 +111,8 @@ std::pair<glm::vec2, glm::vec2> UIFinalPhaseGuideForm::FindPiecePosAndSize(int p
     UIGameForm* game = GameForm();
     if (!game) return {};
     if (UIPuzzlePieceSelectionPart* tray = game->Tray())
-        if (UIPuzzlePieceSelectionItem* cell = tray->CellOf(pieceId); cell && cell->GetNode().ActiveInScene()) {
-            // A tray cell hangs from its left edge; the piece shows in its middle.
-            tess::Rect rect = cell->GetNode().WorldRect();
-            return {rect.Center(), rect.Size()};
-        }
+        if (UIPuzzlePieceSelectionItem* cell = tray->CellOf(pieceId); cell && cell->GetNode().ActiveInScene())
+            return {cell->Centre(), cell->GetNode().WorldRect().Size()};
     if (UIPuzzleActionAreaPart* board = game->Board())
         for (auto& [id, piece] : board->PieceItems())
             if (id == pieceId && piece && piece->GetNode().ActiveInScene() &&

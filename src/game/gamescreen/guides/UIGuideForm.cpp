@@ -71,9 +71,8 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         auto* cell = node->GetComponent<UIPuzzlePieceSelectionItem>();
         cell->SetData(nullptr, piece, nullptr, nullptr, nullptr, nullptr);
         if (UIPuzzlePieceSelectionItem* real = tray ? tray->CellOf(order[i]) : nullptr) {
-            // The tray's cells hang from their left edge: the copy takes the same pivot to lie on it.
-            node->Rect().pivot = std::as_const(real->GetNode()).Rect().pivot;
-            node->SetWorldPosition(real->GetNode().WorldPosition());
+            node->Rect().pivot = {0.5f, 0.5f};
+            node->SetWorldPosition(real->Centre());
         }
         m_puzzlePieceSelectionItems.push_back(cell);
         cellIds.push_back(order[i]);
