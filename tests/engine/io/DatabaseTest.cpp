@@ -52,6 +52,33 @@ int64_t CommittedCount(const std::filesystem::path& file)
     return other.Count<LevelRow>();
 }
 
+// Fifty levels of a kilobyte of pieces each: more than a tiny cache holds.
+void WriteFiftyLevels(const std::filesystem::path& file)
+{
+    Database db(file);
+    db.CreateTable<LevelRow>();
+    for (int i = 0; i < 50; ++i) {
+        LevelRow r = Level("level-" + std::to_string(i), 0);
+        r.pieces = Bytes(1024, 1);
+        db.Insert(r);
+    }
+}
+
+// A frame's writes too many for the cache spill into the file before their commit, and the
+// journal is what rolls them back: the bytes of the file and of its journal as a crash in that
+// frame leaves them.
+std::pair<std::string, std::string> CrashAmidAFrame(const std::filesystem::path& file)
+{
+    Database db(file);
+    db.Execute("PRAGMA cache_size=2");
+    db.Execute("UPDATE LevelProgress SET Progress = 1");
+    db.Execute("UPDATE LevelProgress SET Pieces = ?", {Bytes(1024, 2)});
+    auto journal = file;
+    journal += "-journal";
+    if (!File::Exists(journal)) return {File::ReadText(file), ""};
+    return {File::ReadText(file), File::ReadText(journal)};
+}
+
 }  // namespace
 
 TEST(Database, MapsRecordsToRows)
@@ -258,27 +285,10 @@ TEST(Database, ADamagedFileWithAJournalLeftByACrashIsSetAsideAsFound)
     TempDir dir;
     auto file = dir / "progress.db";
     auto journal = dir / "progress.db-journal";
-    {
-        Database db(file);
-        db.CreateTable<LevelRow>();
-        for (int i = 0; i < 50; ++i) {
-            LevelRow r = Level("level-" + std::to_string(i), 0);
-            r.pieces = Bytes(1024, 1);
-            db.Insert(r);
-        }
-    }
+    WriteFiftyLevels(file);
     std::string garbage(40000, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
-    std::string hotJournal;
-    {
-        // A frame's writes too many for the cache spill into the file before their commit: the
-        // journal is what rolls them back. Its bytes are taken as a crash would leave them.
-        Database db(file);
-        db.Execute("PRAGMA cache_size=2");
-        db.Execute("UPDATE LevelProgress SET Pieces = ?", {Bytes(1024, 2)});
-        ASSERT_TRUE(File::Exists(journal));
-        hotJournal = File::ReadText(journal);
-    }
+    std::string hotJournal = CrashAmidAFrame(file).second;
     ASSERT_FALSE(hotJournal.empty());
     File::WriteAtomic(file, garbage);
     File::WriteAtomic(journal, hotJournal);
@@ -301,25 +311,10 @@ TEST(Database, AWholeFileWithAJournalLeftByACrashRollsBackAndKeepsNoCopy)
     TempDir dir;
     auto file = dir / "progress.db";
     auto journal = dir / "progress.db-journal";
-    std::string before, hotJournal;
-    {
-        Database db(file);
-        db.CreateTable<LevelRow>();
-        for (int i = 0; i < 50; ++i) {
-            LevelRow r = Level("level-" + std::to_string(i), 0);
-            r.pieces = Bytes(1024, 1);
-            db.Insert(r);
-        }
-    }
-    {
-        Database db(file);
-        db.Execute("PRAGMA cache_size=2");
-        db.Execute("UPDATE LevelProgress SET Progress = 1");
-        db.Execute("UPDATE LevelProgress SET Pieces = ?", {Bytes(1024, 2)});
-        before = File::ReadText(file);  // half written
-        hotJournal = File::ReadText(journal);
-    }
-    File::WriteAtomic(file, before);
+    WriteFiftyLevels(file);
+    auto [halfWritten, hotJournal] = CrashAmidAFrame(file);
+    ASSERT_FALSE(hotJournal.empty());
+    File::WriteAtomic(file, halfWritten);
     File::WriteAtomic(journal, hotJournal);
     Database db(file);
     EXPECT_EQ(db.Count<LevelRow>(), 50);

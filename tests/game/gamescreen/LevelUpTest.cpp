@@ -25,12 +25,7 @@ TEST_F(LevelUpTest, TheRewardTellsTheTasksOnceAndTheFirstAndEveryThirdWinUploadT
     int id = cloud->UploadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++uploads; });
 
     // The first picture, its get tapped twice.
-    Run("start land-stream 36");
-    Run("until UIGameForm 20");
-    UntilInputFree();
-    Run("solve");
-    Run("until UIGameFinishedForm 20");
-    Run("wait 3");
+    PlayToReward();
     int before = uploads;
     Run("tap UIGameFinishedForm/Normal/Buttons/Get");
     Run("tap UIGameFinishedForm/Normal/Buttons/Get");

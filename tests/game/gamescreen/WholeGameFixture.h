@@ -30,8 +30,8 @@ protected:
         Run("wait 2");
     }
 
-    // Plays a small picture to its end and takes the reward, as a player would.
-    void Finish()
+    // Plays a small picture to its end, as a player would, until the reward's buttons show.
+    void PlayToReward()
     {
         Run("start land-stream 36");
         Run("until UIGameForm 20");
@@ -39,6 +39,12 @@ protected:
         Run("solve");
         Run("until UIGameFinishedForm 20");
         Run("wait 3");
+    }
+
+    // Plays a small picture to its end and takes the reward.
+    void Finish()
+    {
+        PlayToReward();
         Run("tap UIGameFinishedForm/Normal/Buttons/Get");
         Run("wait 4");
     }

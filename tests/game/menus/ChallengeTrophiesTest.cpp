@@ -75,6 +75,14 @@ protected:
         ASSERT_TRUE(close && close->ActiveInScene());
         driver->Tap(close->WorldRect().Center());
     }
+    // The closing animation takes 280 ms: the form is there after 200 and gone after 400.
+    void ExpectClosedByItsAnimation()
+    {
+        driver->RunSeconds(0.2);
+        EXPECT_TRUE(Has(EnumUIForm::UIChallengeTrophlesForm));
+        driver->RunSeconds(0.2);
+        EXPECT_FALSE(Has(EnumUIForm::UIChallengeTrophlesForm));
+    }
     // Until the form's trophy has its picture, opaque; pictures decode on a pool thread.
     bool SettleUntilShown()
     {
@@ -139,10 +147,7 @@ TEST_F(ChallengeTrophies, ANewTrophyIsClaimedInABurstOfLightHeldForItsFirstMomen
     driver->RunFrames(2);
     ASSERT_NE(Trophy(), nullptr);
     EXPECT_EQ(Trophy()->Animator()->CurrentClip(), UIChallengeTrophlesForm::kCloseState);
-    driver->RunSeconds(0.2);
-    EXPECT_TRUE(Has(EnumUIForm::UIChallengeTrophlesForm));
-    driver->RunSeconds(0.2);
-    EXPECT_FALSE(Has(EnumUIForm::UIChallengeTrophlesForm));
+    ExpectClosedByItsAnimation();
 }
 
 TEST_F(ChallengeTrophies, AWonTrophyShownAgainPlaysItsOwnTimelineWholeAndTakesTheBackKeyAfterItsLock)
@@ -172,10 +177,7 @@ TEST_F(ChallengeTrophies, AWonTrophyShownAgainPlaysItsOwnTimelineWholeAndTakesTh
     EXPECT_TRUE(ShowsMonth(MenuKit::Find<tess::RawImage>(Trophy()->GetNode(), "Trophy"), 1));
     EXPECT_GT(Bright(Screen()), 0.05);
     driver->Execute("back");
-    driver->RunSeconds(0.2);
-    EXPECT_TRUE(Has(EnumUIForm::UIChallengeTrophlesForm));
-    driver->RunSeconds(0.2);
-    EXPECT_FALSE(Has(EnumUIForm::UIChallengeTrophlesForm));
+    ExpectClosedByItsAnimation();
 }
 
 TEST_F(ChallengeTrophies, EveryTrophyShowsItsOwnMonthHoweverLateThePicturesCome)

@@ -34,6 +34,21 @@ protected:
     static bool Shown(const char* node) { return RewardFixture::Shown(EnumUIForm::UIGameFinishedForm, node); }
     void Tap(const char* node) { TapNode(EnumUIForm::UIGameFinishedForm, node); }
     void Quiet(float seconds) { Run("wait " + std::to_string(seconds)); }
+    // How every path ends: `extra` coins beyond the base, the form closed and its callback told once.
+    void ExpectPaidAndClosed(int extra)
+    {
+        EXPECT_EQ(Data().CoinCount(), kStartCoins + extra);
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+    }
+    // The player closes every video half a second in, before it pays.
+    void VideosCloseEarly()
+    {
+        Device().presentCard = [](tess::device::DesktopDevice::ScreenKind, float) -> tess::Task<bool> {
+            co_await tess::Delay(0.5f, tess::TimeKind::Real);
+            co_return false;
+        };
+    }
 
     int closed = 0;
 };
@@ -47,9 +62,7 @@ TEST_F(GameFinishedForm, APlainGetKeepsTheBaseAndClosesOnce)
     EXPECT_FALSE(Shown("WatchX5"));
     Tap("Get");
     Quiet(4);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins);
-    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
-    EXPECT_EQ(closed, 1);
+    ExpectPaidAndClosed(0);
     EXPECT_EQ(Data().DisplayingCoin, kStartCoins);
 }
 
@@ -62,8 +75,7 @@ TEST_F(GameFinishedForm, TheThirdWinGivesFiveTimesForFreeOnce)
     Tap("FreeX5");
     Tap("FreeX5");
     Quiet(6);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
-    EXPECT_EQ(closed, 1);
+    ExpectPaidAndClosed(4 * kBase);
 }
 
 TEST_F(GameFinishedForm, AWatchedVideoGivesFiveTimesOnce)
@@ -79,17 +91,12 @@ TEST_F(GameFinishedForm, AWatchedVideoGivesFiveTimesOnce)
     EXPECT_FALSE(Shown("Get1"));
     EXPECT_FALSE(Shown("WatchX5"));
     Quiet(5);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+    ExpectPaidAndClosed(4 * kBase);
 }
 
 TEST_F(GameFinishedForm, AVideoClosedEarlyLeavesTheBase)
 {
-    Device().presentCard = [](tess::device::DesktopDevice::ScreenKind, float) -> tess::Task<bool> {
-        co_await tess::Delay(0.5f, tess::TimeKind::Real);
-        co_return false;
-    };
+    VideosCloseEarly();
     Finish(6, 6);
     Quiet(2.5f);
     Tap("WatchX5");
@@ -98,8 +105,7 @@ TEST_F(GameFinishedForm, AVideoClosedEarlyLeavesTheBase)
     EXPECT_FALSE(Shown("WatchX5"));
     Tap("Get");
     Quiet(4);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins);
-    EXPECT_EQ(closed, 1);
+    ExpectPaidAndClosed(0);
 }
 
 TEST_F(GameFinishedForm, TheLuckyBoxPaysSevenTimesForAVideoAndMovesItsRound)
@@ -114,10 +120,8 @@ TEST_F(GameFinishedForm, TheLuckyBoxPaysSevenTimesForAVideoAndMovesItsRound)
     EXPECT_FALSE(Shown("WatchX7"));
     EXPECT_FALSE(Shown("GetFromX"));
     Quiet(4);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins + 6 * kBase);
     EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+    ExpectPaidAndClosed(6 * kBase);
 }
 
 TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
@@ -128,9 +132,8 @@ TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
     Quiet(0.2f);
     EXPECT_EQ(closed, 0);
     Quiet(3);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins);
     EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
-    EXPECT_EQ(closed, 1);
+    ExpectPaidAndClosed(0);
     // The next win is not due; a win without a ready video falls back to the chest.
     Device().MutableConfig().ads.rewarded = false;
     Finish(8);
@@ -157,18 +160,13 @@ TEST_F(GameFinishedForm, EveryButtonTappedTwicePaysItsRewardOnce)
         glm::vec2 at = button->WorldRect().Center();
         for (int tap = 0; tap < 2; ++tap) Run(fmt::format("tap {} {}", at.x, at.y));
         Quiet(9);
-        EXPECT_EQ(Data().CoinCount(), kStartCoins + c.extra);
-        EXPECT_EQ(closed, 1);
-        EXPECT_FALSE(IsOpen(EnumUIForm::UIGameFinishedForm));
+        ExpectPaidAndClosed(c.extra);
     }
 }
 
 TEST_F(GameFinishedForm, TheLuckyBoxsVideoClosedEarlyOffersTheBaseAlone)
 {
-    Device().presentCard = [](tess::device::DesktopDevice::ScreenKind, float) -> tess::Task<bool> {
-        co_await tess::Delay(0.5f, tess::TimeKind::Real);
-        co_return false;
-    };
+    VideosCloseEarly();
     Finish(6);
     Quiet(5);
     Tap("WatchX7");
@@ -177,9 +175,8 @@ TEST_F(GameFinishedForm, TheLuckyBoxsVideoClosedEarlyOffersTheBaseAlone)
     EXPECT_EQ(Data().LastGetHighRewardWinRound(), 1);
     Tap("GetFromX");
     Quiet(4);
-    EXPECT_EQ(Data().CoinCount(), kStartCoins);
     EXPECT_EQ(Data().LastGetHighRewardWinRound(), 6);
-    EXPECT_EQ(closed, 1);
+    ExpectPaidAndClosed(0);
 }
 
 TEST_F(GameFinishedForm, QuittingMidAnimationKeepsTheBaseAndNeverPaysTwice)

@@ -3,6 +3,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/foundation/NodeLookup.h"
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/platform/KWJni.h"
@@ -20,12 +21,6 @@ constexpr float kSquareMargin = 171;  // the top bar and the gaps around the squ
 constexpr float kTrailDelaySeconds = 0.1f;
 constexpr float kPopScale = 1.2f, kPopSeconds = 0.2f, kStartAlpha = 0.2f;
 constexpr float kDegrees = 57.29578f;
-
-template <class T> T* FindIn(tess::Node& root, const char* name)
-{
-    tess::Node* node = root.FindDeep(name);
-    return node ? node->GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 void UIGuideFormBase::OnInit(const tess::UserData& userData)
@@ -37,8 +32,8 @@ void UIGuideFormBase::OnInit(const tess::UserData& userData)
     m_content = root.FindDeep("Content");
     m_actionContent = root.FindDeep("ActionContent");
     m_pieceActionItemTemplate = root.FindDeep("PieceTemplate");
-    m_fingerAnim = FindIn<tess::KeyframePlayer>(root, "Finger");
-    m_trailAnim = FindIn<tess::KeyframePlayer>(root, "Trail");
+    m_fingerAnim = FindDeepComponent<tess::KeyframePlayer>(root, "Finger");
+    m_trailAnim = FindDeepComponent<tess::KeyframePlayer>(root, "Trail");
     if (m_trailAnim) {
         m_trailRect = &m_trailAnim->GetNode();
         m_endPointBone = m_trailAnim->FindBone("start");
