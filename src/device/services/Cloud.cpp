@@ -64,11 +64,20 @@ struct Accounts {
         session = Load(sessionFile);
     }
 
+    // A sign-in that cannot be read counts as signed out; its file is set aside, so that the next
+    // sign-in does not write over it.
     static Json Load(const std::filesystem::path& path)
     {
         if (!File::Exists(path)) return Json::Object();
-        auto json = Json::TryParse(File::ReadText(path));
-        return json && json->IsObject() ? *json : Json::Object();
+        try {
+            auto json = Json::TryParse(File::ReadText(path));
+            if (json && json->IsObject()) return *json;
+            Log::Warn("device: {} is unreadable; kept as {}", path.filename().string(),
+                      File::SetAside(path).filename().string());
+        } catch (const std::exception& e) {
+            Log::Warn("device: {} was not read: {}", path.filename().string(), e.what());
+        }
+        return Json::Object();
     }
     void SaveSocialSession() { File::WriteAtomic(socialFile, social.Dump()); }
     void SaveCloudSession() { File::WriteAtomic(sessionFile, session.Dump()); }

@@ -108,19 +108,32 @@ void ResourceComponent::LoadLists() const
 {
     if (m_listsLoaded) return;
     m_listsLoaded = true;
-    auto read = [](const fs::path& path) -> std::optional<VersionList> {
+    // A list of the read-write folder that cannot be read is set aside, so that the next update
+    // writes a new one beside it instead of over it; the package's own is never moved.
+    auto read = [](const fs::path& path, bool ours) -> std::optional<VersionList> {
         if (!File::Exists(path)) return std::nullopt;
+        std::string text;
         try {
-            return VersionList::Parse(File::ReadText(path), path.string());
+            text = File::ReadText(path);
         } catch (const std::exception& e) {
             Log::Warn("Velmo Version list '{}' can not be read: {}", path.string(), e.what());
             return std::nullopt;
         }
+        try {
+            return VersionList::Parse(text, path.string());
+        } catch (const std::exception& e) {
+            if (ours)
+                Log::Warn("Velmo Version list '{}' can not be read: {}; it was kept as {}", path.string(), e.what(),
+                          File::SetAside(path).filename().string());
+            else
+                Log::Warn("Velmo Version list '{}' can not be read: {}", path.string(), e.what());
+            return std::nullopt;
+        }
     };
-    if (auto p = read(m_readOnly / std::string(VersionList::FileName))) m_package = std::move(*p);
+    if (auto p = read(m_readOnly / std::string(VersionList::FileName), false)) m_package = std::move(*p);
     if (m_mode == ResourceMode::Updatable) {
-        if (auto r = read(m_readWrite / std::string(VersionList::FileName))) m_remote = std::move(*r);
-        if (auto l = read(m_readWrite / kReadWriteListName)) m_local = std::move(*l);
+        if (auto r = read(m_readWrite / std::string(VersionList::FileName), true)) m_remote = std::move(*r);
+        if (auto l = read(m_readWrite / kReadWriteListName, true)) m_local = std::move(*l);
     }
 }
 

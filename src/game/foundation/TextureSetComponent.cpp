@@ -162,8 +162,13 @@ void TextureSetComponent::InitFileSystem()
         else
             m_TextureFileSystem = &m_FileSystemComponent->LoadFileSystem(m_FullPath, tess::FileSystemAccess::ReadWrite);
     } catch (const tess::Error& e) {
-        if (!m_TextureFileSystem) tess::File::Delete(m_FullPath);
-        tess::Log::Error("{}", e.Message());
+        // An unreadable container is set aside, never deleted; a new one is begun when a texture
+        // is next stored.
+        if (!m_TextureFileSystem)
+            tess::Log::Error("{}; it was kept as {}", e.Message(),
+                             tess::File::SetAside(m_FullPath).filename().string());
+        else
+            tess::Log::Error("{}", e.Message());
     }
 }
 

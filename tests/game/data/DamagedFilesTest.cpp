@@ -4,14 +4,20 @@
 #include "driver/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
+#include "engine/render/Bitmap.h"
 #include "engine/ui/Text.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/resource/VersionList.h"
 #include "framework/ui/UIComponent.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
+#include "game/cloudbackup/VLCloudClient.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/NodeLookup.h"
+#include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/menus/dialogs/SmallDialogs.h"
+#include "game/platform/VLFacebook.h"
 #include "game/shell/GameEntry.h"
 #include "game/support/ChildRun.h"
 
@@ -44,7 +50,33 @@ drive::DriverOptions Options(const fs::path& data)
     drive::DriverOptions o = test::GameOptions(Folder());
     o.app.dataDir = data.string();
     o.app.devicePath = (Folder() / "device.json").string();
+    o.app.configFile = (Folder() / "config.json").string();
     return o;
+}
+
+// The game's configuration with an update server that never answers (nothing listens on port 1
+// of the loopback), so that the game keeps and reads the lists of its content updates.
+void WriteConfigWithAServerDown()
+{
+    Json config = Json::Parse(File::ReadText(fs::path(std::getenv("TESSARY_SOURCE_DIR")) / "content" / "config.json"));
+    const char* down = "http://127.0.0.1:1/{0}/";
+    config["ResourceServers"] = Json::Array();
+    config["ResourceServers"].Push(down);
+    config["BuildInfo"]["CheckVersionUrl"] = Json::Array();
+    config["BuildInfo"]["CheckVersionUrl"].Push(down);
+    File::WriteAtomic(Folder() / "config.json", config.Dump());
+}
+
+// What a player who has fetched content updates keeps: the server's last list, here the one the
+// package has, and the list of what is installed, here nothing yet.
+void WriteUpdateLists(const fs::path& data)
+{
+    auto package = VersionList::Parse(File::ReadText(fs::path(BuiltPackage()) / std::string(VersionList::FileName)));
+    VersionList installed;
+    installed.internalResourceVersion = package.internalResourceVersion;
+    File::CreateDirectories(data / "resources");
+    File::WriteAtomic(data / "resources" / std::string(VersionList::FileName), package.Write());
+    File::WriteAtomic(data / "resources" / ResourceComponent::kReadWriteListName, installed.Write());
 }
 
 // What a launch saw, for the test's process.
@@ -109,6 +141,7 @@ protected:
     {
         fs::remove_all(Folder());
         fs::create_directories(Folder());
+        WriteConfigWithAServerDown();
         File::WriteAtomic(Folder() / "device.json",
                           fmt::format(R"({{"folders": {{"pictures": "{}", "cloud": "{}"}}}})",
                                       (Folder() / "pictures").string(), (Folder() / "cloud").string()));
@@ -126,6 +159,17 @@ protected:
             CloudBackup::Runtime::CloudBackupMgr::Current()->ArchiveLocalPlayerData();
             File::WriteAtomic(Saved() / "iap.dat", R"({"datas":[]})");
             File::WriteAtomic(Saved() / "device" / "store.json", "{}");
+            // Signed in to the social profile and with it to the cloud.
+            VLFacebook::Login();
+            d.Execute("wait 3");
+            VLFacebook::Token token(VLFacebook::GetToken());
+            if (!token.isValid()) throw std::runtime_error("no social sign-in");
+            CloudBackup::Runtime::VLCloudClient::FacebookLogin(token.token, token.userId, false);
+            d.Execute("wait 3");
+            // A picture kept in the texture container, as one from the web is.
+            if (!GameEntry::TextureSet->SaveTexture("picture.png", EncodePng(Bitmap(4, 4))))
+                throw std::runtime_error("the texture container took no picture");
+            WriteUpdateLists(Saved());
             d.Execute("wait 2");
         });
         ASSERT_EQ(status, 0);
@@ -153,8 +197,11 @@ protected:
 const char* const kStoredFiles[] = {
     "ArchivedDataBase.dat",
     "PlayerCacheData.txt",
+    "TextureFileSystem.dat",
+    "device/cloud-session.json",
     "device/notifications.json",
     "device/notifications.json.bak",
+    "device/social.json",
     "device/state.json",
     "device/state.json.bak",
     "device/store.json",
@@ -162,6 +209,8 @@ const char* const kStoredFiles[] = {
     "preferences.json",
     "preferences.json.bak",
     "progress.db",
+    "resources/ReadWriteList.txt",
+    "resources/VersionList.txt",
     "settings.json",
     "settings.json.bak",
 };
