@@ -75,11 +75,13 @@ tess::RawImage* JigsawPuzzleGeneratorComponent::PictureElement()
     return m_pictureImage;
 }
 
-tess::Task<std::unique_ptr<JigsawPuzzleGenerator>>
-JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, tess::CancellationToken token)
+tess::Task<std::shared_ptr<JigsawPuzzleGenerator>>
+JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, int generation, tess::CancellationToken token)
 {
     std::string path = AssetUtility::GetPuzzleGeneratorPath(columnCount);
     auto asset = co_await Awaitable::LoadAssetAsync<tess::Asset>(GameEntry::Resource, path, 0, token, kLoadRetries);
+    // A later generation owns the layout asset and the live generator.
+    if (generation != m_generation) co_return nullptr;
     m_goJigsawPuzzleGeneratorAsset = asset;
     DestroyGenerator();
     try {
@@ -95,7 +97,7 @@ JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, tess::Cancellatio
             const MaskSprite* shadow = MaskOf(record.GetString("MaskShadowSprite"));
             pixels.push_back({mask ? mask->pixels : nullptr, shadow ? shadow->pixels : nullptr});
         });
-        co_return std::make_unique<JigsawPuzzleGenerator>(std::move(layout), std::move(pixels));
+        co_return std::make_shared<JigsawPuzzleGenerator>(std::move(layout), std::move(pixels));
     } catch (const tess::Error& e) {
         if (e.Kind() == tess::ErrorKind::Cancelled) throw;
         tess::Log::Error("{} holds no piece layout: {}", path, e.Message());
@@ -124,7 +126,22 @@ const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent
     return &slot;
 }
 
-void JigsawPuzzleGeneratorComponent::DestroyGenerator() { m_jigsawPuzzleGenerator.reset(); }
+void JigsawPuzzleGeneratorComponent::DestroyGenerator()
+{
+    if (m_jigsawPuzzleGenerator) m_jigsawPuzzleGenerator->Hide();
+    m_jigsawPuzzleGenerator.reset();
+}
+
+void JigsawPuzzleGeneratorComponent::DestroyGenerator(const std::shared_ptr<JigsawPuzzleGenerator>& generator)
+{
+    if (generator && m_jigsawPuzzleGenerator == generator) DestroyGenerator();
+}
+
+bool JigsawPuzzleGeneratorComponent::Holds(int generation,
+                                           const std::shared_ptr<JigsawPuzzleGenerator>& generator) const
+{
+    return generation == m_generation && generator && m_jigsawPuzzleGenerator == generator;
+}
 
 tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::string pictureUniqueName, int columnCount,
                                                                       bool allowIconGenerate,
@@ -136,12 +153,14 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
                                                            pictureUniqueName));
         co_return false;
     }
+    const int generation = ++m_generation;
     auto cancellation = std::make_shared<tess::CancellationSource>();
     m_loadLevelTextureCancellationTokenSource = cancellation;
     tess::CancellationToken token = cancellation->Token();
 
-    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
-    if (!m_jigsawPuzzleGenerator) co_return false;
+    auto generator = co_await LoadGenerator(columnCount, generation, token);
+    if (!generator || generation != m_generation) co_return false;
+    m_jigsawPuzzleGenerator = generator;
 
     m_bGenerateWithIconTexture = false;
     std::string file = AssetUtility::GetLevelTextureAsset(pictureUniqueName);
@@ -151,26 +170,28 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
     }
     auto picture =
         co_await SetTextureExtensions::SetTextureByResourcesAsync(PictureElement(), file, 0, kLoadRetries, token);
-    if (!picture) co_return false;
+    if (!picture || !Holds(generation, generator)) co_return false;
 
     m_active = true;
-    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(generator->Layout());
 
     auto* level = LevelBeingPlayed();
     bool cancelled = false;
     try {
-        co_await m_jigsawPuzzleGenerator->SetMainTextureAsync(picture, cancellation, onProgressUpdate,
-                                                              level && level->IsRenderShadow);
+        co_await generator->SetMainTextureAsync(picture, cancellation, onProgressUpdate,
+                                                level && level->IsRenderShadow);
     } catch (const tess::Error& e) {
         if (e.Kind() != tess::ErrorKind::Cancelled) throw;
         cancelled = true;
     }
-    if (cancelled || token.IsCancelled()) {
-        if (auto* current = LevelBeingPlayed()) current->PuzzleGenerationProgress = 0;
+    if (cancelled || token.IsCancelled() || !Holds(generation, generator)) {
+        // A later generation speaks for the level being played itself.
+        if (generation == m_generation)
+            if (auto* current = LevelBeingPlayed()) current->PuzzleGenerationProgress = 0;
         co_return false;
     }
 
-    co_await RenderAtlas(picture, token);
+    if (!co_await RenderAtlas(generation, generator, picture, token)) co_return false;
     ResetJigsawPuzzleGenerators();
 
     if (IsTextureCompletelyTransparent(m_renderTextureCopy)) {
@@ -180,13 +201,16 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
     co_return true;
 }
 
-tess::Task<> JigsawPuzzleGeneratorComponent::RenderAtlas(const std::shared_ptr<tess::Texture>& picture,
-                                                         tess::CancellationToken token)
+tess::Task<bool> JigsawPuzzleGeneratorComponent::RenderAtlas(int generation,
+                                                             std::shared_ptr<JigsawPuzzleGenerator> generator,
+                                                             std::shared_ptr<tess::Texture> picture,
+                                                             tess::CancellationToken token)
 {
     constexpr int size = JigsawPuzzleGenerator::kAtlasSize;
     tess::Bitmap& surface = GetRenderTexture(size, size);
-    m_jigsawPuzzleGenerator->Render(surface, picture->ReadPixels());
+    generator->Render(surface, picture->ReadPixels());
     co_await tess::EndOfFrame(token);
+    if (!Holds(generation, generator)) co_return false;
     if (ReusableAtlas(size, size)) {
         m_renderTextureCopy->Overwrite(surface);
     } else {
@@ -194,6 +218,7 @@ tess::Task<> JigsawPuzzleGeneratorComponent::RenderAtlas(const std::shared_ptr<t
         m_renderTextureCopyIsOwn = true;
     }
     co_await tess::EndOfFrame(token);
+    co_return Holds(generation, generator);
 }
 
 void JigsawPuzzleGeneratorComponent::ReportTransparentAtlas()
@@ -212,35 +237,32 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithHdTextu
     std::string pictureUniqueName, int columnCount, std::shared_ptr<tess::CancellationSource> cancellation)
 {
     if (!m_bGenerateWithIconTexture) co_return false;
+    const int generation = ++m_generation;
     if (!cancellation) cancellation = std::make_shared<tess::CancellationSource>();
     tess::CancellationToken token = cancellation->Token();
-    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
-    if (!m_jigsawPuzzleGenerator) co_return false;
+    auto generator = co_await LoadGenerator(columnCount, generation, token);
+    if (!generator || generation != m_generation) co_return false;
+    m_jigsawPuzzleGenerator = generator;
 
     auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
         PictureElement(), AssetUtility::GetLevelTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
-    if (!picture || !m_jigsawPuzzleGenerator) {
-        DestroyGenerator();
+    if (!picture || !Holds(generation, generator)) {
+        DestroyGenerator(generator);
         co_return false;
     }
     m_active = true;
-    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(generator->Layout());
     bool cancelled = false;
     try {
         auto* level = LevelBeingPlayed();
-        co_await m_jigsawPuzzleGenerator->SetMainTextureAsync(picture, cancellation, nullptr,
-                                                              level && level->IsRenderShadow);
-        if (!m_jigsawPuzzleGenerator) {
-            cancelled = true;
-        } else {
-            co_await RenderAtlas(picture, token);
-        }
+        co_await generator->SetMainTextureAsync(picture, cancellation, nullptr, level && level->IsRenderShadow);
+        cancelled = !Holds(generation, generator) || !co_await RenderAtlas(generation, generator, picture, token);
     } catch (const tess::Error& e) {
         if (e.Kind() != tess::ErrorKind::Cancelled) throw;
         cancelled = true;
     }
     if (cancelled) {
-        DestroyGenerator();
+        DestroyGenerator(generator);
         co_return false;
     }
     ResetJigsawPuzzleGenerators();
@@ -252,22 +274,25 @@ JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std
                                                                              int columnCount)
 {
     m_bFailureReported = false;
+    const int generation = ++m_generation;
     auto cancellation = std::make_shared<tess::CancellationSource>();
     m_loadLevelTextureCancellationTokenSource = cancellation;
     tess::CancellationToken token = cancellation->Token();
-    m_jigsawPuzzleGenerator = co_await LoadGenerator(columnCount, token);
-    if (!m_jigsawPuzzleGenerator) co_return false;
+    auto generator = co_await LoadGenerator(columnCount, generation, token);
+    if (!generator || generation != m_generation) co_return false;
+    m_jigsawPuzzleGenerator = generator;
 
     auto picture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
         PictureElement(), AssetUtility::GetLevelTemplateTextureAsset(pictureUniqueName), 0, kLoadRetries, token);
-    if (!picture) co_return false;
+    if (!picture || !Holds(generation, generator)) co_return false;
     m_active = true;
     // The picture of the resources itself: shared with the texture cache, so
     // never written to.
     m_renderTextureCopy = picture;
     m_renderTextureCopyIsOwn = false;
     co_await tess::EndOfFrame(token);
-    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(m_jigsawPuzzleGenerator->Layout());
+    if (!Holds(generation, generator)) co_return false;
+    m_currentJigsawPuzzleLayout = std::make_shared<Tessary2::JigsawPuzzleLayout>(generator->Layout());
     DestroyGenerator();
     co_return true;
 }

@@ -9,7 +9,10 @@
 //
 // One generation at a time, on the main thread. Cancelling the stored source (through
 // `ResetJigsawPuzzleGenerators`, `Clear` or `CancelLoadLevelTextureCancellationToken`) ends a
-// running plain or template generation at its next wait.
+// running plain or template generation at its next wait. Each generation holds the generator it
+// built; after every wait it goes on only while that generator is still the live one and no later
+// generation has begun, and otherwise ends as cancelled (false), leaving the state to the later
+// one.
 #pragma once
 
 #include "engine/core/Scheduler.h"
@@ -124,13 +127,24 @@ private:
     };
     // Loads the layout asset of `columnCount` and makes it live, its sprites from the mask library;
     // null when the asset holds no layout. Load errors propagate.
-    tess::Task<std::unique_ptr<JigsawPuzzleGenerator>> LoadGenerator(int columnCount, tess::CancellationToken token);
+    // Null as well when a later generation than `generation` began during the load.
+    tess::Task<std::shared_ptr<JigsawPuzzleGenerator>> LoadGenerator(int columnCount, int generation,
+                                                                     tess::CancellationToken token);
     // The mask or shadow sprite of a key, decoded once for the component's life; none when the
     // resources lack it or it is no image.
     const MaskSprite* MaskOf(const std::string& key);
-    // Renders the live generator with the picture and copies the result into the atlas.
-    tess::Task<> RenderAtlas(const std::shared_ptr<tess::Texture>& picture, tess::CancellationToken token);
+    // Renders the generator with the picture and copies the result into the atlas; false, the
+    // atlas untouched, when the generation lost its generator during the wait before the copy.
+    tess::Task<bool> RenderAtlas(int generation, std::shared_ptr<JigsawPuzzleGenerator> generator,
+                                 std::shared_ptr<tess::Texture> picture, tess::CancellationToken token);
+    // Lets go of the live generator; a generation still holding it hides it, which ends its rise
+    // of progress, and stops at its next wait.
     void DestroyGenerator();
+    // Lets go of `generator` when it is still the live one, and of no other.
+    void DestroyGenerator(const std::shared_ptr<JigsawPuzzleGenerator>& generator);
+    // Generation `generation` may go on with `generator`: no later one has begun, and the
+    // generator was not let go.
+    bool Holds(int generation, const std::shared_ptr<JigsawPuzzleGenerator>& generator) const;
     // The element that receives the picture, made on first use.
     tess::RawImage* PictureElement();
     // The kept atlas is the component's own texture of that size.
@@ -149,7 +163,8 @@ private:
     std::shared_ptr<tess::Texture> m_renderTextureCopy;
     bool m_renderTextureCopyIsOwn = false;  // the atlas is the component's texture, not a resource
     tess::AssetRef m_goJigsawPuzzleGeneratorAsset;
-    std::unique_ptr<JigsawPuzzleGenerator> m_jigsawPuzzleGenerator;
+    std::shared_ptr<JigsawPuzzleGenerator> m_jigsawPuzzleGenerator;
+    int m_generation = 0;  // the number of the latest generation begun
     std::map<std::string, MaskSprite> m_maskSprites;
 };
 

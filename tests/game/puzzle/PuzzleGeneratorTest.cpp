@@ -16,12 +16,15 @@
 #include "game/analytics/KTData.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/LevelTempData.h"
+#include "game/foundation/AssetUtility.h"
 #include "game/foundation/Awaitable.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/TextureSetComponent.h"
 #include "game/puzzle/GameDifficultyCacheInfo.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 
 using namespace Tessary2;
@@ -61,6 +64,51 @@ struct TestPackage {
         list.Set({key, name, static_cast<int64_t>(bytes.size()), tess::Codec::Sha256Hex(bytes), "Base"});
         tess::File::WriteAtomic(root / tess::VersionList::FileName, list.Write());
     }
+};
+
+// Holds the load of one resource on its pool thread until released, so that a test can act while
+// a generation waits for its picture.
+class HeldLoad {
+public:
+    explicit HeldLoad(std::string key) : m_state(std::make_shared<State>())
+    {
+        m_state->key = std::move(key);
+        tess::ResourceComponent::RegisterDecoder(
+            ".png", [state = m_state](const std::string& name, tess::Bytes bytes) -> tess::AssetRef {
+                if (name == state->key) {
+                    std::unique_lock lock(state->mutex);
+                    state->waiting = true;
+                    state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->released; });
+                }
+                return std::make_shared<tess::Asset>(name, std::move(bytes));
+            });
+    }
+    ~HeldLoad()
+    {
+        Release();
+        tess::ResourceComponent::RegisterDecoder(".png", nullptr);
+    }
+    bool Waiting() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->waiting;
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::string key;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 class PuzzleGeneratorTest : public PlayerDataTest {
@@ -251,6 +299,74 @@ TEST_F(PuzzleGeneratorTest, CancellingWhileThePictureGoesInStopsAtProgressZero)
     EXPECT_EQ(level.PuzzleGenerationProgress, 0);
     generator->Clear();
     EXPECT_TRUE(Generate(kPicture, 10));
+}
+
+// While a generation (plain, from a template or the full picture after an icon build) waits for its
+// picture, the level is left, or a later generation takes the generator and fails or finishes:
+// once the picture comes, the first one ends as cancelled and leaves the later one's puzzle as it
+// is, and the next generation works.
+TEST_F(PuzzleGeneratorTest, AGenerationThatLosesItsGeneratorWhileItsPictureLoadsEndsCancelled)
+{
+    enum class Path { Plain, Template, FullPicture };
+    enum class Meanwhile { LevelLeft, LaterFails, LaterFinishes };
+    struct Case {
+        const char* name;
+        std::string picture;  // each its own, so that none comes from the texture cache at once
+        Path path;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"the level is left", "animals-friends", Path::Plain, Meanwhile::LevelLeft},
+        {"a later generation fails", "things-brushes", Path::Plain, Meanwhile::LaterFails},
+        {"a later generation finishes", "art-landing", Path::Plain, Meanwhile::LaterFinishes},
+        {"a template, a later generation fails", "mz2-landmarks-113", Path::Template, Meanwhile::LaterFails},
+        {"the full picture, a later generation finishes", "late-1", Path::FullPicture, Meanwhile::LaterFinishes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        generator->Clear();
+        auto& level = m_data->CurLevelTempData();
+        HeldLoad held(c.path == Path::Template ? AssetUtility::GetLevelTemplateTextureAsset(c.picture)
+                                               : AssetUtility::GetLevelTextureAsset(c.picture));
+        tess::Task<bool> first;
+        switch (c.path) {
+        case Path::Plain: first = generator->GenerateJigsawPuzzle(c.picture, 6, false); break;
+        case Path::Template: first = generator->GenerateJigsawPuzzleWithLevelTemplateTexture(c.picture, 6); break;
+        case Path::FullPicture:
+            ASSERT_TRUE(Generate(c.picture, 6, true));  // its group is not there: from the icon
+            first = generator->GenerateJigsawPuzzleWithHdTexture(c.picture, 6, nullptr);
+            break;
+        }
+        for (int i = 0; i < 3000 && !held.Waiting(); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(held.Waiting());
+        ASSERT_NE(generator->LiveGenerator(), nullptr);
+
+        tess::Bitmap later;
+        switch (c.meanwhile) {
+        case Meanwhile::LevelLeft: generator->Clear(); break;
+        case Meanwhile::LaterFails: EXPECT_FALSE(Generate(kPicture, 7)); break;
+        case Meanwhile::LaterFinishes:
+            ASSERT_TRUE(Generate("animals-dragonfly", 8));
+            later = generator->RenderTextureCopy()->ReadPixels();
+            level.PuzzleGenerationProgress = 1;
+            break;
+        }
+        held.Release();
+        EXPECT_FALSE(Finish(first));
+        Step(3);
+        EXPECT_FALSE(generator->IsGenerating());
+        EXPECT_EQ(generator->LiveGenerator(), nullptr);
+        if (c.meanwhile == Meanwhile::LaterFinishes) {
+            ASSERT_TRUE(generator->JigsawPuzzleLayout());
+            EXPECT_EQ(generator->JigsawPuzzleLayout()->PieceColumnCount, 8);
+            EXPECT_TRUE(later.pixels == generator->RenderTextureCopy()->ReadPixels().pixels);
+            EXPECT_EQ(level.PuzzleGenerationProgress, 1) << "the later generation's level keeps its progress";
+        }
+        EXPECT_TRUE(Generate("animals-dragonfly", 10));
+    }
 }
 
 TEST_F(PuzzleGeneratorTest, TheIconBuildIsReplacedByTheFullPicture)
