@@ -1,6 +1,7 @@
 #include "game/foundation/Awaitable.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/ScopeExit.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -49,17 +50,11 @@ template <class T> struct Step {
     bool tokenEndsPending = true;
 };
 
-struct Finally {
-    std::function<void()> action;
-    ~Finally()
-    {
-        if (action) action();
-    }
-};
-
 template <class T> Task<T> RunSteps(Step<T> op, CancellationToken token, std::function<void()> onReturn)
 {
-    Finally finally{std::move(onReturn)};
+    tess::ScopeExit finally([&onReturn] {
+        if (onReturn) onReturn();
+    });
     if (token.IsCancelled()) ThrowCancelled();
     for (;;) {
         co_await tess::EndOfFrame();

@@ -2,6 +2,8 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScopeExit.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -433,20 +435,28 @@ tess::Task<> UIGameCompletePart::GenerateInPlace(std::shared_ptr<LevelData> leve
     int columns = int(std::sqrt(float(pieces)));
     tess::Ref<UIGameCompletePart> self(this);
     bool built = false;
-    m_bGeneratorBusy = true;
-    try {
-        built =
-            co_await generator->GenerateJigsawPuzzle(level->PictureUniqueName, columns, true, [self, token](float p) {
-                if (!self || token.IsCancelled() || self->m_isCancelDownload) return;
-                Temp().PuzzleGenerationProgress = p;
-                GameEntry::Event->Fire(self.Get(), UpdateLoadingProgressEventArgs::Create(p, {}));
-            });
-    } catch (const tess::Error&) {
-        built = false;  // a picture or layout that cannot be had: the same as a refusal
+    {
+        // However the attempt ends, the next one need not wait for it.
+        m_bGeneratorBusy = true;
+        tess::ScopeExit idle([self] {
+            if (self) self->m_bGeneratorBusy = false;
+        });
+        try {
+            built = co_await generator->GenerateJigsawPuzzle(
+                level->PictureUniqueName, columns, true, [self, token](float p) {
+                    if (!self || token.IsCancelled() || self->m_isCancelDownload) return;
+                    Temp().PuzzleGenerationProgress = p;
+                    GameEntry::Event->Fire(self.Get(), UpdateLoadingProgressEventArgs::Create(p, {}));
+                });
+        } catch (const tess::Error&) {
+            built = false;  // a picture or layout that cannot be had: the same as a refusal
+        } catch (const std::exception& e) {
+            // Any other failure is a refusal too, or the blocker would stay up.
+            tess::Log::Exception(e, "UIGameCompletePart");
+            built = false;
+        }
     }
-    if (!self) co_return;
-    m_bGeneratorBusy = false;
-    if (cancelled()) co_return;
+    if (!self || cancelled()) co_return;
     if (!built) {
         ReturnToIdle(true);  // at once, whatever the progress reached
         co_return;
