@@ -8,11 +8,14 @@
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/data/LevelProgress.h"
+#include "game/data/LevelProgressStore.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
 #include "game/gamescreen/completion/UIChooseNextLevelItem.h"
+#include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -323,6 +326,45 @@ TEST_F(MainPageInGame, TheCompletionOverlaysNextPicturesShowAndTakeTheirTaps)
     for (int i = 0; i < 20 && !Open(EnumUIForm::UISelectLevelForm) && !Open(EnumUIForm::UIUnlockLevelForm); ++i)
         driver->RunSeconds(0.5);
     EXPECT_TRUE(Open(EnumUIForm::UISelectLevelForm) || Open(EnumUIForm::UIUnlockLevelForm));
+}
+
+// The level that the library's continue box offers cannot be built (here its saved game has no
+// pieces): the loading screen over the main page closes, the player is told to try later, and the
+// main page takes input again with no blocker left up.
+TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAndLeavesNothingBlocking)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    Run("solve 2");
+    Run("home");
+    driver->RunSeconds(2);
+    Node* view = Main()->GetNode().FindDeep("Library");
+    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+    ASSERT_NE(library, nullptr);
+    library->ShowProgressBoxNow();
+    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
+    auto saved = GameEntry::DataManager->GetLevelProgressInfo("animals-friends");
+    ASSERT_NE(saved, nullptr);
+    saved->PuzzlePieceCount = 0;
+    auto& progresses = GameEntry::DataManager->LevelProgresses();
+    progresses.ContinueLevelProgress(saved);
+    progresses.UpdatePlayingLevelProgress(saved->Progress);
+    ASSERT_EQ(GameEntry::DataManager->GetLevelProgressInfo("animals-friends")->PuzzlePieceCount, 0);
+
+    Node* button = view->FindDeep("ContinueBox")->FindDeep("Button");
+    driver->Tap(button->WorldRect().Center());
+    bool told = false;
+    driver->RunUntil(
+        [&] {
+            told = told || Open(EnumUIForm::UISmallDialogForm);
+            return told && !Open(EnumUIForm::UILoadingLevelForm);
+        },
+        20, "the loading screen closed and the player told");
+    // The toast goes after 3 s, the blocker a second after the loading screen.
+    driver->RunSeconds(4);
+    EXPECT_FALSE(Open(EnumUIForm::UIGameForm));
+    EXPECT_TRUE(Home());
+    ASSERT_TRUE(BackHome());
 }
 
 }  // namespace
