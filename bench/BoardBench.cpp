@@ -118,6 +118,7 @@ int MeasureBoard(const fs::path& folder)
         std::fprintf(stderr, "board: no usable GL\n");
         return 2;
     }
+    bench::LogMemory("the main page");
     SaveLooseBoard();
     d.RunSeconds(1);
     game.Start(kPicture, kPieces);
@@ -131,6 +132,7 @@ int MeasureBoard(const fs::path& folder)
         return 2;
     }
     drawer->SetPixelScale(window->PixelScale());
+    bench::LogMemory("the 400-piece level");
 
     // -- a frame while dragging --
     UIPuzzlePieceActionItem* dragged = board->GetPieceActionItemFormID(kDragged);

@@ -1,10 +1,14 @@
 #include "Figures.h"
 
+#include "engine/core/Memory.h"
+#include "engine/render/TextureCensus.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <stdexcept>
 
@@ -77,6 +81,37 @@ int RunFigure(const std::string& name, const fs::path& folder)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
         return 2;
+    }
+}
+
+void LogMemory(const char* what)
+{
+    constexpr double kMb = 1024.0 * 1024.0;
+    struct Group {
+        int count = 0;
+        int64_t bytes = 0;
+        std::string size;
+    };
+    std::map<std::string, Group> groups;
+    int64_t total = 0;
+    auto textures = tess::LiveTextures();
+    for (const tess::TextureCount& t : textures) {
+        Group& g = groups[t.name.empty() ? "(unnamed)" : t.name];
+        if (g.count++ == 0)
+            g.size = std::to_string(t.width) + "x" + std::to_string(t.height) + (t.mipmapped ? " with mipmaps" : "");
+        g.bytes += t.bytes;
+        total += t.bytes;
+    }
+    std::vector<std::pair<std::string, Group>> largest(groups.begin(), groups.end());
+    std::sort(largest.begin(), largest.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
+    std::fprintf(stderr, "memory, %s: %.1f MB resident, %.1f MB of heap in use, %zu textures of %.1f MB\n", what,
+                 double(tess::Memory::TotalReserved()) / kMb, double(mallinfo2().uordblks + mallinfo2().hblkhd) / kMb,
+                 textures.size(), double(total) / kMb);
+    constexpr size_t kShown = 40;
+    for (size_t i = 0; i < largest.size() && i < kShown; ++i) {
+        const auto& [name, g] = largest[i];
+        std::fprintf(stderr, "  %7.1f MB  %3d x %s (%s)\n", double(g.bytes) / kMb, g.count, name.c_str(),
+                     g.size.c_str());
     }
 }
 

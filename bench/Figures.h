@@ -56,6 +56,10 @@ inline double MsSince(std::chrono::steady_clock::time_point start)
 // "2027-03-07T10:00:00": the machine's clock in UTC, for a driver whose saves the real game reads.
 std::string NowIso();
 
+// Writes to the log where the process's memory lies now: resident, the heap in use, and the
+// live textures with the largest of them, those of one name together.
+void LogMemory(const char* what);
+
 // A measurement run in a process of its own, given a folder of its own; answers the exit code.
 using FigureRun = std::function<int(const std::filesystem::path& folder)>;
 struct FigureRegistrar {

@@ -143,13 +143,19 @@ int MeasureGrowth(const fs::path& folder)
             // it took still counts.
             std::fprintf(stderr, "growth: %s not played through: %s\n", picture.c_str(), e.what());
             if (++failures > kMaxFailures) throw;
+            // Back to the main page for the next picture, out of the level it may have left open.
+            d.Execute("home");
             d.RunSeconds(2);
             continue;
         }
-        if (++played == kEarlyLevels) early = ResidentMb();
+        if (++played == kEarlyLevels) {
+            early = ResidentMb();
+            bench::LogMemory("the main page after the early levels");
+        }
         std::fprintf(stderr, "growth: level %d, %.1f MB\n", played, ResidentMb());
     }
     double late = ResidentMb();
+    bench::LogMemory("the main page after the last level");
     std::fprintf(stderr, "growth: %.1f MB after %d levels, %.1f MB after %d\n", early, kEarlyLevels, late, total);
     bench::Report("growth_percent", (late - early) / early * 100);
     return 0;

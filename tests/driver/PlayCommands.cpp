@@ -287,8 +287,20 @@ void Start(Driver& d, const ScriptLine& line)
     ChooseCount(d, form, inProgress ? saved->PuzzlePieceCount : pieces);
     tess::Node* press = form.GetNode().FindDeep(inProgress ? "Continue" : "Enter");
     if (!press || !press->ActiveInScene()) Driver::Fail("the level form shows no button to start");
-    TapUntil(
-        d, *press, [] { return GameEntry::DataManager->CurLevelTempData().IsEnteringGame || GameForm(); }, "the entry");
+    auto entered = [] { return GameEntry::DataManager->CurLevelTempData().IsEnteringGame || GameForm(); };
+    auto restartNotice = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIRestartTipsForm); };
+    TapUntil(d, *press, [&] { return entered() || restartNotice(); }, "the entry");
+    if (!entered()) {
+        // Starting a picture played before anew tells once a day that its board starts over: the
+        // player reads it, closes it and taps the start again.
+        d.RunUntil([&] { return restartNotice() && restartNotice()->GetNode().ActiveInScene() && !InputBlocked(); },
+                   kSettleSeconds, "UIRestartTipsForm");
+        tess::Node* ok = restartNotice()->GetNode().FindDeep("Ok");
+        if (!ok || !ok->ActiveInScene()) Driver::Fail("the notice that the board starts over has no Ok");
+        TapUntil(d, *ok, [&] { return !restartNotice(); }, "UIRestartTipsForm's Ok");
+        d.RunUntil([&] { return selectForm() && !InputBlocked(); }, kSettleSeconds, "UISelectLevelForm");
+        TapUntil(d, *press, entered, "the entry");
+    }
     d.RunUntil(PlayScreenTakesInput, kEnterSeconds, "UIGameForm");
 }
 

@@ -3,12 +3,15 @@
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Gl.h"
+#include "engine/render/TextureCensus.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <span>
+#include <unordered_set>
 
 namespace tess {
 
@@ -16,6 +19,24 @@ namespace {
 
 std::atomic<uint64_t> g_changes{0};
 std::atomic<uint64_t> g_versions{0};  // every texture's versions come from here, so none repeats
+
+// The live textures, for the census.
+std::mutex g_liveLock;
+std::unordered_set<const Texture*>& Live()
+{
+    static std::unordered_set<const Texture*> live;
+    return live;
+}
+
+int64_t BytesOf(int width, int height, bool mipmapped)
+{
+    int64_t bytes = 0;
+    for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        bytes += int64_t(w) * h * 4;
+        if (!mipmapped || (w == 1 && h == 1)) break;
+    }
+    return bytes;
+}
 
 // The GPU keeps premultiplied colour, so filtering and off-screen passes blend correctly.
 // Through raw pointers, opaque pixels copied as they are: a picture of a few million pixels goes
@@ -61,18 +82,24 @@ Texture::Texture(std::string name) : m_name(std::move(name))
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::lock_guard lock(g_liveLock);
+    Live().insert(this);
 }
 
 Texture::~Texture()
 {
+    {
+        std::lock_guard lock(g_liveLock);
+        Live().erase(this);
+    }
     if (m_handle && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &m_handle);
 }
 
-std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name)
+std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name, bool mipmapped)
 {
     CheckBitmap(bitmap, name);
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
-    t->m_mipmapped = true;
+    t->m_mipmapped = mipmapped;
     t->Upload(bitmap);
     t->ApplyFilter();
     return t;
@@ -201,5 +228,25 @@ void Texture::ApplyFilter()
 }
 
 uint64_t Texture::ChangeCount() { return g_changes.load(); }
+
+std::vector<TextureCount> LiveTextures()
+{
+    std::vector<TextureCount> out;
+    {
+        std::lock_guard lock(g_liveLock);
+        for (const Texture* t : Live())
+            out.push_back(
+                {t->Name(), t->Width(), t->Height(), t->Mipmapped(), BytesOf(t->Width(), t->Height(), t->Mipmapped())});
+    }
+    std::sort(out.begin(), out.end(), [](const TextureCount& a, const TextureCount& b) { return a.bytes > b.bytes; });
+    return out;
+}
+
+int64_t LiveTextureBytes()
+{
+    int64_t bytes = 0;
+    for (const TextureCount& t : LiveTextures()) bytes += t.bytes;
+    return bytes;
+}
 
 }  // namespace tess

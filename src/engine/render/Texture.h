@@ -29,8 +29,9 @@ enum class TextureFilter { Linear, Nearest };
 
 class Texture {
 public:
-    // Uploads a bitmap. `name` shows in messages and in the drawing statistics.
-    static std::shared_ptr<Texture> Create(const Bitmap& bitmap, std::string name = {});
+    // Uploads a bitmap. `name` shows in messages and in the drawing statistics. Without
+    // `mipmapped` it keeps no smaller copies: for images drawn at about their size, or larger.
+    static std::shared_ptr<Texture> Create(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
     // A transparent texture of the given size (a render target's colour, a glyph atlas).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Reads, decodes and uploads a file; a missing file is a `FileNotFound` error.
@@ -58,6 +59,7 @@ public:
     int Height() const { return m_height; }
     glm::ivec2 Size() const { return {m_width, m_height}; }
     const std::string& Name() const { return m_name; }
+    bool Mipmapped() const { return m_mipmapped; }
     // The GL texture name; for the renderer and render targets.
     unsigned Handle() const { return m_handle; }
 
