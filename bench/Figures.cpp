@@ -104,9 +104,12 @@ void LogMemory(const char* what)
     }
     std::vector<std::pair<std::string, Group>> largest(groups.begin(), groups.end());
     std::sort(largest.begin(), largest.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
-    std::fprintf(stderr, "memory, %s: %.1f MB resident, %.1f MB of heap in use, %zu textures of %.1f MB\n", what,
-                 double(tess::Memory::TotalReserved()) / kMb, double(mallinfo2().uordblks + mallinfo2().hblkhd) / kMb,
-                 textures.size(), double(total) / kMb);
+    struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr,
+                 "memory, %s: %.1f MB resident, %.1f MB of heap in use and %.1f MB kept free, %zu textures of %.1f "
+                 "MB\n",
+                 what, double(tess::Memory::TotalReserved()) / kMb, double(heap.uordblks + heap.hblkhd) / kMb,
+                 double(heap.fordblks) / kMb, textures.size(), double(total) / kMb);
     constexpr size_t kShown = 40;
     for (size_t i = 0; i < largest.size() && i < kShown; ++i) {
         const auto& [name, g] = largest[i];

@@ -111,6 +111,7 @@ void TakeDaysGifts()
 struct Watched {
     double launchMs = -1;  // processor time up to the quiet main page
     double rasterMs = 0;   // the software rasteriser's share of it
+    double mainMs = 0;     // the game's main thread's share
     double stillest = -1;  // percent of a core in the stillest second after it
     double mean = -1;      // over the whole stretch watched
     bool counted = false;  // the launch was counted
@@ -127,23 +128,25 @@ Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environm
         bench::Start({program, "--data-dir", data.string(), "--package", bench::PackageDir().string()}, environment);
     auto started = Clock::now();
     struct Sample {
-        double wallMs, cpuMs, mainMs = 0;
+        double wallMs, cpuMs, mainMs = 0, rasterMs = 0;
     };
     std::deque<Sample> recent;
     while (bench::MsSince(started) < kLaunchLimitSeconds * 1000) {
         std::this_thread::sleep_for(kPoll);
         double cpu = bench::CpuMs(game);
         if (cpu < 0) break;
-        recent.push_back({bench::MsSince(started), cpu, bench::MainThreadCpuMs(game)});
+        recent.push_back(
+            {bench::MsSince(started), cpu, bench::MainThreadCpuMs(game), bench::ThreadsCpuMs(game, kRasteriser)});
         w.counted = w.counted || LaunchCounted(data, launches);
         while (recent.size() > 2 && recent.back().wallMs - recent[1].wallMs >= kQuietWindowMs) recent.pop_front();
         double span = recent.back().wallMs - recent.front().wallMs;
         if (w.counted && span >= kQuietWindowMs && recent.back().mainMs - recent.front().mainMs < kQuietShare * span) {
             w.launchMs = recent.front().cpuMs;
+            w.mainMs = recent.front().mainMs;
+            w.rasterMs = recent.front().rasterMs;
             break;
         }
     }
-    w.rasterMs = bench::ThreadsCpuMs(game, kRasteriser);
     // The page may still move now and then (its banner turns by itself): the figure is its
     // stillest second, the mean of the whole stretch goes to the log.
     if (w.launchMs >= 0) {
@@ -203,8 +206,9 @@ int MeasureLaunch(const fs::path& folder)
     if (waiting.launchMs >= 0)
         std::fprintf(stderr,
                      "launch: with the day's gift waiting: %.0f ms of processor time, %.0f of them the software "
-                     "rasteriser's; %.1f%% of a core in the stillest second, %.1f%% over the stretch\n",
-                     waiting.launchMs, waiting.rasterMs, waiting.stillest, waiting.mean);
+                     "rasteriser's, %.0f the game's main thread's; %.1f%% of a core in the stillest second, %.1f%% "
+                     "over the stretch\n",
+                     waiting.launchMs, waiting.rasterMs, waiting.mainMs, waiting.stillest, waiting.mean);
     {
         bench::PlayedGame game(folder);
         TakeDaysGifts();
@@ -218,9 +222,9 @@ int MeasureLaunch(const fs::path& folder)
     }
     std::fprintf(stderr,
                  "launch: with the day's gifts taken: %.0f ms of processor time, %.0f of them the software "
-                 "rasteriser's; %.1f%% of a core in the stillest second, %.1f%% over the stretch, banner turns "
-                 "and all\n",
-                 still.launchMs, still.rasterMs, still.stillest, still.mean);
+                 "rasteriser's, %.0f the game's main thread's; %.1f%% of a core in the stillest second, %.1f%% "
+                 "over the stretch, banner turns and all\n",
+                 still.launchMs, still.rasterMs, still.mainMs, still.stillest, still.mean);
     bench::Report("launch_ms", still.launchMs);
     bench::Report("idle_cpu_percent", still.stillest);
     return 0;

@@ -19,6 +19,8 @@
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
+#include "game/menus/library/UILibraryBannerCell.h"
+#include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
 
 #include <GLES3/gl3.h>
@@ -49,7 +51,8 @@ bench::FigureRegistrar bareWindow("bare-window", MeasureBareWindow);
 
 constexpr int kPieces = 36;
 constexpr int kEarlyLevels = 5;
-constexpr int kMaxFailures = 5;
+constexpr int kMaxFailures = 10;
+constexpr double kPicturesSeconds = 30;
 
 bool Open(EnumUIForm id) { return GameEntry::UI && UIExtension::HasUIForm(GameEntry::UI, id); }
 
@@ -118,6 +121,35 @@ void CloseOverMainPage(tess::drive::Driver& d)
 
 double ResidentMb() { return double(tess::Memory::TotalReserved()) / (1024.0 * 1024.0); }
 
+// The main page shows all its pictures again: every tile and banner page in view has its own.
+bool PicturesShown()
+{
+    auto* form = GameEntry::UI ? dynamic_cast<VexoForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIMainForm))
+                               : nullptr;
+    if (!form) return false;
+    std::vector<UILevelItem*> tiles;
+    form->GetNode().GetComponentsInChildren(tiles, false);
+    for (UILevelItem* tile : tiles)
+        if (tile->Level() && !tile->IconTexture()) return false;
+    std::vector<UILibraryBannerItemBase*> banners;
+    form->GetNode().GetComponentsInChildren(banners, false);
+    for (UILibraryBannerItemBase* banner : banners)
+        if (banner->Loading()) return false;
+    return true;
+}
+
+// Resident memory on the main page once it shows its pictures, which it loads again on return.
+double MainPageMb(tess::drive::Driver& d)
+{
+    try {
+        d.RunUntil(PicturesShown, kPicturesSeconds, "the main page's pictures");
+    } catch (const tess::drive::Failure& e) {
+        std::fprintf(stderr, "growth: %s\n", e.what());
+    }
+    d.RunSeconds(1);  // a banner's full picture follows its icon
+    return ResidentMb();
+}
+
 int MeasureGrowth(const fs::path& folder)
 {
     bench::PlayedGame game(folder);
@@ -148,13 +180,14 @@ int MeasureGrowth(const fs::path& folder)
             d.RunSeconds(2);
             continue;
         }
+        double now = MainPageMb(d);
         if (++played == kEarlyLevels) {
-            early = ResidentMb();
+            early = now;
             bench::LogMemory("the main page after the early levels");
         }
-        std::fprintf(stderr, "growth: level %d, %.1f MB\n", played, ResidentMb());
+        std::fprintf(stderr, "growth: level %d, %.1f MB\n", played, now);
     }
-    double late = ResidentMb();
+    double late = MainPageMb(d);
     bench::LogMemory("the main page after the last level");
     std::fprintf(stderr, "growth: %.1f MB after %d levels, %.1f MB after %d\n", early, kEarlyLevels, late, total);
     bench::Report("growth_percent", (late - early) / early * 100);

@@ -48,6 +48,7 @@ Application::Application() : m_input(std::make_unique<EventSystem>())
 {
     m_clock = {SteadySeconds, IdleFor};
     g_current = this;
+    Memory::ReturnLargeBlocks();
 }
 
 Application::~Application()

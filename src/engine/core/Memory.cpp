@@ -24,6 +24,14 @@ int64_t Memory::TotalReserved()
 
 int64_t Memory::TotalUnusedReserved() { return static_cast<int64_t>(mallinfo2().fordblks); }
 
+void Memory::ReturnLargeBlocks()
+{
+    // A fixed threshold also stops the allocator from raising it after each large free, which
+    // would keep the next pictures in its own pages.
+    constexpr int kLargeBlock = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+}
+
 int64_t Memory::SystemMemoryMB()
 {
     long pages = ::sysconf(_SC_PHYS_PAGES);

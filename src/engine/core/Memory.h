@@ -18,6 +18,10 @@ public:
     static int64_t TotalUnusedReserved();
     // The machine's memory in megabytes.
     static int64_t SystemMemoryMB();
+    // From now on large blocks (pictures, atlases, the rasteriser's copies of textures) go back
+    // to the system when they are freed, instead of staying with the allocator for reuse, so that
+    // what the process holds follows what it uses. The application sets it as it starts.
+    static void ReturnLargeBlocks();
 
     // Raised on the main thread when the platform warns that memory runs low.
     static Signal<>& LowMemory();

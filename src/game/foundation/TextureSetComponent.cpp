@@ -483,6 +483,12 @@ void TextureSetComponent::OnUpdate(float)
     m_CheckCanReleaseTime = 0;
 }
 
+void TextureSetComponent::ReleaseIdle()
+{
+    ReleaseUnused();
+    if (m_TexturePool) m_TexturePool->ReleaseAllUnused();
+}
+
 void TextureSetComponent::ReleaseUnused()
 {
     try {

@@ -132,6 +132,9 @@ public:
     bool IsReady() const { return m_Ready; }
     // One release walk now, as the periodic check runs it.
     void ReleaseUnused();
+    // The release walk, then every texture of the pool that no element shows goes at once
+    // instead of after its idle time: for a screen that has just let its pictures go.
+    void ReleaseIdle();
 
 protected:
     void OnStart() override;

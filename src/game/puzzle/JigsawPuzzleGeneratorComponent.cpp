@@ -116,7 +116,8 @@ const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent
         if (file.empty()) tess::Throw(tess::ErrorKind::FileNotFound, "JigsawPuzzleGenerator", "no asset " + key);
         tess::Bitmap pixels = tess::DecodeImage(tess::File::ReadBytes(file), key);
         std::string name = tess::Asset::BaseName(key);
-        auto texture = tess::Texture::Create(pixels, name);
+        // Only the piece sheets are drawn from these, at their own size: no smaller copies.
+        auto texture = tess::Texture::Create(pixels, name, false);
         slot.sprite = tess::Sprite::FromTexture(texture, {pixels.width, pixels.height}, name);
         slot.pixels = JigsawPuzzleGenerator::ShapePixels::FromBitmap(pixels);
     } catch (const tess::Error& e) {
@@ -217,6 +218,9 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::RenderAtlas(int generation,
         m_renderTextureCopy = tess::Texture::Create(surface, kAtlasTextureName);
         m_renderTextureCopyIsOwn = true;
     }
+    // The pixels are on the GPU now: what is still asked of them is whether there are any.
+    m_atlasTransparent = JigsawPuzzleGenerator::IsCompletelyTransparent(surface);
+    m_renderTexture.reset();
     co_await tess::EndOfFrame(token);
     co_return Holds(generation, generator);
 }
@@ -340,15 +344,16 @@ std::shared_ptr<tess::Texture> JigsawPuzzleGeneratorComponent::GetRenderTextureC
     if (ReusableAtlas(width, height)) return m_renderTextureCopy;
     m_renderTextureCopy = tess::Texture::Create(tess::Bitmap(width, height), kAtlasTextureName);
     m_renderTextureCopyIsOwn = true;
+    m_atlasTransparent = false;
     return m_renderTextureCopy;
 }
 
 bool JigsawPuzzleGeneratorComponent::IsTextureCompletelyTransparent(const std::shared_ptr<tess::Texture>& texture) const
 {
-    // Only the component's own atlas is readable here: its pixels are the surface
-    // it was copied from.
-    if (!texture || texture != m_renderTextureCopy || !m_renderTextureCopyIsOwn || !m_renderTexture) return false;
-    return JigsawPuzzleGenerator::IsCompletelyTransparent(*m_renderTexture);
+    // Only the component's own atlas is known here: whether the surface it was copied from
+    // held any pixel.
+    if (!texture || texture != m_renderTextureCopy || !m_renderTextureCopyIsOwn) return false;
+    return m_atlasTransparent;
 }
 
 bool JigsawPuzzleGeneratorComponent::SaveRenderTextureCopy()

@@ -159,7 +159,8 @@ private:
     bool m_bGenerateWithIconTexture = false;
     bool m_bFailureReported = false;
     bool m_active = false;
-    std::unique_ptr<tess::Bitmap> m_renderTexture;
+    std::unique_ptr<tess::Bitmap> m_renderTexture;  // while the atlas is drawn, then let go
+    bool m_atlasTransparent = false;                // the last atlas drawn had no pixel
     std::shared_ptr<tess::Texture> m_renderTextureCopy;
     bool m_renderTextureCopyIsOwn = false;  // the atlas is the component's texture, not a resource
     tess::AssetRef m_goJigsawPuzzleGeneratorAsset;

@@ -221,6 +221,11 @@ void UIPuzzleActionAreaPart::BuildSheets()
                 sheets.shadows[shadowSprite->name] = CellSprite(sheets.shadow, cell, *shadowSprite);
                 if (maskSprite) sheets.masks[maskSprite->name] = CellSprite(sheets.mask, cell, *maskSprite);
             }
+            // The pieces draw their shapes from the sheets: the shapes' own textures are let go.
+            for (auto& [shadowSprite, maskSprite] : missing) {
+                shadowSprite->texture.reset();
+                if (maskSprite) maskSprite->texture.reset();
+            }
         } catch (const std::exception& e) {
             // Without the sheets every piece draws its own sprites: slower, never wrong.
             tess::Log::Warn("The piece sheets could not be built: {}", e.what());

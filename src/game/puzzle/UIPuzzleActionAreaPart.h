@@ -73,6 +73,9 @@ public:
     void RecoverPieces(const LevelProgress& levelProgress);
     void ResetUI();
     void ShowOriginalTexture(bool show);
+    // Puts the level's piece shapes on the sheets of every shadow and every mask, which the board
+    // and the tray draw from; the shapes' own textures are let go once they are there.
+    void BuildSheets();
     void ShowEdgesPieces(bool on);
     int GetUnfinishedCount(int reduce) const;
     void UpdateAllPieceItemsCache();
@@ -176,7 +179,6 @@ private:
     tess::Task<> AdhesionPieceToFinalPosition(tess::Ref<UIPuzzlePieceActionItem> piece);
     tess::Task<> AdhesionPieceClusterToFinalPosition(tess::Ref<UIPuzzlePieceActionClusterItem> cluster);
     void RollbackHintPieceItems(const std::vector<UIPuzzlePieceActionItem*>& pieces);
-    void BuildSheets();
     void BindParts();
 
     tess::Node* m_actionContent = nullptr;

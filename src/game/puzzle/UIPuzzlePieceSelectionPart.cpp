@@ -82,6 +82,8 @@ void UIPuzzlePieceSelectionPart::RefreshUI(int puzzlePieceCount)
     m_jigsawPuzzlePieceIdList = BoardServices::WaitingOrder();
     m_displayingPuzzlePieceIdList = m_jigsawPuzzlePieceIdList;
     CancelDelayTask();
+    // The cells take their shadows from the board's sheets, which the level's shapes must be on.
+    if (m_puzzleActionAreaPart) m_puzzleActionAreaPart->BuildSheets();
     RefreshPieceList();
 }
 

@@ -2,23 +2,33 @@
 // the main page with no blocker left up, every tab answering it with the exit dialog, and after
 // any run of random taps the way home still open with nothing left blocking; the hint for a video
 // that level selection offers, and the hint dialog's shine; and the next pictures the completion
-// overlay offers once a level is done.
+// overlay offers once a level is done; the page's pictures let go while a level is played and back
+// on return, and the tray's shadows drawn from the piece sheet.
 #include "driver/Driver.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/data/LevelData.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/LevelProgressStore.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
+#include "game/gamescreen/UIGameForm.h"
 #include "game/gamescreen/completion/UIChooseNextLevelItem.h"
+#include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/select/UISelectLevelForm.h"
+#include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
+#include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 #include "support/TestFolder.h"
@@ -365,6 +375,57 @@ TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAnd
     EXPECT_FALSE(Open(EnumUIForm::UIGameForm));
     EXPECT_TRUE(Home());
     ASSERT_TRUE(BackHome());
+}
+
+TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
+{
+    ASSERT_TRUE(BackHome());
+    auto tiles = [] {
+        std::vector<UILevelItem*> found;
+        Main()->GetNode().GetComponentsInChildren(found, false);
+        std::erase_if(found, [](UILevelItem* tile) { return !tile->Level(); });
+        return found;
+    };
+    ASSERT_FALSE(tiles().empty());
+    Run("start animals-friends 36");
+
+    // Under the level no tile or banner page of the page holds a picture.
+    std::vector<UILevelIconImage*> icons;
+    Main()->GetNode().GetComponentsInChildren(icons, true);
+    for (UILevelIconImage* icon : icons) EXPECT_EQ(icon->IconTexture(), nullptr);
+    std::vector<UILibraryBannerItemBase*> banners;
+    Main()->GetNode().GetComponentsInChildren(banners, true);
+    ASSERT_FALSE(banners.empty());
+    for (UILibraryBannerItemBase* banner : banners) {
+        auto* picture = banner->GetNode().FindDeep("Picture");
+        auto* image = picture ? picture->GetComponent<RawImage>() : nullptr;
+        if (image) EXPECT_EQ(image->GetTexture(), nullptr) << banner->GetNode().Name();
+    }
+    // The tray's cells draw their shadows from the board's sheet, textured.
+    auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+    ASSERT_TRUE(game && game->Tray());
+    int shadows = 0;
+    std::vector<Image*> images;
+    game->Tray()->GetNode().GetComponentsInChildren(images, false);
+    for (Image* image : images) {
+        if (image->GetNode().Name() != "Shadow") continue;
+        ++shadows;
+        ASSERT_TRUE(image->GetSprite() && image->GetSprite()->texture);
+        EXPECT_EQ(image->GetSprite()->texture->Name(), "PieceShadowSheet");
+    }
+    EXPECT_GT(shadows, 0);
+
+    // Back on the page, every tile in view shows its own picture again.
+    Run("tap UIGameForm/TopBar/Exit");
+    Run("until UIMainForm 10");
+    auto shown = [&] {
+        for (UILevelItem* tile : tiles())
+            if (!tile->IconTexture()) return false;
+        return true;
+    };
+    driver->RunUntil(shown, 20, "the page's pictures");
+    for (UILevelItem* tile : tiles())
+        EXPECT_EQ(tile->IconTexture()->Name(), "icon-" + tile->Level()->PictureUniqueName);
 }
 
 }  // namespace

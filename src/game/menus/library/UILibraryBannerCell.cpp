@@ -91,7 +91,7 @@ void UILibraryBannerItemBase::SendBannerClickKt()
 
 void UILibraryBannerItemBase::RefreshCellView()
 {
-    if (Loading() && !m_sIconAssetPath.empty()) SetIconTexture(m_sIconAssetPath);
+    if (!m_bPictureReleased && Loading() && !m_sIconAssetPath.empty()) SetIconTexture(m_sIconAssetPath);
 }
 
 void UILibraryBannerItemBase::SetIconImageSize()
@@ -101,6 +101,7 @@ void UILibraryBannerItemBase::SetIconImageSize()
 
 void UILibraryBannerItemBase::SetIconTexture(const std::string& filePath)
 {
+    m_bPictureReleased = false;
     MenuKit::SetActive(m_goLoadingBox, true);
     CancelLoadLevelIconCancellationToken();
     m_waitLoadIconCancellationTokenSource.emplace();
@@ -120,6 +121,19 @@ tess::Task<> UILibraryBannerItemBase::LoadIcon(std::string filePath, tess::Cance
         m_libraryBannerData->LibraryBannerType != EnumLibraryBannerType::OfflineBanner && !m_bIsLowMemoryDevice)
         co_await SetTextureExtensions::SetTextureByResourcesAsync(
             m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
+}
+
+void UILibraryBannerItemBase::ReleasePicture()
+{
+    if (m_bPictureReleased || m_sIconAssetPath.empty() || !m_image) return;
+    CancelLoadLevelIconCancellationToken();
+    m_image->SetTexture(nullptr);
+    m_bPictureReleased = true;
+}
+
+void UILibraryBannerItemBase::RestorePicture()
+{
+    if (m_bPictureReleased) SetIconTexture(m_sIconAssetPath);
 }
 
 void UILibraryBannerItemBase::CancelLoadLevelIconCancellationToken()

@@ -47,6 +47,9 @@ public:
 
     void SetIconTexture(const std::string& filePath);
     void CancelLoadLevelIconCancellationToken();
+    // Lets the page's picture go while the main page is covered; `RestorePicture` loads it again.
+    void ReleasePicture();
+    void RestorePicture();
     bool Loading() const;
 
 protected:
@@ -66,6 +69,7 @@ protected:
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_bIsLowMemoryDevice = false;
     bool m_bSendBannerShowKt = false;
+    bool m_bPictureReleased = false;
 };
 
 class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {

@@ -14,9 +14,13 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
+#include "game/foundation/TextureSetComponent.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/UIBaseViewPart.h"
+#include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/main/MainToggleButton.h"
+#include "game/menus/tiles/UICollectionCell.h"
+#include "game/menus/widgets/UILevelIconImage.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
@@ -29,6 +33,22 @@ constexpr const char* kViewNames[UIMainForm::kTabCount] = {"Views/Library", "Vie
                                                            "Views/MyPuzzles"};
 constexpr float kBackBlock = 0.5f;
 constexpr float kTestBlockerAlpha = 0.1f;
+
+// Every component of type T under `root`, hidden ones too.
+template <class T> std::vector<T*> AllUnder(tess::Node& root)
+{
+    std::vector<T*> found;
+    root.GetComponentsInChildren(found, true);
+    return found;
+}
+
+// What shows the page's pictures: its tiles, its banners and its collection covers.
+template <class F> void ForEachPicture(tess::Node& root, F f)
+{
+    for (auto* icon : AllUnder<UILevelIconImage>(root)) f(*icon);
+    for (auto* banner : AllUnder<UILibraryBannerItemBase>(root)) f(*banner);
+    for (auto* cover : AllUnder<UICollectionCell>(root)) f(*cover);
+}
 }  // namespace
 
 void UIMainForm::OnInit(const tess::UserData& userData)
@@ -53,6 +73,7 @@ void UIMainForm::OnInit(const tess::UserData& userData)
     m_goDailyBonusGuideBox = root.FindDeep("DailyBonusGuideBox");
     Subscribe(ShowMainFormBlockerEventArgs::EventId(), {this, &UIMainForm::OnShowBlocker});
     Subscribe(RefreshDailyBonusGuideStateEventArgs::EventId(), {this, &UIMainForm::OnOpenBonusGuideFormEvent});
+    Subscribe(EnterGameEventArgs::EventId(), {this, &UIMainForm::OnEnterGame});
     if (m_imageBlocker) {
         bool visible = tess::Preferences::GetInt("ShowBlocker", 0) == 1 && KWJni::IsTestOn("test");
         glm::vec4 c = m_imageBlocker->Color();
@@ -131,9 +152,30 @@ void UIMainForm::OnResume()
     m_openAnimType = AnimType::LeftToRight;
     m_resumeAnimType = AnimType::LeftToRight;
     VexoFormEx::OnResume();
+    RestorePictures();
     for (UIBaseViewPart* part : m_viewParts) part->OnResume();
     if (m_bIsPaused) StartTasksStream();
     m_bIsPaused = false;
+}
+
+void UIMainForm::OnEnterGame(tess::Object*, tess::GameEventArgs&)
+{
+    // The level's screen covers the page: its pictures make room for the level's.
+    if (m_bIsPaused) ReleasePictures();
+}
+
+void UIMainForm::ReleasePictures()
+{
+    ForEachPicture(GetNode(), [](auto& picture) { picture.ReleasePicture(); });
+    m_bPicturesReleased = true;
+    if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
+}
+
+void UIMainForm::RestorePictures()
+{
+    if (!m_bPicturesReleased) return;
+    m_bPicturesReleased = false;
+    ForEachPicture(GetNode(), [](auto& picture) { picture.RestorePicture(); });
 }
 
 void UIMainForm::OnInAnimCompleted()

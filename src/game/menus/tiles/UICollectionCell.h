@@ -37,6 +37,9 @@ public:
     void RefreshCellView();
     void CancelLoadLevelIconCancellationToken();
     void OnCellViewWillRecycle() { CancelLoadLevelIconCancellationToken(); }
+    // Lets the cover go while the main page is covered; `RestorePicture` loads it again.
+    void ReleasePicture();
+    void RestorePicture();
     void OnClick();
     const std::shared_ptr<CollectionData>& Collection() const { return m_collectionData; }
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     tess::Task<> SetIconTexture(std::string path, tess::CancellationToken token);
+    void LoadCover();
     void UpdateUnlockState(tess::Object* sender, tess::GameEventArgs& e);
     void Release();
 
@@ -63,6 +67,7 @@ private:
     std::shared_ptr<CollectionData> m_collectionData;
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_subscribed = false;
+    bool m_bPictureReleased = false;
 };
 
 }  // namespace Tessary2
