@@ -250,6 +250,10 @@ TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
     std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
     list.Set({"Assets/Pictures/Cat.png", file, static_cast<int64_t>(jpeg.size()), sha, "Cat"});
     list.Set({"Assets/Pictures/Icons/Cat.png", file, static_cast<int64_t>(jpeg.size()), sha, "Cat"});
+    list.Set({"Assets/Pictures/Cat.unreadable", file, static_cast<int64_t>(jpeg.size()), sha, "Cat"});
+    ResourceComponent::RegisterDecoder(".unreadable", [](const std::string&, Bytes) -> AssetRef {
+        throw std::runtime_error("not a picture this decoder knows");
+    });
     File::CreateDirectories(root / "files" / sha.substr(0, 2));
     File::WriteAtomic(root / file, jpeg);
     File::WriteAtomic(root / "VersionList.txt", list.Write());
@@ -275,7 +279,17 @@ TEST(ResourcePackage, EveryGroupIsReadyAndATextureIsNamedByItsKeysBaseName)
                                                           failed = e;
                                                           EXPECT_EQ(s, LoadResourceStatus::NotExist);
                                                       }});
-    frames.StepUntil([&] { return !name.empty() && !failed.empty(); });
+    // A decoder failing with an error of its own still answers, as damaged contents.
+    std::optional<LoadResourceStatus> undecoded;
+    std::string undecodedError;
+    resources->LoadAsset("Assets/Pictures/Cat.unreadable", {nullptr, [&](const std::string&, LoadResourceStatus s,
+                                                                         const std::string& e, const UserData&) {
+                                                                undecoded = s;
+                                                                undecodedError = e;
+                                                            }});
+    frames.StepUntil([&] { return !name.empty() && !failed.empty() && undecoded.has_value(); });
+    EXPECT_EQ(undecoded, LoadResourceStatus::AssetError);
+    EXPECT_EQ(undecodedError, "not a picture this decoder knows");
     EXPECT_EQ(name, "Cat");
     EXPECT_NE(failed.find("Assets/Pictures/Nope.png"), std::string::npos);
     EXPECT_EQ(Log::MissingCount(), missing + 1) << "an asset the package lacks is told";

@@ -531,6 +531,10 @@ Task<> ResourceComponent::RunLoad(std::string assetName, LoadAssetCallbacks call
                  : e.Kind() == ErrorKind::Format                 ? LoadResourceStatus::AssetError
                                                                  : LoadResourceStatus::NotReady;
         error = e.Message();
+    } catch (const std::exception& e) {
+        // A decoder that fails in its own way still answers the waiter, as damaged contents.
+        status = LoadResourceStatus::AssetError;
+        error = e.what();
     }
     if (asset) {
         if (callbacks.update) callbacks.update(assetName, 1.0f, userData);
