@@ -261,8 +261,18 @@ tess::Rect Node::LocalRect() const
 
 void Node::MarkDirty()
 {
-    m_localVersion = ++g_transformStamp;
+    InvalidateWorld(++g_transformStamp);
     MarkVisualDirty();
+}
+
+// A node's version is read only while its matrix is kept, so a node already marked has not shown
+// its version since, and neither has anything below it.
+void Node::InvalidateWorld(uint64_t stamp)
+{
+    m_version = stamp;
+    if (!m_worldKept) return;
+    m_worldKept = false;
+    for (auto& child : m_children) child->InvalidateWorld(stamp);
 }
 
 void Node::MarkVisualDirty() const
@@ -272,15 +282,13 @@ void Node::MarkVisualDirty() const
 
 uint64_t Node::TransformVersion() const
 {
-    uint64_t v = m_localVersion;
-    for (const Node* n = m_parent; n; n = n->m_parent) v = std::max(v, n->m_localVersion);
-    return v;
+    WorldMatrix();
+    return m_version;
 }
 
 const glm::mat3& Node::WorldMatrix() const
 {
-    uint64_t v = TransformVersion();
-    if (v == m_worldVersion) return m_world;
+    if (m_worldKept) return m_world;
     if (!m_parent) {
         // The root is the canvas: its lower-left corner is the world origin.
         m_world = glm::mat3(1);
@@ -289,7 +297,7 @@ const glm::mat3& Node::WorldMatrix() const
         glm::vec2 pos = parentRect.Min() + m_rect.PivotInParent(m_parent->Size());
         m_world = m_parent->WorldMatrix() * Translate(pos) * RotateScale(m_rect.rotation, m_rect.scale);
     }
-    m_worldVersion = v;
+    m_worldKept = true;
     return m_world;
 }
 

@@ -122,7 +122,7 @@ public:
     tess::Rect WorldRect() const;
     glm::vec2 WorldScale() const;
 
-    // Bumped whenever the node or an ancestor moves; drawing and hit tests cache against it.
+    // Changes whenever the node or an ancestor moves; drawing and hit tests cache against it.
     uint64_t TransformVersion() const;
     // Tells the scene that something visible changed, so the next frame is drawn.
     void MarkVisualDirty() const;
@@ -146,6 +146,7 @@ private:
     friend class Component;
     Component* Attach(std::unique_ptr<Component> component);
     void MarkDirty();
+    void InvalidateWorld(uint64_t stamp);
     void PropagateActive(bool nowActive);
     void RunCreate(Component& c);
 
@@ -158,9 +159,11 @@ private:
     RectTransform m_rect;
     bool m_active = true;
     bool m_destroyQueued = false;
+    // The world matrix is kept until the node or an ancestor moves. A node whose matrix is kept
+    // has its parent's kept too, so a move stops marking below at the first node already marked.
     mutable glm::mat3 m_world{1};
-    mutable uint64_t m_worldVersion = 0;  // the version m_world was computed at
-    uint64_t m_localVersion = 1;
+    mutable bool m_worldKept = false;
+    uint64_t m_version = 0;  // TransformVersion; read only through a kept matrix
 };
 
 }  // namespace tess

@@ -54,15 +54,32 @@ void SceneRenderer::SetPixelScale(float scale)
     if (scale != Text::RenderScale()) Text::SetRenderScale(scale);
 }
 
+// The layers' command lists keep their room from frame to frame.
+void SceneRenderer::ResetLayers(int rootOrder)
+{
+    m_layerCount = 0;
+    AddLayer(rootOrder);
+}
+
+size_t SceneRenderer::AddLayer(int order)
+{
+    if (m_layerCount == m_layers.size()) m_layers.emplace_back();
+    Layer& layer = m_layers[m_layerCount];
+    layer.order = order;
+    layer.commands.clear();
+    return m_layerCount++;
+}
+
 void SceneRenderer::Draw(Scene& scene)
 {
     Node& root = scene.Root();
-    m_layers.clear();
-    m_layers.push_back({Canvas::EffectiveOrder(root), {}});
+    ResetLayers(Canvas::EffectiveOrder(root));
     m_drawn = 0;
+    // Only a kept frame compares what it sends with the last one.
+    m_signing = m_renderer.InKeptFrame();
     Collect(root, 1, 0);
     Prepare();
-    if (m_renderer.InKeptFrame()) {
+    if (m_signing) {
         // Text is rasterised at the pixel scale: a new scale changes glyphs whose quads stay.
         bool all = m_renderer.KeptPixelsLost() || Text::RenderScale() != m_lastKeptScale;
         m_redrawn = all ? kEverything : Changed();
@@ -77,9 +94,9 @@ void SceneRenderer::Draw(Scene& scene)
 
 void SceneRenderer::DrawSubtree(Node& root)
 {
-    m_layers.clear();
-    m_layers.push_back({Canvas::EffectiveOrder(root), {}});
+    ResetLayers(Canvas::EffectiveOrder(root));
     m_drawn = 0;
+    m_signing = false;
     float alpha = root.Parent() ? CanvasGroup::GroupAlpha(*root.Parent()) : 1;
     Collect(root, alpha, 0);
     Prepare();
@@ -128,10 +145,8 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
             break;
         }
         case Role::Canvas:
-            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent()) {
-                m_layers.push_back({static_cast<const Canvas*>(c.get())->SortOrder(), {}});
-                layer = m_layers.size() - 1;
-            }
+            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent())
+                layer = AddLayer(static_cast<const Canvas*>(c.get())->SortOrder());
             break;
         case Role::Mask: shapeMask = static_cast<const Mask*>(c.get()); break;
         case Role::RectMask: rectMask = static_cast<const RectMask*>(c.get()); break;
@@ -214,14 +229,14 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
 void SceneRenderer::Prepare()
 {
-    std::vector<size_t> order(m_layers.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    m_order.resize(m_layerCount);
+    for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+    std::sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
         return m_layers[a].order != m_layers[b].order ? m_layers[a].order < m_layers[b].order : a < b;
     });
     m_items.clear();
     m_vertices.clear();
-    for (size_t li : order) {
+    for (size_t li : m_order) {
         int depth = 0;
         for (auto& cmd : m_layers[li].commands) {
             switch (cmd.kind) {
@@ -253,6 +268,7 @@ void SceneRenderer::Prepare()
 // The item's signature and bounds, from what it will send.
 void SceneRenderer::Finish(Item& item)
 {
+    if (!m_signing) return;
     uint64_t h = MixValue(0xcbf29ce484222325ull, item.kind);
     h = MixTexture(h, item.texture);
     h = MixMaterial(h, item.material);

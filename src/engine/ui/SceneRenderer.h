@@ -77,6 +77,8 @@ private:
         uint64_t signature;
         Rect bounds;
     };
+    void ResetLayers(int rootOrder);
+    size_t AddLayer(int order);
     void Collect(Node& node, float alpha, size_t layer);
     void Prepare();
     void PrepareMask(const Node& node);
@@ -86,7 +88,10 @@ private:
     void Play();
 
     Renderer& m_renderer;
-    std::vector<Layer> m_layers;
+    std::vector<Layer> m_layers;  // the first `m_layerCount` are this frame's
+    size_t m_layerCount = 0;
+    std::vector<size_t> m_order;
+    bool m_signing = false;  // items get signatures and bounds
     std::vector<Item> m_items;
     std::vector<Vertex> m_vertices;
     std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order

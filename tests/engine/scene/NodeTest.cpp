@@ -352,3 +352,37 @@ TEST(Node, ZeroRotationIsExactlyTheIdentity)
     EXPECT_NEAR(turned.width, 77.7f * 0.25f, 1e-3f);
     EXPECT_NEAR(turned.height, 33.3f * 1.5f, 1e-3f);
 }
+
+// A node's world place follows every move above it, however the moves and the reads interleave:
+// a second move while nothing below was read since the first, a move of a node between, and a
+// subtree read in one place and then put under another parent.
+TEST(Node, WorldPlaceFollowsEveryMoveAbove)
+{
+    Scene scene("test");
+    Node* top = scene.Root().CreateChild("top");
+    Node* middle = top->CreateChild("middle");
+    Node* leaf = middle->CreateChild("leaf");
+    glm::vec2 start = leaf->WorldPosition();
+    uint64_t version = leaf->TransformVersion();
+
+    top->Rect().anchoredPosition = {10, 0};
+    top->Rect().anchoredPosition = {20, 0};
+    middle->Rect().anchoredPosition = {0, 5};
+    ExpectNear(leaf->WorldPosition(), start + glm::vec2(20, 5));
+    EXPECT_NE(leaf->TransformVersion(), version);
+    version = leaf->TransformVersion();
+    EXPECT_EQ(leaf->TransformVersion(), version);
+
+    // Only the middle node's matrix is read before the top moves again.
+    EXPECT_NEAR(middle->WorldPosition().x, start.x + 20, 1e-3f);
+    top->Rect().anchoredPosition = {30, 0};
+    ExpectNear(leaf->WorldPosition(), start + glm::vec2(30, 5));
+    EXPECT_NE(leaf->TransformVersion(), version);
+
+    Node* other = scene.Root().CreateChild("other");
+    other->Rect().anchoredPosition = {-100, -50};
+    middle->SetParent(other);
+    ExpectNear(leaf->WorldPosition(), start + glm::vec2(-100, -45));
+    other->Rect().scale = {2, 2};
+    ExpectNear(leaf->WorldPosition(), start + glm::vec2(-100, -50) + glm::vec2(0, 10));
+}
