@@ -14,6 +14,7 @@
 #include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
+#include "game/data/DailyChallengeData.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
@@ -24,6 +25,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/gamescreen/UIGameForm.h"
+#include "game/menus/daily/UINewDaily.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/UIMainForm.h"
 #include "game/menus/overlays/UISplashForm.h"
@@ -41,6 +43,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fmt/format.h>
 #include <functional>
 #include <set>
@@ -220,6 +223,8 @@ void ChooseCount(Driver& d, UISelectLevelForm& form, int pieces)
     Driver::Fail(fmt::format("the piece wheel does not stop at {}", pieces));
 }
 
+void EnterOnLevelForm(Driver& d, const std::string& picture, int pieces);
+
 // As a player enters a level: from the idle main page, the library tab, the picture's tile (a
 // locked one is unlocked on its dialog), and on the level form the piece count and the start button; a
 // picture in progress is continued at its saved count.
@@ -279,6 +284,16 @@ void Start(Driver& d, const ScriptLine& line)
             TapUntil(d, *retry, [&] { return selectForm() != nullptr; }, "UISelectLevelForm");
         }
     }
+    EnterOnLevelForm(d, picture, pieces);
+}
+
+// On the level form as it opens: the piece count (a picture in progress at its saved count) and
+// the start button, then the play screen.
+void EnterOnLevelForm(Driver& d, const std::string& picture, int pieces)
+{
+    auto selectForm = [] {
+        return dynamic_cast<UISelectLevelForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm));
+    };
     d.RunUntil([&] { return selectForm() && selectForm()->GetNode().ActiveInScene() && !InputBlocked(); },
                kSettleSeconds, "UISelectLevelForm");
     UISelectLevelForm& form = *selectForm();
@@ -302,6 +317,67 @@ void Start(Driver& d, const ScriptLine& line)
         TapUntil(d, *press, entered, "the entry");
     }
     d.RunUntil(PlayScreenTakesInput, kEnterSeconds, "UIGameForm");
+}
+
+// As a player enters a daily puzzle: from the idle main page, the daily tab, the month's page
+// swiped to, the day's cell, and on the level form the piece count and the start button.
+void StartDaily(Driver& d, const ScriptLine& line)
+{
+    int year = 0, month = 0, dayOfMonth = 0;
+    if (std::sscanf(line.args[0].c_str(), "%d-%d-%d", &year, &month, &dayOfMonth) != 3)
+        Driver::Fail("\"" + line.args[0] + "\" is no date (YYYY-MM-DD)");
+    int pieces = static_cast<int>(ParseNumber(line.args[1], "PIECES"));
+    if (GameForm()) Driver::Fail("a level is being played already");
+    WaitForMainPage(d);
+    if (!GameEntry::DataManager || !GameEntry::LevelData) Driver::Fail("the game has not started");
+    tess::DateTime day(year, month, dayOfMonth);
+    LevelDataPtr level;
+    for (auto& [date, puzzle] : GameEntry::LevelData->DailyPuzzlesMap())
+        if (date.Date() == day) level = puzzle;
+    if (!level) Driver::Fail("no daily puzzle on " + line.args[0]);
+
+    if (GameEntry::DataManager->MainViewSelectIndex != 1) {
+        tess::Node* tab = MainForm()->GetNode().Find("TabBar/Tabs/Tab1");
+        if (!tab) Driver::Fail("the main page has no daily tab");
+        d.Tap(tab->WorldRect().Center());
+        d.RunUntil(MainPageTakesInput, kSettleSeconds, "the daily tab");
+    }
+    tess::Node* view = MainForm()->GetNode().Find("Views/Daily");
+    auto* daily = view ? view->GetComponent<UINewDailyViewPart>() : nullptr;
+    UIDailyCalendarPart* calendar = daily ? daily->Calendar() : nullptr;
+    tess::Node* strip = calendar ? calendar->GetNode().Find("Carousel") : nullptr;
+    auto* carousel = strip ? strip->GetComponent<tess::Carousel>() : nullptr;
+    if (!carousel) Driver::Fail("the daily tab has no month pages");
+    auto pageOf = [&]() -> int {
+        const auto& pages = calendar->Pages();
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (pages[i]->Record() && pages[i]->Record()->MonthDay.Year() == year &&
+                pages[i]->Record()->MonthDay.Month() == month)
+                return static_cast<int>(i);
+        return -1;
+    };
+    int page = pageOf();
+    if (page < 0) Driver::Fail("the daily tab has no page for " + line.args[0]);
+    // Swipes across the pages, to the right for an earlier month.
+    for (int attempt = 0; attempt < 40 && carousel->Current() != page; ++attempt) {
+        tess::Rect box = strip->WorldRect();
+        glm::vec2 centre = box.Center();
+        float step = (carousel->Current() > page ? 1.f : -1.f) * box.width * 0.3f;
+        d.Drag(centre - glm::vec2(step, 0), centre + glm::vec2(step, 0), 0.3);
+        d.RunUntil([&] { return !carousel->Moving(); }, kSettleSeconds, "the month pages");
+        d.RunSeconds(0.3);
+        page = pageOf();
+    }
+    if (carousel->Current() != page) Driver::Fail("the month pages do not stop at " + line.args[0]);
+    std::vector<UIDailyCalendarDayItem*> cells;
+    calendar->Pages()[static_cast<size_t>(page)]->GetNode().GetComponentsInChildren(cells, false);
+    UIDailyCalendarDayItem* cell = nullptr;
+    for (auto* c : cells)
+        if (c->Record() && c->Record()->DayType != EnumDayType::None && c->Record()->Day.Date() == day) cell = c;
+    if (!cell) Driver::Fail("the month's page shows no cell for " + line.args[0]);
+    auto selectForm = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm); };
+    TapUntil(d, cell->GetNode(), [&] { return selectForm() != nullptr; }, "the day's cell");
+    EnterOnLevelForm(d, level->PictureUniqueName, pieces);
 }
 
 // Where piece `id` would lie on screen when its view stood on its final place.
@@ -521,6 +597,7 @@ struct FormTargets {
 } formTargets;
 
 CommandRegistrar startCommand({"start", "start PICTURE PIECES", 2, 2, Start});
+CommandRegistrar dailyCommand({"daily", "daily DATE PIECES", 2, 2, StartDaily});
 CommandRegistrar homeCommand({"home", "home [S]", 0, 1, [](Driver& d, const ScriptLine& line) {
                                   Home(d, line.args.empty() ? kHomeSeconds : ParseNumber(line.args[0], "S"));
                               }});

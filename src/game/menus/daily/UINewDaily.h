@@ -49,6 +49,7 @@ public:
     void SetData(std::shared_ptr<DailyRecord> record);
     void RefreshRecord();
     void OnClick();
+    const std::shared_ptr<DailyRecord>& Record() const { return m_dailyRecord; }
 
 protected:
     void OnCreate() override;
