@@ -1,20 +1,24 @@
 // The main page's screens around its lists: the popups after a return, the offline banners of a
 // first launch without the server, the unlock dialog that offers coins when they are short, the
-// loading bar, the daily page that scrolls its calendar away before its list, and the way from
-// my puzzles to the settings.
+// loading bar, the daily page that scrolls its calendar away before its list, the way from my
+// puzzles to the settings and the my-puzzles toggles that fit their names.
 #include "MainPageFixture.h"
 
 #include "driver/MenuSamples.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/scroll/ScrollView.h"
 #include "engine/ui/widgets/Slider.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/foundation/GameEvents.h"
+#include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
+#include "game/menus/mypuzzles/UIMyPuzzles.h"
 
 namespace Tessary2::test {
 namespace {
@@ -148,6 +152,61 @@ TEST_F(MainPage, MyPuzzlesLeadsToTheSettingsWhoseButtonShowsUnreadSupportMessage
     driver->Execute("tap UIMainForm/Views/MyPuzzles/TopBar/Setting");
     Settle(60);
     EXPECT_TRUE(Has(EnumUIForm::UISettingForm));
+}
+
+// Each toggle of my puzzles is as wide as its name in its own font, never under 200, the pills
+// side by side in their order; a longer name widens its toggle the next time the page comes back,
+// and a row wider than the screen slides to the toggle chosen.
+TEST_F(MainPage, MyPuzzlesTogglesAreAsWideAsTheirNamesAndTheStripSlidesToTheChosenOne)
+{
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(3, false);
+    Settle(30);
+    tess::Node* view = MainForm()->GetNode().Find("Views/MyPuzzles");
+    ASSERT_NE(view, nullptr);
+    auto* strip = view->Find("Toggles")->GetComponent<tess::ScrollView>();
+    ASSERT_TRUE(strip && strip->Content());
+    tess::Node& content = *strip->Content();
+    auto toggle = [&](int i) { return content.Find("Toggle" + std::to_string(i)); };
+    auto label = [&](int i) { return toggle(i)->Find("Label")->GetComponent<tess::Text>(); };
+    auto expectFitted = [&](const std::string& when) {
+        float right = -1e9f;
+        for (int i = 0; i < 4; ++i) {
+            if (!toggle(i)->ActiveSelf()) continue;
+            int text = Utilities::CalculateLengthOfText(label(i)->GetText(), *label(i));
+            glm::vec2 size = label(i)->GetNode().Size();
+            EXPECT_EQ(size.x, static_cast<float>(std::max(text + 5, 200))) << when << " toggle " << i;
+            EXPECT_EQ(size.y, 60.f) << when << " toggle " << i;
+            tess::Rect pill = toggle(i)->WorldRect(), name = label(i)->GetNode().WorldRect();
+            EXPECT_LE(pill.Min().x, name.Min().x) << when << " toggle " << i << " holds its name";
+            EXPECT_GE(pill.Max().x, name.Max().x) << when << " toggle " << i << " holds its name";
+            EXPECT_GT(pill.Min().x, right) << when << " toggle " << i << " after the one before";
+            right = pill.Max().x;
+        }
+    };
+    expectFitted("English");
+    EXPECT_FALSE(toggle(2)->ActiveSelf()) << "play later is off";
+
+    // A long name, as a translation may have, widens its toggle once the page resumes.
+    label(0)->SetText("Every collection you have unlocked so far");
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm);
+    Settle(60);
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UISettingForm);
+    Settle(60);
+    expectFitted("a long name");
+    EXPECT_GT(label(0)->GetNode().Size().x, 400.f);
+    ASSERT_GT(content.Size().x, strip->GetNode().Size().x) << "the row is wider than the screen";
+    EXPECT_FLOAT_EQ(strip->NormalizedPosition().x, 0) << "at its left end, on the list shown";
+
+    // Choosing a toggle slides the strip towards it, and back.
+    for (int chosen : {1, 0}) {
+        driver->Tap(toggle(chosen)->WorldRect().Center());
+        Settle(30);
+        EXPECT_EQ(view->GetComponent<UIMyPuzzlesViewPart>()->SelectedIndex(), chosen);
+        float x = content.WorldToLocal(toggle(chosen)->WorldPosition()).x / content.Size().x;
+        EXPECT_NEAR(strip->NormalizedPosition().x, x, 0.01f) << "toggle " << chosen;
+    }
+    EXPECT_GT(strip->NormalizedPosition().x, 0.1f);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/scroll/ScrollView.h"
+#include "engine/ui/widgets/LayoutGroup.h"
 #include "framework/event/EventComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
 #include "game/analytics/KTDataEvent.h"
@@ -20,12 +22,16 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
 
+#include <algorithm>
+
 namespace Tessary2 {
 
 using MenuKit::SetActive;
 
 namespace {
 constexpr int kCollectionsCategory = 2;
+constexpr int kToggleMinWidth = 200, kToggleTextMargin = 5;
+constexpr float kToggleLabelHeight = 60, kToggleScrollSeconds = 0.2f;
 constexpr const char* kChildNames[UIMyPuzzlesViewPart::kChildren] = {"Collections", "Completed", "PlayLater",
                                                                      "InProgress"};
 
@@ -281,6 +287,7 @@ void UIMyPuzzlesChildPartCollections::Unsubscribe()
 void UIMyPuzzlesViewPart::OnInit()
 {
     tess::Node& n = GetNode();
+    m_toggleStrip = MenuKit::Find<tess::ScrollView>(n, "Toggles");
     for (int i = 0; i < kChildren; ++i) {
         tess::Node* toggle = n.FindDeep("Toggle" + std::to_string(i));
         m_toggleButtons.push_back(toggle);
@@ -346,8 +353,21 @@ void UIMyPuzzlesViewPart::OnClose()
 }
 void UIMyPuzzlesViewPart::OnResume()
 {
-    if (!GetNode().ActiveInScene()) return;
-    for (auto* part : m_viewParts) part->OnResume();
+    if (GetNode().ActiveInScene())
+        for (auto* part : m_viewParts) part->OnResume();
+    UpdateTopButtonSize();
+}
+
+void UIMyPuzzlesViewPart::UpdateTopButtonSize()
+{
+    for (tess::Text* label : m_toggleButtonTexts) {
+        if (!label) continue;
+        int width =
+            std::max(Utilities::CalculateLengthOfText(label->GetText(), *label) + kToggleTextMargin, kToggleMinWidth);
+        label->GetNode().Rect().sizeDelta = {static_cast<float>(width), kToggleLabelHeight};
+    }
+    // The toggles fit their labels and the strip its toggles now, before anything reads them.
+    if (m_toggleStrip && m_toggleStrip->Content()) tess::AutoLayout::Rebuild(*m_toggleStrip->Content());
 }
 
 void UIMyPuzzlesViewPart::Show(bool isShow)
@@ -356,6 +376,7 @@ void UIMyPuzzlesViewPart::Show(bool isShow)
     if (isShow) {
         bool playLater = GameEntry::DataManager && GameEntry::DataManager->GetIsChoosePlayLater();
         if (kPlayLater < static_cast<int>(m_toggleButtons.size())) SetActive(m_toggleButtons[kPlayLater], playLater);
+        UpdateTopButtonSize();
         RefreshRedDot();
         OnClickToggleButton(m_iSelectedIndex);
         if (!m_lastIsShow) {
@@ -396,6 +417,19 @@ void UIMyPuzzlesViewPart::OnClickToggleButton(int index)
         SetActive(m_toggleButtonSelectedBoxs[i], i == index);
         if (m_toggleButtonTexts[i])
             m_toggleButtonTexts[i]->SetColor(i == index ? glm::vec4(1) : glm::vec4(0.23f, 0.18f, 0.29f, 1));
+    }
+    // The strip slides the chosen toggle towards its left end, as far as the strip goes.
+    tess::Node* content = m_toggleStrip ? m_toggleStrip->Content() : nullptr;
+    tess::Node* toggle =
+        index >= 0 && index < static_cast<int>(m_toggleButtons.size()) ? m_toggleButtons[index] : nullptr;
+    if (content && toggle && content->Size().x > 0) {
+        float target = content->WorldToLocal(toggle->WorldPosition()).x / content->Size().x;
+        tess::ScrollView* strip = m_toggleStrip;
+        tess::Tween::KillTweensOf(*strip);
+        tess::Tween::To<float>(
+            *strip, [strip] { return strip->NormalizedPosition().x; },
+            [strip](const float& x) { strip->SetNormalizedPosition({x, strip->NormalizedPosition().y}); }, target,
+            kToggleScrollSeconds);
     }
     for (int i = 0; i < kChildren; ++i) {
         tess::Node* child = GetNode().FindDeep(kChildNames[i]);

@@ -3,7 +3,8 @@
 // While shown it counts how long the player looks at the in-progress and completed lists and
 // reports the visit when the tab is left.
 //
-// Layout: "Toggles/Toggle0" .. "Toggle3" (each with "Selected" and "Label"), "Children/Collections",
+// Layout: "Toggles" (a horizontal scroll area) with "Strip/Toggle0" .. "Toggle3" (each with
+// "Selected" and "Label"), "Children/Collections",
 // "Children/Completed", "Children/PlayLater", "Children/InProgress" (each a list with "List",
 // "Empty" with its "Skip" button and "JumpToTop"; templates "Header" and "LevelRow" or
 // "CollectionRow").
@@ -20,6 +21,7 @@
 
 namespace tess {
 class RecyclingList;
+class ScrollView;
 class Text;
 class Node;
 class GameEventArgs;
@@ -142,6 +144,8 @@ public:
     void Show(bool isShow) override;
     void OnClose() override;
     void OnClickToggleButton(int index);
+    // Each toggle's label as wide as its text in its own font, and never narrower than 200.
+    void UpdateTopButtonSize();
     void OnClickSetting();
     void OnClickAwardRoom();
     // The settings button's dot: unread messages from customer service.
@@ -161,6 +165,7 @@ private:
     void OnCustomerServiceUnread(tess::Object*, tess::GameEventArgs&) { RefreshRedDot(); }
 
     tess::Node* m_goSettingRedDot = nullptr;  // children: live as long as the tab
+    tess::ScrollView* m_toggleStrip = nullptr;
     std::vector<tess::Node*> m_toggleButtons;
     std::vector<tess::Node*> m_toggleButtonSelectedBoxs;
     std::vector<UIMyPuzzlesChildPart*> m_viewParts;
