@@ -1,5 +1,7 @@
 #include "framework/resource/VersionList.h"
 #include "engine/core/Error.h"
+#include "engine/io/File.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,32 @@ TEST(VersionList, RecordAndHashCode)
     EXPECT_EQ(back.InternalResourceVersion, 4);
     EXPECT_EQ(back.VersionListHashCode, info.VersionListHashCode);
     EXPECT_FALSE(VersionInfo::FromJson(Json::Parse("{}")).ForceUpdateGame);
+}
+
+TEST(VersionList, APackageListIsReadOnceUntilItsFileChanges)
+{
+    tess::test::TempDir dir;
+    auto file = dir / "VersionList.txt";
+    EXPECT_EQ(VersionList::ReadPackage(file), nullptr) << "no file, no list";
+
+    VersionList list;
+    list.Set({"Assets/a.png", "files/aa/" + Digest, 10, Digest, "a"});
+    File::WriteAtomic(file, list.Write(), 0644);
+    auto first = VersionList::ReadPackage(file);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(*first, list);
+    EXPECT_EQ(VersionList::ReadPackage(file), first) << "the same list for every reader";
+
+    list.Set({"Assets/b.png", "files/aa/" + Digest, 12, Digest, "b"});
+    File::WriteAtomic(file, list.Write(), 0644);
+    auto second = VersionList::ReadPackage(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(*second, list) << "a rewritten file is read again";
+    EXPECT_EQ(first->Entries().size(), 1u) << "a reader keeps the list it had";
+
+    File::WriteAtomic(file, "TessaryVersionList\t1\n", 0644);
+    EXPECT_THROW(VersionList::ReadPackage(file), Error);
+    EXPECT_THROW(VersionList::ReadPackage(file), Error) << "a list that failed is not kept";
 }
 
 }  // namespace

@@ -31,10 +31,9 @@ constexpr int kUISoundAgents = 8;
 // updatable), so from the package's list alone.
 std::filesystem::path PackageConfig(const std::filesystem::path& package)
 {
-    auto listPath = package / std::string(VersionList::FileName);
-    if (!File::Exists(listPath)) return {};
-    VersionList list = VersionList::Parse(File::ReadText(listPath), listPath.string());
-    auto* entry = list.Find(PackageKeys::Config);
+    auto list = VersionList::ReadPackage(package / std::string(VersionList::FileName));
+    if (!list) return {};
+    auto* entry = list->Find(PackageKeys::Config);
     return entry ? package / entry->file : std::filesystem::path();
 }
 }  // namespace

@@ -108,9 +108,17 @@ void ResourceComponent::LoadLists() const
 {
     if (m_listsLoaded) return;
     m_listsLoaded = true;
-    // A list of the read-write folder that cannot be read is set aside, so that the next update
-    // writes a new one beside it instead of over it; the package's own is never moved.
-    auto read = [](const fs::path& path, bool ours) -> std::optional<VersionList> {
+    // The package's list is read once a process and never moved. A list of the read-write folder
+    // that cannot be read is set aside, so that the next update writes a new one beside it instead
+    // of over it.
+    try {
+        if (auto p = VersionList::ReadPackage(m_readOnly / std::string(VersionList::FileName)))
+            m_package = std::move(p);
+    } catch (const std::exception& e) {
+        Log::Warn("Velmo Version list '{}' can not be read: {}",
+                  (m_readOnly / std::string(VersionList::FileName)).string(), e.what());
+    }
+    auto read = [](const fs::path& path) -> std::optional<VersionList> {
         if (!File::Exists(path)) return std::nullopt;
         std::string text;
         try {
@@ -122,18 +130,14 @@ void ResourceComponent::LoadLists() const
         try {
             return VersionList::Parse(text, path.string());
         } catch (const std::exception& e) {
-            if (ours)
-                Log::Warn("Velmo Version list '{}' can not be read: {}; it was kept as {}", path.string(), e.what(),
-                          File::SetAside(path).filename().string());
-            else
-                Log::Warn("Velmo Version list '{}' can not be read: {}", path.string(), e.what());
+            Log::Warn("Velmo Version list '{}' can not be read: {}; it was kept as {}", path.string(), e.what(),
+                      File::SetAside(path).filename().string());
             return std::nullopt;
         }
     };
-    if (auto p = read(m_readOnly / std::string(VersionList::FileName), false)) m_package = std::move(*p);
     if (m_mode == ResourceMode::Updatable) {
-        if (auto r = read(m_readWrite / std::string(VersionList::FileName), true)) m_remote = std::move(*r);
-        if (auto l = read(m_readWrite / kReadWriteListName, true)) m_local = std::move(*l);
+        if (auto r = read(m_readWrite / std::string(VersionList::FileName))) m_remote = std::move(*r);
+        if (auto l = read(m_readWrite / kReadWriteListName)) m_local = std::move(*l);
     }
 }
 
@@ -152,7 +156,7 @@ int ResourceComponent::InternalResourceVersion() const
 bool ResourceComponent::Available(const VersionEntry& e) const
 {
     if (auto* l = m_local.Find(e.key); l && l->file == e.file && l->sha256 == e.sha256) return true;
-    for (auto& p : m_package.Entries())
+    for (auto& p : m_package->Entries())
         if (p.file == e.file && p.sha256 == e.sha256) return true;
     // Another key installed the same stored file.
     for (auto& l : m_local.Entries())
@@ -170,7 +174,7 @@ std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std:
     };
     auto locate = [&](const VersionEntry& e) -> std::optional<Resolved> {
         if (holds(m_local, e)) return Resolved{&e, m_readWrite / e.file};
-        if (holds(m_package, e)) return Resolved{&e, m_readOnly / e.file};
+        if (holds(*m_package, e)) return Resolved{&e, m_readOnly / e.file};
         return std::nullopt;
     };
     if (auto* e = Target().Find(key))
@@ -178,7 +182,7 @@ std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std:
     // The update for this key has not come yet: what is installed still serves.
     if (auto* l = m_local.Find(key)) return Resolved{l, m_readWrite / l->file};
     if (m_remote)
-        if (auto* p = m_package.Find(key)) return Resolved{p, m_readOnly / p->file};
+        if (auto* p = m_package->Find(key)) return Resolved{p, m_readOnly / p->file};
     return std::nullopt;
 }
 
@@ -186,7 +190,7 @@ void ResourceComponent::InitResources(std::function<void(bool)> done)
 {
     m_listsLoaded = false;
     LoadLists();
-    bool ok = !m_package.Entries().empty() || File::Exists(m_readOnly / std::string(VersionList::FileName));
+    bool ok = !m_package->Entries().empty() || File::Exists(m_readOnly / std::string(VersionList::FileName));
     if (!ok)
         Log::Error("Velmo Package version list '{}' is missing.",
                    (m_readOnly / std::string(VersionList::FileName)).string());
@@ -199,7 +203,7 @@ CheckVersionListResult ResourceComponent::CheckVersionList(int latestInternalRes
 {
     LoadLists();
     return Target().internalResourceVersion == latestInternalResourceVersion &&
-                   (m_remote || !m_package.Entries().empty())
+                   (m_remote || !m_package->Entries().empty())
                ? CheckVersionListResult::Updated
                : CheckVersionListResult::NeedUpdate;
 }
@@ -474,7 +478,7 @@ Task<> ResourceComponent::RunUpdateResources(std::string groupName,
             local.internalResourceVersion = Target().internalResourceVersion;
             for (auto* e : Target().EntriesOfGroup(groupName)) {
                 bool inPackage = false;
-                for (auto& p : m_package.Entries())
+                for (auto& p : m_package->Entries())
                     if (p.file == e->file && p.sha256 == e->sha256) inPackage = true;
                 if (!inPackage) local.Set(*e);
             }

@@ -152,7 +152,7 @@ public:
     static void RegisterDecoder(const std::string& extension, Decoder decoder);
 
     // The lists, for tests and tools.
-    const VersionList& PackageList() const { return m_package; }
+    const VersionList& PackageList() const { return *m_package; }
     const VersionList* RemoteList() const { return m_remote ? &*m_remote : nullptr; }
     const VersionList& ReadWriteList() const { return m_local; }
 
@@ -161,7 +161,7 @@ private:
         const VersionEntry* entry = nullptr;
         std::filesystem::path path;
     };
-    const VersionList& Target() const { return m_remote ? *m_remote : m_package; }
+    const VersionList& Target() const { return m_remote ? *m_remote : *m_package; }
     // Reads the lists on first use: asking for an asset may come before any start-up step.
     void LoadLists() const;
     bool Available(const VersionEntry& e) const;
@@ -186,7 +186,8 @@ private:
     mutable bool m_listsLoaded = false;
     bool m_updatingList = false;
 
-    mutable VersionList m_package;
+    // Shared with every component reading the same package (see `VersionList::ReadPackage`).
+    mutable std::shared_ptr<const VersionList> m_package = std::make_shared<const VersionList>();
     mutable std::optional<VersionList> m_remote;
     mutable VersionList m_local;
     std::set<std::string> m_updatingGroups;

@@ -1,9 +1,12 @@
 #include "framework/resource/VersionList.h"
 
 #include "engine/core/Error.h"
+#include "engine/io/File.h"
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
 #include <zlib.h>
 
 namespace tess {
@@ -134,6 +137,33 @@ VersionList VersionList::Parse(std::string_view text, std::string_view origin)
         fail("truncated list");
     }
     return list;
+}
+
+std::shared_ptr<const VersionList> VersionList::ReadPackage(const std::filesystem::path& file)
+{
+    struct Read {
+        uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        std::shared_ptr<const VersionList> list;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Read> lists;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(file, ec);
+    if (ec) {
+        if (!File::Exists(file)) return nullptr;
+        Throw(ErrorKind::IO, "VersionList", fmt::format("'{}' cannot be read: {}", file.string(), ec.message()));
+    }
+    std::lock_guard lock(mutex);
+    auto& read = lists[file.string()];
+    if (!read.list || read.size != size || read.time != time) {
+        read.list.reset();
+        read.list = std::make_shared<const VersionList>(Parse(File::ReadText(file), file.string()));
+        read.size = size;
+        read.time = time;
+    }
+    return read.list;
 }
 
 bool VersionList::IsSafeRelativePath(std::string_view path)

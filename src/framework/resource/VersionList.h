@@ -16,6 +16,8 @@
 #include "engine/core/Json.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,11 @@ public:
     std::string Write() const;
     // Throws Error(Format) naming `origin` and the line for a malformed or unsafe list.
     static VersionList Parse(std::string_view text, std::string_view origin = "VersionList");
+
+    // The list of a package folder, read and checked once a process however many components ask
+    // (a package does not change while the game runs; a file rewritten since, with another size or
+    // time, is read again). Nothing when the file is missing; errors as `File::ReadText` and `Parse`.
+    static std::shared_ptr<const VersionList> ReadPackage(const std::filesystem::path& file);
 
     // True for a relative path of plain segments (see the file comment).
     static bool IsSafeRelativePath(std::string_view path);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace Tessary2 {
 
@@ -260,8 +261,10 @@ bool LevelProgressStore::HasLevelsBeenCompleted(const std::string& levelName) co
 void LevelProgressStore::CheckUpdatedLevelProgressIsRecorded(const std::vector<std::string>& levelNames)
 {
     if (!m_allLevelProgressMap) return;
+    // The tables list thousands of levels and the database holds a few: one statement tells which.
+    std::set<std::string> stored = LevelNamesInDataBase();
     for (auto& name : levelNames) {
-        if (m_allLevelProgressMap->count(name)) continue;
+        if (m_allLevelProgressMap->count(name) || !stored.count(name)) continue;
         if (auto row = GetLevelProgressFromDataBase(name))
             m_allLevelProgressMap->insert_or_assign(
                 name, LevelSimpleProgress(name, row->Progress, row->PuzzlePieceCount, row->EnterDateTime));
@@ -517,6 +520,18 @@ std::shared_ptr<LevelProgress> LevelProgressStore::GetLevelProgressFromDataBase(
                                   record->IsInLocalDatabase = true;
                                   return record;
                               });
+}
+
+std::set<std::string> LevelProgressStore::LevelNamesInDataBase()
+{
+    return LocalDatabase::Run(
+        "DataManagerComponent.LevelNamesInDataBase", std::set<std::string>(), [](tess::Database& db) {
+            std::set<std::string> names;
+            for (auto& row :
+                 db.Query("SELECT LevelName FROM " + tess::Database::Quote(tess::TableOf<LevelProgress>().name)))
+                if (auto* name = row.empty() ? nullptr : std::get_if<std::string>(&row[0])) names.insert(*name);
+            return names;
+        });
 }
 
 void LevelProgressStore::InsertLevelProgressToDataBase(LevelProgress& levelProgress, bool deleteOtherProgress)

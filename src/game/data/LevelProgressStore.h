@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tsl/ordered_map.h>
 #include <vector>
@@ -105,6 +106,8 @@ public:
     // -- database steps --
     void CreateLevelProgressTable();
     std::shared_ptr<LevelProgress> GetLevelProgressFromDataBase(const std::string& levelName);
+    // The name of every level with a record in the database.
+    std::set<std::string> LevelNamesInDataBase();
     void InsertLevelProgressToDataBase(LevelProgress& levelProgress, bool deleteOtherProgress);
     void UpdateLevelProgressInDataBase(const LevelProgress& levelProgress);
     void DeleteLevelProgressInDataBase(const std::string& levelName);

@@ -206,3 +206,32 @@ TEST_F(LevelProgressStoreTest, DeletingALevelTakesItsRowsKeysAndSummary)
     EXPECT_FALSE(Preferences::HasKey("LevelProgressKeyPrefixs-lake"));
     EXPECT_EQ(changed, 1);
 }
+
+TEST_F(LevelProgressStoreTest, ALevelWithARecordButNoSummaryIsSummarisedFromItsRecord)
+{
+    {
+        LevelProgressStore store;
+        store.InitLevelCacheData();
+        store.InitPlayingLevelProgress("lake", 36, Tray(36));
+        store.CreatePlayingLevelPuzzlePieceCacheInfo(0);
+        store.UpdatePlayingLevelProgress(0.4f);
+    }
+    m_settings->RemoveSetting("AllLevelProgressKeyNewNew");
+    Preferences::DeleteKey("AllLevelProgressKeyNewNew");
+    LevelProgressStore relaunched;
+    relaunched.InitLevelCacheData();
+    ASSERT_EQ(relaunched.GetLevelSimpleProgressInfo("lake"), nullptr);
+
+    relaunched.CheckUpdatedLevelProgressIsRecorded({"sea", "lake", "hill"});
+    auto* lake = relaunched.GetLevelSimpleProgressInfo("lake");
+    ASSERT_NE(lake, nullptr);
+    EXPECT_FLOAT_EQ(lake->Progress, 0.4f);
+    EXPECT_EQ(lake->PuzzlePieceCount, 36);
+    EXPECT_EQ(relaunched.GetAllSavedLevels(), (std::vector<std::string>{"lake"})) << "no summary without a record";
+
+    m_databaseOn = false;
+    LevelProgressStore offline;
+    offline.InitLevelCacheData();
+    offline.CheckUpdatedLevelProgressIsRecorded({"lake"});
+    EXPECT_EQ(offline.GetLevelSimpleProgressInfo("lake"), nullptr) << "the database is not read while it is off";
+}
