@@ -33,6 +33,7 @@
 #include "game/shell/GameEntry.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -110,6 +111,21 @@ protected:
             if (Node* found = FirstShown(*child, name)) return found;
         }
         return nullptr;
+    }
+    // No tile or banner page of the main page holds a picture.
+    static void ExpectThePagesPicturesGone()
+    {
+        std::vector<UILevelIconImage*> icons;
+        Main()->GetNode().GetComponentsInChildren(icons, true);
+        for (UILevelIconImage* icon : icons) EXPECT_EQ(icon->IconTexture(), nullptr);
+        std::vector<UILibraryBannerItemBase*> banners;
+        Main()->GetNode().GetComponentsInChildren(banners, true);
+        ASSERT_FALSE(banners.empty());
+        for (UILibraryBannerItemBase* banner : banners) {
+            auto* picture = banner->GetNode().FindDeep("Picture");
+            auto* image = picture ? picture->GetComponent<RawImage>() : nullptr;
+            if (image) EXPECT_EQ(image->GetTexture(), nullptr) << banner->GetNode().Name();
+        }
     }
     static ::testing::AssertionResult NoFormTwice()
     {
@@ -390,17 +406,7 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     Run("start animals-friends 36");
 
     // Under the level no tile or banner page of the page holds a picture.
-    std::vector<UILevelIconImage*> icons;
-    Main()->GetNode().GetComponentsInChildren(icons, true);
-    for (UILevelIconImage* icon : icons) EXPECT_EQ(icon->IconTexture(), nullptr);
-    std::vector<UILibraryBannerItemBase*> banners;
-    Main()->GetNode().GetComponentsInChildren(banners, true);
-    ASSERT_FALSE(banners.empty());
-    for (UILibraryBannerItemBase* banner : banners) {
-        auto* picture = banner->GetNode().FindDeep("Picture");
-        auto* image = picture ? picture->GetComponent<RawImage>() : nullptr;
-        if (image) EXPECT_EQ(image->GetTexture(), nullptr) << banner->GetNode().Name();
-    }
+    ExpectThePagesPicturesGone();
     // The tray's cells draw their shadows from the board's sheet, textured.
     auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
     ASSERT_TRUE(game && game->Tray());
@@ -426,6 +432,36 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     driver->RunUntil(shown, 20, "the page's pictures");
     for (UILevelItem* tile : tiles())
         EXPECT_EQ(tile->IconTexture()->Name(), "icon-" + tile->Level()->PictureUniqueName);
+}
+
+// A level continued from the library's continue box, which opens its loading screen over the page
+// as the level is entered: the page's pictures make room for the level too, and come back after.
+TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoLetsThePagesPicturesGo)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    Run("solve 2");
+    Run("home");
+    driver->RunSeconds(2);
+    Node* view = Main()->GetNode().FindDeep("Library");
+    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+    ASSERT_NE(library, nullptr);
+    library->ShowProgressBoxNow();
+    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
+    driver->Tap(view->FindDeep("ContinueBox")->FindDeep("Button")->WorldRect().Center());
+    Run("until UIGameForm 60");
+    driver->RunSeconds(1);
+    ExpectThePagesPicturesGone();
+
+    Run("tap UIGameForm/TopBar/Exit");
+    Run("until UIMainForm 10");
+    std::vector<UILevelItem*> tiles;
+    Main()->GetNode().GetComponentsInChildren(tiles, false);
+    std::erase_if(tiles, [](UILevelItem* tile) { return !tile->Level(); });
+    ASSERT_FALSE(tiles.empty());
+    driver->RunUntil(
+        [&] { return std::ranges::all_of(tiles, [](auto* tile) { return tile->IconTexture() != nullptr; }); }, 20,
+        "the page's pictures");
 }
 
 }  // namespace

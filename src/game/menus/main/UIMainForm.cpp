@@ -145,6 +145,8 @@ void UIMainForm::OnPause()
     VexoFormEx::OnPause();
     for (UIBaseViewPart* part : m_viewParts) part->OnPause();
     m_bIsPaused = true;
+    if (m_bReleaseOnPause) ReleasePictures();
+    m_bReleaseOnPause = false;
 }
 
 void UIMainForm::OnResume()
@@ -152,6 +154,7 @@ void UIMainForm::OnResume()
     m_openAnimType = AnimType::LeftToRight;
     m_resumeAnimType = AnimType::LeftToRight;
     VexoFormEx::OnResume();
+    m_bReleaseOnPause = false;
     RestorePictures();
     for (UIBaseViewPart* part : m_viewParts) part->OnResume();
     if (m_bIsPaused) StartTasksStream();
@@ -160,8 +163,13 @@ void UIMainForm::OnResume()
 
 void UIMainForm::OnEnterGame(tess::Object*, tess::GameEventArgs&)
 {
-    // The level's screen covers the page: its pictures make room for the level's.
-    if (m_bIsPaused) ReleasePictures();
+    // The level's screen covers the page: its pictures make room for the level's. Entered from
+    // the page itself, with only the loading screen over it, the page still shows until the play
+    // screen comes.
+    if (m_bIsPaused)
+        ReleasePictures();
+    else
+        m_bReleaseOnPause = true;
 }
 
 void UIMainForm::ReleasePictures()

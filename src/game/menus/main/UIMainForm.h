@@ -78,6 +78,9 @@ private:
     tess::Node* m_goDailyBonusGuideBox = nullptr;
     bool m_bIsPaused = false;
     bool m_bPicturesReleased = false;
+    // A level is being entered from the page itself (its continue box): the pictures go once the
+    // play screen covers the page.
+    bool m_bReleaseOnPause = false;
     float m_fLastBlockTime = 0;
     std::optional<tess::CancellationSource> m_taskCancellationTokenSource;
 };
