@@ -12,6 +12,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utils.h"
 #include "game/foundation/VexoForm.h"
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UINewDaily.h"
@@ -237,6 +238,10 @@ TEST(MonthTrophyDrive, TheLastDaysOfDecemberPlayedFromTheirCellsLightItsTrophyOn
         ASSERT_GE(order.size(), 2u);
         EXPECT_EQ(order[0], "JAN 2027");
         EXPECT_EQ(order[1], "DEC 2026");
+        // The months' short names are the player's language's.
+        d.Execute("language German");
+        EXPECT_EQ(Utils::DateTimeFormatNoDay(DateTime(2026, 12, 1)), "DEZ 2026");
+        d.Execute("language English");
         d.Execute("quit");
         d.RunFrames(2);
     }
