@@ -21,11 +21,11 @@ public:
         static Pool pool;
         return pool;
     }
-    void Run(std::function<void()> work)
+    void Run(std::function<void()> work, PoolLane lane)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_work.push_back(std::move(work));
+            (lane == PoolLane::Prompt ? m_prompt : m_background).push_back(std::move(work));
         }
         m_cv.notify_one();
     }
@@ -33,7 +33,7 @@ public:
     void WaitIdle(std::chrono::milliseconds limit)
     {
         std::unique_lock lock(m_mutex);
-        m_idle.wait_for(lock, limit, [this] { return m_work.empty() && m_running == 0; });
+        m_idle.wait_for(lock, limit, [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; });
     }
     ~Pool()
     {
@@ -57,10 +57,16 @@ private:
             std::function<void()> work;
             {
                 std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [this] { return m_stop || !m_work.empty(); });
-                if (m_stop && m_work.empty()) return;
-                work = std::move(m_work.front());
-                m_work.pop_front();
+                m_cv.wait(lock, [this] { return m_stop || !m_prompt.empty() || !m_background.empty(); });
+                if (!m_prompt.empty()) {
+                    work = std::move(m_prompt.front());
+                    m_prompt.pop_front();
+                } else if (!m_background.empty()) {
+                    work = std::move(m_background.front());
+                    m_background.pop_front();
+                } else {
+                    return;  // stopping, and nothing is left
+                }
                 ++m_running;
             }
             work();
@@ -76,7 +82,8 @@ private:
     std::condition_variable m_cv;
     std::condition_variable m_idle;
     size_t m_running = 0;
-    std::deque<std::function<void()>> m_work;
+    std::deque<std::function<void()>> m_prompt;
+    std::deque<std::function<void()>> m_background;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
 };
@@ -136,6 +143,7 @@ void Scheduler::RunQueue(std::vector<Wait>& queue, bool keepUnready)
 
 void Scheduler::RunFrame()
 {
+    ++m_frameIndex;
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(m_postMutex);
@@ -221,13 +229,13 @@ detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken tok
     return {Scheduler::Phase::NextFrame, std::move(condition), std::move(token)};
 }
 
-void detail::RunOnPool(std::function<void()> work) { Pool::Get().Run(std::move(work)); }
+void detail::RunOnPool(std::function<void()> work, PoolLane lane) { Pool::Get().Run(std::move(work), lane); }
 
 void detail::PostToMain(std::function<void()> work) { Scheduler::Main().Post(std::move(work)); }
 
 bool detail::MainAwaiter::await_ready() const { return IsMainThread(); }
 
-detail::PoolAwaiter ToPoolThread() { return {}; }
+detail::PoolAwaiter ToPoolThread(PoolLane lane) { return {lane}; }
 detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 void WaitForPoolThreads(std::chrono::milliseconds limit) { Pool::Get().WaitIdle(limit); }

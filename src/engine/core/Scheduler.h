@@ -43,6 +43,11 @@ private:
 
 enum class TimeKind { Game, Real };
 
+// The two kinds of pool work. Prompt work, such as reading the file of a form that is opening,
+// is taken before any background work, such as decoding pictures: however many pictures wait to
+// decode, prompt work waits at most for a thread to come free, not behind them all.
+enum class PoolLane { Prompt, Background };
+
 class Scheduler {
 public:
     static Scheduler& Main();
@@ -64,6 +69,9 @@ public:
     void Reset();
 
     size_t WaitingCount() const;
+    // How many frames have run their task step; waits that share work out frame by frame count
+    // by it.
+    uint64_t FrameIndex() const { return m_frameIndex; }
 
     // -- used by the awaiters --
     enum class Phase { NextFrame, EndOfFrame };
@@ -83,6 +91,7 @@ private:
     std::vector<std::function<void()>> m_posted;
     std::vector<Wait> m_nextFrame;
     std::vector<Wait> m_endOfFrame;
+    uint64_t m_frameIndex = 0;
 };
 
 namespace detail {
@@ -112,15 +121,16 @@ struct WaitAwaiter {
     }
 };
 
-void RunOnPool(std::function<void()> work);
+void RunOnPool(std::function<void()> work, PoolLane lane = PoolLane::Prompt);
 void PostToMain(std::function<void()> work);
 
 struct PoolAwaiter {
+    PoolLane lane = PoolLane::Prompt;
     bool await_ready() const { return false; }
     template <class P> void await_suspend(std::coroutine_handle<P> h)
     {
         if constexpr (std::is_base_of_v<PromiseBase, P>) h.promise().state->offMain = true;
-        RunOnPool([h] { h.resume(); });
+        RunOnPool([h] { h.resume(); }, lane);
     }
     void await_resume() const {}
 };
@@ -188,7 +198,7 @@ inline detail::WaitAwaiter Delay(float seconds, CancellationToken token)
 // Resumes in the first frame in which `condition` holds (checked once a frame, from the next).
 detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token = {});
 // Moves the coroutine to a pool thread; `co_await ToMainThread()` brings it back next frame.
-detail::PoolAwaiter ToPoolThread();
+detail::PoolAwaiter ToPoolThread(PoolLane lane = PoolLane::Prompt);
 detail::MainAwaiter ToMainThread();
 bool IsMainThread();
 // Blocks, at most `limit`, until no work is queued or running on the pool threads.

@@ -157,3 +157,32 @@ TEST(Task, TokensCancelWaits)
     EXPECT_FALSE(done);
     EXPECT_TRUE(cancelled);
 }
+
+// However many pictures wait to decode, a form's file read waits only for a thread to come free.
+TEST(Task, PromptPoolWorkGoesBeforeTheBackgroundWorkWaitingAhead)
+{
+    struct Shared {
+        std::atomic<bool> release{false};
+        std::atomic<int> started{0};
+        std::atomic<int> promptStartedAs{-1};
+        std::atomic<int> finished{0};
+    };
+    auto shared = std::make_shared<Shared>();
+    constexpr int kBackground = 40;  // many more than the pool has threads
+    for (int i = 0; i < kBackground; ++i)
+        detail::RunOnPool(
+            [shared] {
+                ++shared->started;
+                while (!shared->release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++shared->finished;
+            },
+            PoolLane::Background);
+    detail::RunOnPool([shared] { shared->promptStartedAs = shared->started.load(); });
+    shared->release.store(true);
+    for (int i = 0; i < 2000 && shared->finished.load() < kBackground; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(shared->finished.load(), kBackground) << "background work is still done, all of it";
+    // Only the background work already running when it came went first.
+    EXPECT_GE(shared->promptStartedAs.load(), 0);
+    EXPECT_LE(shared->promptStartedAs.load(), 8) << "prompt work waited behind the background queue";
+}

@@ -2,6 +2,7 @@
 // opening of the daily coin gift pays, what the rating form sets and starts, the play-later guide,
 // and the postcard event's countdown.
 #include "driver/Driver.h"
+#include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
@@ -21,9 +22,12 @@
 #include "game/shell/popups/MainPageTasks.h"
 #include "support/TestFolder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tess;
 using namespace Tessary2;
@@ -110,6 +114,24 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<drive::Driver> driver;
 };
+
+// A form's layout is read on a pool thread too: however many pictures wait there to decode, a
+// form opens at once, and a launch popup never comes late over a screen the player went on to.
+TEST_F(MainPagePopups, AFormOpensAtOnceWhilePicturesWaitToDecode)
+{
+    drive::Driver& d = Launch("2027-03-06T09:00:00");
+    // Seconds of pictures to decode ahead of the form, on every pool thread.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    for (int i = 0; i < 400; ++i)
+        detail::RunOnPool(
+            [done] {
+                if (!done->load()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            },
+            PoolLane::Background);
+    ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm));
+    d.RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 1, "the settings form");
+    done->store(true);
+}
 
 TEST_F(MainPagePopups, TheBonusOpensByItselfOnlyWhenTheMinutesOfTheLastCloseHavePassedFive)
 {
