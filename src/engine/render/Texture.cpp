@@ -4,12 +4,14 @@
 #include "engine/core/Scheduler.h"
 #include "engine/render/Gl.h"
 #include "engine/render/TextureCensus.h"
+#include "engine/render/TextureUploads.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <unordered_set>
 
@@ -39,17 +41,14 @@ int64_t BytesOf(int width, int height, bool mipmapped)
 }
 
 // The GPU keeps premultiplied colour, so filtering and off-screen passes blend correctly.
-// Through raw pointers, opaque pixels copied as they are: a picture of a few million pixels goes
-// through here at every decode, in every build.
-void Premultiply(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
+// Through raw pointers, opaque pixels as they are: a picture of a few million pixels goes through
+// here at every decode, in every build. `to` may be `from`.
+void Premultiply(const uint8_t* from, uint8_t* to, size_t pixels)
 {
-    out.resize(pixels.size());
-    const uint8_t* from = pixels.data();
-    uint8_t* to = out.data();
-    for (size_t left = out.size() / 4; left > 0; --left, from += 4, to += 4) {
+    for (; pixels > 0; --pixels, from += 4, to += 4) {
         unsigned a = from[3];
         if (a == 255) {
-            std::memcpy(to, from, 4);
+            if (to != from) std::memcpy(to, from, 4);
             continue;
         }
         to[0] = uint8_t((from[0] * a + 127) / 255);
@@ -59,10 +58,38 @@ void Premultiply(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
     }
 }
 
+void Premultiply(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
+{
+    out.resize(pixels.size());
+    Premultiply(pixels.data(), out.data(), pixels.size() / 4);
+}
+
 std::vector<uint8_t> Premultiplied(const Bitmap& bitmap)
 {
     std::vector<uint8_t> out;
     Premultiply(bitmap.pixels, out);
+    return out;
+}
+
+// The next smaller copy of premultiplied pixels: half the size, each pixel the mean of the two
+// by two it covers (the last row or column counted twice where the size is odd).
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int height, int& outWidth, int& outHeight)
+{
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+    size_t rowBytes = size_t(width) * 4;
+    uint8_t* to = out.data();
+    for (int y = 0; y < outHeight; ++y) {
+        const uint8_t* top = pixels.data() + size_t(std::min(2 * y, height - 1)) * rowBytes;
+        const uint8_t* bottom = pixels.data() + size_t(std::min(2 * y + 1, height - 1)) * rowBytes;
+        for (int x = 0; x < outWidth; ++x, to += 4) {
+            size_t left = size_t(std::min(2 * x, width - 1)) * 4, right = size_t(std::min(2 * x + 1, width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                to[c] =
+                    uint8_t((unsigned(top[left + c]) + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
+        }
+    }
     return out;
 }
 
@@ -114,36 +141,82 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string
     return t;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) { return Create(LoadImage(path), path); }
-
-Task<std::shared_ptr<Texture>> Texture::LoadAsync(std::string path)
+size_t TextureImage::Bytes() const
 {
-    co_await ToPoolThread();
-    std::optional<Bitmap> bitmap;
-    std::exception_ptr error;
-    try {
-        bitmap = LoadImage(path);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_await ToMainThread();
-    if (error) std::rethrow_exception(error);
-    co_return Create(*bitmap, path);
+    size_t bytes = 0;
+    for (auto& level : levels) bytes += level.size();
+    return bytes;
 }
 
-Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, std::string name)
+TextureImage Texture::Prepare(Bitmap bitmap, bool mipmapped)
 {
-    co_await ToPoolThread();
-    std::optional<Bitmap> bitmap;
+    CheckBitmap(bitmap, "Texture::Prepare");
+    TextureImage image;
+    image.width = bitmap.width;
+    image.height = bitmap.height;
+    Premultiply(bitmap.pixels.data(), bitmap.pixels.data(), bitmap.pixels.size() / 4);
+    image.levels.push_back(std::move(bitmap.pixels));
+    int w = image.width, h = image.height;
+    while (mipmapped && (w > 1 || h > 1)) {
+        int nw = 0, nh = 0;
+        auto next = HalfSize(image.levels.back(), w, h, nw, nh);
+        image.levels.push_back(std::move(next));
+        w = nw;
+        h = nh;
+    }
+    return image;
+}
+
+std::shared_ptr<Texture> Texture::Create(const TextureImage& image, std::string name)
+{
+    if (image.width <= 0 || image.height <= 0 || image.levels.empty() ||
+        image.levels[0].size() != size_t(image.width) * size_t(image.height) * 4)
+        Throw(ErrorKind::Argument, "Texture",
+              fmt::format("'{}': the prepared image has no pixels or the wrong size", name));
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->m_mipmapped = image.levels.size() > 1;
+    t->Upload(image);
+    t->ApplyFilter();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) { return Create(LoadImage(path), path); }
+
+namespace {
+
+// On a pool thread, as background work: `decode`, then the pixels made ready for the GPU; back
+// on the main thread, the upload waits for its turn.
+Task<std::shared_ptr<Texture>> DecodeAndUpload(std::function<Bitmap()> decode, std::string name, DecodeOptions options)
+{
+    options.token.ThrowIfCancelled();
+    co_await ToPoolThread(PoolLane::Background);
+    std::optional<TextureImage> image;
     std::exception_ptr error;
     try {
-        bitmap = DecodeImage(bytes, name);
+        // A picture given up on while it waited for a thread is not decoded at all.
+        options.token.ThrowIfCancelled();
+        image = Texture::Prepare(decode());
     } catch (...) {
         error = std::current_exception();
     }
+    decode = nullptr;  // the encoded bytes go here, off the main thread
     co_await ToMainThread();
     if (error) std::rethrow_exception(error);
-    co_return Create(*bitmap, name);
+    co_await TextureUploads::Main().Turn(image->Bytes(), options.distance, options.token);
+    co_return Texture::Create(*image, std::move(name));
+}
+
+}  // namespace
+
+Task<std::shared_ptr<Texture>> Texture::LoadAsync(std::string path, DecodeOptions options)
+{
+    co_return co_await DecodeAndUpload([path] { return LoadImage(path); }, path, std::move(options));
+}
+
+Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, std::string name, DecodeOptions options)
+{
+    auto shared = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+    co_return co_await DecodeAndUpload([shared, name] { return DecodeImage(*shared, name); }, name, std::move(options));
 }
 
 void Texture::Upload(const Bitmap& bitmap)
@@ -162,8 +235,28 @@ void Texture::Upload(const Bitmap& bitmap)
     }
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
-    m_width = bitmap.width;
-    m_height = bitmap.height;
+    Uploaded(bitmap.width, bitmap.height);
+}
+
+void Texture::Upload(const TextureImage& image)
+{
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int w = image.width, h = image.height;
+    for (size_t level = 0; level < image.levels.size(); ++level) {
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.levels[level].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    gl::Check("Texture::Upload");
+    Uploaded(image.width, image.height);
+}
+
+void Texture::Uploaded(int width, int height)
+{
+    m_width = width;
+    m_height = height;
     m_version = ++g_versions;
 }
 

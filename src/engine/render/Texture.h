@@ -3,12 +3,15 @@
 // GL calls need the window's context: create, overwrite and destroy on the main thread only.
 #pragma once
 
+#include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/render/Bitmap.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tess {
 
@@ -27,6 +30,26 @@ struct UvRect {
 
 enum class TextureFilter { Linear, Nearest };
 
+// Pixels made ready for the GPU away from the main thread: premultiplied, with the smaller
+// copies when the texture keeps them. Needs no GL context.
+struct TextureImage {
+    int width = 0;
+    int height = 0;
+    // The full size first, then each half of the one before, down to 1 x 1; one level without
+    // smaller copies.
+    std::vector<std::vector<uint8_t>> levels;
+
+    size_t Bytes() const;
+};
+
+// How a picture decoded on a pool thread reaches the GPU.
+struct DecodeOptions {
+    // Cancelled: what is not done yet is not done, and the decode ends in a `Cancelled` error.
+    CancellationToken token;
+    // How far from view the picture is wanted (see `TextureUploads`); none: as near as can be.
+    std::function<float()> distance;
+};
+
 class Texture {
 public:
     // Uploads a bitmap. `name` shows in messages and in the drawing statistics. Without
@@ -34,11 +57,17 @@ public:
     static std::shared_ptr<Texture> Create(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
     // A transparent texture of the given size (a render target's colour, a glyph atlas).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
+    // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
+    static TextureImage Prepare(Bitmap bitmap, bool mipmapped = true);
+    // Uploads what `Prepare` made; with smaller copies, the texture keeps them.
+    static std::shared_ptr<Texture> Create(const TextureImage& image, std::string name = {});
     // Reads, decodes and uploads a file; a missing file is a `FileNotFound` error.
     static std::shared_ptr<Texture> Load(const std::string& path);
-    // Decodes on a pool thread and uploads on the main thread. Errors as `Load` and `DecodeImage`.
-    static Task<std::shared_ptr<Texture>> LoadAsync(std::string path);
-    static Task<std::shared_ptr<Texture>> DecodeAsync(std::vector<uint8_t> bytes, std::string name);
+    // Decode and prepare on a pool thread, as background work, then upload on the main thread
+    // when `TextureUploads` gives the picture its turn. Errors as `Load` and `DecodeImage`.
+    static Task<std::shared_ptr<Texture>> LoadAsync(std::string path, DecodeOptions options = {});
+    static Task<std::shared_ptr<Texture>> DecodeAsync(std::vector<uint8_t> bytes, std::string name,
+                                                      DecodeOptions options = {});
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -73,6 +102,8 @@ public:
 private:
     explicit Texture(std::string name);
     void Upload(const Bitmap& bitmap);
+    void Upload(const TextureImage& image);
+    void Uploaded(int width, int height);
     void ApplyFilter();
 
     // Uploaded images keep smaller copies, so art shown below its size stays smooth; surfaces

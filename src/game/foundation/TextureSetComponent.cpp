@@ -8,6 +8,8 @@
 #include "engine/io/File.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RawImage.h"
 #include "framework/event/EventComponent.h"
 #include "framework/filesystem/FileSystemComponent.h"
@@ -17,6 +19,8 @@
 #include "framework/web/WebRequestComponent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Tessary2 {
 
@@ -40,12 +44,34 @@ std::shared_ptr<tess::Texture> DecodeNow(std::span<const uint8_t> bytes, const s
     }
 }
 
-tess::Task<std::shared_ptr<tess::Texture>> DecodeLater(std::vector<uint8_t> bytes, std::string name)
+// How far the element of a request lies from the screen, in canvas units: the pictures in view
+// reach the GPU first, then those about to scroll in. An element that does not show comes last.
+std::function<float()> DistanceFromView(const ISetTexture2dObject& request)
+{
+    auto* raw = dynamic_cast<const SetRawImage*>(&request);
+    if (!raw) return nullptr;
+    return [image = raw->m_RawImage] {
+        auto* element = image.Get();
+        if (!element || !element->GetNode().ActiveInScene()) return std::numeric_limits<float>::max();
+        tess::Node& node = element->GetNode();
+        tess::Scene* scene = node.GetScene();
+        glm::vec2 screen = scene ? scene->CanvasSize() : glm::vec2(0);
+        tess::Rect r = node.WorldRect();
+        float dx = std::max({0.f, -r.XMax(), r.x - screen.x});
+        float dy = std::max({0.f, -r.YMax(), r.y - screen.y});
+        return std::sqrt(dx * dx + dy * dy);
+    };
+}
+
+// Nothing for bytes that are no image, and for a request given up on (`token`).
+tess::Task<std::shared_ptr<tess::Texture>> DecodeLater(std::vector<uint8_t> bytes, std::string name,
+                                                       std::function<float()> distance,
+                                                       tess::CancellationToken token = {})
 {
     try {
-        co_return co_await tess::Texture::DecodeAsync(std::move(bytes), std::move(name));
+        co_return co_await tess::Texture::DecodeAsync(std::move(bytes), std::move(name), {token, std::move(distance)});
     } catch (const tess::Error& e) {
-        if (e.Kind() == tess::ErrorKind::Cancelled) throw;
+        if (e.Kind() == tess::ErrorKind::Cancelled && !token.IsCancelled()) throw;
         co_return nullptr;
     }
 }
@@ -322,7 +348,7 @@ int TextureSetComponent::SetTextureByResources(Request request, int priority)
 tess::Task<> TextureSetComponent::ApplyResource(Request request, tess::AssetRef asset, int serialId)
 {
     const std::string key = request->Texture2dFilePath();
-    auto texture = co_await DecodeLater(asset->Data(), asset->Name());
+    auto texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request));
     if (!texture) {
         // Not an image: nothing to show.
         if (m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
@@ -352,7 +378,7 @@ TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, i
         // Cancelled, failed, or of another class: nothing is shown.
     }
     std::shared_ptr<tess::Texture> texture;
-    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name());
+    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request), token);
     // The decode takes frames of its own: a requester that gave up meanwhile (a dialog closed, a
     // tile recycled) gets nothing, or its element would show a picture it no longer asked for.
     if (!texture || token.IsCancelled()) {
@@ -409,7 +435,8 @@ void TextureSetComponent::OnWebRequestFailure(tess::Object*, tess::GameEventArgs
 tess::Task<> TextureSetComponent::ApplyWeb(Request request, std::string bytes, std::string saveFileName, int serialId)
 {
     const std::string url = request->Texture2dFilePath();
-    auto texture = co_await DecodeLater(std::vector<uint8_t>(bytes.begin(), bytes.end()), url);
+    auto texture =
+        co_await DecodeLater(std::vector<uint8_t>(bytes.begin(), bytes.end()), url, DistanceFromView(*request));
     if (!texture) {
         Recycle(std::move(request));
         co_return;
@@ -437,7 +464,8 @@ TextureSetComponent::SetTextureByNetworkAsync(Request request, std::string saveF
     }
     std::shared_ptr<tess::Texture> texture;
     if (result && !result->IsError)
-        texture = co_await DecodeLater(std::vector<uint8_t>(result->Bytes.begin(), result->Bytes.end()), url);
+        texture = co_await DecodeLater(std::vector<uint8_t>(result->Bytes.begin(), result->Bytes.end()), url,
+                                       DistanceFromView(*request), token);
     if (!texture || token.IsCancelled()) {
         Recycle(std::move(request));
         co_return nullptr;

@@ -119,3 +119,28 @@ TEST_F(RenderTest, ImagesDecodeOffTheMainThreadAndUploadOnIt)
     EXPECT_FALSE(missing);
     EXPECT_NE(error.find("FileNotFound"), std::string::npos) << error;
 }
+
+// A picture prepared on a pool thread shows the same as one uploaded whole, and keeps smaller
+// copies: drawn at an eighth of its size, fine stripes blend instead of picking one colour.
+TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWhenSmall)
+{
+    Bitmap stripes(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            glm::u8vec4 c = x % 2 ? glm::u8vec4{255, 0, 0, 255} : glm::u8vec4{0, 0, 255, 128};
+            std::memcpy(stripes.At(x, y), &c[0], 4);
+        }
+    TextureImage image = Texture::Prepare(stripes);
+    ASSERT_EQ(image.levels.size(), 7u);  // 64 down to 1
+    EXPECT_EQ(image.levels[6].size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(image.levels[0].begin(), image.levels[0].begin() + 8),
+              (std::vector<uint8_t>{0, 0, 128, 128, 255, 0, 0, 255}))
+        << "premultiplied, opaque pixels as they were";
+    auto prepared = Texture::Create(image, "prepared");
+    EXPECT_EQ(prepared->ReadPixels().pixels, Texture::Create(stripes, "whole")->ReadPixels().pixels);
+
+    Bitmap out = Draw([&](Renderer& r) { r.DrawRect(prepared.get(), {0, 0, 8, 8}); });
+    // The mean of the two stripes, premultiplied: red 128, blue 64, alpha 192.
+    EXPECT_TRUE(Near(At(out, 4, 4), {170, 0, 85, 192}, 6));
+    EXPECT_EQ(Texture::Prepare(stripes, false).levels.size(), 1u);
+}
