@@ -71,6 +71,16 @@ std::vector<uint8_t> Premultiplied(const Bitmap& bitmap)
     return out;
 }
 
+// The mean of four pixels, channel by channel, rounded: two channels at a time in the halves of a
+// 32-bit word, so that a picture's smaller copies cost little in every build.
+inline uint32_t MeanOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    constexpr uint32_t kEven = 0x00FF00FFu, kHalf = 0x00020002u;
+    uint32_t even = (a & kEven) + (b & kEven) + (c & kEven) + (d & kEven) + kHalf;
+    uint32_t odd = ((a >> 8) & kEven) + ((b >> 8) & kEven) + ((c >> 8) & kEven) + ((d >> 8) & kEven) + kHalf;
+    return ((even >> 2) & kEven) | (((odd >> 2) & kEven) << 8);
+}
+
 // The next smaller copy of premultiplied pixels: half the size, each pixel the mean of the two
 // by two it covers (the last row or column counted twice where the size is odd).
 std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int height, int& outWidth, int& outHeight)
@@ -78,17 +88,19 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int
     outWidth = std::max(1, width / 2);
     outHeight = std::max(1, height / 2);
     std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
-    size_t rowBytes = size_t(width) * 4;
+    std::vector<uint32_t> top(static_cast<size_t>(width)), bottom(top.size()), row(static_cast<size_t>(outWidth));
     uint8_t* to = out.data();
     for (int y = 0; y < outHeight; ++y) {
-        const uint8_t* top = pixels.data() + size_t(std::min(2 * y, height - 1)) * rowBytes;
-        const uint8_t* bottom = pixels.data() + size_t(std::min(2 * y + 1, height - 1)) * rowBytes;
-        for (int x = 0; x < outWidth; ++x, to += 4) {
-            size_t left = size_t(std::min(2 * x, width - 1)) * 4, right = size_t(std::min(2 * x + 1, width - 1)) * 4;
-            for (int c = 0; c < 4; ++c)
-                to[c] =
-                    uint8_t((unsigned(top[left + c]) + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
-        }
+        std::memcpy(top.data(), pixels.data() + size_t(std::min(2 * y, height - 1)) * width * 4, size_t(width) * 4);
+        std::memcpy(bottom.data(), pixels.data() + size_t(std::min(2 * y + 1, height - 1)) * width * 4,
+                    size_t(width) * 4);
+        const uint32_t* t = top.data();
+        const uint32_t* b = bottom.data();
+        int pairs = width / 2;
+        for (int x = 0; x < pairs; ++x, t += 2, b += 2) row[x] = MeanOfFour(t[0], t[1], b[0], b[1]);
+        if (pairs < outWidth) row[pairs] = MeanOfFour(t[0], t[0], b[0], b[0]);  // a width of 1
+        std::memcpy(to, row.data(), size_t(outWidth) * 4);
+        to += size_t(outWidth) * 4;
     }
     return out;
 }

@@ -136,6 +136,18 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     EXPECT_EQ(std::vector<uint8_t>(image.levels[0].begin(), image.levels[0].begin() + 8),
               (std::vector<uint8_t>{0, 0, 128, 128, 255, 0, 0, 255}))
         << "premultiplied, opaque pixels as they were";
+    EXPECT_EQ(std::vector<uint8_t>(image.levels[1].begin(), image.levels[1].begin() + 4),
+              (std::vector<uint8_t>{128, 0, 64, 192}))
+        << "each smaller pixel the rounded mean of the four it covers";
+    // Odd sizes: the odd column goes, and a single column stands for both of a pair.
+    Bitmap odd(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        glm::u8vec4 c{uint8_t(i * 40), uint8_t(250 - i * 40), uint8_t(i), 255};
+        std::memcpy(odd.At(i % 3, i / 3), &c[0], 4);
+    }
+    TextureImage small = Texture::Prepare(odd);
+    ASSERT_EQ(small.levels.size(), 2u);  // 3 x 2, then 1 x 1
+    EXPECT_EQ(small.levels[1], (std::vector<uint8_t>{80, 170, 2, 255}));
     auto prepared = Texture::Create(image, "prepared");
     EXPECT_EQ(prepared->ReadPixels().pixels, Texture::Create(stripes, "whole")->ReadPixels().pixels);
 

@@ -120,17 +120,24 @@ protected:
 TEST_F(MainPagePopups, AFormOpensAtOnceWhilePicturesWaitToDecode)
 {
     drive::Driver& d = Launch("2027-03-06T09:00:00");
-    // Seconds of pictures to decode ahead of the form, on every pool thread.
+    // Many seconds of pictures to decode ahead of the form, on every pool thread; once the form is
+    // open the rest ends at once. Counted, so that the form is seen to open before they are done,
+    // however slowly a loaded machine runs its frames.
+    constexpr int kPictures = 2000;
     auto done = std::make_shared<std::atomic<bool>>(false);
-    for (int i = 0; i < 400; ++i)
+    auto decoded = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < kPictures; ++i)
         detail::RunOnPool(
-            [done] {
-                if (!done->load()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            [done, decoded] {
+                if (done->load()) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                ++*decoded;
             },
             PoolLane::Background);
     ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm));
-    d.RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 1, "the settings form");
+    d.RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 600, "the settings form");
     done->store(true);
+    EXPECT_LT(decoded->load(), kPictures / 2) << "the form waited for the pictures";
 }
 
 TEST_F(MainPagePopups, TheBonusOpensByItselfOnlyWhenTheMinutesOfTheLastCloseHavePassedFive)
