@@ -49,23 +49,30 @@ private:
     Pool()
     {
         unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+        m_threadCount = n;
         for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { Loop(); });
     }
+    // One thread is kept for prompt work: background work takes the others at most, so that
+    // prompt work never waits for a long decode to end.
+    bool BackgroundMayStart() const { return !m_background.empty() && m_runningBackground + 1 < m_threadCount; }
     void Loop()
     {
         for (;;) {
             std::function<void()> work;
+            bool background = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [this] { return m_stop || !m_prompt.empty() || !m_background.empty(); });
+                m_cv.wait(lock, [this] { return m_stop || !m_prompt.empty() || BackgroundMayStart(); });
                 if (!m_prompt.empty()) {
                     work = std::move(m_prompt.front());
                     m_prompt.pop_front();
-                } else if (!m_background.empty()) {
+                } else if (BackgroundMayStart()) {
                     work = std::move(m_background.front());
                     m_background.pop_front();
+                    background = true;
+                    ++m_runningBackground;
                 } else {
-                    return;  // stopping, and nothing is left
+                    return;  // stopping, and nothing is left for this thread
                 }
                 ++m_running;
             }
@@ -74,7 +81,10 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 --m_running;
+                if (background) --m_runningBackground;
             }
+            // A background job that waited for this one's place may start now.
+            if (background) m_cv.notify_one();
             m_idle.notify_all();
         }
     }
@@ -82,6 +92,8 @@ private:
     std::condition_variable m_cv;
     std::condition_variable m_idle;
     size_t m_running = 0;
+    size_t m_runningBackground = 0;
+    size_t m_threadCount = 0;
     std::deque<std::function<void()>> m_prompt;
     std::deque<std::function<void()>> m_background;
     std::vector<std::thread> m_threads;

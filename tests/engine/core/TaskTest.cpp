@@ -158,13 +158,14 @@ TEST(Task, TokensCancelWaits)
     EXPECT_TRUE(cancelled);
 }
 
-// However many pictures wait to decode, a form's file read waits only for a thread to come free.
-TEST(Task, PromptPoolWorkGoesBeforeTheBackgroundWorkWaitingAhead)
+// However many pictures wait to decode, and however long each takes, a form's file read is done
+// at once: a pool thread is kept for it.
+TEST(Task, PromptPoolWorkRunsWhileBackgroundWorkHoldsTheOtherThreads)
 {
     struct Shared {
         std::atomic<bool> release{false};
         std::atomic<int> started{0};
-        std::atomic<int> promptStartedAs{-1};
+        std::atomic<bool> promptDone{false};
         std::atomic<int> finished{0};
     };
     auto shared = std::make_shared<Shared>();
@@ -177,12 +178,13 @@ TEST(Task, PromptPoolWorkGoesBeforeTheBackgroundWorkWaitingAhead)
                 ++shared->finished;
             },
             PoolLane::Background);
-    detail::RunOnPool([shared] { shared->promptStartedAs = shared->started.load(); });
+    detail::RunOnPool([shared] { shared->promptDone = true; });
+    for (int i = 0; i < 2500 && !shared->promptDone.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(shared->promptDone.load()) << "prompt work waited for the background work to end";
+    EXPECT_LT(shared->started.load(), kBackground);
     shared->release.store(true);
-    for (int i = 0; i < 2000 && shared->finished.load() < kBackground; ++i)
+    for (int i = 0; i < 2500 && shared->finished.load() < kBackground; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(shared->finished.load(), kBackground) << "background work is still done, all of it";
-    // Only the background work already running when it came went first.
-    EXPECT_GE(shared->promptStartedAs.load(), 0);
-    EXPECT_LE(shared->promptStartedAs.load(), 8) << "prompt work waited behind the background queue";
 }
