@@ -1,7 +1,9 @@
 // The library flung with the pointer, in the whole game on an idle main page: pressed, swept over
 // a few frames and let go, then left to glide, again and again, down the list and back up. Each
 // frame is the game's update alone (input, the list reusing its rows, tiles filled anew, pictures
-// arriving) with nothing drawn, so that its time is the main thread's outside GL.
+// arriving) with nothing drawn, so that its time is the main thread's outside GL. The log also
+// gives each frame's processor time on the main thread, which leaves out the moments a loaded
+// machine gave its core to another process, and the slowest frames by where they fell.
 //   scroll_worst_ms  the longest of those frames
 #include "Figures.h"
 #include "PlayedGame.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <numeric>
 
 using namespace Tessary2;
 
@@ -25,6 +29,15 @@ namespace {
 
 constexpr int kSweepFrames = 4;
 constexpr int kGlideFrames = 90;
+constexpr int kFlingFrames = kSweepFrames + 2 + kGlideFrames;
+constexpr size_t kSlowestLogged = 6;
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int MeasureScroll(const std::filesystem::path& folder)
 {
@@ -39,13 +52,15 @@ int MeasureScroll(const std::filesystem::path& folder)
     }
     tess::Rect area = library->List()->GetNode().WorldRect();
     glm::vec2 low = area.Center() - glm::vec2(0, area.height / 4), high = area.Center() + glm::vec2(0, area.height / 4);
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     float furthest = 0;
     auto timed = [&](auto&& input) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuMs();
         input();
         d.RunFrames(1);
         frames.push_back(bench::MsSince(start));
+        cpu.push_back(ThreadCpuMs() - cpuStart);
         furthest = std::max(furthest, library->List()->ScrollPosition());
     };
     const int flings = bench::Quick() ? 4 : 16;
@@ -62,6 +77,17 @@ int MeasureScroll(const std::filesystem::path& folder)
     std::fprintf(stderr, "scroll: %zu frames, median %.2f ms, 99th percentile %.2f ms, down to %.0f of %.0f\n",
                  frames.size(), bench::Median(frames), bench::Percentile(frames, 0.99), double(furthest),
                  double(library->List()->TotalSize()));
+    std::fprintf(stderr,
+                 "scroll: the main thread's processor time in a frame: 99th percentile %.2f ms, longest %.2f ms\n",
+                 bench::Percentile(cpu, 0.99), bench::Percentile(cpu, 1.0));
+    std::vector<size_t> order(frames.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a] > frames[b]; });
+    for (size_t i = 0; i < std::min(kSlowestLogged, order.size()); ++i) {
+        size_t f = order[i];
+        std::fprintf(stderr, "scroll: fling %zu, frame %zu of it: %.2f ms, %.2f ms of them on the processor\n",
+                     f / kFlingFrames + 1, f % kFlingFrames + 1, frames[f], cpu[f]);
+    }
     bench::Report("scroll_worst_ms", bench::Percentile(frames, 1.0));
     return 0;
 }
