@@ -23,6 +23,7 @@
 #include "game/puzzle/GameDifficultyCacheInfo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
@@ -157,13 +158,19 @@ protected:
         }
     }
     // Runs a generation to its end: its answer, or the error it ended with.
+    // Steps frames until the task ends, for up to a minute of real time however loaded the
+    // machine; a task that is still running is a failure, and its result is never read.
     template <class T> T Finish(tess::Task<T>& task)
     {
-        for (int i = 0; i < 3000 && !task.IsDone(); ++i) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; !task.IsDone() && std::chrono::steady_clock::now() < until; ++i) {
             Step();
             if (i > 50) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        EXPECT_TRUE(task.IsDone());
+        if (!task.IsDone()) {
+            ADD_FAILURE() << "the generation had not ended after 60 s";
+            return T{};
+        }
         return task.await_resume();
     }
     bool Generate(const std::string& picture, int columns, bool allowIcon = false,
