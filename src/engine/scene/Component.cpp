@@ -14,6 +14,8 @@ void Component::SetEnabled(bool enabled)
 {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    // Even under an inactive parent: what the node's ancestors kept of it no longer holds.
+    if (m_node) m_node->ForgetSummaries();
     if (!m_node || !m_node->ActiveInScene() || m_destroyQueued) return;
     Scene* scene = m_node->GetScene();
     try {
@@ -46,6 +48,7 @@ void Component::Destroy()
         m_node->GetScene()->QueueDestroy(this);
     } else {
         m_destroyQueued = true;
+        if (m_node) m_node->ForgetSummaries();
         EndLife();
     }
 }

@@ -92,6 +92,7 @@ void Node::SetParent(Node* parent, bool keepWorldPlace, int index)
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
+    m_parent->ForgetSummaries();
     m_parent = parent;
     int count = static_cast<int>(parent->m_children.size());
     if (index < 0 || index > count) index = count;
@@ -270,6 +271,8 @@ void Node::MarkDirty()
 void Node::InvalidateWorld(uint64_t stamp)
 {
     m_version = stamp;
+    // The hit part is in world units, and is kept only where the matrix is.
+    m_summary.hitKept = false;
     if (!m_worldKept) return;
     m_worldKept = false;
     for (auto& child : m_children) child->InvalidateWorld(stamp);
@@ -277,7 +280,17 @@ void Node::InvalidateWorld(uint64_t stamp)
 
 void Node::MarkVisualDirty() const
 {
-    if (auto* s = GetScene()) s->MarkVisualDirty();
+    const Node* n = this;
+    for (;; n = n->m_parent) {
+        n->m_summary.hitKept = n->m_summary.drawKept = false;
+        if (!n->m_parent) break;
+    }
+    if (n->m_scene) n->m_scene->MarkVisualDirty();
+}
+
+void Node::ForgetSummaries() const
+{
+    for (const Node* n = this; n; n = n->m_parent) n->m_summary.hitKept = n->m_summary.drawKept = false;
 }
 
 uint64_t Node::TransformVersion() const
@@ -344,6 +357,7 @@ void Node::Destroy()
     if (!scene) {
         // Not in a scene: nothing runs hooks for it; it goes with its owner.
         m_destroyQueued = true;
+        ForgetSummaries();
         EndLife();
         return;
     }

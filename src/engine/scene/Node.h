@@ -124,8 +124,29 @@ public:
 
     // Changes whenever the node or an ancestor moves; drawing and hit tests cache against it.
     uint64_t TransformVersion() const;
-    // Tells the scene that something visible changed, so the next frame is drawn.
+    // Tells the scene that something visible changed, so the next frame is drawn, and lets go of
+    // what this node and its ancestors kept of their subtrees.
     void MarkVisualDirty() const;
+
+    // What hit testing and drawing keep of the subtree below and including a node between frames,
+    // so that they can pass over the many subtrees that cannot be hit where the pointer is, or
+    // draw nothing. The event system and the scene renderer fill it in; the node lets go of it
+    // whenever something in the subtree changes (through `MarkVisualDirty`, which every change
+    // to activity, components, children or placement passes through), and of the hit part below
+    // a node that moves, as the world places there change too.
+    struct SubtreeSummary {
+        bool hitKept = false;
+        // Something in the subtree clips by the pointer's place: the walk cannot pass it over.
+        bool hitClips = false;
+        int hitTargets = 0;                      // the graphics the walk counts in the subtree
+        glm::vec2 hitMin{0, 0}, hitMax{-1, -1};  // the world rectangle around all that can be hit
+        bool drawKept = false;
+        bool draws = false;  // something in the subtree may draw or mask
+    };
+    SubtreeSummary& Summary() const { return m_summary; }
+    // Lets go of the summaries of this node and its ancestors, for a change that only hit
+    // testing sees (a graphic that stops catching pointers); `MarkVisualDirty` does this too.
+    void ForgetSummaries() const;
 
     // A copy of this subtree, not yet in any scene: names, tags, activity, rectangles, and every
     // component that has a registered type name (made anew, given its layout attributes, then
@@ -164,6 +185,7 @@ private:
     mutable glm::mat3 m_world{1};
     mutable bool m_worldKept = false;
     uint64_t m_version = 0;  // TransformVersion; read only through a kept matrix
+    mutable SubtreeSummary m_summary;
 };
 
 }  // namespace tess

@@ -115,6 +115,7 @@ void Scene::QueueDestroy(Object* object)
         // Hooks stop at once: the node reads as inactive from now on.
         bool wasActive = node->ActiveInScene();
         node->m_destroyQueued = true;
+        node->ForgetSummaries();
         if (wasActive) node->PropagateActive(false);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->m_destroyQueued) return;
@@ -124,6 +125,7 @@ void Scene::QueueDestroy(Object* object)
             Guard(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         c->m_destroyQueued = true;
+        if (Node* node = c->NodeOrNull()) node->ForgetSummaries();
     }
     m_toDestroy.emplace_back(object);
     MarkVisualDirty();
@@ -145,6 +147,7 @@ void Scene::EndOfFrame()
                 c->m_created = false;
                 c->EndLife();
                 std::erase_if(owner.m_components, [c](auto& p) { return p.get() == c; });
+                owner.ForgetSummaries();
             }
         }
     }
@@ -156,6 +159,7 @@ void Scene::DestroyNow(Node& node)
     Node* parent = node.Parent();
     if (!parent) return;  // the root goes with the scene
     std::erase_if(parent->m_children, [&node](auto& p) { return p.get() == &node; });
+    parent->ForgetSummaries();
 }
 
 void Scene::BroadcastFocus(bool focused)

@@ -25,6 +25,13 @@ void Canvas::SetSortOrder(int order)
     Touch(*this);
 }
 
+void Canvas::SetRaycastEnabled(bool on)
+{
+    if (on == m_raycastEnabled) return;
+    m_raycastEnabled = on;
+    if (Node* n = NodeOrNull()) n->ForgetSummaries();
+}
+
 void Canvas::OnEnable() { Touch(*this); }
 void Canvas::OnDisable() { Touch(*this); }
 

@@ -17,7 +17,7 @@ public:
     void SetSortOrder(int order);  // also switches sorting override on
     // Off: nothing in this canvas is hit by pointers.
     bool RaycastEnabled() const { return m_raycastEnabled; }
-    void SetRaycastEnabled(bool on) { m_raycastEnabled = on; }
+    void SetRaycastEnabled(bool on);
 
     // The order a node draws at: the nearest overriding canvas's, or 0.
     static int EffectiveOrder(const Node& node);

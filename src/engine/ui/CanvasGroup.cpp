@@ -37,6 +37,13 @@ void CanvasGroup::SetAlpha(float alpha)
 
 void CanvasGroup::SetInteractable(bool on) { m_interactable = on; }
 
+void CanvasGroup::SetBlocksRaycasts(bool on)
+{
+    if (on == m_blocksRaycasts) return;
+    m_blocksRaycasts = on;
+    if (Node* n = NodeOrNull()) n->ForgetSummaries();
+}
+
 void CanvasGroup::SetIgnoreParentGroups(bool on)
 {
     m_ignoreParentGroups = on;

@@ -18,7 +18,7 @@ public:
     void SetInteractable(bool on);
     // Off: nothing below is hit, and pointers pass through to what lies under.
     bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
+    void SetBlocksRaycasts(bool on);
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
     void SetIgnoreParentGroups(bool on);
 

@@ -14,6 +14,13 @@ Graphic::MaterialLoader& MaterialLoaderSlot()
 }
 }  // namespace
 
+void Graphic::SetRaycastTarget(bool on)
+{
+    if (on == m_raycastTarget) return;
+    m_raycastTarget = on;
+    if (Node* node = NodeOrNull()) node->ForgetSummaries();
+}
+
 void Graphic::SetMaterialLoader(MaterialLoader loader) { MaterialLoaderSlot() = std::move(loader); }
 
 void Graphic::SetColor(glm::vec4 color)

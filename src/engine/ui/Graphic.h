@@ -26,8 +26,9 @@ public:
 
     // Whether pointers hit it. Alpha 0 still hits; switching this off does not.
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool on) { m_raycastTarget = on; }
-    // True when `world` lies on the graphic (its node's rectangle by default).
+    void SetRaycastTarget(bool on);
+    // True when `world` lies on the graphic (its node's rectangle by default). An override may hit
+    // less, never more: hit testing passes over subtrees whose rectangles lie away from the pointer.
     virtual bool HitTest(glm::vec2 world) const;
 
     const std::shared_ptr<Material>& GetMaterial() const { return m_material; }

@@ -124,11 +124,36 @@ Bitmap SceneRenderer::Capture(Node& root, float pixelScale, glm::vec4 clear)
     return target.ReadPixels();
 }
 
+namespace {
+// Whether anything in the subtree may send a draw or a mask, kept in the node until something
+// there changes: on a board most nodes are invisible hit areas, whole subtrees of them.
+bool Draws(const Node& node)
+{
+    Node::SubtreeSummary& s = node.Summary();
+    if (s.drawKept) return s.draws;
+    s.draws = false;
+    const RectTransform& rect = std::as_const(node).Rect();
+    if (node.ActiveSelf() && !node.IsDestroyQueued() && rect.scale.x != 0 && rect.scale.y != 0) {
+        using Role = Component::Role;
+        for (auto& c : node.Components()) {
+            if (!c->Enabled()) continue;
+            Role role = c->GetRole();
+            if (role == Role::Mask || role == Role::RectMask ||
+                (role == Role::Graphic && !(static_cast<const Graphic*>(c.get())->Color().a <= 0))) {
+                s.draws = true;
+                break;
+            }
+        }
+        for (size_t i = 0; !s.draws && i < node.ChildCount(); ++i) s.draws = Draws(*node.Child(i));
+    }
+    s.drawKept = true;
+    return s.draws;
+}
+}  // namespace
+
 void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
 {
-    if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
-    const RectTransform& rect = std::as_const(node).Rect();
-    if (rect.scale.x == 0 || rect.scale.y == 0) return;
+    if (!Draws(node)) return;
 
     // Every node of the scene passes here each frame: components are told apart by their role,
     // not by casts.

@@ -89,6 +89,13 @@ protected:
         Frame();
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
+    // What a hit test of one scene by itself finds at `p`.
+    static std::vector<RaycastResult> RaycastAllOf(Scene& s, glm::vec2 p)
+    {
+        EventSystem alone;
+        alone.AddScene(&s);
+        return alone.RaycastAll(p);
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -239,6 +246,161 @@ TEST_F(EventSystemTest, RaycastAllIsFrontFirstBySiblingAndCanvasOrder)
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "Below", "B"}));
     Tap({500, 500});
     EXPECT_EQ(Take().at(1), "A:down");
+}
+
+// The hit test keeps what it saw of each subtree between pointer moves and passes over those the
+// pointer is not near. After any change made once it has looked, it must find what a first look
+// at the changed scene finds: the same nodes, in the same order, at the same depths.
+TEST_F(EventSystemTest, AHitTestThatLookedBeforeSeesEveryLaterChange)
+{
+    // A row of pieces on a board: each a 100 x 100 image with an invisible hit area inside it.
+    auto build = [](Scene& s) {
+        Node* board = s.Root().CreateChild("Board");
+        board->Rect().Stretch();
+        for (int i = 0; i < 6; ++i) {
+            Node* piece = board->CreateChild("P" + std::to_string(i));
+            piece->Rect().anchorMin = piece->Rect().anchorMax = {0, 0};
+            piece->Rect().anchoredPosition = {100 + 150 * i, 500};
+            piece->Rect().sizeDelta = {100, 100};
+            piece->AddComponent<Image>();
+            Node* area = piece->CreateChild("Area" + std::to_string(i));
+            area->Rect().sizeDelta = {60, 60};
+            area->AddComponent<Image>()->SetAlpha(0);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        glm::vec2 probe;
+        const char* front;  // the front-most node hit there, or null
+    };
+    auto at = [](Scene& s, const char* name) { return s.FindDeep(name); };
+    std::vector<Case> cases = {
+        {"nothing changed", [](Scene&) {}, {400, 500}, "Area2"},
+        {"a piece moved onto the pointer",
+         [&](Scene& s) { at(s, "P5")->Rect().anchoredPosition = {400, 500}; },
+         {400, 500},
+         "Area5"},
+        {"a piece moved away",
+         [&](Scene& s) { at(s, "P2")->Rect().anchoredPosition = {400, 900}; },
+         {400, 500},
+         nullptr},
+        {"the board moved", [&](Scene& s) { at(s, "Board")->Rect().anchoredPosition = {150, 0}; }, {400, 500}, "Area1"},
+        {"the board scaled", [&](Scene& s) { at(s, "Board")->Rect().scale = {0.5f, 0.5f}; }, {375, 500}, "Area1"},
+        {"a piece grew", [&](Scene& s) { at(s, "P1")->Rect().sizeDelta = {400, 100}; }, {330, 500}, "P1"},
+        {"a hit area stretched over its piece",
+         [&](Scene& s) {
+             at(s, "Area2")->Rect().Stretch();
+             at(s, "P2")->Rect().sizeDelta = {200, 200};
+         },
+         {480, 580},
+         "Area2"},
+        {"deactivated", [&](Scene& s) { at(s, "P2")->SetActive(false); }, {400, 500}, nullptr},
+        {"a hit area switched off",
+         [&](Scene& s) { at(s, "Area2")->GetComponent<Image>()->SetRaycastTarget(false); },
+         {400, 500},
+         "P2"},
+        {"a hit area disabled",
+         [&](Scene& s) { at(s, "Area2")->GetComponent<Image>()->SetEnabled(false); },
+         {400, 500},
+         "P2"},
+        {"disabled while its piece was inactive",
+         [&](Scene& s) {
+             at(s, "P2")->SetActive(false);
+             RaycastAllOf(s, {400, 500});
+             at(s, "Area2")->GetComponent<Image>()->SetEnabled(false);
+             at(s, "P2")->SetActive(true);
+         },
+         {400, 500},
+         "P2"},
+        {"a group that lets pointers through",
+         [&](Scene& s) { at(s, "P2")->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+         {400, 500},
+         nullptr},
+        {"a canvas that takes no pointers",
+         [&](Scene& s) {
+             auto* canvas = at(s, "Board")->AddComponent<Canvas>();
+             RaycastAllOf(s, {400, 500});
+             canvas->SetRaycastEnabled(false);
+         },
+         {400, 500},
+         nullptr},
+        {"a mask added above",
+         [&](Scene& s) { at(s, "Board")->AddComponent<RectMask>()->SetPadding({0, 0, 700, 0}); },
+         {400, 500},
+         nullptr},
+        {"moved under another piece", [&](Scene& s) { at(s, "Area2")->SetParent(at(s, "P0")); }, {100, 500}, "Area2"},
+        {"moved under another piece, keeping its place",
+         [&](Scene& s) { at(s, "Area2")->SetParent(at(s, "P0"), true); },
+         {400, 500},
+         "P2"},
+        {"a child added far from its piece",
+         [&](Scene& s) {
+             Node* extra = at(s, "P0")->CreateChild("Extra");
+             extra->Rect().anchoredPosition = {600, 300};
+             extra->AddComponent<Image>();
+         },
+         {700, 800},
+         "Extra"},
+        {"destroyed",
+         [&](Scene& s) {
+             at(s, "P2")->Destroy();
+             s.EndOfFrame();
+         },
+         {400, 500},
+         nullptr},
+        {"its image destroyed",
+         [&](Scene& s) {
+             at(s, "Area2")->GetComponent<Image>()->Destroy();
+             s.EndOfFrame();
+         },
+         {400, 500},
+         "P2"},
+        {"put last among its siblings",
+         [&](Scene& s) {
+             at(s, "P5")->Rect().anchoredPosition = {400, 500};
+             RaycastAllOf(s, {400, 500});
+             at(s, "P2")->SetAsLastSibling();
+         },
+         {400, 500},
+         "Area2"},
+    };
+    std::vector<glm::vec2> probes = {{100, 500}, {330, 500}, {400, 500}, {480, 580}, {700, 800}, {850, 500}};
+    for (auto& c : cases) {
+        Scene looked("looked", {1000, 1000}), fresh("fresh", {1000, 1000});
+        build(looked);
+        build(fresh);
+        for (glm::vec2 p : probes) RaycastAllOf(looked, p);
+        c.change(looked);
+        c.change(fresh);
+        std::vector<RaycastResult> front = RaycastAllOf(looked, c.probe);
+        EXPECT_EQ(front.empty() ? std::string() : front[0].node->Name(), c.front ? c.front : "") << c.name;
+        for (glm::vec2 p : probes) {
+            auto a = RaycastAllOf(looked, p), b = RaycastAllOf(fresh, p);
+            EXPECT_EQ(a.size(), b.size()) << c.name << " at " << p.x << "," << p.y;
+            for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+                EXPECT_EQ(a[i].node->Name(), b[i].node->Name()) << c.name;
+                EXPECT_EQ(a[i].depth, b[i].depth) << c.name;
+            }
+        }
+    }
+}
+
+// Depth counts every graphic that takes pointers before the one hit, in drawing order, also those
+// in subtrees the hit test passes over.
+TEST_F(EventSystemTest, DepthCountsTheGraphicsOfSubtreesPassedOver)
+{
+    for (int i = 0; i < 4; ++i) {
+        Node* piece = Box("P" + std::to_string(i), {100 + 250 * i, 500});
+        piece->CreateChild("Area")->AddComponent<Image>()->SetAlpha(0);
+        piece->CreateChild("Off")->AddComponent<Image>()->SetRaycastTarget(false);
+    }
+    auto hits = input.RaycastAll({850, 500});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].node->Name(), "Area");
+    EXPECT_EQ(hits[0].depth, 8);
+    EXPECT_EQ(hits[1].node->Name(), "P3");
+    EXPECT_EQ(hits[1].depth, 7);
 }
 
 TEST_F(EventSystemTest, DragHandedOverMidDragEndsTheOldOne)

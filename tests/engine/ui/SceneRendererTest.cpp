@@ -154,6 +154,49 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWhatChangedAndShowWhatAFullDrawingShow
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
 }
 
+// The renderer passes over subtrees that draw nothing (a board's invisible hit areas) and keeps
+// knowing so between frames: whatever later makes something there visible shows at once.
+TEST_F(SceneRendererTest, WhatBecomesVisibleInASubtreeThatDrewNothingShows)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {1, 1, 1, 1});
+    Node* area = Box(root, "Area", {0, 0, 32, 32}, {1, 0, 0, 0});
+    Node* inner = Box(*area, "Inner", {0, 0, 16, 16}, {0, 0, 1, 0});
+    SceneRenderer drawer(*renderer);
+    auto shot = [&] { return drawer.Capture(root); };
+    // Row 0 is the top of the world: (8, 56) lies in the inner box, (28, 36) in the area only.
+    EXPECT_TRUE(Near(PixelAt(shot(), 8, 56), {255, 255, 255, 255}));
+    EXPECT_EQ(drawer.GraphicsDrawn(), 1);
+
+    inner->GetComponent<Image>()->SetAlpha(1);
+    EXPECT_TRUE(Near(PixelAt(shot(), 8, 56), {0, 0, 255, 255}));
+
+    // Switched off while its parent is inactive, then the parent comes back.
+    area->SetActive(false);
+    shot();
+    EXPECT_EQ(drawer.GraphicsDrawn(), 1);
+    inner->GetComponent<Image>()->SetEnabled(false);
+    area->SetActive(true);
+    EXPECT_TRUE(Near(PixelAt(shot(), 8, 56), {255, 255, 255, 255}));
+
+    // A visible child added, and one moved in from elsewhere.
+    Box(*inner, "Added", {0, 0, 8, 8}, {0, 1, 0, 1});
+    EXPECT_TRUE(Near(PixelAt(shot(), 4, 60), {0, 255, 0, 255}));
+    Node* elsewhere = Box(root, "Elsewhere", {40, 40, 8, 8}, {1, 1, 0, 1});
+    shot();
+    elsewhere->SetParent(area, true);
+    elsewhere->Rect().anchoredPosition = {16, 16};
+    EXPECT_TRUE(Near(PixelAt(shot(), 20, 44), {255, 255, 0, 255}));
+    EXPECT_EQ(drawer.GraphicsDrawn(), 3);
+
+    // The area's own image shown; then scaled to nothing.
+    area->GetComponent<Image>()->SetAlpha(1);
+    EXPECT_TRUE(Near(PixelAt(shot(), 28, 36), {255, 0, 0, 255}));
+    area->Rect().scale = {0, 0};
+    EXPECT_TRUE(Near(PixelAt(shot(), 28, 36), {255, 255, 255, 255}));
+    EXPECT_EQ(drawer.GraphicsDrawn(), 1);
+}
+
 TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
 {
     Node& root = scene.Root();

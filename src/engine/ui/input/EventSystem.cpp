@@ -7,6 +7,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 
+#include <cmath>
+#include <limits>
+
 namespace tess {
 
 namespace {
@@ -112,14 +115,85 @@ struct Hit {
 // Whether a component on a node reached from the scene's root through active nodes takes part.
 bool Live(const Component& c) { return c.Enabled() && !c.IsDestroyQueued(); }
 
+using Role = Component::Role;
+
+// Whether the walk goes into a node at all, whatever the pointer's place: it is active, not going,
+// not scaled to nothing, and has no canvas or group of its own that lets pointers through.
+bool Enters(const Node& node)
+{
+    if (!node.ActiveSelf() || node.IsDestroyQueued()) return false;
+    const RectTransform& r = std::as_const(node).Rect();
+    if (r.scale.x == 0 || r.scale.y == 0) return false;
+    for (auto& c : node.Components()) {
+        if (!Live(*c)) continue;
+        if (c->GetRole() == Role::Canvas && !static_cast<const Canvas*>(c.get())->RaycastEnabled()) return false;
+        if (c->GetRole() == Role::CanvasGroup && !static_cast<const CanvasGroup*>(c.get())->BlocksRaycasts() &&
+            !CanvasGroup::IsBlockingRaycasts(node))
+            return false;
+    }
+    return true;
+}
+
+// A world rectangle around what can be hit is widened by this much, so that rounding in the
+// graphics' own test can never hit a point just outside it.
+constexpr float kHitMargin = 1;
+
+// What the walk would count and could hit below and at `node`, kept in the node until something
+// there changes. A board of loose pieces is thousands of nodes, of which the pointer is over a few.
+const Node::SubtreeSummary& HitSummary(const Node& node)
+{
+    Node::SubtreeSummary& s = node.Summary();
+    if (s.hitKept) return s;
+    s.hitClips = false;
+    s.hitTargets = 0;
+    glm::vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+    if (Enters(node)) {
+        bool targets = false;
+        for (auto& c : node.Components()) {
+            if (!Live(*c)) continue;
+            Role role = c->GetRole();
+            if (role == Role::RectMask || role == Role::Mask) s.hitClips = true;
+            if (role == Role::Graphic && static_cast<const Graphic*>(c.get())->RaycastTarget()) {
+                ++s.hitTargets;
+                targets = true;
+            }
+        }
+        if (targets) {
+            // A graphic is hit on its node's rectangle, so the rectangle's world bounds hold them all.
+            Rect r = node.WorldRect();
+            lo = glm::min(lo, r.Min());
+            hi = glm::max(hi, r.Max());
+        }
+        for (auto& child : node.Children()) {
+            const Node::SubtreeSummary& below = HitSummary(*child);
+            s.hitClips = s.hitClips || below.hitClips;
+            s.hitTargets += below.hitTargets;
+            lo = glm::min(lo, below.hitMin);
+            hi = glm::max(hi, below.hitMax);
+        }
+    }
+    s.hitMin = lo - kHitMargin;
+    s.hitMax = hi + kHitMargin;
+    // A place that is not a number cannot be passed over safely.
+    if (s.hitTargets > 0 && !(std::isfinite(s.hitMin.x) && std::isfinite(s.hitMin.y) && std::isfinite(s.hitMax.x) &&
+                              std::isfinite(s.hitMax.y)))
+        s.hitClips = true;
+    s.hitKept = true;
+    return s;
+}
+
 void CollectHits(Node& node, glm::vec2 p, int scene, int& index, std::vector<Hit>& out)
 {
+    // A subtree that cannot be hit here is passed over, counted as the walk would have counted it.
+    const Node::SubtreeSummary& summary = HitSummary(node);
+    if (!summary.hitClips &&
+        !(p.x >= summary.hitMin.x && p.x <= summary.hitMax.x && p.y >= summary.hitMin.y && p.y <= summary.hitMax.y)) {
+        index += summary.hitTargets;
+        return;
+    }
     if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
     const RectTransform& r = std::as_const(node).Rect();
     if (r.scale.x == 0 || r.scale.y == 0) return;
-    // Every node is visited on each pointer move: components are told apart by their role, not
-    // by casts.
-    using Role = Component::Role;
     bool clipped = false, graphics = false;
     for (auto& c : node.Components()) {
         if (!Live(*c)) continue;
