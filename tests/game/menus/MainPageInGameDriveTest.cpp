@@ -10,6 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
+#include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
 #include "game/data/DataManagerComponent.h"
@@ -18,6 +20,7 @@
 #include "game/data/LevelProgressStore.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
 #include "game/gamescreen/UIGameForm.h"
@@ -31,6 +34,7 @@
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/procedures/ProcedureGame.h"
 #include "support/TestFolder.h"
 
 #include <algorithm>
@@ -462,6 +466,46 @@ TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoLetsThePagesPictures
     driver->RunUntil(
         [&] { return std::ranges::all_of(tiles, [](auto* tile) { return tile->IconTexture() != nullptr; }); }, 20,
         "the page's pictures");
+}
+
+// A level continued from the continue box and given up on while it is cut (as when the picture
+// cannot be made into pieces) leaves the page as it was: the next page that covers it, here the
+// settings, does not take the page's pictures, which would be blank as it slides in and load
+// again on the way back.
+TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    Run("solve 2");
+    Run("home");
+    driver->RunSeconds(2);
+    Node* view = Main()->GetNode().FindDeep("Library");
+    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+    ASSERT_NE(library, nullptr);
+    library->ShowProgressBoxNow();
+    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
+    driver->Tap(view->FindDeep("ContinueBox")->FindDeep("Button")->WorldRect().Center());
+    driver->RunUntil(
+        [] {
+            return dynamic_cast<ProcedureGenerateJigsawPuzzle*>(GameEntry::Procedure->CurrentProcedure()) != nullptr;
+        },
+        20, "the puzzle being cut");
+    GameEntry::Event->FireNow(nullptr, CancelEnterGameEventArgs::Create(0, {}));
+    driver->RunUntil([] { return !Open(EnumUIForm::UILoadingLevelForm); }, 20, "the page again");
+    driver->RunSeconds(2);
+    ASSERT_FALSE(Open(EnumUIForm::UIGameForm));
+
+    std::vector<UILevelItem*> tiles;
+    Main()->GetNode().GetComponentsInChildren(tiles, false);
+    std::erase_if(tiles, [](UILevelItem* tile) { return !tile->Level(); });
+    ASSERT_FALSE(tiles.empty());
+    driver->RunUntil(
+        [&] { return std::ranges::all_of(tiles, [](auto* tile) { return tile->IconTexture() != nullptr; }); }, 20,
+        "the page's pictures");
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm);
+    driver->RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 10, "the settings");
+    driver->RunSeconds(1);
+    for (UILevelItem* tile : tiles) EXPECT_NE(tile->IconTexture(), nullptr) << tile->Level()->PictureUniqueName;
 }
 
 }  // namespace

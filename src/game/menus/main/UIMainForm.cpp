@@ -74,6 +74,7 @@ void UIMainForm::OnInit(const tess::UserData& userData)
     Subscribe(ShowMainFormBlockerEventArgs::EventId(), {this, &UIMainForm::OnShowBlocker});
     Subscribe(RefreshDailyBonusGuideStateEventArgs::EventId(), {this, &UIMainForm::OnOpenBonusGuideFormEvent});
     Subscribe(EnterGameEventArgs::EventId(), {this, &UIMainForm::OnEnterGame});
+    Subscribe(CancelEnterGameEventArgs::EventId(), {this, &UIMainForm::OnCancelEnterGame});
     if (m_imageBlocker) {
         bool visible = tess::Preferences::GetInt("ShowBlocker", 0) == 1 && KWJni::IsTestOn("test");
         glm::vec4 c = m_imageBlocker->Color();
@@ -171,6 +172,10 @@ void UIMainForm::OnEnterGame(tess::Object*, tess::GameEventArgs&)
     else
         m_bReleaseOnPause = true;
 }
+
+// A level given up on before its screen came: the page stays as it was, and the next page over
+// it keeps its pictures.
+void UIMainForm::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&) { m_bReleaseOnPause = false; }
 
 void UIMainForm::ReleasePictures()
 {

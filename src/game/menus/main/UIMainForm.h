@@ -67,6 +67,7 @@ private:
     // While a level is played under it, the page's pictures (tiles and banners) are let go, and
     // loaded again when it comes back.
     void OnEnterGame(tess::Object* sender, tess::GameEventArgs& e);
+    void OnCancelEnterGame(tess::Object* sender, tess::GameEventArgs& e);
     void ReleasePictures();
     void RestorePictures();
 
