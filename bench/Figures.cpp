@@ -98,7 +98,8 @@ void LogMemory(const char* what)
     for (const tess::TextureCount& t : textures) {
         Group& g = groups[t.name.empty() ? "(unnamed)" : t.name];
         if (g.count++ == 0)
-            g.size = std::to_string(t.width) + "x" + std::to_string(t.height) + (t.mipmapped ? " with mipmaps" : "");
+            g.size = std::to_string(t.width) + "x" + std::to_string(t.height) + (t.mipmapped ? " with mipmaps" : "") +
+                     (t.alphaOnly ? ", alpha only" : "");
         g.bytes += t.bytes;
         total += t.bytes;
     }

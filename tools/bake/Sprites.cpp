@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
 
+#include <algorithm>
 #include <librsvg/rsvg.h>
 #include <map>
 #include <mutex>
@@ -44,6 +45,10 @@ const std::map<std::string, std::string, std::less<>>& Glyphs()
     });
     return glyphs;
 }
+
+// Folders whose sprites a screen shows one at a time (the play screen's backgrounds): each stays a
+// picture of its own instead of joining a sheet, so the screen holds only the one it shows.
+constexpr std::string_view kUnpackedFolders[] = {"backgrounds"};
 
 struct SpriteRow {
     std::string folder, name, source, colour;
@@ -255,7 +260,9 @@ std::set<std::string> AddSpriteJobs(Baker& baker, const fs::path& listPath)
                            out.push_back({SpriteKey(folder, r.name), "Base", EncodePng(s)});
                            packed.push_back({r.name, std::move(s), 0, 0, r.border});
                        }
-                       for (auto& a : PackAtlas(folder, packed)) out.push_back(std::move(a));
+                       if (std::find(std::begin(kUnpackedFolders), std::end(kUnpackedFolders), folder) ==
+                           std::end(kUnpackedFolders))
+                           for (auto& a : PackAtlas(folder, packed)) out.push_back(std::move(a));
                        return out;
                    }});
     }

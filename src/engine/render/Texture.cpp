@@ -30,11 +30,11 @@ std::unordered_set<const Texture*>& Live()
     return live;
 }
 
-int64_t BytesOf(int width, int height, bool mipmapped)
+int64_t BytesOf(int width, int height, bool mipmapped, int channels)
 {
     int64_t bytes = 0;
     for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
-        bytes += int64_t(w) * h * 4;
+        bytes += int64_t(w) * h * channels;
         if (!mipmapped || (w == 1 && h == 1)) break;
     }
     return bytes;
@@ -105,6 +105,13 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int
     return out;
 }
 
+// The alpha of each pixel: what an alpha-only texture keeps (white premultiplied is its alpha).
+void AlphaOf(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
+{
+    out.resize(pixels.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = pixels[i * 4 + 3];
+}
+
 void CheckBitmap(const Bitmap& bitmap, const std::string& name)
 {
     if (bitmap.Empty() || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 4)
@@ -139,6 +146,21 @@ std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name,
     CheckBitmap(bitmap, name);
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
     t->m_mipmapped = mipmapped;
+    t->Upload(bitmap);
+    t->ApplyFilter();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateAlpha(const Bitmap& bitmap, std::string name, bool mipmapped)
+{
+    CheckBitmap(bitmap, name);
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->m_mipmapped = mipmapped;
+    t->m_alphaOnly = true;
+    // The one channel stands for every component, so the texture samples as premultiplied white.
+    glBindTexture(GL_TEXTURE_2D, t->m_handle);
+    for (GLenum component : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        glTexParameteri(GL_TEXTURE_2D, component, GL_RED);
     t->Upload(bitmap);
     t->ApplyFilter();
     return t;
@@ -235,15 +257,21 @@ void Texture::Upload(const Bitmap& bitmap)
 {
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLenum format = m_alphaOnly ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, m_alphaOnly ? GL_R8 : GL_RGBA8, bitmap.width, bitmap.height, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
     // A band of rows at a time, so a large image never needs a second whole copy in memory.
     constexpr int kBandRows = 64;
     size_t rowBytes = size_t(bitmap.width) * 4;
     std::vector<uint8_t> band;
     for (int y = 0; y < bitmap.height; y += kBandRows) {
         int rows = std::min(kBandRows, bitmap.height - y);
-        Premultiply(std::span(bitmap.pixels).subspan(size_t(y) * rowBytes, size_t(rows) * rowBytes), band);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, bitmap.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        auto pixels = std::span(bitmap.pixels).subspan(size_t(y) * rowBytes, size_t(rows) * rowBytes);
+        if (m_alphaOnly)
+            AlphaOf(pixels, band);
+        else
+            Premultiply(pixels, band);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, bitmap.width, rows, format, GL_UNSIGNED_BYTE, band.data());
     }
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
@@ -286,10 +314,15 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
         Throw(ErrorKind::Argument, "Texture::Update",
               fmt::format("'{}': {}x{} at {},{} lies outside {}x{}", m_name, bitmap.width, bitmap.height, x, y, m_width,
                           m_height));
-    std::vector<uint8_t> pixels = Premultiplied(bitmap);
+    std::vector<uint8_t> pixels;
+    if (m_alphaOnly)
+        AlphaOf(bitmap.pixels, pixels);
+    else
+        pixels = Premultiplied(bitmap);
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, m_alphaOnly ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.data());
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Update");
     m_version = ++g_versions;
@@ -313,6 +346,14 @@ Bitmap Texture::ReadPixels() const
     }
     Bitmap out = gl::ReadFramebuffer(framebuffer, m_width, m_height);
     glDeleteFramebuffers(1, &framebuffer);
+    // The framebuffer shows the one channel as red: read back as the texture draws, white.
+    if (m_alphaOnly)
+        for (size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+            uint8_t a = out.pixels[i];
+            uint8_t white = a ? 255 : 0;
+            out.pixels[i] = out.pixels[i + 1] = out.pixels[i + 2] = white;
+            out.pixels[i + 3] = a;
+        }
     return out;
 }
 
@@ -340,8 +381,8 @@ std::vector<TextureCount> LiveTextures()
     {
         std::lock_guard lock(g_liveLock);
         for (const Texture* t : Live())
-            out.push_back(
-                {t->Name(), t->Width(), t->Height(), t->Mipmapped(), BytesOf(t->Width(), t->Height(), t->Mipmapped())});
+            out.push_back({t->Name(), t->Width(), t->Height(), t->Mipmapped(), t->AlphaOnly(),
+                           BytesOf(t->Width(), t->Height(), t->Mipmapped(), t->AlphaOnly() ? 1 : 4)});
     }
     std::sort(out.begin(), out.end(), [](const TextureCount& a, const TextureCount& b) { return a.bytes > b.bytes; });
     return out;

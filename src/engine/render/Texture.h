@@ -55,6 +55,10 @@ public:
     // Uploads a bitmap. `name` shows in messages and in the drawing statistics. Without
     // `mipmapped` it keeps no smaller copies: for images drawn at about their size, or larger.
     static std::shared_ptr<Texture> Create(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
+    // Keeps only the bitmap's alpha, in a quarter of the memory: the texture draws and reads back
+    // as white of that alpha, for shapes that a colour is given to when they are drawn (masks,
+    // shadows). Overwrites and updates keep only the alpha too.
+    static std::shared_ptr<Texture> CreateAlpha(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
     // A transparent texture of the given size (a render target's colour, a glyph atlas).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
@@ -89,6 +93,8 @@ public:
     glm::ivec2 Size() const { return {m_width, m_height}; }
     const std::string& Name() const { return m_name; }
     bool Mipmapped() const { return m_mipmapped; }
+    // Keeps one channel, its alpha (see `CreateAlpha`).
+    bool AlphaOnly() const { return m_alphaOnly; }
     // The GL texture name; for the renderer and render targets.
     unsigned Handle() const { return m_handle; }
 
@@ -109,6 +115,7 @@ private:
     // Uploaded images keep smaller copies, so art shown below its size stays smooth; surfaces
     // that are drawn into (render targets) have none.
     bool m_mipmapped = false;
+    bool m_alphaOnly = false;
     TextureFilter m_filter = TextureFilter::Linear;
     unsigned m_handle = 0;
     uint64_t m_version = 0;

@@ -13,6 +13,7 @@ struct TextureCount {
     std::string name;
     int width = 0, height = 0;
     bool mipmapped = false;
+    bool alphaOnly = false;
     int64_t bytes = 0;  // its pixels, with the smaller copies
 };
 

@@ -67,6 +67,8 @@ void Image::SetPreserveAspect(bool preserve)
 
 Texture* Image::MainTexture() const { return m_sprite ? m_sprite->texture.get() : nullptr; }
 
+glm::vec4 Image::VertexColor() const { return m_sprite ? Color() * m_sprite->color : Color(); }
+
 void Image::SetNativeSize()
 {
     if (!m_sprite || !NodeOrNull()) return;
@@ -111,7 +113,7 @@ void Image::Simple(Mesh& mesh, const Rect& rect) const
     Rect r = AspectRect(rect);
     glm::vec2 uvLow = m_sprite ? m_sprite->UvAt({0, 0}) : glm::vec2(0, 1);
     glm::vec2 uvHigh = m_sprite ? m_sprite->UvAt({1, 1}) : glm::vec2(1, 0);
-    mesh.AddQuad(r.Min(), r.Max(), uvLow, uvHigh, Color());
+    mesh.AddQuad(r.Min(), r.Max(), uvLow, uvHigh, VertexColor());
 }
 
 void Image::Sliced(Mesh& mesh, const Rect& rect, bool center) const
@@ -130,7 +132,7 @@ void Image::Sliced(Mesh& mesh, const Rect& rect, bool center) const
             if (i == 1 && j == 1 && !center) continue;
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
             mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, s.UvAt({fx[i], fy[j]}), s.UvAt({fx[i + 1], fy[j + 1]}),
-                         Color());
+                         VertexColor());
         }
 }
 
@@ -157,7 +159,7 @@ void Image::Tiled(Mesh& mesh, const Rect& rect) const
             glm::vec2 lo{x, y};
             glm::vec2 hi = glm::min(lo + tile, inner.Max());
             glm::vec2 part = (hi - lo) / tile;
-            mesh.AddQuad(lo, hi, s.UvAt(f0), s.UvAt(f0 + (f1 - f0) * part), Color());
+            mesh.AddQuad(lo, hi, s.UvAt(f0), s.UvAt(f0 + (f1 - f0) * part), VertexColor());
         }
 }
 
@@ -166,7 +168,7 @@ void Image::Filled(Mesh& mesh, const Rect& rect) const
     if (m_fillAmount <= 0) return;
     Rect r = AspectRect(rect);
     auto uv = [&](glm::vec2 f) { return m_sprite ? m_sprite->UvAt(f) : glm::vec2(f.x, 1 - f.y); };
-    auto vertex = [&](glm::vec2 f) { return UIVertex{Lerp(r, f), uv(f), Color()}; };
+    auto vertex = [&](glm::vec2 f) { return UIVertex{Lerp(r, f), uv(f), VertexColor()}; };
     float a = m_fillAmount;
 
     if (m_fillMethod == FillMethod::Horizontal || m_fillMethod == FillMethod::Vertical) {

@@ -42,6 +42,8 @@ protected:
     void OnPopulateMesh(Mesh& mesh, const Rect& rect) override;
 
 private:
+    // The image's colour, times its sprite's.
+    glm::vec4 VertexColor() const;
     void Simple(Mesh& mesh, const Rect& rect) const;
     void Sliced(Mesh& mesh, const Rect& rect, bool center) const;
     void Tiled(Mesh& mesh, const Rect& rect) const;

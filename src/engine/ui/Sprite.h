@@ -21,6 +21,9 @@ struct Sprite {
     glm::vec4 border{0, 0, 0, 0};  // left, bottom, right, top, in pixels
     glm::vec2 textureSize{1, 1};   // the whole texture, in pixels
     float pixelsPerUnit = 1;
+    // Multiplies the colour of whatever draws the sprite: the colour of a shape cut from an
+    // alpha-only texture, which draws white.
+    glm::vec4 color{1, 1, 1, 1};
 
     glm::vec2 Size() const { return region.Size() / pixelsPerUnit; }
     // The UV (origin top-left) of a point given as a fraction of the region, (0,0) = lower-left.

@@ -1,5 +1,7 @@
 #include "game/gamescreen/UISelectBackgroundPart.h"
 
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/widgets/Button.h"
@@ -17,6 +19,19 @@ namespace Tessary2 {
 
 using CloudBackup::Runtime::SettingMgr;
 
+namespace {
+
+// The full pictures; the picker shows small copies of the same names from another folder.
+constexpr std::string_view kBackgroundsFolder = "backgrounds/";
+
+std::string FullBackgroundName(const std::string& smallName)
+{
+    size_t slash = smallName.find_last_of('/');
+    return std::string(kBackgroundsFolder) + (slash == std::string::npos ? smallName : smallName.substr(slash + 1));
+}
+
+}  // namespace
+
 void UISelectBackgroundPart::OnInit()
 {
     if (!m_buttonClose)
@@ -30,7 +45,7 @@ void UISelectBackgroundPart::OnInit()
     if (GameEntry::DataManager)
         GameEntry::DataManager->KtData().Commons().background_count = static_cast<int>(m_gameBackgroundButtons.size());
     m_gameBackgroundSelectedObjects.clear();
-    m_gameBackgroundSprites.clear();
+    m_gameBackgroundNames.clear();
     for (size_t i = 0; i < m_gameBackgroundButtons.size(); ++i) {
         tess::Node& node = m_gameBackgroundButtons[i]->GetNode();
         int index = static_cast<int>(i);
@@ -38,7 +53,8 @@ void UISelectBackgroundPart::OnInit()
         m_gameBackgroundSelectedObjects.push_back(node.Find("ImageSelected"));
         tess::Node* picture = node.Find("Mask/BgImage");
         auto* image = picture ? picture->GetComponent<tess::Image>() : nullptr;
-        m_gameBackgroundSprites.push_back(image ? image->GetSprite() : nullptr);
+        m_gameBackgroundNames.push_back(image && image->GetSprite() ? FullBackgroundName(image->GetSprite()->name)
+                                                                    : std::string());
     }
 }
 
@@ -54,8 +70,13 @@ int UISelectBackgroundPart::ValidIndex(int index) const { return index >= 0 && i
 
 std::shared_ptr<tess::Sprite> UISelectBackgroundPart::GetGameBackgroundFormIndex(int index) const
 {
-    if (index < 0 || index >= BackgroundCount()) return nullptr;
-    return m_gameBackgroundSprites[static_cast<size_t>(index)];
+    if (index < 0 || index >= BackgroundCount() || m_gameBackgroundNames[size_t(index)].empty()) return nullptr;
+    try {
+        return tess::Sprite::Load(m_gameBackgroundNames[size_t(index)]);
+    } catch (const tess::Error& e) {
+        tess::Log::Error("The background {} cannot be shown: {}", m_gameBackgroundNames[size_t(index)], e.Message());
+        return nullptr;
+    }
 }
 
 void UISelectBackgroundPart::OnClickGameBackgroundButton(int index)

@@ -1,13 +1,14 @@
 // The background picker of the play screen: one button per background, in index order from 0,
-// each with a selection marker "ImageSelected" and its picture on "Mask/BgImage". A choice is
-// marked, stored under "GameBackgroundKey" (backed up), reported and handed to the play screen,
-// which paints it.
+// each with a selection marker "ImageSelected" and a small copy of its picture on "Mask/BgImage".
+// A choice is marked, stored under "GameBackgroundKey" (backed up), reported and handed to the
+// play screen, which paints the full picture of that name: only the one shown is loaded.
 #pragma once
 
 #include "game/menus/UIBaseViewPart.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tess {
@@ -31,9 +32,9 @@ public:
 
     // Marks and stores `index` as the choice, then keeps the two callbacks.
     void RefreshUI(int index, std::function<void(int)> onSelectGameBackground, std::function<void()> onCloseAction);
-    // The picture of a background; none outside the set.
+    // The full picture of a background, loaded now; none outside the set.
     std::shared_ptr<tess::Sprite> GetGameBackgroundFormIndex(int index) const;
-    int BackgroundCount() const { return static_cast<int>(m_gameBackgroundSprites.size()); }
+    int BackgroundCount() const { return static_cast<int>(m_gameBackgroundNames.size()); }
     // A stored index outside the set reads as the first background.
     int ValidIndex(int index) const;
     int CurrentIndex() const { return m_curSelectIdx; }
@@ -49,7 +50,7 @@ private:
     void OnTapBackground(int index);
 
     std::vector<tess::Node*> m_gameBackgroundSelectedObjects;
-    std::vector<std::shared_ptr<tess::Sprite>> m_gameBackgroundSprites;
+    std::vector<std::string> m_gameBackgroundNames;  // of the full pictures
     std::function<void(int)> m_onSelectGameBackground;
     std::function<void()> m_onCloseAction;
     int m_curSelectIdx = -1;

@@ -48,6 +48,22 @@ bool UseIcon(const std::string& pictureUniqueName)
     return !group || !group->ready;
 }
 
+// The colour every pixel of a shape shares, as the GPU would show it premultiplied (a shadow);
+// white when its pixels differ (a mask and its light).
+glm::vec4 ShapeColour(const tess::Bitmap& shape)
+{
+    const uint8_t* most = nullptr;
+    for (size_t i = 0; i + 3 < shape.pixels.size(); i += 4)
+        if (!most || shape.pixels[i + 3] > most[3]) most = &shape.pixels[i];
+    if (!most || most[3] == 0) return glm::vec4(1);
+    for (size_t i = 0; i + 3 < shape.pixels.size(); i += 4) {
+        const uint8_t* p = &shape.pixels[i];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - int(most[c])) * p[3] > 2 * 255) return glm::vec4(1);
+    }
+    return {most[0] / 255.f, most[1] / 255.f, most[2] / 255.f, 1};
+}
+
 }  // namespace
 
 JigsawPuzzleGeneratorComponent::JigsawPuzzleGeneratorComponent() = default;
@@ -116,9 +132,12 @@ const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent
         if (file.empty()) tess::Throw(tess::ErrorKind::FileNotFound, "JigsawPuzzleGenerator", "no asset " + key);
         tess::Bitmap pixels = tess::DecodeImage(tess::File::ReadBytes(file), key);
         std::string name = tess::Asset::BaseName(key);
-        // Only the piece sheets are drawn from these, at their own size: no smaller copies.
-        auto texture = tess::Texture::Create(pixels, name, false);
+        // Only the piece sheets are drawn from these, at their own size: no smaller copies. The GPU
+        // needs their shape alone, and the colour of a shape of one colour (a shadow); a mask's
+        // light is for the atlas, drawn from the pixels kept here.
+        auto texture = tess::Texture::CreateAlpha(pixels, name, false);
         slot.sprite = tess::Sprite::FromTexture(texture, {pixels.width, pixels.height}, name);
+        slot.sprite->color = ShapeColour(pixels);
         slot.pixels = JigsawPuzzleGenerator::ShapePixels::FromBitmap(pixels);
     } catch (const tess::Error& e) {
         tess::Log::Error("The piece sprite {} is missing: {}", key, e.Message());

@@ -44,8 +44,9 @@ Sheets& SharedSheets()
     return sheets;
 }
 
-// Copies a sprite's pixels into a cell; `white` keeps only its shape, in white.
-void CopyInto(tess::Bitmap& sheet, const tess::Sprite& sprite, int cell, bool white)
+// Copies a sprite's shape into a cell of an alpha-only sheet; the sprite's colour goes with the
+// cell's sprite.
+void CopyInto(tess::Bitmap& sheet, const tess::Sprite& sprite, int cell)
 {
     if (!sprite.texture) return;
     tess::Bitmap source = sprite.texture->ReadPixels();
@@ -56,18 +57,12 @@ void CopyInto(tess::Bitmap& sheet, const tess::Sprite& sprite, int cell, bool wh
         for (int x = 0; x < w; ++x) {
             int sx = int(sprite.region.x) + x, sy = int(sprite.region.y) + y;
             if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) continue;
-            const uint8_t* s = source.At(sx, sy);
-            uint8_t* d = sheet.At(cx + x, cy + y);
-            if (white) {
-                d[0] = d[1] = d[2] = 255;
-                d[3] = s[3];
-            } else {
-                std::copy(s, s + 4, d);
-            }
+            sheet.At(cx + x, cy + y)[3] = source.At(sx, sy)[3];
         }
 }
 
-std::shared_ptr<tess::Sprite> CellSprite(const std::shared_ptr<tess::Texture>& sheet, int cell, const tess::Sprite& of)
+std::shared_ptr<tess::Sprite> CellSprite(const std::shared_ptr<tess::Texture>& sheet, int cell, const tess::Sprite& of,
+                                         glm::vec4 color)
 {
     auto sprite = std::make_shared<tess::Sprite>();
     sprite->name = of.name;
@@ -76,6 +71,7 @@ std::shared_ptr<tess::Sprite> CellSprite(const std::shared_ptr<tess::Texture>& s
                       std::min(of.region.width, float(kSheetCell)), std::min(of.region.height, float(kSheetCell))};
     sprite->textureSize = {float(sheet->Width()), float(sheet->Height())};
     sprite->pixelsPerUnit = of.pixelsPerUnit;
+    sprite->color = color;
     return sprite;
 }
 
@@ -200,26 +196,30 @@ void UIPuzzleActionAreaPart::BuildSheets()
     }
     if (!missing.empty()) {
         // Everything is drawn again with the new shapes added, so the sheets stay one texture each.
-        // One sheet at a time: a sheet's pixels are large, and only one is needed in memory.
+        // One sheet at a time: a sheet's pixels are large, and only one is needed in memory. The
+        // sheets keep the shapes' alpha alone: each cell's sprite carries its shadow's colour, and
+        // the masks show as white shapes.
         int size = kSheetCell * kSheetCells;
         auto redraw = [&](std::shared_ptr<tess::Texture>& sheet, bool masks, const char* name) {
             tess::Bitmap pixels = sheet ? sheet->ReadPixels() : tess::Bitmap(size, size);
             for (auto& [shadowSprite, maskSprite] : missing) {
                 const std::shared_ptr<tess::Sprite>& sprite = masks ? maskSprite : shadowSprite;
-                if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name], masks);
+                if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name]);
             }
             if (sheet)
                 sheet->Overwrite(pixels);
             else
-                sheet = tess::Texture::Create(pixels, name);
+                sheet = tess::Texture::CreateAlpha(pixels, name);
         };
         try {
             redraw(sheets.shadow, false, "PieceShadowSheet");
             redraw(sheets.mask, true, "PieceMaskSheet");
             for (auto& [shadowSprite, maskSprite] : missing) {
                 int cell = sheets.cells[shadowSprite->name];
-                sheets.shadows[shadowSprite->name] = CellSprite(sheets.shadow, cell, *shadowSprite);
-                if (maskSprite) sheets.masks[maskSprite->name] = CellSprite(sheets.mask, cell, *maskSprite);
+                sheets.shadows[shadowSprite->name] =
+                    CellSprite(sheets.shadow, cell, *shadowSprite, shadowSprite->color);
+                if (maskSprite)
+                    sheets.masks[maskSprite->name] = CellSprite(sheets.mask, cell, *maskSprite, glm::vec4(1));
             }
             // The pieces draw their shapes from the sheets: the shapes' own textures are let go.
             for (auto& [shadowSprite, maskSprite] : missing) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/TextureCensus.h"
 #include "support/TestFolder.h"
 
 #include <cstdio>
@@ -155,4 +156,42 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     // The mean of the two stripes, premultiplied: red 128, blue 64, alpha 192.
     EXPECT_TRUE(Near(At(out, 4, 4), {170, 0, 85, 192}, 6));
     EXPECT_EQ(Texture::Prepare(stripes, false).levels.size(), 1u);
+}
+
+TEST_F(RenderTest, AnAlphaOnlyTextureKeepsTheShapeAloneAndDrawsInTheColourGiven)
+{
+    // Colour in the bitmap is dropped: the texture is white of the bitmap's alpha.
+    Bitmap shape = Solid(8, 8, {30, 60, 90, 0});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) std::memcpy(shape.At(x, y), y < 4 ? "\x10\x20\x30\xff" : "\x80\x40\x20\x80", 4);
+    auto texture = Texture::CreateAlpha(shape, "shape");
+    EXPECT_TRUE(texture->AlphaOnly());
+    Bitmap back = texture->ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(back, 1, 1), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(back, 6, 1), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(PixelAt(back, 6, 6), {255, 255, 255, 128}));
+
+    // Drawn in a colour, over black: the colour where the shape is opaque, half of it where half.
+    texture->SetFilter(TextureFilter::Nearest);
+    Bitmap out =
+        Draw([&](Renderer& r) { r.DrawRect(texture.get(), {0, 0, 64, 64}, {}, {0.2f, 0.4f, 0.8f, 1}); }, {0, 0, 0, 1});
+    EXPECT_TRUE(Near(At(out, 8, 56), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(out, 56, 56), {51, 102, 204, 255}));
+    EXPECT_TRUE(Near(At(out, 56, 8), {26, 51, 102, 255}));
+
+    // An update keeps only the alpha too, and only where it lands.
+    texture->Update(0, 0, Solid(2, 2, {0, 0, 0, 200}));
+    back = texture->ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(back, 0, 0), {255, 255, 255, 200}));
+    EXPECT_TRUE(Near(PixelAt(back, 2, 2), {0, 0, 0, 0}));
+
+    // It counts a quarter of a colour texture of its size, smaller copies and all.
+    auto colour = Texture::Create(shape, "colour");
+    int64_t alphaBytes = 0, colourBytes = 0;
+    for (const TextureCount& t : LiveTextures()) {
+        if (t.name == "shape") alphaBytes = t.bytes;
+        if (t.name == "colour") colourBytes = t.bytes;
+    }
+    EXPECT_GT(alphaBytes, 0);
+    EXPECT_EQ(alphaBytes * 4, colourBytes);
 }

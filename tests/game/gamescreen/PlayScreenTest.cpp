@@ -3,6 +3,7 @@
 #include "PlayScreenFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/TextureCensus.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -94,6 +95,11 @@ TEST_F(PlayScreenTest, TheBackgroundPickerChangesAndKeepsTheBackground)
     Run("tap UIGameForm/BackgroundPicker/Panel/Backgrounds/Mint");
     d->RunSeconds(0.5);
     EXPECT_EQ(BackgroundName(form), "backgrounds/bg-mint");
+    // Of the full pictures the screen holds only the one it shows; the picker shows small copies.
+    std::vector<std::string> full;
+    for (const tess::TextureCount& t : tess::LiveTextures())
+        if (t.name.starts_with("bg-") || t.name == "backgrounds") full.push_back(t.name);
+    EXPECT_EQ(full, std::vector<std::string>{"bg-mint"});
     EXPECT_TRUE(At(form, "BackgroundPicker/Panel/Backgrounds/Mint/ImageSelected").ActiveInScene());
     EXPECT_FALSE(At(form, "BackgroundPicker/Panel/Backgrounds/Sand/ImageSelected").ActiveInScene());
     d->Shot("play-screen-background-picker");
