@@ -1,6 +1,7 @@
 #include "bake/Sprites.h"
 #include "bake/Hash.h"
 #include "engine/core/Error.h"
+#include "engine/core/Json.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,23 @@ TEST(Sprites, BadListLinesAreNamedByFileAndLine)
         }
     }
 
-    WriteFileAtomic(dir.Path() / "sprites.tsv",
-                    "common\tcoin\tart/coin.svg\t64\ncommon\tx\tsymbol:close\t32\t#FF0000\n");
+    WriteFileAtomic(dir.Path() / "sprites.tsv", "common\tcoin\tart/coin.svg\t64\ncommon\tx\tsymbol:close\t32\t#FF0000\n"
+                                                "backgrounds\tbg\tart/coin.svg\t64\n");
     Baker baker({dir.Path(), dir.Path() / "out", {}, {}, 1, true});
     auto keys = AddSpriteJobs(baker, dir.Path() / "sprites.tsv");
     EXPECT_TRUE(keys.count("Assets/UI/UISprites/common/coin.png"));
     VersionList list = baker.Run();
-    EXPECT_NE(list.Find("Assets/UI/Atlases/common.json"), nullptr);
+    const VersionEntry* index = list.Find("Assets/UI/Atlases/common.json");
+    ASSERT_NE(index, nullptr);
+    // The atlas is as wide as its sprites reach, a margin of 2 pixels around each: 32 + 32 side by
+    // side, the taller 64.
+    Json atlas = Json::Parse(ReadFile(dir.Path() / "out" / index->file), "common.json");
+    EXPECT_EQ(atlas["width"].AsInt(), 2 + 32 + 2 + 32 + 2);
+    EXPECT_EQ(atlas["height"].AsInt(), 2 + 64 + 2);
+    // Backgrounds are shown one at a time: pictures of their own, no atlas.
+    EXPECT_NE(list.Find("Assets/UI/UISprites/backgrounds/bg.png"), nullptr);
+    EXPECT_EQ(list.Find("Assets/UI/Atlases/backgrounds.json"), nullptr);
+    EXPECT_EQ(list.Find("Assets/UI/Atlases/backgrounds.png"), nullptr);
     Surface s = RenderSvgFile(dir.Path() / "art" / "coin.svg", 64);
     EXPECT_EQ(cairo_image_surface_get_width(s.get()), 32);  // the larger side is the size
     EXPECT_EQ(cairo_image_surface_get_height(s.get()), 64);

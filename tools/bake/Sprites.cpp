@@ -76,7 +76,8 @@ struct Packed {
     int border = 0;
 };
 
-// Shelf packing, tallest first; the atlas is as wide as needed up to 2048 and as high as its shelves.
+// Shelf packing, tallest first, on shelves as wide as needed up to 2048; the atlas is as wide as its
+// widest shelf and as high as its shelves.
 std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& sprites)
 {
     constexpr int Pad = 2;
@@ -91,7 +92,7 @@ std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& spr
         area += (cairo_image_surface_get_width(s.surface.get()) + Pad) *
                 (cairo_image_surface_get_height(s.surface.get()) + Pad);
     while (width < 2048 && width * width < area * 1.3) width *= 2;
-    int x = Pad, y = Pad, shelf = 0;
+    int x = Pad, y = Pad, shelf = 0, used = 0;
     for (auto& s : sprites) {
         int w = cairo_image_surface_get_width(s.surface.get()), h = cairo_image_surface_get_height(s.surface.get());
         if (x + w + Pad > width) {
@@ -102,8 +103,11 @@ std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& spr
         s.x = x;
         s.y = y;
         x += w + Pad;
+        used = std::max(used, x);
         shelf = std::max(shelf, h);
     }
+    // No wider than its sprites reach: every pixel of an atlas is memory once it is loaded.
+    width = used;
     int height = y + shelf + Pad;
     Surface atlas = NewSurface(width, height);
     Cairo cr = NewCairo(atlas);

@@ -20,6 +20,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/shell/GameEntry.h"
 
@@ -323,7 +324,11 @@ JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std
 void JigsawPuzzleGeneratorComponent::ResetJigsawPuzzleGenerators()
 {
     DestroyGenerator();
-    if (m_pictureImage) m_pictureImage->SetTexture(nullptr);
+    if (m_pictureImage && m_pictureImage->GetTexture()) {
+        m_pictureImage->SetTexture(nullptr);
+        // The picture is on the atlas now: it goes at once, not after the texture pool's idle time.
+        if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
+    }
     m_active = false;
     CancelLoadLevelTextureCancellationToken();
 }

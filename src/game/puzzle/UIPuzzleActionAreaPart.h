@@ -172,6 +172,9 @@ private:
     // The board's clip grows by the frame's band while the frame shows, and back to the board.
     void FitMaskToFrame(bool frameShown);
     tess::Task<> LoadOriginalHdTexture();
+    // The reference picture in full, once it is first shown or the level is finished; until then
+    // the board holds its icon alone.
+    void WantOriginalHdTexture();
     void CancelLoadLevelIconCancellationToken();
     void ApplyTriggerScale(UIPuzzlePieceActionItem* piece);
     // Puts a piece in place at once, as the automatic finish does.
@@ -209,6 +212,7 @@ private:
     int m_iPuzzlePieceCount = 0;
     bool m_bIsShowEdges = false;
     bool m_bGameFinished = false;
+    bool m_originalHdWanted = false;
     glm::vec2 m_realActionBounds{kBoardSize, kBoardSize};
     float m_fDragOutThreshold = 0;
     tess::Ref<UIPuzzlePieceActionItem> m_continueDragActionItem;

@@ -3,9 +3,11 @@
 #include "PlayScreenFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCensus.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/event/EventComponent.h"
@@ -193,8 +195,26 @@ TEST_F(PlayScreenTest, TheToolbarTogglesTheEdgeFilterAndTheReferencePicture)
     EXPECT_FALSE(form.IsShowEdges());
     EXPECT_EQ(form.Tray()->DisplayingPieceIds().size(), 36u);
 
+    // Until the reference picture is first shown the board holds its icon; then the full picture.
+    auto* reference = form.GetNode().FindDeep("OriginalTexture")->GetComponent<tess::RawImage>();
+    auto width = [&] { return reference->GetTexture() ? reference->GetTexture()->Width() : 0; };
+    d->RunSeconds(1);
+    int icon = width();
+    ASSERT_GT(icon, 0);
+    // Nor does anything else hold the full picture once the pieces are cut from it.
+    std::string iconName = reference->GetTexture()->Name();
+    ASSERT_TRUE(iconName.starts_with("icon-")) << iconName;
+    std::string fullName = iconName.substr(5);
+    auto live = [](const std::string& name) {
+        int count = 0;
+        for (const tess::TextureCount& t : tess::LiveTextures()) count += t.name == name;
+        return count;
+    };
+    d->RunUntil([&] { return live(fullName) == 0; }, 10, "the full picture let go");
     Run("tap UIGameForm/TopBar/Tools/ShowTexture");
-    d->RunFrames(5);
+    d->RunUntil([&] { return width() > icon; }, 10, "the full reference picture");
+    EXPECT_EQ(reference->GetTexture()->Name(), fullName);
+    EXPECT_EQ(live(fullName), 1);
     EXPECT_TRUE(form.IsShowTexture());
     EXPECT_TRUE(At(form, "TopBar/Tools/ShowTexture/Selected").ActiveInScene());
     d->Shot("play-screen-reference-picture");
