@@ -2,6 +2,9 @@
 #include "bake/Hash.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/io/File.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/TextureFile.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,14 @@ TEST(Sprites, BadListLinesAreNamedByFileAndLine)
     EXPECT_NE(list.Find("Assets/UI/UISprites/backgrounds/bg.png"), nullptr);
     EXPECT_EQ(list.Find("Assets/UI/Atlases/backgrounds.json"), nullptr);
     EXPECT_EQ(list.Find("Assets/UI/Atlases/backgrounds.png"), nullptr);
+    EXPECT_EQ(list.Find("Assets/UI/Atlases/backgrounds.texture"), nullptr);
+    auto* png = list.Find("Assets/UI/Atlases/common.png");
+    auto* packed = list.Find("Assets/UI/Atlases/common.texture");
+    ASSERT_TRUE(png && packed);
+    Bitmap fromPng = LoadImage((dir.Path() / "out" / png->file).string());
+    Bitmap fromPacked = DecodeTextureFile(File::ReadBytes(dir.Path() / "out" / packed->file), packed->key);
+    EXPECT_EQ(fromPacked.width, fromPng.width);
+    EXPECT_TRUE(fromPacked.pixels == fromPng.pixels) << "the atlas's pixels as the game decodes its picture";
     Surface s = RenderSvgFile(dir.Path() / "art" / "coin.svg", 64);
     EXPECT_EQ(cairo_image_surface_get_width(s.get()), 32);  // the larger side is the size
     EXPECT_EQ(cairo_image_surface_get_height(s.get()), 64);

@@ -5,6 +5,7 @@
 #include "engine/io/File.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/TextureFile.h"
 #include "engine/scene/Layout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SceneRenderer.h"
@@ -135,6 +136,37 @@ TEST_F(PackageAssetsTest, ALayoutNamesTheSpritesAndKeyedTextsOfThePackage)
     EXPECT_THROW(Sprite::Load("nothing"), Error);
     EXPECT_NE(Rig::Load("chest")->FindClip("open"), nullptr);
     EXPECT_THROW(Rig::Load("nowhere"), Error);
+}
+
+TEST_F(PackageAssetsTest, AnAtlasIsReadFromItsPackedFormAndFromItsPictureWhenThatIsDamaged)
+{
+    // The packed form holds other colours than the picture, so that the pixels tell which was read.
+    auto packed = EncodeTextureFile(Halves({0, 255, 0, 128}, {255, 255, 0, 255}));
+    auto damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    struct Case {
+        std::vector<uint8_t> bytes;
+        glm::u8vec4 left;
+        const char* what;
+    };
+    std::vector<Case> cases = {
+        {packed, {0, 255, 0, 128}, "the packed form"},
+        {damaged, {255, 0, 0, 255}, "a damaged packed form: the picture"},
+        {std::vector<uint8_t>(packed.begin(), packed.begin() + 20), {255, 0, 0, 255}, "a cut one: the picture"},
+    };
+    for (auto& c : cases) {
+        m_package->Add(std::string(PackageKeys::Atlases) + "common.texture",
+                       std::string(c.bytes.begin(), c.bytes.end()));
+        test::Frames frames;
+        AddFrameworkComponents(*frames.Root().CreateChild("Framework"), {{}, m_dir / "package"});
+        auto sprite = Sprite::Load("common/red");
+        ASSERT_NE(sprite->texture, nullptr) << c.what;
+        EXPECT_EQ(sprite->texture->Size(), glm::ivec2(8, 4)) << c.what;
+        EXPECT_TRUE(sprite->texture->Mipmapped()) << c.what;
+        Bitmap pixels = sprite->texture->ReadPixels();
+        EXPECT_TRUE(Near(PixelAt(pixels, 1, 1), c.left, 2)) << c.what;
+        EXPECT_EQ(Sprite::Load("common/blue")->texture, sprite->texture) << "one texture for the atlas";
+    }
 }
 
 TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBeforeStartUp)

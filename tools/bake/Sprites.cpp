@@ -3,6 +3,9 @@
 #include "bake/Hash.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/TextureFile.h"
+#include "framework/resource/PackageKeys.h"
 
 #include <algorithm>
 #include <librsvg/rsvg.h>
@@ -131,8 +134,14 @@ std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& spr
     index["width"] = width;
     index["height"] = height;
     index["sprites"] = std::move(rects);
-    return {{"Assets/UI/Atlases/" + folder + ".png", "Base", EncodePng(atlas)},
-            {"Assets/UI/Atlases/" + folder + ".json", "Base", index.Dump(1) + "\n"}};
+    std::string png = EncodePng(atlas);
+    // The atlas's pixels as the game decodes them from the picture, for the game to read at once.
+    auto packed =
+        EncodeTextureFile(DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), folder));
+    std::string key = std::string(PackageKeys::Atlases) + folder;
+    return {{key + ".png", "Base", std::move(png)},
+            {key + ".json", "Base", index.Dump(1) + "\n"},
+            {key + std::string(PackageKeys::PackedTexture), "Base", std::string(packed.begin(), packed.end())}};
 }
 
 }  // namespace

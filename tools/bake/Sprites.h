@@ -1,7 +1,8 @@
 // Sprites: the SVG art of the content folder and symbols of the icon font, listed in "sprites.tsv"
 // (folder, name, source, size, colour). Each sprite is its own key "Assets/UI/UISprites/<folder>/<name>.png",
 // and each folder is also packed into one atlas, "Assets/UI/Atlases/<folder>.png" with
-// "Assets/UI/Atlases/<folder>.json" giving every sprite's rectangle in pixels (x, y from the top left).
+// "Assets/UI/Atlases/<folder>.json" giving every sprite's rectangle in pixels (x, y from the top left)
+// and "Assets/UI/Atlases/<folder>.texture", its pixels undecoded, which the game reads instead.
 #pragma once
 
 #include "bake/Baker.h"

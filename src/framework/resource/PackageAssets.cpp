@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureFile.h"
 #include "engine/scene/Layout.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
@@ -95,14 +96,31 @@ Cache& Indexed(ResourceComponent& resources)
     return c;
 }
 
+// The packed form of a picture beside it, when the package has one that reads whole; a damaged
+// one is told and left for the picture itself.
+std::shared_ptr<Texture> PackedTexture(ResourceComponent& resources, const std::string& key, const std::string& name)
+{
+    if (!EndsWith(key, ".png")) return nullptr;
+    std::string packedKey = key.substr(0, key.size() - 4) + std::string(PackageKeys::PackedTexture);
+    fs::path path = resources.AssetPath(packedKey);
+    if (path.empty()) return nullptr;
+    try {
+        return Texture::Create(DecodeTextureFile(File::ReadBytes(path), packedKey), name);
+    } catch (const Error& e) {
+        Log::Warn("PackageAssets: {}; the picture '{}' is decoded instead", e.Message(), key);
+        return nullptr;
+    }
+}
+
 std::shared_ptr<Texture> TextureOf(ResourceComponent& resources, Cache& c, const std::string& key)
 {
     fs::path path = resources.AssetPath(key);
     if (path.empty()) Throw(ErrorKind::FileNotFound, "PackageAssets", "Asset '" + key + "' is not ready.");
     auto& slot = c.textures[path.string()];
     if (auto texture = slot.lock()) return texture;
-    Bytes bytes = File::ReadBytes(path);
-    auto texture = Texture::Create(DecodeImage(bytes, key), fs::path(key).stem().string());
+    std::string name = fs::path(key).stem().string();
+    auto texture = PackedTexture(resources, key, name);
+    if (!texture) texture = Texture::Create(DecodeImage(File::ReadBytes(path), key), name);
     slot = texture;
     return texture;
 }
