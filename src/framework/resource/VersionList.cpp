@@ -105,6 +105,9 @@ VersionList VersionList::Parse(std::string_view text, std::string_view origin)
         std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() : end + 1;
         ++lineNumber;
+        // Every line is written with its end: a last line without one is a list cut short, which
+        // may still read as entries (its last cell cut to a shorter group name).
+        if (end == std::string_view::npos) fail("truncated list: its last line has no end");
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         auto cells = SplitTabs(line);
