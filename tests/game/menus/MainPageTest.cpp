@@ -176,6 +176,18 @@ TEST_F(MainPage, APricedPictureIsPaidForThenItsCountIsChosenAndTheLevelEntered)
     select->SelectIndex(3);
     driver->RunFrames(60);
     EXPECT_EQ(select->SelectedPieceCount(), 144);
+    // Over the picture lies the cut of the chosen count alone, and a light sweeps the start button.
+    tess::Node* outlines = select->GetNode().FindDeep("Outlines");
+    ASSERT_NE(outlines, nullptr);
+    ASSERT_EQ(outlines->ChildCount(), counts.size());
+    driver->RunUntil([&] { return outlines->Child(3)->GetComponent<tess::RawImage>()->GetTexture() != nullptr; }, 10,
+                     "the outline of 144 pieces");
+    for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(outlines->Child(i)->ActiveSelf(), i == 3) << i;
+    tess::Node* light = select->GetNode().FindDeep("Enter")->FindDeep("Light");
+    float before = light->Rect().anchoredPosition.x;
+    driver->RunSeconds(3);
+    EXPECT_TRUE(light->Parent()->ActiveSelf());
+    EXPECT_NE(light->Rect().anchoredPosition.x, before);
     int entered = 0;
     Listen(EnterGameEventArgs::EventId(), [&entered] { ++entered; });
     Tap(EnumUIForm::UISelectLevelForm, "Enter");

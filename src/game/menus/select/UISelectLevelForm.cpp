@@ -2,11 +2,13 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
+#include "engine/ui/scroll/ScrollView.h"
 #include "engine/ui/widgets/Button.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
@@ -24,9 +26,11 @@
 #include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utilities.h"
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
 #include "game/monetization/ADMgr.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
 #include <fmt/format.h>
@@ -39,6 +43,9 @@ namespace {
 constexpr int kWheelSound = 10013;
 constexpr int kPicturePriority = 600;
 constexpr float kContinueFill = 0.05f;
+constexpr int kOutlinePriority = 0;
+constexpr int kLoadRetries = 3;
+constexpr float kLightReach = 300;  // how far past the picture's width a light travels
 
 std::string LevelType(const LevelData& level)
 {
@@ -71,7 +78,46 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     m_buttonGetHint = n.FindDeep("GetHint");
     MenuKit::OnClick(m_buttonGetHint, *this, [this] { OnClickGetHint(); });
     SetActive(m_buttonGetHint, false);
-    if (m_scrollView) m_scrollView->onCentred.Add(*this, [this](int index) { OnSelectionChanged(index); });
+    m_pictureFrame = n.FindDeep("Picture");
+    if (tess::Node* outlines = n.FindDeep("Outlines"))
+        for (size_t i = 0; i < outlines->ChildCount(); ++i)
+            if (auto* image = outlines->Child(i)->GetComponent<tess::RawImage>()) m_outlineList.push_back(image);
+    // Each count of the reward map, in order, has the outline of the same place.
+    size_t place = 0;
+    for (int count : kPieceCounts)
+        if (place < m_outlineList.size()) m_dictOutline[count] = m_outlineList[place++];
+    if (m_buttonEnterGame) {
+        m_enterGameLightsMask = m_buttonEnterGame->FindDeep("Lights");
+        m_enterGameLightsRectTransform = m_buttonEnterGame->FindDeep("Light");
+    }
+    if (m_buttonContinue) {
+        m_continueGameLightsMask = m_buttonContinue->FindDeep("Lights");
+        m_continueGameLightsRectTransform = m_buttonContinue->FindDeep("Light");
+    }
+    m_buttonDebug = n.FindDeep("Debug");
+    SetActive(m_buttonDebug, KWJni::IsTestOn("test"));
+    MenuKit::OnClick(m_buttonDebug, *this, [this] { OnClickDebug(); });
+    if (m_scrollView) {
+        m_scrollView->onSnapped.Add(*this, [this](int index) { OnSelectionChanged(index); });
+        m_scrollView->onCentred.Add(*this, [this](int index) { OnCentredWhileDragging(index); });
+    }
+}
+
+void UISelectLevelForm::LoadOutlines()
+{
+    if (m_outlineLoads) m_outlineLoads->Cancel();
+    m_outlineLoads.emplace();
+    for (auto& [count, image] : m_dictOutline) {
+        Utilities::ChangeAlpha(*image, 0);
+        LoadOutline(image, count, m_outlineLoads->Token()).Detach();
+    }
+}
+
+tess::Task<> UISelectLevelForm::LoadOutline(tess::RawImage* image, int pieceCount, tess::CancellationToken token)
+{
+    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
+        image, AssetUtility::GetPuzzleOutlinesPath(pieceCount), kOutlinePriority, kLoadRetries, token);
+    if (texture && !token.IsCancelled()) Utilities::ChangeAlpha(*image, 1);
 }
 
 float UISelectLevelForm::SavedProgress() const { return m_levelProgress ? m_levelProgress->Progress : 0.f; }
@@ -80,6 +126,9 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
 {
     VexoFormEx::OnOpen(userData);
     m_leaving = false;
+    SetScrolling(true);
+    LoadOutlines();
+    m_fOpenFormTime = tess::Time::GameTime();
     auto* param = userData.As<OpenSelectLevelFormParam>();
     DataManagerComponent* data = GameEntry::DataManager;
     if (!param || !param->LevelData || !data) return;
@@ -119,6 +168,7 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
     BuildWheel();
     SetActive(m_boxLoading, false);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
+    m_bIsShowLightAnim = false;
     KTData::Event::enter_difficulty_selection e;
     e.level_name = m_levelData->PictureUniqueName;
     e.level_type = LevelType(*m_levelData);
@@ -146,7 +196,17 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
     m_iLastSelectIndex = index;
     if (m_scrollView) m_scrollView->JumpTo(index);
     OnSelectionChanged(index);
+    m_iSelectedColumns = m_iComingColumns = m_puzzlePieceCountList[index];
     data->SetGuideSwitch(1);
+    CancelTimers();
+    if (GameEntry::Timer)
+        m_showLightTimer = GameEntry::Timer->Register(
+            kLightDelaySeconds,
+            [this] {
+                m_showLightTimer.reset();
+                ShowLightAnim();
+            },
+            nullptr, false, false, this);
     bool daily = m_levelData->IsDailyPuzzlesLevel;
     SetActive(m_goChallengeBox, daily);
     if (daily && m_textChallengeDateTime)
@@ -189,22 +249,38 @@ void UISelectLevelForm::SelectIndex(int index)
 void UISelectLevelForm::OnSelectionChanged(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_puzzlePieceCountList.size())) return;
-    if (std::abs(index - m_iLastSelectIndex) >= 1) MenuKit::PlaySound(kWheelSound);
+    if (std::abs(index - m_iLastSelectIndex) == 1) MenuKit::PlaySound(kWheelSound);
     m_iLastSelectIndex = index;
+    ShowSelectedChip(index);
     DataManagerComponent* data = GameEntry::DataManager;
     if (!data || data->CurLevelTempData().IsEnteringGame) return;
-    m_iSelectedPuzzlePieceCount = m_puzzlePieceCountList[index];
+    m_iSelectedPuzzlePieceCount = m_iSelectedColumns = m_puzzlePieceCountList[index];
     if (m_textReward)
         m_textReward->SetText("+" + std::to_string(data->GetRewardFormPieceCount(m_iSelectedPuzzlePieceCount)));
     if (m_iSelectedPuzzlePieceCount != 36 && data->GuideSwitch() == 0) data->SetGuideSwitch(1);
     ShowButtons();
-    if (m_scrollView) {
-        tess::Node* content = m_scrollView->GetNode().Find("Content");
-        for (size_t i = 0; content && i < content->ChildCount(); ++i) {
-            tess::Node* cell = content->Child(i);
-            SetActive(cell->FindDeep("Selected"), static_cast<int>(i) == index);
-            SetActive(cell->FindDeep("Normal"), static_cast<int>(i) != index);
-        }
+    for (auto& [count, image] : m_dictOutline) SetActive(&image->GetNode(), count == m_iSelectedPuzzlePieceCount);
+}
+
+void UISelectLevelForm::OnCentredWhileDragging(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_puzzlePieceCountList.size())) return;
+    m_iComingColumns = m_puzzlePieceCountList[index];
+    if (DataManagerComponent* data = GameEntry::DataManager; data && m_textReward)
+        m_textReward->SetText("+" + std::to_string(data->GetRewardFormPieceCount(m_iComingColumns)));
+    int steps = m_iLastSelectIndex < 0 ? 1 : std::abs(index - m_iLastSelectIndex);
+    for (int i = 0; i < steps; ++i) MenuKit::PlaySound(kWheelSound);
+    m_iLastSelectIndex = index;
+    ShowSelectedChip(index);
+}
+
+void UISelectLevelForm::ShowSelectedChip(int index)
+{
+    tess::Node* content = m_scrollView ? m_scrollView->GetNode().Find("Content") : nullptr;
+    for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+        tess::Node* cell = content->Child(i);
+        SetActive(cell->FindDeep("Selected"), static_cast<int>(i) == index);
+        SetActive(cell->FindDeep("Normal"), static_cast<int>(i) != index);
     }
 }
 
@@ -221,10 +297,60 @@ void UISelectLevelForm::ShowButtons()
 tess::Task<> UISelectLevelForm::LoadPicture(std::string path, int priority, tess::CancellationToken token,
                                             bool offerHint)
 {
-    auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(m_iconImage, path, priority, 3, token);
+    auto texture =
+        co_await SetTextureExtensions::SetTextureByResourcesAsync(m_iconImage, path, priority, kLoadRetries, token);
     if (!texture || (m_boxLoading && m_boxLoading->ActiveSelf())) co_return;
     SetActive(m_goLoadingBox, false);
-    if (offerHint) OfferHint();
+    if (!offerHint) co_return;
+    if (tess::Time::GameTime() - m_fOpenFormTime > kLightDelaySeconds && !m_bIsShowLightAnim) ShowLightAnim();
+    OfferHint();
+}
+
+void UISelectLevelForm::ShowLightAnim()
+{
+    if (m_bIsShowLightAnim || !m_iconImage || !m_iconImage->GetTexture()) return;
+    if (!m_enterGameLightsRectTransform || !m_continueGameLightsRectTransform) return;
+    SetActive(m_enterGameLightsMask, true);
+    SetActive(m_continueGameLightsMask, true);
+    float w = ((m_pictureFrame ? m_pictureFrame->Rect().sizeDelta.x : 0) + kLightReach) / 2;
+    if (m_seqStarButtonLight) m_seqStarButtonLight->Pause();
+    tess::Node& enter = *m_enterGameLightsRectTransform;
+    tess::Node& resume = *m_continueGameLightsRectTransform;
+    tess::Tween::KillTweensOf(enter);
+    tess::Tween::KillTweensOf(resume);
+    tess::Tween::AnchorPosX(resume, w, kLightMoveSeconds).From(-w).SetEase(tess::Ease::Linear);
+    tess::Tween::AnchorPosX(enter, w, kLightMoveSeconds).From(-w).SetEase(tess::Ease::Linear).OnComplete([this, w] {
+        if (m_levelProgress && SavedProgress() >= 1) return;
+        if (m_seqStarButtonLight) {
+            m_seqStarButtonLight->Play();
+            return;
+        }
+        tess::Node& light = *m_enterGameLightsRectTransform;
+        m_seqStarButtonLight = tess::Sequence::Create();
+        m_seqStarButtonLight->AppendCallback([&light, w] { light.Rect().anchoredPosition.x = -w; })
+            .AppendInterval(kLightRepeatSeconds)
+            .Append(tess::Tween::AnchorPosX(light, w, kLightMoveSeconds).SetEase(tess::Ease::Linear))
+            .SetLoops(-1)
+            .SetLink(light);
+    });
+    m_bIsShowLightAnim = true;
+}
+
+void UISelectLevelForm::StopLights()
+{
+    SetActive(m_enterGameLightsMask, false);
+    SetActive(m_continueGameLightsMask, false);
+    if (m_seqStarButtonLight) m_seqStarButtonLight->Kill();
+    m_seqStarButtonLight.reset();
+    for (tess::Node* light : {m_enterGameLightsRectTransform, m_continueGameLightsRectTransform})
+        if (light) tess::Tween::KillTweensOf(*light);
+}
+
+void UISelectLevelForm::CancelTimers()
+{
+    CancelHintTimer();
+    if (m_showLightTimer) m_showLightTimer->Cancel();
+    m_showLightTimer.reset();
 }
 
 bool UISelectLevelForm::HintOffered() const { return m_buttonGetHint && m_buttonGetHint->ActiveSelf(); }
@@ -261,7 +387,7 @@ void UISelectLevelForm::OnClickGetHint()
 void UISelectLevelForm::OnGetHintResult(bool got)
 {
     m_bGetHintSucceed = got;
-    CancelHintTimer();
+    CancelTimers();
     if (got) HintLeaves().Detach();
     if (GameEntry::Timer)
         m_checkAdTimer = GameEntry::Timer->Register(
@@ -347,6 +473,7 @@ void UISelectLevelForm::OnClickEnterGame()
     SetActive(m_buttonEnterGame, false);
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
+    SetScrolling(false);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
     SetActive(m_buttonGetHint, false);
     if (auto* monitor = VL::AppMonitor::S())
@@ -365,6 +492,7 @@ void UISelectLevelForm::OnClickContinue()
     SetActive(m_buttonEnterGame, false);
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
+    SetScrolling(false);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(kContinueFill);
     SetActive(m_buttonGetHint, false);
     EnterContinue().Detach();
@@ -395,9 +523,16 @@ void UISelectLevelForm::OnUpdateLoadingProgress(tess::Object*, tess::GameEventAr
     if (m_LoadingImage && p >= m_LoadingImage->FillAmount()) m_LoadingImage->SetFillAmount(p);
 }
 
+void UISelectLevelForm::SetScrolling(bool on)
+{
+    if (!m_scrollView) return;
+    if (auto* view = m_scrollView->GetNode().GetComponent<tess::ScrollView>()) view->SetEnabled(on);
+}
+
 void UISelectLevelForm::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&)
 {
     SetActive(m_boxLoading, false);
+    SetScrolling(true);
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
     ShowButtons();
 }
@@ -445,7 +580,26 @@ void UISelectLevelForm::OnClose(bool isShutdown, const tess::UserData& userData)
     VexoFormEx::OnClose(isShutdown, userData);
     if (m_waitLoadIconCancellationTokenSource) m_waitLoadIconCancellationTokenSource->Cancel();
     m_waitLoadIconCancellationTokenSource.reset();
-    CancelHintTimer();
+    if (m_outlineLoads) m_outlineLoads->Cancel();
+    m_outlineLoads.reset();
+    CancelTimers();
+}
+
+void UISelectLevelForm::OnCloseFinished()
+{
+    VexoFormEx::OnCloseFinished();
+    StopLights();
+    // A closed form waits in the pool for a while; it lets its pictures go, and the next opening
+    // loads them again.
+    if (m_iconImage) m_iconImage->SetTexture(nullptr);
+    for (tess::RawImage* outline : m_outlineList) outline->SetTexture(nullptr);
+}
+
+void UISelectLevelForm::OnClickDebug()
+{
+    if (m_levelData && GameEntry::DataManager)
+        GameEntry::DataManager->CurLevelTempData().FinishGameByDebug(m_levelData, true);
+    OnClickClose();
 }
 
 }  // namespace Tessary2

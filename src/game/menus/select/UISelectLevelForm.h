@@ -4,16 +4,22 @@
 // manager's level record and fires `EnterGameEventArgs`; the form then shows a loading bar until
 // the game covers it, or until the entry is cancelled.
 //
-// Layout: "Close", "Picture" (with "Icon" and "Loading"), "SavedProgress" (with "Fill", "Text"),
-// "Wheel" (a `Carousel` whose panels are made from "Templates/CountCell"), "Reward", "Enter",
-// "Continue", "Entering" (with "Fill"), "ChallengeBox" (with "Text").
+// Over the picture lies the cut of the chosen count, and a light sweeps over the start button
+// every few seconds until the picture is finished.
+//
+// Layout: "Close", "Debug", "Picture" (with "Icon", "Outlines" (one per count, in the wheel's
+// order) and "PictureLoading"), "SavedProgress" (with "Fill", "Text"), "Wheel" (a `Carousel`
+// whose panels are made from "Templates/CountCell"), "Reward", "Enter" and "Continue" (each with
+// "Lights/Light"), "Entering" (with "Fill"), "ChallengeBox" (with "Text").
 #pragma once
 
+#include "engine/anim/Tween.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "game/foundation/EnumEntranceType.h"
 #include "game/foundation/VexoFormEx.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +46,7 @@ public:
     static constexpr float kCloseLockProgress = 0.8f;  // generation progress after which the form stays
     static constexpr int kHintPlacement = 101;
     static constexpr float kHintRecheckSeconds = 6, kHintLeaveDelay = 0.8f, kHintLeaveSeconds = 0.4f;
+    static constexpr float kLightDelaySeconds = 2, kLightMoveSeconds = 1.5f, kLightRepeatSeconds = 3;
 
     int SelectedPieceCount() const { return m_iSelectedPuzzlePieceCount; }
     const std::vector<int>& PieceCounts() const { return m_puzzlePieceCountList; }
@@ -56,11 +63,22 @@ protected:
     void OnInAnimCompleted() override;
     void OnPauseFinished() override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
+    void OnCloseFinished() override;
     bool GetCanAndroidBackCloseForm() override;
     void CloseByAndroidBack() override { OnClickClose(); }
 
 private:
     void OnSelectionChanged(int index);
+    // A cell reached the centre while the wheel moves: the reward follows, a tick per cell passed.
+    void OnCentredWhileDragging(int index);
+    void ShowSelectedChip(int index);
+    void LoadOutlines();
+    tess::Task<> LoadOutline(tess::RawImage* image, int pieceCount, tess::CancellationToken token);
+    void ShowLightAnim();
+    void StopLights();
+    void CancelTimers();
+    void SetScrolling(bool on);
+    void OnClickDebug();
     void ShowButtons();
     void WriteEntry(int pieceCount);
     void OnUpdateLoadingProgress(tess::Object* sender, tess::GameEventArgs& e);
@@ -92,20 +110,35 @@ private:
     tess::Node* m_goChallengeBox = nullptr;
     tess::Text* m_textChallengeDateTime = nullptr;
     tess::Node* m_buttonGetHint = nullptr;
+    tess::Node* m_buttonDebug = nullptr;
+    tess::Node* m_pictureFrame = nullptr;
+    tess::Node* m_enterGameLightsMask = nullptr;
+    tess::Node* m_continueGameLightsMask = nullptr;
+    tess::Node* m_enterGameLightsRectTransform = nullptr;
+    tess::Node* m_continueGameLightsRectTransform = nullptr;
+    std::vector<tess::RawImage*> m_outlineList;
+    std::map<int, tess::RawImage*> m_dictOutline;
 
     std::shared_ptr<LevelData> m_levelData;
     std::vector<int> m_puzzlePieceCountList;
     int m_iSelectedPuzzlePieceCount = kDefaultPieces;
+    int m_iSelectedColumns = kDefaultPieces;
+    int m_iComingColumns = kDefaultPieces;
     int m_iLastSelectIndex = -1;
     const LevelSimpleProgress* m_levelProgress = nullptr;
     EnumEntranceType m_entranceType = EnumEntranceType::Library;
     std::string m_sCategoriesName;
     bool m_bIsVideoUnlockLevel = false;
     int64_t m_lFormOpenTime = 0;
+    double m_fOpenFormTime = 0;
+    bool m_bIsShowLightAnim = false;
     int m_iDownloadFailureCount = 0;
     bool m_leaving = false;
     bool m_bGetHintSucceed = false;
     std::shared_ptr<Timer> m_checkAdTimer;
+    std::shared_ptr<Timer> m_showLightTimer;
+    std::optional<tess::Sequence> m_seqStarButtonLight;
+    std::optional<tess::CancellationSource> m_outlineLoads;
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
 };
 
