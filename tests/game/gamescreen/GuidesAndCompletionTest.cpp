@@ -7,6 +7,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -216,6 +217,16 @@ TEST_F(GuidesTest, TheNextLevelDemonstratesTwoDragsUntilTheScreenIsTouched)
         tess::Rect a = copy->GetNode().WorldRect(), b = real->GetNode().WorldRect();
         EXPECT_LT(Distance(a.Center(), b.Center()), 1) << i;
         EXPECT_NEAR(a.width, b.width, 1) << i;
+        // Its shadow is the real one's shape, not a dark square.
+        auto shadowOf = [](UIPuzzlePieceSelectionItem& cell) {
+            return cell.GetNode().FindDeep("Shadow")->GetComponent<tess::Image>()->GetSprite();
+        };
+        ASSERT_TRUE(shadowOf(*copy) && shadowOf(*copy)->texture) << i;
+        EXPECT_EQ(shadowOf(*copy)->texture, shadowOf(*real)->texture) << i;
+    }
+    for (int i = 0; i < guide->PieceCopies(); ++i) {
+        auto* shadow = guide->PieceCopy(size_t(i))->GetNode().FindDeep("Shadow")->GetComponent<tess::Image>();
+        ASSERT_TRUE(shadow->GetSprite() && shadow->GetSprite()->texture) << i;
     }
     // The finger starts on the middle of the real tray cell of piece 0 and ends on its place on
     // the board.

@@ -65,7 +65,7 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
     std::vector<int> cellIds;
     for (size_t i = 0; i < std::min(order.size(), kTrayCopies); ++i) {
         JigsawPuzzlePieceData piece;
-        if (!generator->JigsawPuzzleLayout()->GetPieceDataFormPieceId(order[i], piece)) continue;
+        if (!PieceData(order[i], piece)) continue;
         tess::Node* node = m_puzzlePieceSelectionItemTemplate->CloneInto(*m_selectContent);
         node->SetActive(true);
         auto* cell = node->GetComponent<UIPuzzlePieceSelectionItem>();

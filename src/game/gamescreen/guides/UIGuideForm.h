@@ -25,6 +25,7 @@ public:
     int PieceCopies() const { return int(m_puzzlePieceActionItems.size()); }
     int CellCopies() const { return int(m_puzzlePieceSelectionItems.size()); }
     UIPuzzlePieceSelectionItem* CellCopy(size_t i) const { return m_puzzlePieceSelectionItems.at(i); }
+    UIPuzzlePieceActionItem* PieceCopy(size_t i) const { return m_puzzlePieceActionItems.at(i); }
 
 protected:
     void OnInit(const tess::UserData& userData) override;

@@ -106,13 +106,25 @@ void UIGuideFormBase::ClearTween()
 
 bool UIGuideFormBase::IsContentShown() const { return m_content && m_content->ActiveInScene(); }
 
+bool UIGuideFormBase::PieceData(int pieceId, JigsawPuzzlePieceData& piece)
+{
+    auto* generator = GameEntry::JigsawPuzzleGenerator;
+    if (!generator || !generator->JigsawPuzzleLayout() ||
+        !generator->JigsawPuzzleLayout()->GetPieceDataFormPieceId(pieceId, piece))
+        return false;
+    if (UIGameForm* game = GameForm(); game && game->Board()) {
+        piece.MaskShadowSprite = game->Board()->SheetShadowSprite(piece.MaskShadowSprite);
+        piece.MaskSprite = game->Board()->SheetMaskSprite(piece.MaskSprite);
+    }
+    return true;
+}
+
 UIPuzzlePieceActionItem* UIGuideFormBase::CreatePieceCopy(int pieceId)
 {
     auto* generator = GameEntry::JigsawPuzzleGenerator;
-    if (!generator || !generator->JigsawPuzzleLayout() || !m_pieceActionItemTemplate || !m_actionContent)
-        return nullptr;
+    if (!generator || !m_pieceActionItemTemplate || !m_actionContent) return nullptr;
     JigsawPuzzlePieceData piece;
-    if (!generator->JigsawPuzzleLayout()->GetPieceDataFormPieceId(pieceId, piece)) return nullptr;
+    if (!PieceData(pieceId, piece)) return nullptr;
     tess::Node* node = m_pieceActionItemTemplate->CloneInto(*m_actionContent);
     node->SetActive(true);
     auto* copy = node->GetComponent<UIPuzzlePieceActionItem>();

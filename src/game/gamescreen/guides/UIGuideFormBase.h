@@ -54,6 +54,10 @@ protected:
     // Kills the running sequence and every tween of the form, and cancels the pending delay.
     void ClearTween();
 
+    // The layout's record of a piece, its shapes drawn from the board's sheets as the real
+    // pieces' are (a shape's own texture is let go once the sheets hold it); false when the
+    // layout has no record of the id.
+    static bool PieceData(int pieceId, JigsawPuzzlePieceData& piece);
     // A hidden piece copy in the piece space, or null when the layout has no record of the id.
     UIPuzzlePieceActionItem* CreatePieceCopy(int pieceId);
     // The world position of the piece's final place.
