@@ -2,13 +2,12 @@
 #pragma once
 
 #include "MainPageScene.h"
+#include "support/Gate.h"
 #include "support/TestFolder.h"
 
 #include "engine/core/Scheduler.h"
 
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace Tessary2::test {
 
@@ -19,31 +18,15 @@ public:
     PoolHold()
     {
         // More than the pool has threads: the work queued after them waits behind the rest.
-        for (int i = 0; i < 8; ++i)
-            tess::detail::RunOnPool([state = m_state] {
-                std::unique_lock lock(state->mutex);
-                state->released.wait(lock, [&] { return state->open; });
-            });
+        for (int i = 0; i < 8; ++i) tess::detail::RunOnPool([gate = m_released] { gate.Wait(); });
     }
     ~PoolHold() { Release(); }
     PoolHold(const PoolHold&) = delete;
     PoolHold& operator=(const PoolHold&) = delete;
-    void Release()
-    {
-        {
-            std::lock_guard lock(m_state->mutex);
-            m_state->open = true;
-        }
-        m_state->released.notify_all();
-    }
+    void Release() { m_released.Open(); }
 
 private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool open = false;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    tess::test::Gate m_released;
 };
 
 class MainPage : public ::testing::Test {

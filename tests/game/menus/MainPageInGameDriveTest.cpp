@@ -131,6 +131,40 @@ protected:
             if (image) EXPECT_EQ(image->GetTexture(), nullptr) << banner->GetNode().Name();
         }
     }
+    // The main page's tiles that show a level.
+    static std::vector<UILevelItem*> Tiles()
+    {
+        std::vector<UILevelItem*> tiles;
+        Main()->GetNode().GetComponentsInChildren(tiles, false);
+        std::erase_if(tiles, [](UILevelItem* tile) { return !tile->Level(); });
+        return tiles;
+    }
+    // Runs until every tile of the page shows a picture.
+    void WaitForThePagesPictures()
+    {
+        driver->RunUntil(
+            [] {
+                auto tiles = Tiles();
+                return !tiles.empty() &&
+                       std::ranges::all_of(tiles, [](auto* t) { return t->IconTexture() != nullptr; });
+            },
+            20, "the page's pictures");
+    }
+    // A level left in progress, and back on the page the library's continue box offering it: its
+    // button, or null when the library is not there.
+    Node* PopTheContinueBox()
+    {
+        Run("start animals-friends 36");
+        Run("solve 2");
+        Run("home");
+        driver->RunSeconds(2);
+        Node* view = Main()->GetNode().FindDeep("Library");
+        auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+        if (!library) return nullptr;
+        library->ShowProgressBoxNow();
+        driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
+        return view->FindDeep("ContinueBox")->FindDeep("Button");
+    }
     static ::testing::AssertionResult NoFormTwice()
     {
         std::map<std::string, int> open;
@@ -364,15 +398,8 @@ TEST_F(MainPageInGame, TheCompletionOverlaysNextPicturesShowAndTakeTheirTaps)
 TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAndLeavesNothingBlocking)
 {
     ASSERT_TRUE(BackHome());
-    Run("start animals-friends 36");
-    Run("solve 2");
-    Run("home");
-    driver->RunSeconds(2);
-    Node* view = Main()->GetNode().FindDeep("Library");
-    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
-    ASSERT_NE(library, nullptr);
-    library->ShowProgressBoxNow();
-    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
+    Node* button = PopTheContinueBox();
+    ASSERT_NE(button, nullptr);
     auto saved = GameEntry::DataManager->GetLevelProgressInfo("animals-friends");
     ASSERT_NE(saved, nullptr);
     saved->PuzzlePieceCount = 0;
@@ -381,7 +408,6 @@ TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAnd
     progresses.UpdatePlayingLevelProgress(saved->Progress);
     ASSERT_EQ(GameEntry::DataManager->GetLevelProgressInfo("animals-friends")->PuzzlePieceCount, 0);
 
-    Node* button = view->FindDeep("ContinueBox")->FindDeep("Button");
     driver->Tap(button->WorldRect().Center());
     bool told = false;
     driver->RunUntil(
@@ -400,13 +426,7 @@ TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAnd
 TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
 {
     ASSERT_TRUE(BackHome());
-    auto tiles = [] {
-        std::vector<UILevelItem*> found;
-        Main()->GetNode().GetComponentsInChildren(found, false);
-        std::erase_if(found, [](UILevelItem* tile) { return !tile->Level(); });
-        return found;
-    };
-    ASSERT_FALSE(tiles().empty());
+    ASSERT_FALSE(Tiles().empty());
     Run("start animals-friends 36");
 
     // Under the level no tile or banner page of the page holds a picture.
@@ -428,13 +448,8 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     // Back on the page, every tile in view shows its own picture again.
     Run("tap UIGameForm/TopBar/Exit");
     Run("until UIMainForm 10");
-    auto shown = [&] {
-        for (UILevelItem* tile : tiles())
-            if (!tile->IconTexture()) return false;
-        return true;
-    };
-    driver->RunUntil(shown, 20, "the page's pictures");
-    for (UILevelItem* tile : tiles())
+    WaitForThePagesPictures();
+    for (UILevelItem* tile : Tiles())
         EXPECT_EQ(tile->IconTexture()->Name(), "icon-" + tile->Level()->PictureUniqueName);
 }
 
@@ -443,29 +458,16 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
 TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoLetsThePagesPicturesGo)
 {
     ASSERT_TRUE(BackHome());
-    Run("start animals-friends 36");
-    Run("solve 2");
-    Run("home");
-    driver->RunSeconds(2);
-    Node* view = Main()->GetNode().FindDeep("Library");
-    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
-    ASSERT_NE(library, nullptr);
-    library->ShowProgressBoxNow();
-    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
-    driver->Tap(view->FindDeep("ContinueBox")->FindDeep("Button")->WorldRect().Center());
+    Node* button = PopTheContinueBox();
+    ASSERT_NE(button, nullptr);
+    driver->Tap(button->WorldRect().Center());
     Run("until UIGameForm 60");
     driver->RunSeconds(1);
     ExpectThePagesPicturesGone();
 
     Run("tap UIGameForm/TopBar/Exit");
     Run("until UIMainForm 10");
-    std::vector<UILevelItem*> tiles;
-    Main()->GetNode().GetComponentsInChildren(tiles, false);
-    std::erase_if(tiles, [](UILevelItem* tile) { return !tile->Level(); });
-    ASSERT_FALSE(tiles.empty());
-    driver->RunUntil(
-        [&] { return std::ranges::all_of(tiles, [](auto* tile) { return tile->IconTexture() != nullptr; }); }, 20,
-        "the page's pictures");
+    WaitForThePagesPictures();
 }
 
 // A level continued from the continue box and given up on while it is cut (as when the picture
@@ -475,16 +477,9 @@ TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoLetsThePagesPictures
 TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver)
 {
     ASSERT_TRUE(BackHome());
-    Run("start animals-friends 36");
-    Run("solve 2");
-    Run("home");
-    driver->RunSeconds(2);
-    Node* view = Main()->GetNode().FindDeep("Library");
-    auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
-    ASSERT_NE(library, nullptr);
-    library->ShowProgressBoxNow();
-    driver->RunUntil([&] { return library->ProgressBoxPopped(); }, 10, "the continue box");
-    driver->Tap(view->FindDeep("ContinueBox")->FindDeep("Button")->WorldRect().Center());
+    Node* button = PopTheContinueBox();
+    ASSERT_NE(button, nullptr);
+    driver->Tap(button->WorldRect().Center());
     driver->RunUntil(
         [] {
             return dynamic_cast<ProcedureGenerateJigsawPuzzle*>(GameEntry::Procedure->CurrentProcedure()) != nullptr;
@@ -495,13 +490,8 @@ TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver
     driver->RunSeconds(2);
     ASSERT_FALSE(Open(EnumUIForm::UIGameForm));
 
-    std::vector<UILevelItem*> tiles;
-    Main()->GetNode().GetComponentsInChildren(tiles, false);
-    std::erase_if(tiles, [](UILevelItem* tile) { return !tile->Level(); });
-    ASSERT_FALSE(tiles.empty());
-    driver->RunUntil(
-        [&] { return std::ranges::all_of(tiles, [](auto* tile) { return tile->IconTexture() != nullptr; }); }, 20,
-        "the page's pictures");
+    WaitForThePagesPictures();
+    auto tiles = Tiles();
     UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm);
     driver->RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 10, "the settings");
     driver->RunSeconds(1);

@@ -17,6 +17,7 @@
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
 #include <algorithm>
@@ -25,29 +26,11 @@
 
 using namespace tess;
 using namespace Tessary2;
+using namespace Tessary2::test;
 
 namespace {
 
 constexpr int kDecemberDays = 31;
-
-bool Open(EnumUIForm id) { return GameEntry::UI && UIExtension::HasUIForm(GameEntry::UI, id); }
-VexoForm* Form(EnumUIForm id) { return GameEntry::UI ? UIExtension::GetUIForm(GameEntry::UI, id) : nullptr; }
-
-// The first visible node of that name under the open form.
-Node* Visible(EnumUIForm id, const std::string& name)
-{
-    VexoForm* form = Form(id);
-    if (!form) return nullptr;
-    std::vector<Node*> stack{&form->GetNode()};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (!n->ActiveInScene()) continue;
-        if (n->Name() == name) return n;
-        for (size_t i = n->ChildCount(); i-- > 0;) stack.push_back(n->Child(i));
-    }
-    return nullptr;
-}
 
 // From a solved level: the reward taken as it comes, the frame picker passed, and the completion
 // overlay left by its one way on.

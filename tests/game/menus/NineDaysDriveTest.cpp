@@ -30,6 +30,7 @@
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
 #include "game/support/ChildRun.h"
+#include "game/support/OpenForms.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 
 using namespace tess;
 using namespace Tessary2;
+using namespace Tessary2::test;
 
 namespace {
 
@@ -51,7 +53,7 @@ const std::filesystem::path& Folder()
 
 drive::DriverOptions Options(const std::string& date)
 {
-    drive::DriverOptions o = test::GameOptions(Folder(), date);
+    drive::DriverOptions o = tess::test::GameOptions(Folder(), date);
     // The pictures of the run stay with the build, for a person to look at.
     o.shotsDir = std::getenv("TESSARY_BUILD_DIR")
                      ? (std::filesystem::path(std::getenv("TESSARY_BUILD_DIR")) / "shots" / "nine-days").string()
@@ -70,32 +72,10 @@ void Check(bool ok, const std::string& what)
     if (!ok) Fail(what);
 }
 
-template <class T> T* Form(EnumUIForm id)
-{
-    return GameEntry::UI ? dynamic_cast<T*>(UIExtension::GetUIForm(GameEntry::UI, id)) : nullptr;
-}
-bool Open(EnumUIForm id) { return GameEntry::UI && UIExtension::HasUIForm(GameEntry::UI, id); }
-
 DataManagerComponent& Data()
 {
     Check(GameEntry::DataManager != nullptr, "no data manager");
     return *GameEntry::DataManager;
-}
-
-// The first visible node of that name under the open form.
-Node* Visible(EnumUIForm id, const std::string& name)
-{
-    VexoForm* form = Form<VexoForm>(id);
-    if (!form) return nullptr;
-    std::vector<Node*> stack{&form->GetNode()};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (!n->ActiveInScene()) continue;
-        if (n->Name() == name) return n;
-        for (size_t i = n->ChildCount(); i-- > 0;) stack.push_back(n->Child(i));
-    }
-    return nullptr;
 }
 
 void TapNode(drive::Driver& d, EnumUIForm id, const std::string& name)
@@ -231,7 +211,7 @@ void EnterLevel(drive::Driver& d, const std::string& picture, int pieces)
 // Runs one launch in a process of its own on that day; `play` runs once the main page is up.
 int Launch(const std::string& date, void (*play)(drive::Driver&))
 {
-    int status = test::RunInChild(
+    int status = tess::test::RunInChild(
         [&] {
             drive::Driver d(Options(date));
             d.Execute("past-tutorial");

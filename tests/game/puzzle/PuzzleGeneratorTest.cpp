@@ -21,12 +21,12 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/TextureSetComponent.h"
 #include "game/puzzle/GameDifficultyCacheInfo.h"
+#include "support/Gate.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <numeric>
+#include <thread>
 
 using namespace Tessary2;
 using tess::test::BakedPackage;
@@ -71,45 +71,28 @@ struct TestPackage {
 // a generation waits for its picture.
 class HeldLoad {
 public:
-    explicit HeldLoad(std::string key) : m_state(std::make_shared<State>())
+    explicit HeldLoad(std::string key)
     {
-        m_state->key = std::move(key);
-        tess::ResourceComponent::RegisterDecoder(
-            ".png", [state = m_state](const std::string& name, tess::Bytes bytes) -> tess::AssetRef {
-                if (name == state->key) {
-                    std::unique_lock lock(state->mutex);
-                    state->waiting = true;
-                    state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->released; });
-                }
-                return std::make_shared<tess::Asset>(name, std::move(bytes));
-            });
+        tess::ResourceComponent::RegisterDecoder(".png",
+                                                 [key = std::move(key), arrived = m_arrived, released = m_released](
+                                                     const std::string& name, tess::Bytes bytes) -> tess::AssetRef {
+                                                     if (name == key) {
+                                                         arrived.Open();
+                                                         released.Wait(std::chrono::seconds(30));
+                                                     }
+                                                     return std::make_shared<tess::Asset>(name, std::move(bytes));
+                                                 });
     }
     ~HeldLoad()
     {
         Release();
         tess::ResourceComponent::RegisterDecoder(".png", nullptr);
     }
-    bool Waiting() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->waiting;
-    }
-    void Release()
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->released = true;
-        m_state->changed.notify_all();
-    }
+    bool Waiting() const { return m_arrived.IsOpen(); }
+    void Release() { m_released.Open(); }
 
 private:
-    struct State {
-        std::string key;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool waiting = false;
-        bool released = false;
-    };
-    std::shared_ptr<State> m_state;
+    tess::test::Gate m_arrived, m_released;
 };
 
 class PuzzleGeneratorTest : public PlayerDataTest {
