@@ -6,6 +6,7 @@
 #include "driver/MenuSamples.h"
 #include "engine/ui/Canvas.h"
 #include "framework/event/EventComponent.h"
+#include "framework/localization/LocalizationComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/CatalogueRecords.h"
@@ -131,6 +132,9 @@ CommandRegistrar language({"language", "language NAME", 1, 1, [](Driver&, const 
                                auto info = languages.GetLanguageInfoOfLanguageEnName(line.args[0]);
                                if (!info) Driver::Fail("no language " + line.args[0]);
                                languages.SetLanguage(*info);
+                               auto* package = GameEntry::Localization;
+                               if (!package || package->Language() != info->languageEnName)
+                                   Driver::Fail("the game did not switch to " + line.args[0]);
                                GameEntry::Event->Fire(nullptr, Tessary2::UpdateLanguageEventArgs::Create({}));
                            }});
 

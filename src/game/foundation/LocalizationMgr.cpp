@@ -88,8 +88,10 @@ void LocalizationMgr::ReadLocalizationDataTable()
 std::optional<LocalizationMgr::LanguageInfo> LocalizationMgr::GetLanguageInfoOfLanguageEnName(const std::string& enName,
                                                                                               bool) const
 {
+    // The info carries the name the language package knows, whichever spelling was asked for: the
+    // package switches only to its own.
     for (auto& [english, shown] : KLangNamesDic())
-        if (ColumnName(english) == ColumnName(enName)) return LanguageInfo{enName, shown, false};
+        if (ColumnName(english) == ColumnName(enName)) return LanguageInfo{ColumnName(english), shown, false};
     return std::nullopt;
 }
 

@@ -84,6 +84,23 @@ TEST_F(LocalizationTest, LanguageListGroupsAndRebuildsAfterASwitch)
     EXPECT_FALSE(LocalizationMgr::S().GetLanguageInfoOfLanguageEnName("Klingon"));
 }
 
+// The name table spells traditional Chinese "Chinese (Traditional)", the language package
+// "ChineseTraditional": either spelling switches the language and stores the package's name.
+TEST_F(LocalizationTest, EitherSpellingOfTraditionalChineseSwitchesToIt)
+{
+    for (const char* name : {"Chinese (Traditional)", "ChineseTraditional"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(m_languages->SetLanguage("English"));
+        auto info = LocalizationMgr::S().GetLanguageInfoOfLanguageEnName(name);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->languageRealName, "繁體中文");
+        LocalizationMgr::S().SetLanguage(*info);
+        EXPECT_EQ(m_languages->Language(), "ChineseTraditional");
+        EXPECT_EQ(tess::Preferences::GetString(LocalizationMgr::kLanguageCacheKey), "ChineseTraditional");
+        EXPECT_EQ(Loc::Get("Stay"), "留下");
+    }
+}
+
 TEST_F(LocalizationTest, XmlDictionariesOfTheCurrentLanguage)
 {
     auto xml = [](const std::string& body) { return "<Dictionaries>" + body + "</Dictionaries>"; };
