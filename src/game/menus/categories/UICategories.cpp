@@ -31,7 +31,6 @@ using MenuKit::SetActive;
 
 namespace {
 constexpr float kPressScale = 0.95f, kPressSeconds = 0.1f;
-constexpr int kCollectionsCategory = 2;
 
 bool BonusGuideShown()
 {
@@ -248,12 +247,7 @@ void UICategoriesForm::OnInit(const tess::UserData& userData)
             view->onValueChanged.Add(*this, [this](glm::vec2) { m_jumpToTop.OnScrolled(m_list->ScrollPosition()); });
     }
     m_jumpToTop.Bind(n.FindDeep("JumpToTop"), *this, [this] {
-        if (!m_list) return;
-        tess::RecyclingList* list = m_list;
-        tess::Ref<tess::Node> node(&list->GetNode());
-        tess::Tween::Value(list->ScrollPosition(), 0, 0.3f, [list, node](float v) {
-            if (node) list->SetScrollPosition(v);
-        }).SetEase(tess::Ease::Linear);
+        if (m_list) MenuKit::ScrollToTop(*m_list);
     });
 }
 

@@ -216,7 +216,6 @@ private:
     bool m_bIsAllPostcardCompleted = false;
     bool m_bIsWatchingAd = false;
     bool m_bQuitApplication = false;
-    bool m_subscribed = false;
     std::optional<tess::CancellationSource> m_bannerLoad;
 };
 
