@@ -90,6 +90,15 @@ void ReloadKeepingPlace(tess::RecyclingList& list)
     list.SetScrollPosition(position);
 }
 
+void ScrollToTop(tess::RecyclingList& list)
+{
+    tess::Ref<tess::Node> node(&list.GetNode());
+    tess::RecyclingList* target = &list;
+    tess::Tween::Value(list.ScrollPosition(), 0, 0.3f, [target, node](float v) {
+        if (node) target->SetScrollPosition(v);
+    }).SetEase(tess::Ease::Linear);
+}
+
 void JumpToTop::Bind(tess::Node* button, const tess::Object& owner, std::function<void()> onClick)
 {
     m_button = button;

@@ -78,6 +78,8 @@ std::string MonthDayText(int month, int day);
 
 // Reloads the list and puts its scroll position back, so that a rebuild keeps the player's place.
 void ReloadKeepingPlace(tess::RecyclingList& list);
+// Slides the list back to its top, evenly over 0.3 s; the slide stops should the list go first.
+void ScrollToTop(tess::RecyclingList& list);
 
 // The jump-to-top button of a list: shown while moving back up more than 1500 units down.
 class JumpToTop {

@@ -75,6 +75,29 @@ TEST_F(MainPage, RecycledTilesNeverShowAnotherPicturesImageLockOrProgress)
     EXPECT_GT(shown, 0);
 }
 
+// Far down the library, moving back up shows the jump button, and a tap on it slides the list to
+// its top.
+TEST_F(MainPage, TheJumpButtonTakesTheLibraryBackToItsTop)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    ASSERT_NE(library, nullptr);
+    tess::RecyclingList* list = library->List();
+    tess::Node* button = library->GetNode().FindDeep("JumpToTop");
+    ASSERT_NE(button, nullptr);
+    list->SetScrollPosition(6000);
+    Settle(10);
+    EXPECT_FALSE(button->ActiveInScene());
+    list->SetScrollPosition(5000);
+    Settle(30);
+    ASSERT_TRUE(button->ActiveInScene());
+    driver->Tap(button->WorldRect().Center());
+    Settle(10);
+    EXPECT_GT(list->ScrollPosition(), 0);  // on its way, not there at once
+    Settle(50);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), 0);
+}
+
 // Flung and rebuilt while every picture is still on its way: once they come, each live tile shows
 // its own picture, lock and finished mark, never those of the picture it showed before.
 TEST_F(MainPage, TilesFlungAndRebuiltWhilePicturesComeLateShowOnlyTheirOwn)

@@ -1,6 +1,5 @@
 #include "game/menus/daily/UIDailyList.h"
 
-#include "engine/anim/Tween.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -163,12 +162,7 @@ void UIDailyViewPart::OnInit()
             view->onValueChanged.Add(*this, [this](glm::vec2) { m_jumpToTop.OnScrolled(m_list->ScrollPosition()); });
     }
     m_jumpToTop.Bind(GetNode().FindDeep("JumpToTop"), *this, [this] {
-        if (!m_list) return;
-        tess::RecyclingList* list = m_list;
-        tess::Ref<tess::Node> node(&list->GetNode());
-        tess::Tween::Value(list->ScrollPosition(), 0, 0.3f, [list, node](float v) {
-            if (node) list->SetScrollPosition(v);
-        }).SetEase(tess::Ease::Linear);
+        if (m_list) MenuKit::ScrollToTop(*m_list);
     });
 }
 

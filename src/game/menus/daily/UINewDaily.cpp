@@ -305,11 +305,7 @@ void UINewDailyViewPart::OnInit()
     }
     m_jumpToTop.Bind(n.FindDeep("JumpToTop"), *this, [this] {
         if (!m_list) return;
-        tess::RecyclingList* list = m_list;
-        tess::Ref<tess::Node> node(&list->GetNode());
-        tess::Tween::Value(list->ScrollPosition(), 0, 0.3f, [list, node](float v) {
-            if (node) list->SetScrollPosition(v);
-        }).SetEase(tess::Ease::Linear);
+        MenuKit::ScrollToTop(*m_list);
         OuterToTop(0.3f, 0.1f);
     });
 }

@@ -191,13 +191,7 @@ void UILibraryViewPart::OnScrolled()
 void UILibraryViewPart::OnClickJumpToTop()
 {
     MenuKit::BlockInput(MenuKit::kTapBlock);
-    if (!m_list) return;
-    float from = m_list->ScrollPosition();
-    tess::Ref<tess::Node> listNode(&m_list->GetNode());
-    tess::RecyclingList* list = m_list;
-    tess::Tween::Value(from, 0, 0.3f, [listNode, list](float v) {
-        if (listNode) list->SetScrollPosition(v);
-    }).SetEase(tess::Ease::Linear);
+    if (m_list) MenuKit::ScrollToTop(*m_list);
 }
 
 // ---- the continue box ----

@@ -83,12 +83,7 @@ void UIMyPuzzlesChildPart::OnInit()
             view->onValueChanged.Add(*this, [this](glm::vec2) { m_jumpToTop.OnScrolled(m_list->ScrollPosition()); });
     }
     m_jumpToTop.Bind(n.FindDeep("JumpToTop"), *this, [this] {
-        if (!m_list) return;
-        tess::RecyclingList* list = m_list;
-        tess::Ref<tess::Node> node(&list->GetNode());
-        tess::Tween::Value(list->ScrollPosition(), 0, 0.3f, [list, node](float v) {
-            if (node) list->SetScrollPosition(v);
-        }).SetEase(tess::Ease::Linear);
+        if (m_list) MenuKit::ScrollToTop(*m_list);
     });
 }
 
