@@ -169,6 +169,40 @@ TEST_F(PackageAssetsTest, AnAtlasIsReadFromItsPackedFormAndFromItsPictureWhenTha
     }
 }
 
+TEST_F(PackageAssetsTest, AnUpdatedAtlasIsNotCutFromThePackedFormOfAnOlderOne)
+{
+    // The package's atlas and its packed form, red | blue; an update installed since brings a
+    // green | yellow atlas from a server whose list has no packed form. Its pixels are the
+    // picture's: the package's packed form was made from the old one.
+    Bitmap old = Halves({255, 0, 0, 255}, {0, 0, 255, 255});
+    auto packed = EncodeTextureFile(old);
+    const std::string atlas = std::string(PackageKeys::Atlases) + "common.png";
+    m_package->Add(std::string(PackageKeys::Atlases) + "common.texture", std::string(packed.begin(), packed.end()));
+
+    auto png = EncodePng(Halves({0, 255, 0, 255}, {255, 255, 0, 255}));
+    std::string bytes(png.begin(), png.end()), sha = Codec::Sha256Hex(bytes);
+    VersionEntry update{atlas, "files/" + sha.substr(0, 2) + "/" + sha, int64_t(bytes.size()), sha, "Base"};
+    fs::path downloads = m_dir / "data" / "resources";
+    File::CreateDirectories((downloads / update.file).parent_path());
+    File::WriteAtomic(downloads / update.file, bytes);
+    VersionList package = VersionList::Parse(File::ReadText(m_dir / "package" / "VersionList.txt"));
+    VersionList remote, installed;
+    for (const VersionEntry& e : package.Entries())
+        if (!e.key.ends_with(PackageKeys::PackedTexture)) remote.Set(e);
+    remote.Set(update);
+    installed.Set(update);
+    File::WriteAtomic(downloads / "VersionList.txt", remote.Write());
+    File::WriteAtomic(downloads / ResourceComponent::kReadWriteListName, installed.Write());
+    File::WriteAtomic(m_dir / "updates.json", R"({"ResourceServers": ["http://127.0.0.1:9/"]})");
+
+    test::Frames frames;
+    AddFrameworkComponents(*frames.Root().CreateChild("Framework"), {m_dir / "updates.json", m_dir / "package"});
+    ASSERT_EQ(Framework::Get<ResourceComponent>()->Mode(), ResourceMode::Updatable);
+    Bitmap pixels = Sprite::Load("common/red")->texture->ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(pixels, 1, 1), {0, 255, 0, 255}, 2)) << "the updated picture";
+    EXPECT_TRUE(Near(PixelAt(pixels, 6, 1), {255, 255, 0, 255}, 2));
+}
+
 TEST_F(PackageAssetsTest, AGivenConfigFileReplacesThePackagesAndAssetsAreKnownBeforeStartUp)
 {
     File::WriteAtomic(m_dir / "mine.json", R"({"Statistics": {"AppId": "mine"}})");

@@ -97,12 +97,14 @@ Cache& Indexed(ResourceComponent& resources)
 }
 
 // The packed form of a picture beside it, when the package has one that reads whole; a damaged
-// one is told and left for the picture itself.
+// one is told and left for the picture itself. Both must be the ones the list in force names: a
+// list made before the packed form, or an update not yet come, would pair the picture with the
+// packed pixels of another version of it.
 std::shared_ptr<Texture> PackedTexture(ResourceComponent& resources, const std::string& key, const std::string& name)
 {
-    if (!EndsWith(key, ".png")) return nullptr;
+    if (!EndsWith(key, ".png") || resources.CurrentAssetPath(key).empty()) return nullptr;
     std::string packedKey = key.substr(0, key.size() - 4) + std::string(PackageKeys::PackedTexture);
-    fs::path path = resources.AssetPath(packedKey);
+    fs::path path = resources.CurrentAssetPath(packedKey);
     if (path.empty()) return nullptr;
     try {
         return Texture::Create(DecodeTextureFile(File::ReadBytes(path), packedKey), name);

@@ -173,8 +173,8 @@ std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std:
         return std::any_of(list.Entries().begin(), list.Entries().end(), same);
     };
     auto locate = [&](const VersionEntry& e) -> std::optional<Resolved> {
-        if (holds(m_local, e)) return Resolved{&e, m_readWrite / e.file};
-        if (holds(*m_package, e)) return Resolved{&e, m_readOnly / e.file};
+        if (holds(m_local, e)) return Resolved{&e, m_readWrite / e.file, true};
+        if (holds(*m_package, e)) return Resolved{&e, m_readOnly / e.file, true};
         return std::nullopt;
     };
     if (auto* e = Target().Find(key))
@@ -513,6 +513,13 @@ fs::path ResourceComponent::AssetPath(const std::string& assetName) const
     LoadLists();
     auto r = Resolve(assetName);
     return r ? r->path : fs::path();
+}
+
+fs::path ResourceComponent::CurrentAssetPath(const std::string& assetName) const
+{
+    LoadLists();
+    auto r = Resolve(assetName);
+    return r && r->current ? r->path : fs::path();
 }
 
 void ResourceComponent::LoadAsset(const std::string& assetName, int, LoadAssetCallbacks callbacks,

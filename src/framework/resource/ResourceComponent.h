@@ -147,6 +147,10 @@ public:
     void UnloadAsset(const AssetRef& asset);
     // Where the key's bytes are read from now, or empty.
     std::filesystem::path AssetPath(const std::string& assetName) const;
+    // The same, only when those bytes are the ones the list in force names: empty while an update
+    // of the key has not come (an older copy serves meanwhile) or when the list does not name it.
+    // Two keys read this way come from one list, so a file made from another matches it.
+    std::filesystem::path CurrentAssetPath(const std::string& assetName) const;
     // Turns stored bytes into an asset of the right class, by the key's extension (".png").
     using Decoder = std::function<AssetRef(const std::string& key, Bytes bytes)>;
     static void RegisterDecoder(const std::string& extension, Decoder decoder);
@@ -160,6 +164,7 @@ private:
     struct Resolved {
         const VersionEntry* entry = nullptr;
         std::filesystem::path path;
+        bool current = false;  // the entry of the list in force, not an older copy
     };
     const VersionList& Target() const { return m_remote ? *m_remote : *m_package; }
     // Reads the lists on first use: asking for an asset may come before any start-up step.
