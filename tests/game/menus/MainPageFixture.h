@@ -47,6 +47,13 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     void SetDate(std::string date) { m_date = std::move(date); }
+    // The next opening starts with the native test switch "test" on.
+    void UseTestMode()
+    {
+        std::filesystem::create_directories(dataDir);
+        devicePath = (std::filesystem::path(dataDir) / "test-device.json").string();
+        tess::File::WriteAtomic(devicePath, R"({"testSwitches": {"test": true}})");
+    }
 
     // True once the main page is open.
     bool OpenMainPage()
@@ -54,6 +61,7 @@ protected:
         tess::drive::DriverOptions o;
         o.app.dataDir = dataDir;
         o.app.packageDir = Package().string();
+        o.app.devicePath = devicePath;
         o.date = m_date;
         std::string dir = dataDir;
         o.scene = [dir](tess::Application&) { return MainPageScene(dir); };
@@ -128,6 +136,8 @@ protected:
     }
 
     std::string dataDir;
+    // The device file the game starts with; none by default.
+    std::string devicePath;
     std::unique_ptr<tess::drive::Driver> driver;
 
 private:

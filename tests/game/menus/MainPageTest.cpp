@@ -4,7 +4,9 @@
 // library flung from top to bottom whose recycled tiles never show another picture.
 #include "MainPageFixture.h"
 
+#include "engine/app/Clipboard.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
@@ -17,6 +19,7 @@
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
+#include "game/menus/dialogs/SmallDialogs.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
@@ -319,6 +322,7 @@ TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
     ASSERT_GE(pages.size(), 2u);
     UIDailyCalendarItem* february = pages[pages.size() - 2];
     EXPECT_FALSE(february->TrophyLit());
+    EXPECT_FALSE(pages.back()->GetNode().FindDeep("Debug")->ActiveSelf());
     for (auto& [day, level] : GameEntry::LevelData->DailyPuzzlesMap())
         if (day.Year() == 2027 && day.Month() == 2)
             GameEntry::DataManager->CurLevelTempData().FinishGameByDebug(level, false);
@@ -373,6 +377,79 @@ TEST_F(MainPage, TheDailyListPutsTodayOnTheCardAndFoldsAMonthUnderItsHeader)
     ASSERT_TRUE(std::holds_alternative<std::string>(list->Rows()[1]));
     EXPECT_EQ(std::get<std::string>(list->Rows()[1]), month);
     GameEntry::LevelData->MonthFoldState()[month] = false;
+}
+
+// In test mode a tile's debug box names the picture and its date; a tap on it copies the name and
+// says so for a second.
+TEST_F(MainPage, InTestModeATilesDebugBoxCopiesThePicturesName)
+{
+    UseTestMode();
+    // The toast is the shell's; this scene holds the menus alone.
+    tess::ComponentRegistry::Register<UISmallDialogForm>("UISmallDialogForm");
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    ASSERT_NE(library, nullptr);
+    UILevelItem* item = nullptr;
+    for (int row : library->List()->LiveRows()) {
+        tess::Node* cell = row > 0 ? library->List()->CellAt(row) : nullptr;
+        auto* c = cell ? cell->GetComponent<UILevelCell>() : nullptr;
+        if (c && !c->Items().empty() && c->Items()[0]->Level()) {
+            item = c->Items()[0];
+            break;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    const std::string name = item->Level()->PictureUniqueName;
+    tess::Node* debug = item->GetNode().Find("Debug");
+    ASSERT_TRUE(debug && debug->ActiveInScene());
+    auto* label = debug->Find("Text")->GetComponent<tess::Text>();
+    EXPECT_NE(label->GetText().find(name), std::string::npos);
+    tess::Clipboard::SetText("");
+    driver->Tap(debug->WorldRect().Center());
+    driver->RunFrames(3);
+    EXPECT_EQ(tess::Clipboard::GetText(), name);
+    ASSERT_TRUE(Has(EnumUIForm::UISmallDialogForm));
+    auto* info = Form<VexoForm>(EnumUIForm::UISmallDialogForm)->GetNode().FindDeep("Info")->GetComponent<tess::Text>();
+    EXPECT_EQ(info->GetText(), name + " 复制成功");
+    EXPECT_FALSE(Has(EnumUIForm::UISelectLevelForm));
+    // The toast goes by itself after its second.
+    driver->RunFrames(90);
+    EXPECT_FALSE(Has(EnumUIForm::UISmallDialogForm));
+}
+
+// In test mode a month page's debug button finishes the month's open days before today, leaving
+// today and the month's last day to play.
+TEST_F(MainPage, InTestModeAMonthsDebugButtonFinishesItsDaysBeforeToday)
+{
+    SetDate("2027-03-07T10:00:00");
+    UseTestMode();
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    driver->RunFrames(30);
+    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    ASSERT_NE(daily, nullptr);
+    UIDailyCalendarItem* march = daily->Calendar()->Pages().back();
+    tess::Node* debug = march->GetNode().FindDeep("Debug");
+    ASSERT_TRUE(debug && debug->ActiveInScene());
+    int updates = 0;
+    Listen(UpdatePuzzleLevelsEventArgs::EventId(), [&] { ++updates; });
+    driver->Tap(debug->WorldRect().Center());
+    driver->RunFrames(10);
+    EXPECT_EQ(updates, 1);
+    int finished = 0, expected = 0;
+    for (auto& [day, level] : GameEntry::LevelData->DailyPuzzlesMap()) {
+        if (day.Year() != 2027 || day.Month() != 3) continue;
+        bool before = day.Day() < 7;
+        expected += before ? 1 : 0;
+        EXPECT_EQ(level->Progress() >= 1, before) << day.Day();
+        finished += level->Progress() >= 1 ? 1 : 0;
+    }
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(finished, expected);
+    march = daily->Calendar()->Pages().back();
+    EXPECT_EQ(march->Record()->DoneCount, expected);
+    auto* progress = march->GetNode().FindDeep("Progress")->Find("Text")->GetComponent<tess::Text>();
+    EXPECT_EQ(progress->GetText(), std::to_string(expected) + " / 31");
 }
 
 }  // namespace

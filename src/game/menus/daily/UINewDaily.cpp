@@ -16,12 +16,14 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
+#include "game/data/LevelTempData.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/NestedScrollRect.h"
 #include "game/menus/tiles/UILevelCell.h"
+#include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
 #include <fmt/format.h>
@@ -105,6 +107,10 @@ void UIDailyCalendarItem::OnCreate()
     m_progressFill = MenuKit::Find<tess::Image>(n, "Progress/Bar/Fill");
     m_monthText = MenuKit::Find<tess::Text>(n, "Month");
     MenuKit::OnClick(n.FindDeep("TrophyButton"), *this, [this] { OnClickTrophy(); });
+    m_debugButton = n.FindDeep("Debug");
+    bool debug = KWJni::IsTestOn("test");
+    SetActive(m_debugButton, debug);
+    if (debug) MenuKit::OnClick(m_debugButton, *this, [this] { OnClickDebug(); });
     if (m_trophy) m_trophy->SetAlpha(0);
 }
 
@@ -170,6 +176,20 @@ void UIDailyCalendarItem::OnClickTrophy()
     KTData::Event::Send(KTData::Event::button_click("daily", "trophies_room", 0));
     if (!m_monthlyRecord) return;
     MenuKit::OpenForm(EnumUIForm::UIChallengeTrophlesRoomForm, tess::UserData::Value(m_monthlyRecord));
+}
+
+void UIDailyCalendarItem::OnClickDebug()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (!m_monthlyRecord || m_monthlyRecord->IsAllDone() || !data || !GameEntry::LevelData) return;
+    const auto& puzzles = GameEntry::LevelData->DailyPuzzlesMap();
+    const auto& days = m_monthlyRecord->DailyRecords;
+    for (size_t i = 0; i + 1 < days.size(); ++i) {
+        if (!days[i] || !(days[i]->Day.Date() < LevelDataComponent::Today())) continue;
+        auto it = puzzles.find(days[i]->Day.Date());
+        if (it != puzzles.end()) data->CurLevelTempData().FinishGameByDebug(it->second, false);
+    }
+    GameEntry::Event->Fire(this, UpdatePuzzleLevelsEventArgs::Create({}));
 }
 
 // ---- the carousel of months ----

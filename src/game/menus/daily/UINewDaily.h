@@ -71,6 +71,8 @@ public:
     void LoadTrophyTexture();
     void ShowContent(bool show);
     void OnClickTrophy();
+    // Test mode: finishes the month's open days before today, all but its last day.
+    void OnClickDebug();
     const std::shared_ptr<MonthlyRecord>& Record() const { return m_monthlyRecord; }
     bool TrophyLit() const;
 
@@ -88,6 +90,7 @@ private:
     tess::Text* m_progressText = nullptr;
     tess::Image* m_progressFill = nullptr;
     tess::Text* m_monthText = nullptr;
+    tess::Node* m_debugButton = nullptr;
     std::vector<UIDailyCalendarDayItem*> m_dayItems;
     std::shared_ptr<MonthlyRecord> m_monthlyRecord;
     bool m_bIsLoadedTrophyTexture = false;

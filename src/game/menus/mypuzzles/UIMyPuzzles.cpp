@@ -219,6 +219,14 @@ std::vector<std::string> UIMyPuzzlesChildPartPlayLater::SourceNames() const
 {
     return GameEntry::DataManager ? GameEntry::DataManager->GetAllPlayLaterLevels() : std::vector<std::string>{};
 }
+void UIMyPuzzlesChildPartPlayLater::Show(bool isShow)
+{
+    UIMyPuzzlesPictureChild::Show(isShow);
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (isShow && data && data->TotalGameWinCount() > 1 && data->GetIsChoosePlayLater() && !data->IsPlayLaterGuided())
+        MenuKit::OpenForm(EnumUIForm::UIPlayLaterGuideFrom);
+}
+
 bool UIMyPuzzlesChildPartPlayLater::Keep(const LevelData& level) const { return level.Progress() <= 0; }
 EnumLevelCellType UIMyPuzzlesChildPartPlayLater::CellType() const { return EnumLevelCellType::MyPuzzlePlayLater; }
 void UIMyPuzzlesChildPartPlayLater::Subscribe()

@@ -116,6 +116,10 @@ private:
 };
 
 class UIMyPuzzlesChildPartPlayLater final : public UIMyPuzzlesPictureChild {
+public:
+    // Shown with its list ready, it offers the play-later guide once to a player past two wins.
+    void Show(bool isShow) override;
+
 protected:
     std::vector<std::string> SourceNames() const override;
     bool Keep(const LevelData& level) const override;

@@ -75,7 +75,7 @@ void UIRateUsForm::OnClickStar(int index)
                                            : config->GetRateInStoreProb();
     if (r < chance) m_bShowGotoApp = true;
     MenuKit::SetActive(m_buttonDone, true);
-    if (m_textHint) m_textHint->SetText(Loc::Get("ThanksForYourRate"));
+    if (m_textHint) m_textHint->SetText(Loc::Get("Thanks for your rate"));
 }
 
 void UIRateUsForm::OnClickDone()

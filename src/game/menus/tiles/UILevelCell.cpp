@@ -1,6 +1,7 @@
 #include "game/menus/tiles/UILevelCell.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/app/Clipboard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
@@ -34,6 +35,7 @@ using MenuKit::SetActive;
 namespace {
 constexpr float kPressScale = 0.95f, kPressSeconds = 0.1f;
 constexpr float kFollowUpSeconds = 0.3f;
+constexpr float kDebugToastSeconds = 1;
 
 template <class T> T* At(tess::Node& root, const char* path)
 {
@@ -123,6 +125,7 @@ void UILevelItem::OnCreate()
     MenuKit::OnClick(m_buttonPlayLater, *this, [this] { OnClickMarkPlayLater(); });
     bool debug = KWJni::IsTestOn("test");
     SetActive(m_debugBox, debug);
+    if (debug) MenuKit::OnClick(m_debugBox, *this, [this] { OnClickDebug(); });
     SetActive(m_buttonPlayLater, false);
 }
 
@@ -446,6 +449,15 @@ void UILevelItem::OnClickMarkPlayLater()
     bool mark = !data->GetLevelIsPlayLater(m_levelData->PictureUniqueName);
     data->SetLevelIsPlayLater(m_levelData->PictureUniqueName, mark);
     if (GameEntry::Event) GameEntry::Event->Fire(this, UpdatePuzzleLevelsEventArgs::Create({}));
+}
+
+void UILevelItem::OnClickDebug()
+{
+    if (!m_levelData) return;
+    tess::Clipboard::SetText(m_levelData->PictureUniqueName);
+    MenuKit::OpenForm(EnumUIForm::UISmallDialogForm,
+                      OpenSmallDialogFormParam::Create(kDebugToastSeconds, m_levelData->PictureUniqueName + " 复制成功",
+                                                       false, nullptr));
 }
 
 void UILevelItem::OnPointerDown(tess::PointerEventData&)

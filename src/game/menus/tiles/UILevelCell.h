@@ -71,6 +71,8 @@ public:
 
     void OnClickEnterGame();
     void OnClickMarkPlayLater();
+    // Test mode: copies the picture's name and says so for a second.
+    void OnClickDebug();
     void OnPointerDown(tess::PointerEventData&) override;
     void OnPointerUp(tess::PointerEventData&) override { EndPress(); }
     void OnPointerExit(tess::PointerEventData&) override { EndPress(); }
