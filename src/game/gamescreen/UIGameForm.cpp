@@ -32,6 +32,7 @@
 #include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
+#include "game/gamescreen/UIWellDonePart.h"
 #include "game/gamescreen/completion/UICompletedFramePart.h"
 #include "game/gamescreen/completion/UIGameCompletePart.h"
 #include "game/gamescreen/effects/DanmakuPart.h"
@@ -489,6 +490,9 @@ bool UIGameForm::GetCanAndroidBackCloseForm()
         if (g && g->CurrentUIForm()) return false;
     }
     if (m_iLevelGuideType == 1) return false;
+    // A press on the zoom guide or the well-done banner answers that guide, never the level.
+    if (m_guideZoomPart && m_guideZoomPart->GetNode().ActiveSelf()) return false;
+    if (m_wellDonePart && m_wellDonePart->GetNode().ActiveSelf()) return false;
     if (NimboSystem::IsGestureMode()) {
         ++TempData().EdgeSwipeTime;
         return false;
