@@ -10,6 +10,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/input/EventSystem.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -126,6 +127,9 @@ TEST_F(WholeGame, ANewPlayerStartsInTheFirstTutorialLevelAndAReturningOneOnTheMa
     auto& again = Start("2027-03-08T10:00:00", true);
     again.Execute("until UIMainForm 30");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+    // A finger must move a sixtieth of the screen's height before a press becomes a drag.
+    ASSERT_NE(tess::EventSystem::Current(), nullptr);
+    EXPECT_EQ(tess::EventSystem::Current()->DragThreshold(), 1920 / 60);
 }
 
 TEST_F(WholeGame, ACancelledFirstTutorialLevelLeadsToTheMainPageOpenedAsAtLaunch)

@@ -84,6 +84,7 @@ public:
 
     // -- drags --
     void SetDragThreshold(float units) { m_dragThreshold = units; }
+    float DragThreshold() const { return m_dragThreshold; }
     // Gives a running drag to another node: the old one gets end-drag, the new one begin-drag.
     void ReplaceDrag(int touchId, Node* node);
 

@@ -8,7 +8,8 @@ namespace Tessary2 {
 
 void JigsawPuzzleDragCorrector::OnStart()
 {
-    auto* eventSystem = GetNode().GetComponent<tess::EventSystem>();
+    // The input system is the application's, the one the window feeds.
+    auto* eventSystem = tess::EventSystem::Current();
     if (!eventSystem) return;
     eventSystem->SetDragThreshold(static_cast<float>(static_cast<int>(Utilities::WorldHeight() / 60)));
 }

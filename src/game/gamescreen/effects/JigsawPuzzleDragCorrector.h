@@ -1,5 +1,5 @@
-// Sets the drag threshold of the input system on its node to a sixtieth of the screen's height
-// in whole pixels, once, when it starts.
+// Sets the drag threshold of the input system to a sixtieth of the screen's height in whole
+// pixels, once, when it starts; the game scene carries it.
 #pragma once
 
 #include "engine/scene/Component.h"
