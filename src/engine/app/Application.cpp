@@ -174,6 +174,7 @@ void Application::RunFrame(bool draw)
     if (m_scene) Step("Scene.LateUpdate", [&] { m_scene->LateUpdate(dt); });
     Step("Scheduler.RunEndOfFrame", [] { Scheduler::Main().RunEndOfFrame(); });
     if (m_scene) Step("Scene.EndOfFrame", [&] { m_scene->EndOfFrame(); });
+    Step("Texture.EndOfFrame", [] { Texture::EndOfFrame(); });
     FlushStores();
     EndOfFrameRequests();
     if (draw && !m_finished) DrawIfDirty();

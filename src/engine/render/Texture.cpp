@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
 #include "engine/render/Gl.h"
 #include "engine/render/TextureCensus.h"
 #include "engine/render/TextureUploads.h"
@@ -112,6 +113,84 @@ void AlphaOf(std::span<const uint8_t> pixels, std::vector<uint8_t>& out)
     for (size_t i = 0; i < out.size(); ++i) out[i] = pixels[i * 4 + 3];
 }
 
+// Levels of a full chain of smaller copies, down to 1 x 1.
+int ChainLength(int width, int height)
+{
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+// The storage of prepared pictures let go, newest last, waiting for the next picture of the same
+// size and levels. A few, for a moment: what waits longer goes back, one a frame.
+struct KeptStorage {
+    GLuint handle = 0;
+    int width = 0, height = 0, levels = 0;
+    int64_t bytes = 0;
+    double keptAt = 0;
+};
+constexpr size_t kKeptMost = 8;
+constexpr int64_t kKeptBytesMost = int64_t(12) << 20;
+constexpr double kKeptSeconds = 1.0;
+
+struct Keeper {
+    // Names belong to one context: what was kept in another is forgotten, never deleted here.
+    SDL_GLContext context = nullptr;
+    std::vector<KeptStorage> kept;
+    int64_t bytes = 0;
+
+    // The store for the context current now; null without one.
+    static Keeper* ForCurrentContext()
+    {
+        static Keeper keeper;
+        SDL_GLContext current = SDL_GL_GetCurrentContext();
+        if (!current) return nullptr;
+        if (keeper.context != current) {
+            keeper.kept.clear();
+            keeper.bytes = 0;
+            keeper.context = current;
+        }
+        return &keeper;
+    }
+
+    void Keep(KeptStorage storage)
+    {
+        if (storage.bytes > kKeptBytesMost) {
+            glDeleteTextures(1, &storage.handle);
+            return;
+        }
+        while (!kept.empty() && (kept.size() >= kKeptMost || bytes + storage.bytes > kKeptBytesMost)) DropOldest();
+        bytes += storage.bytes;
+        kept.push_back(storage);
+    }
+
+    // The newest storage of that size and levels, taken; 0 when none.
+    GLuint Take(int width, int height, int levels)
+    {
+        for (size_t i = kept.size(); i-- > 0;) {
+            const KeptStorage& k = kept[i];
+            if (k.width != width || k.height != height || k.levels != levels) continue;
+            GLuint handle = k.handle;
+            bytes -= k.bytes;
+            kept.erase(kept.begin() + std::ptrdiff_t(i));
+            return handle;
+        }
+        return 0;
+    }
+
+    void DropOldest()
+    {
+        glDeleteTextures(1, &kept.front().handle);
+        bytes -= kept.front().bytes;
+        kept.erase(kept.begin());
+    }
+
+    void DropAll()
+    {
+        while (!kept.empty()) DropOldest();
+    }
+};
+
 void CheckBitmap(const Bitmap& bitmap, const std::string& name)
 {
     if (bitmap.Empty() || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 4)
@@ -120,9 +199,10 @@ void CheckBitmap(const Bitmap& bitmap, const std::string& name)
 
 }  // namespace
 
-Texture::Texture(std::string name) : m_name(std::move(name))
+Texture::Texture(std::string name, unsigned handle) : m_handle(handle), m_name(std::move(name))
 {
-    glGenTextures(1, &m_handle);
+    m_context = SDL_GL_GetCurrentContext();
+    if (!m_handle) glGenTextures(1, &m_handle);
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -138,7 +218,26 @@ Texture::~Texture()
         std::lock_guard lock(g_liveLock);
         Live().erase(this);
     }
-    if (m_handle && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &m_handle);
+    if (!m_handle || !m_context || SDL_GL_GetCurrentContext() != m_context) return;
+    if (m_keepsStorage && !m_alphaOnly)
+        if (Keeper* keeper = Keeper::ForCurrentContext()) {
+            keeper->Keep(
+                {m_handle, m_width, m_height, m_levels, BytesOf(m_width, m_height, m_mipmapped, 4), Time::RealTime()});
+            return;
+        }
+    glDeleteTextures(1, &m_handle);
+}
+
+void Texture::EndOfFrame()
+{
+    Keeper* keeper = Keeper::ForCurrentContext();
+    if (keeper && !keeper->kept.empty() && Time::RealTime() - keeper->kept.front().keptAt >= kKeptSeconds)
+        keeper->DropOldest();
+}
+
+void Texture::ReleaseKeptStorage()
+{
+    if (Keeper* keeper = Keeper::ForCurrentContext()) keeper->DropAll();
 }
 
 std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name, bool mipmapped)
@@ -207,10 +306,14 @@ std::shared_ptr<Texture> Texture::Create(const TextureImage& image, std::string 
         image.levels[0].size() != size_t(image.width) * size_t(image.height) * 4)
         Throw(ErrorKind::Argument, "Texture",
               fmt::format("'{}': the prepared image has no pixels or the wrong size", name));
-    std::shared_ptr<Texture> t(new Texture(std::move(name)));
-    t->m_mipmapped = image.levels.size() > 1;
-    t->Upload(image);
+    int levels = int(image.levels.size());
+    Keeper* keeper = Keeper::ForCurrentContext();
+    GLuint kept = keeper ? keeper->Take(image.width, image.height, levels) : 0;
+    std::shared_ptr<Texture> t(new Texture(std::move(name), kept));
+    t->m_mipmapped = levels > 1;
+    t->Upload(image, kept != 0);
     t->ApplyFilter();
+    t->m_keepsStorage = true;
     return t;
 }
 
@@ -275,21 +378,28 @@ void Texture::Upload(const Bitmap& bitmap)
     }
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
+    m_levels = m_mipmapped ? ChainLength(bitmap.width, bitmap.height) : 1;
     Uploaded(bitmap.width, bitmap.height);
 }
 
-void Texture::Upload(const TextureImage& image)
+void Texture::Upload(const TextureImage& image, bool reuse)
 {
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int w = image.width, h = image.height;
+    // Every level is filled, so kept storage shows nothing of the picture it held before.
     for (size_t level = 0; level < image.levels.size(); ++level) {
-        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.levels[level].data());
+        if (reuse)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            image.levels[level].data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.levels[level].data());
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
     gl::Check("Texture::Upload");
+    m_levels = int(image.levels.size());
     Uploaded(image.width, image.height);
 }
 

@@ -1,6 +1,11 @@
 // An image on the GPU. Textures are shared (`std::shared_ptr`): sprites, materials and text
 // hold them. Overwriting one keeps the object, so everything that draws it shows the change.
 // GL calls need the window's context: create, overwrite and destroy on the main thread only.
+//
+// The storage of a prepared picture let go is kept a moment and filled with the next prepared
+// picture of the same size, every smaller copy included, before that texture is handed out: a
+// list flung past many pictures of one size then spends no frame allocating and first touching
+// the storage of each, the costliest part of an upload on a driver without a GPU of its own.
 #pragma once
 
 #include "engine/core/Scheduler.h"
@@ -63,7 +68,8 @@ public:
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
     static TextureImage Prepare(Bitmap bitmap, bool mipmapped = true);
-    // Uploads what `Prepare` made; with smaller copies, the texture keeps them.
+    // Uploads what `Prepare` made; with smaller copies, the texture keeps them. Fills storage
+    // kept from a picture of the same size and levels when there is some.
     static std::shared_ptr<Texture> Create(const TextureImage& image, std::string name = {});
     // Reads, decodes and uploads a file; a missing file is a `FileNotFound` error.
     static std::shared_ptr<Texture> Load(const std::string& path);
@@ -101,14 +107,20 @@ public:
     // Counts overwrites of any texture, so the frame loop can tell that a still scene must
     // draw again.
     static uint64_t ChangeCount();
+    // Called by the frame loop after each frame: lets go of kept storage that waited too long.
+    static void EndOfFrame();
+    // Lets go of all kept storage now; the window calls it while its context is still there.
+    static void ReleaseKeptStorage();
     // Changes at every upload, overwrite and update of this texture: what it shows is the same
     // while this is.
     uint64_t Version() const { return m_version; }
 
 private:
-    explicit Texture(std::string name);
+    // A new GL texture, or `handle` when storage is reused.
+    explicit Texture(std::string name, unsigned handle = 0);
     void Upload(const Bitmap& bitmap);
-    void Upload(const TextureImage& image);
+    // Into the storage there is when `reuse`, else into new storage.
+    void Upload(const TextureImage& image, bool reuse);
     void Uploaded(int width, int height);
     void ApplyFilter();
 
@@ -116,8 +128,13 @@ private:
     // that are drawn into (render targets) have none.
     bool m_mipmapped = false;
     bool m_alphaOnly = false;
+    // Its storage is kept for the next picture of its size when it goes (prepared pictures).
+    bool m_keepsStorage = false;
+    int m_levels = 1;
     TextureFilter m_filter = TextureFilter::Linear;
     unsigned m_handle = 0;
+    // The GL context the name belongs to: another one current at the end keeps its own names.
+    void* m_context = nullptr;
     uint64_t m_version = 0;
     int m_width = 0;
     int m_height = 0;

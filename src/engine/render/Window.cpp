@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/Texture.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -107,6 +108,7 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
 
 Window::~Window()
 {
+    if (SDL_GL_GetCurrentContext() == m_context) Texture::ReleaseKeptStorage();
     SDL_GL_DeleteContext(m_context);
     SDL_DestroyWindow(m_window);
 }

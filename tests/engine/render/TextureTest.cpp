@@ -158,6 +158,34 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     EXPECT_EQ(Texture::Prepare(stripes, false).levels.size(), 1u);
 }
 
+// The storage of a picture let go is filled with the next picture of its size and levels: that
+// one shows only itself, whole and drawn small (from its smaller copies), and a picture of another
+// size or without smaller copies gets storage of its own.
+TEST_F(RenderTest, StorageOfAPictureLetGoShowsOnlyTheNextPictureOfItsSize)
+{
+    auto picture = [](glm::u8vec4 colour, int w, int h, bool mipmapped = true) {
+        return Texture::Create(Texture::Prepare(Solid(w, h, colour), mipmapped), "picture");
+    };
+    auto red = picture({255, 0, 0, 255}, 64, 64);
+    Draw([&](Renderer& r) { r.DrawRect(red.get(), {0, 0, 4, 4}); });  // its smaller copies in use
+    unsigned kept = red->Handle();
+    red.reset();
+
+    auto narrow = picture({0, 255, 0, 255}, 32, 64);
+    auto flat = picture({0, 255, 0, 255}, 64, 64, false);
+    EXPECT_NE(narrow->Handle(), kept);
+    EXPECT_NE(flat->Handle(), kept);
+    auto blue = picture({0, 0, 255, 255}, 64, 64);
+    ASSERT_EQ(blue->Handle(), kept) << "the storage let go is filled again";
+    EXPECT_TRUE(Near(PixelAt(blue->ReadPixels(), 40, 40), {0, 0, 255, 255}));
+    Bitmap out = Draw([&](Renderer& r) {
+        r.DrawRect(blue.get(), {0, 0, 4, 4});
+        r.DrawRect(blue.get(), {16, 16, 1, 1});
+    });
+    EXPECT_TRUE(Near(At(out, 2, 2), {0, 0, 255, 255})) << "a smaller copy shows the old picture";
+    EXPECT_TRUE(Near(At(out, 16, 16), {0, 0, 255, 255})) << "the smallest copy shows the old picture";
+}
+
 TEST_F(RenderTest, AnAlphaOnlyTextureKeepsTheShapeAloneAndDrawsInTheColourGiven)
 {
     // Colour in the bitmap is dropped: the texture is white of the bitmap's alpha.

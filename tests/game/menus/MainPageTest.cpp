@@ -26,6 +26,8 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 
+#include <map>
+
 namespace Tessary2::test {
 namespace {
 
@@ -56,6 +58,8 @@ TEST_F(MainPage, RecycledTilesNeverShowAnotherPicturesImageLockOrProgress)
     for (float position : {3000.f, 9000.f, 1200.f, 20000.f, 0.f, 15000.f}) {
         list->SetScrollPosition(position);
         Settle(120);
+        // Storage let go is filled with the next picture: never two pictures in one texture.
+        std::map<unsigned, std::string> pictureOfTexture;
         for (int row : list->LiveRows()) {
             if (row == 0) continue;
             tess::Node* cell = list->CellAt(row);
@@ -67,7 +71,12 @@ TEST_F(MainPage, RecycledTilesNeverShowAnotherPicturesImageLockOrProgress)
                 ASSERT_EQ(item->Level()->PictureUniqueName, (*levels)[i]->PictureUniqueName) << row;
                 auto texture = item->Icon()->IconTexture();
                 shown += texture ? 1 : 0;
-                if (texture) EXPECT_NE(texture->Name().find((*levels)[i]->PictureUniqueName), std::string::npos) << row;
+                if (texture) {
+                    const std::string& name = (*levels)[i]->PictureUniqueName;
+                    EXPECT_NE(texture->Name().find(name), std::string::npos) << row;
+                    auto it = pictureOfTexture.emplace(texture->Handle(), name).first;
+                    EXPECT_EQ(it->second, name) << row << ": one texture shows two pictures";
+                }
                 bool priced = (*levels)[i]->Price > 0;
                 EXPECT_EQ(item->IsLocked(),
                           priced && !GameEntry::DataManager->GetSomethingIsUnlock((*levels)[i]->PictureUniqueName))
