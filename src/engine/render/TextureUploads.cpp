@@ -35,11 +35,16 @@ size_t TextureUploads::WaitingCount() const
     }));
 }
 
+void TextureUploads::Moving() { m_movingFrame = std::max<uint64_t>(Scheduler::Main().FrameIndex(), 1); }
+
 void TextureUploads::Grant()
 {
     uint64_t frame = Scheduler::Main().FrameIndex();
     if (frame == m_grantedFrame) return;
     m_grantedFrame = frame;
+    // An upload costs a few milliseconds on a driver without a GPU of its own: a moving list keeps
+    // its frames short with one a frame.
+    int most = m_movingFrame != 0 && frame <= m_movingFrame + 1 ? 1 : m_budget.maxCount;
 
     struct Candidate {
         std::shared_ptr<Entry> entry;
@@ -70,7 +75,7 @@ void TextureUploads::Grant()
     int count = 0;
     size_t bytes = 0;
     for (auto& c : candidates) {
-        if (count >= m_budget.maxCount) break;
+        if (count >= most) break;
         if (count > 0 && bytes + c.entry->bytes > m_budget.maxBytes) continue;
         c.entry->granted = true;
         ++count;

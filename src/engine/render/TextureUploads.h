@@ -1,8 +1,9 @@
 // Pictures that arrive from pool threads take turns to reach the GPU, so that a flood of them (a
 // list flung past many pictures, a page opening with a dozen) never makes one long frame. Each
 // frame lets through at most `maxCount` uploads and `maxBytes` bytes (one upload at the least,
-// whatever its size), those nearest to view first; the rest wait for the next frame. A wait whose
-// token is cancelled leaves the line without an upload. Main thread only.
+// whatever its size), those nearest to view first; the rest wait for the next frame. While
+// something on screen moves (a list dragged or gliding), a frame lets one through at most. A wait
+// whose token is cancelled leaves the line without an upload. Main thread only.
 #pragma once
 
 #include "engine/core/Scheduler.h"
@@ -33,6 +34,8 @@ public:
     Task<> Turn(size_t bytes, Distance distance, CancellationToken token = {});
 
     void SetBudget(Budget budget) { m_budget = budget; }
+    // Something on screen moves this frame: the next one lets one upload through at most.
+    void Moving();
     const Budget& GetBudget() const { return m_budget; }
     // Waits not yet let through.
     size_t WaitingCount() const;
@@ -50,6 +53,7 @@ private:
     Budget m_budget;
     std::vector<std::weak_ptr<Entry>> m_waiting;
     uint64_t m_grantedFrame = 0;
+    uint64_t m_movingFrame = 0;  // the last frame something moved in
 };
 
 }  // namespace tess

@@ -57,3 +57,24 @@ TEST(TextureUploads, EachFrameLetsThroughItsBudgetNearestFirstAndDropsThoseGiven
     EXPECT_EQ(cancelled, std::vector<int>{4});
     EXPECT_EQ(uploads.WaitingCount(), 0u);
 }
+
+// While a list is dragged or glides, the frame after lets one upload through; once it rests, the
+// whole budget again.
+TEST(TextureUploads, WhileSomethingMovesAFrameLetsOneThrough)
+{
+    auto& uploads = TextureUploads::Main();
+    TextureUploads::Budget saved = uploads.GetBudget();
+    uploads.SetBudget({2, 1 << 20});
+    std::vector<std::vector<int>> frames(1);
+    std::vector<int> cancelled;
+    for (int i = 0; i < 6; ++i) WaitTurn(i, {100, float(i)}, {}, &frames, &cancelled).Detach();
+    for (int frame = 0; frame < 4; ++frame) {
+        frames.emplace_back();
+        Scheduler::Main().RunFrame();
+        if (frame < 2) uploads.Moving();  // as a moving view's late update says
+    }
+    uploads.SetBudget(saved);
+    std::vector<std::vector<int>> expected = {{}, {0, 1}, {2}, {3}, {4, 5}};
+    EXPECT_EQ(frames, expected);
+    EXPECT_TRUE(cancelled.empty());
+}

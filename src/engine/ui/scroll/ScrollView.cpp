@@ -1,5 +1,6 @@
 #include "engine/ui/scroll/ScrollView.h"
 
+#include "engine/render/TextureUploads.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
 #include <algorithm>
@@ -261,6 +262,8 @@ void ScrollView::AfterFrame(float dt)
         glm::vec2 dragVelocity = (ContentPosition() - m_previousPosition) / dt;
         m_velocity = glm::mix(m_velocity, dragVelocity, std::min(1.f, dt * 10));
     }
+    // Pictures arriving meanwhile reach the GPU one a frame, so the motion stays smooth.
+    if (m_dragging || ContentPosition() != m_previousPosition) TextureUploads::Main().Moving();
     m_previousPosition = ContentPosition();
 }
 
