@@ -12,6 +12,7 @@
 #include "engine/ui/scroll/RecyclingList.h"
 #include "engine/ui/scroll/ScrollView.h"
 #include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
 #include "game/data/DailyChallengeData.h"
@@ -47,6 +48,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <set>
+#include <typeinfo>
 #include <variant>
 
 namespace tess::drive {
@@ -554,7 +556,17 @@ void Home(Driver& d, double seconds)
     if (GameEntry::UI)
         for (tess::UIForm* form : GameEntry::UI->GetAllLoadedUIForms())
             if (form->Logic() && form->Logic()->Available()) open += " " + form->Logic()->GetNode().Name();
-    Driver::Fail("the main page does not come back; open:" + open);
+    UIMainForm* main = MainForm();
+    UISplashForm* splash = GameEntry::BuiltinData ? GameEntry::BuiltinData->GetUISplashForm() : nullptr;
+    std::string why = !main                              ? "no main page"
+                      : !main->GetNode().ActiveInScene() ? "the main page hidden"
+                      : main->BlockerShown()             ? "the main page's blocker up"
+                      : InputBlocked()                   ? "input blocked"
+                      : splash && !splash->PlayedAnim()  ? "the splash not played"
+                                                         : "a form over it";
+    tess::ProcedureBase* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
+    if (procedure) why += ", in " + std::string(typeid(*procedure).name());
+    Driver::Fail("the main page does not come back (" + why + "); open:" + open);
 }
 
 // True while some canvas above the node takes no touches (its form is still animating in).
