@@ -2,7 +2,9 @@
 // pictures folder and what the player is told when the disk is full or the permission refused.
 #include "WholeGameFixture.h"
 #include "engine/render/Bitmap.h"
+#include "engine/scene/Node.h"
 #include "framework/base/FrameworkComponent.h"
+#include "game/foundation/VexoForm.h"
 #include "game/gamescreen/completion/ShareComponent.h"
 #include "game/platform/KWJni.h"
 
@@ -47,6 +49,24 @@ TEST_F(FinishedPictureTest, SavingPutsTheFramedPictureWithItsWatermarkInThePictu
     EXPECT_FALSE(Open(EnumUIForm::UIRemoveWatermarkForm));
     EXPECT_TRUE(Open(EnumUIForm::UISavedForm));
     EXPECT_EQ(Pictures().size(), 1u);
+}
+
+TEST_F(FinishedPictureTest, UnderABannerTheFramePickerAndItsContinueStandAboveIt)
+{
+    Launch(R"("ads": {"banner": true})");
+    float banner = KWJni::GetAdHeight();
+    ASSERT_GT(banner, 0);
+    Finish();
+    auto* game = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm);
+    ASSERT_NE(game, nullptr);
+    tess::Node* panel = game->GetNode().Find("CompletedFramePart/Panel");
+    tess::Node* next = game->GetNode().Find("CompletedFramePart/Panel/Continue");
+    ASSERT_TRUE(panel && next && next->ActiveInScene());
+    EXPECT_GE(panel->WorldRect().y, banner - 0.5f);
+    EXPECT_GE(next->WorldRect().y, banner);
+    Run("tap UIGameForm/CompletedFramePart/Panel/Continue");
+    Run("wait 1");
+    EXPECT_TRUE(game->GetNode().Find("CompletePart")->ActiveInScene());
 }
 
 TEST_F(FinishedPictureTest, SharingWritesTheNamedFileAndOpensTheShareSheet)

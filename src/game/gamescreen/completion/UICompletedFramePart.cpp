@@ -13,6 +13,7 @@
 #include "game/data/PlayerRecords.h"
 #include "game/data/tables/DRCompletedFrame.h"
 #include "game/foundation/NodeLookup.h"
+#include "game/foundation/widgets/ScreenFitting.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/completion/UIFrameCell.h"
 #include "game/monetization/AdFillChangeListener.h"
@@ -44,6 +45,7 @@ void UICompletedFramePart::OnInit()
     m_textContinue = FindDeepComponent<tess::Text>(root, "ContinueText");
     m_frameList = FindDeepComponent<tess::RecyclingList>(root, "Frames");
     m_fillChangeListener = root.GetComponent<AdFillChangeListener>();
+    m_fixBanner = root.GetComponent<::FixBanner>();
     if (tess::Node* form = root.Parent()) m_boardArea = form->FindDeep("ActionArea");
     if (m_buttonContinue) m_buttonContinue->onClick.Add(this, &UICompletedFramePart::OnClickContinue);
 
@@ -67,6 +69,12 @@ void UICompletedFramePart::OnInit()
         m_frameList->SetSource(std::move(source));
     }
     if (m_fillChangeListener) m_fillChangeListener->SetFillListener([this](bool) { RefreshVisibleCells(); });
+    ApplyBannerFix();
+}
+
+void UICompletedFramePart::ApplyBannerFix()
+{
+    if (m_fixBanner && m_fixBanner->Fixed() == ::FixBanner::FixedType::None) m_fixBanner->Fix();
 }
 
 void UICompletedFramePart::RefreshUI(std::string levelName, std::function<void()> onContinue,
@@ -83,6 +91,8 @@ void UICompletedFramePart::Show(bool isShow)
     UIBaseViewPart::Show(isShow);
     if (!isShow || !m_contentPanel) return;
     UIFrameCell::ButtonState.clear();
+    // A first win comes after the part was made: the banner fix waits for it, before the layout.
+    ApplyBannerFix();
     if (!m_bFixScreen && m_boardArea) {
         // The panel rises from the bottom to just under the framed picture.
         tess::Node& part = GetNode();

@@ -2,7 +2,8 @@
 // from below, and Continue, which leads on to the next pictures. Choosing a frame shows it on the
 // board at once. Layout nodes: "Panel" (the sliding content), "Frames" (the list, with the cell
 // template "Cell"), "Continue" with "ContinueText", and "BoardArea" (the board's place, for the
-// layout). The Continue label takes a colour for each game background (`continueColors`).
+// layout). The Continue label takes a colour for each game background (`continueColors`). A
+// `FixBanner` on the part keeps the panel, and Continue with it, above the banner.
 #pragma once
 
 #include "game/menus/UIBaseViewPart.h"
@@ -20,6 +21,7 @@ class Text;
 }  // namespace tess
 
 class AdFillChangeListener;
+class FixBanner;
 
 namespace Tessary2 {
 
@@ -44,6 +46,8 @@ public:
 private:
     void OnRefreshFrames();
     void RefreshVisibleCells();
+    // Lifts the part above the banner, once there is a win to show one for.
+    void ApplyBannerFix();
 
     std::string m_sLevelName;
     std::function<void()> m_onContinue;
@@ -59,6 +63,7 @@ private:
     tess::Node* m_boardArea = nullptr;
     tess::RecyclingList* m_frameList = nullptr;
     AdFillChangeListener* m_fillChangeListener = nullptr;
+    ::FixBanner* m_fixBanner = nullptr;
 };
 
 }  // namespace Tessary2
