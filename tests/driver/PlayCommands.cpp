@@ -4,6 +4,7 @@
 // first when the piece is out of view) or from the board, and onto the final place.
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +44,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
@@ -134,7 +136,8 @@ void WaitForMainPage(Driver& d)
 {
     for (int frame = 0; frame < static_cast<int>(kMainPageSeconds * 60); ++frame) {
         if (MainPageTakesInput()) return;
-        d.RunFrames(1);
+        // The page's pictures, or the level it waits on, may still be decoding on the pool.
+        d.RunFramesSettled(1);
     }
     std::string over;
     if (GameEntry::UI)
@@ -548,7 +551,9 @@ void Home(Driver& d, double seconds)
             d.KeyDown(SDLK_ESCAPE);
             d.KeyUp(SDLK_ESCAPE);
         }
-        d.RunSeconds(1);
+        // As a player waits: what the screen waits for on the pool (a level's picture decoding)
+        // arrives within the wait however loaded the machine is, not after it.
+        d.RunSecondsSettled(1);
     }
     if (d.Finished()) Driver::Fail("the game quit on the way to the main page");
     if (MainPageTakesInput()) return;
@@ -566,6 +571,8 @@ void Home(Driver& d, double seconds)
                                                          : "a form over it";
     tess::ProcedureBase* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
     if (procedure) why += ", in " + std::string(typeid(*procedure).name());
+    // Work the page may wait on (a level's picture decoding) that the pool has not finished.
+    if (!tess::WaitForPoolThreads(std::chrono::milliseconds(0))) why += ", the pool threads still busy";
     Driver::Fail("the main page does not come back (" + why + "); open:" + open);
 }
 

@@ -29,11 +29,12 @@ public:
         }
         m_cv.notify_one();
     }
-    // Waits, at most `limit`, until no work is queued or running.
-    void WaitIdle(std::chrono::milliseconds limit)
+    // Waits, at most `limit`, until no work is queued or running; false when some still is.
+    bool WaitIdle(std::chrono::milliseconds limit)
     {
         std::unique_lock lock(m_mutex);
-        m_idle.wait_for(lock, limit, [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; });
+        return m_idle.wait_for(lock, limit,
+                               [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; });
     }
     ~Pool()
     {
@@ -250,6 +251,6 @@ bool detail::MainAwaiter::await_ready() const { return IsMainThread(); }
 detail::PoolAwaiter ToPoolThread(PoolLane lane) { return {lane}; }
 detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
-void WaitForPoolThreads(std::chrono::milliseconds limit) { Pool::Get().WaitIdle(limit); }
+bool WaitForPoolThreads(std::chrono::milliseconds limit) { return Pool::Get().WaitIdle(limit); }
 
 }  // namespace tess

@@ -201,7 +201,8 @@ detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken tok
 detail::PoolAwaiter ToPoolThread(PoolLane lane = PoolLane::Prompt);
 detail::MainAwaiter ToMainThread();
 bool IsMainThread();
-// Blocks, at most `limit`, until no work is queued or running on the pool threads.
-void WaitForPoolThreads(std::chrono::milliseconds limit);
+// Blocks, at most `limit`, until no work is queued or running on the pool threads; false when
+// some is still.
+bool WaitForPoolThreads(std::chrono::milliseconds limit);
 
 }  // namespace tess

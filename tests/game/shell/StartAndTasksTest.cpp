@@ -3,6 +3,7 @@
 #include "WholeGame.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 using namespace tess;
 using namespace Tessary2;
@@ -143,6 +145,24 @@ TEST_F(WholeGame, ACancelledFirstTutorialLevelLeadsToTheMainPageOpenedAsAtLaunch
         30, "the generation of the first tutorial level");
     GameEntry::Event->FireNow(nullptr, CancelEnterGameEventArgs::Create(0, {}));
     d.Execute("until UIMainForm 30");
+    EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
+
+// On a loaded machine the first level's picture decodes long after its frames have run: the way
+// home waits for it as a player would, however few frames that takes the machine, and finds the
+// main page behind the level.
+TEST_F(WholeGame, TheWayHomeFromTheFirstTutorialLevelWaitsForItsPictureOnALoadedMachine)
+{
+    auto& d = Start("2027-03-08T10:00:00", false);
+    // Pool threads busy with other pictures for a while: the level's decode waits behind them.
+    constexpr auto kBusy = std::chrono::seconds(3);
+    constexpr int kBusyJobs = 8;
+    auto until = std::chrono::steady_clock::now() + kBusy;
+    for (int i = 0; i < kBusyJobs; ++i)
+        tess::detail::RunOnPool([until] { std::this_thread::sleep_until(until); }, tess::PoolLane::Background);
+    // A player who leaves at once: twenty seconds of frames, which run through in far less than the
+    // busy time when nothing waits for the pool.
+    d.Execute("home 20");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
 }
 
