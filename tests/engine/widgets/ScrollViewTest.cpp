@@ -1,4 +1,6 @@
 #include "engine/ui/scroll/ScrollView.h"
+#include "engine/core/Task.h"
+#include "engine/render/TextureUploads.h"
 #include "engine/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,13 @@ struct Fixture {
     }
     float Y() const { return scroll->ContentPosition().y; }
 };
+
+// A picture waiting for its turn to reach the GPU; counts it when the turn comes.
+Task<> UploadTurn(int* granted)
+{
+    co_await TextureUploads::Main().Turn(100, {});
+    ++*granted;
+}
 
 }  // namespace
 
@@ -157,4 +166,46 @@ TEST(ScrollView, WrittenVelocityMovesTheContentAndRaisesChanges)
     float y = f.Y();
     test::Frames(f.scene, 3);
     EXPECT_FLOAT_EQ(f.Y(), y);
+}
+
+// Pictures that arrive while the list is dragged or glides reach the GPU one a frame; at rest the
+// whole budget lets them through again.
+TEST(ScrollView, WhileItMovesPicturesReachTheGpuOneAFrame)
+{
+    auto& uploads = TextureUploads::Main();
+    TextureUploads::Budget saved = uploads.GetBudget();
+    uploads.SetBudget({2, size_t(1) << 20});
+    Fixture f;
+    int granted = 0;
+    auto queue = [&](int count) {
+        for (int i = 0; i < count; ++i) UploadTurn(&granted).Detach();
+    };
+    auto frame = [&] {
+        int before = granted;
+        test::Frames(f.scene);
+        return granted - before;
+    };
+    queue(12);
+    auto e = f.At({300, 200});
+    f.scroll->OnInitializePotentialDrag(e);
+    f.scroll->OnBeginDrag(e);
+    frame();  // the motion is seen at the end of its first frame
+    std::vector<int> moving;
+    for (int i = 1; i <= 4; ++i) {
+        e = f.At({300, 200.f + 40.f * float(i)});
+        f.scroll->OnDrag(e);
+        moving.push_back(frame());
+    }
+    f.scroll->OnEndDrag(e);
+    for (int i = 0; i < 4; ++i) moving.push_back(frame());  // gliding
+    EXPECT_EQ(moving, std::vector<int>(8, 1));
+    ASSERT_GT(f.scroll->Velocity().y, 0) << "still gliding";
+
+    test::Frames(f.scene, 600);
+    ASSERT_EQ(f.scroll->Velocity(), glm::vec2(0));
+    ASSERT_EQ(uploads.WaitingCount(), 0u);
+    queue(4);
+    std::vector<int> resting = {frame(), frame()};
+    uploads.SetBudget(saved);
+    EXPECT_EQ(resting, (std::vector<int>{2, 2}));
 }
