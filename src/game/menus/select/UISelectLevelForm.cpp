@@ -65,6 +65,7 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     m_imgFillProgress = MenuKit::Find<tess::Image>(n, "SavedProgress/Bar/Fill");
     m_scrollView = MenuKit::Find<tess::Carousel>(n, "Wheel");
     m_cellTemplate = n.FindDeep("CountCell");
+    m_scrollBlocker = n.FindDeep("ScrollBlocker");
     m_textReward = MenuKit::Find<tess::Text>(n, "Reward/Text");
     m_buttonEnterGame = n.FindDeep("Enter");
     m_buttonContinue = n.FindDeep("Continue");
@@ -525,6 +526,9 @@ void UISelectLevelForm::OnUpdateLoadingProgress(tess::Object*, tess::GameEventAr
 
 void UISelectLevelForm::SetScrolling(bool on)
 {
+    // A count's cell is a button of its own: without the blocker a tap would turn the wheel to
+    // another count than the one being cut.
+    SetActive(m_scrollBlocker, !on);
     if (!m_scrollView) return;
     if (auto* view = m_scrollView->GetNode().GetComponent<tess::ScrollView>()) view->SetEnabled(on);
 }

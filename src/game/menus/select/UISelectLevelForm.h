@@ -9,8 +9,8 @@
 //
 // Layout: "Close", "Debug", "Picture" (with "Icon", "Outlines" (one per count, in the wheel's
 // order) and "PictureLoading"), "SavedProgress" (with "Fill", "Text"), "Wheel" (a `Carousel`
-// whose panels are made from "Templates/CountCell"), "Reward", "Enter" and "Continue" (each with
-// "Lights/Light"), "Entering" (with "Fill"), "ChallengeBox" (with "Text").
+// whose panels are made from "Templates/CountCell") and "ScrollBlocker" over it, "Reward", "Enter"
+// and "Continue" (each with "Lights/Light"), "Entering" (with "Fill"), "ChallengeBox" (with "Text").
 #pragma once
 
 #include "engine/anim/Tween.h"
@@ -77,6 +77,7 @@ private:
     void ShowLightAnim();
     void StopLights();
     void CancelTimers();
+    // The wheel takes drags and taps, or neither while a puzzle is cut.
     void SetScrolling(bool on);
     void OnClickDebug();
     void ShowButtons();
@@ -102,6 +103,7 @@ private:
     tess::Image* m_imgFillProgress = nullptr;
     tess::Carousel* m_scrollView = nullptr;
     tess::Node* m_cellTemplate = nullptr;
+    tess::Node* m_scrollBlocker = nullptr;
     tess::Text* m_textReward = nullptr;
     tess::Node* m_buttonEnterGame = nullptr;
     tess::Node* m_buttonContinue = nullptr;

@@ -1,0 +1,79 @@
+// Level selection as a player meets it: the wheel of piece counts under the picture while the
+// puzzle is cut and after the cut is given up.
+#include "MainPageFixture.h"
+
+#include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
+#include "game/data/LevelData.h"
+#include "game/data/LevelTempData.h"
+#include "game/foundation/FormParams.h"
+#include "game/foundation/GameEvents.h"
+#include "game/menus/select/UISelectLevelForm.h"
+
+namespace Tessary2::test {
+namespace {
+
+class LevelSelection : public MainPage {
+protected:
+    // Opens the form over the main page for a free library picture, as its tile does.
+    UISelectLevelForm* OpenForFreePicture()
+    {
+        if (!OpenMainPage()) return nullptr;
+        LevelDataPtr level;
+        for (auto& row : GameEntry::LevelData->GetLibraryLevelList())
+            if (auto* levels = std::get_if<std::vector<LevelDataPtr>>(&row))
+                for (auto& l : *levels)
+                    if (!level && l->Price <= 0) level = l;
+        if (!level) return nullptr;
+        UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm,
+                                OpenSelectLevelFormParam::Create(nullptr, level, false, EnumEntranceType::Library, ""));
+        Settle(60);
+        return Form<UISelectLevelForm>(EnumUIForm::UISelectLevelForm);
+    }
+    static tess::Carousel* Wheel(UISelectLevelForm& form)
+    {
+        return form.GetNode().FindDeep("Wheel")->GetComponent<tess::Carousel>();
+    }
+    static std::string Reward(UISelectLevelForm& form)
+    {
+        return form.GetNode().FindDeep("Reward")->FindDeep("Text")->GetComponent<tess::Text>()->GetText();
+    }
+    // A player's tap on the cell of wheel position `index`.
+    void TapCell(UISelectLevelForm& form, int index)
+    {
+        tess::Node* cell = Wheel(form)->GetNode().Find("Content")->Child(index);
+        driver->Tap(cell->WorldRect().Center());
+        driver->RunSeconds(1);
+    }
+};
+
+TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheCutIsGivenUp)
+{
+    UISelectLevelForm* form = OpenForFreePicture();
+    ASSERT_NE(form, nullptr);
+    tess::Carousel* wheel = Wheel(*form);
+    const int chosen = wheel->Current();
+    const int cut = form->SelectedPieceCount();
+    const std::string reward = Reward(*form);
+    ASSERT_LT(chosen + 1, wheel->PanelCount());
+    Tap(EnumUIForm::UISelectLevelForm, "Enter");
+    driver->RunSeconds(0.5);  // past the tap's input blocker
+    ASSERT_TRUE(GameEntry::DataManager->CurLevelTempData().IsEnteringGame);
+    EXPECT_EQ(GameEntry::DataManager->CurLevelTempData().PuzzlePieceCount, cut);
+
+    TapCell(*form, chosen + 1);
+    EXPECT_EQ(wheel->Current(), chosen) << "the wheel shows the count being cut";
+    EXPECT_EQ(Reward(*form), reward);
+
+    // The cut fails: the shell gives the entry up and the wheel turns again.
+    GameEntry::Event->FireNow(nullptr, CancelEnterGameEventArgs::Create(0, {}));
+    GameEntry::DataManager->CurLevelTempData().Reset();
+    driver->RunFrames(2);
+    TapCell(*form, chosen + 1);
+    EXPECT_EQ(wheel->Current(), chosen + 1);
+    EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
+    EXPECT_NE(Reward(*form), reward);
+}
+
+}  // namespace
+}  // namespace Tessary2::test
