@@ -320,6 +320,38 @@ TEST_F(MainPage, TheTabsSwitchViewsAndTheDailyMonthsRunInDateOrderAcrossAYearsEn
     EXPECT_GT(daily->RowCount(), 0);
 }
 
+TEST_F(MainPage, AMonthPageHeldPastHalfwayChangesTheMonthBelowOnlyOnceItSettles)
+{
+    SetDate("2027-03-07T10:00:00");
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    Settle(60);
+    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    ASSERT_NE(daily, nullptr);
+    auto* title = MainForm()->GetNode().Find("Views/Daily")->FindDeep("Title")->GetComponent<tess::Text>();
+    const std::string march = title->GetText();
+    const int marchRows = daily->RowCount();
+    tess::Node* strip = daily->Calendar()->GetNode().Find("Carousel");
+    tess::Rect box = strip->WorldRect();
+    // Held most of a page towards February, the finger still down.
+    glm::vec2 at = box.Center();
+    driver->PointerDown(at);
+    driver->RunFrames(1);
+    for (int i = 0; i < 10; ++i) {
+        at.x += box.width * 0.07f;
+        driver->PointerMove(at);
+        driver->RunFrames(1);
+    }
+    driver->RunFrames(10);
+    EXPECT_EQ(title->GetText(), march);
+    EXPECT_EQ(daily->RowCount(), marchRows);
+    driver->PointerUp(at);
+    Settle(60);
+    EXPECT_NE(title->GetText(), march);
+    EXPECT_EQ(daily->Calendar()->SelectedIndex(), static_cast<int>(daily->Calendar()->Pages().size()) - 2);
+    EXPECT_EQ(daily->RowCount(), 14) << "February's 28 days, two to a row";
+}
+
 TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
 {
     SetDate("2027-03-07T10:00:00");

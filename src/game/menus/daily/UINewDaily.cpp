@@ -198,10 +198,15 @@ void UIDailyCalendarPart::OnCreate()
 {
     m_carousel = MenuKit::Find<tess::Carousel>(GetNode(), "Carousel");
     m_pageTemplate = GetNode().FindDeep("MonthPage");
-    if (m_carousel)
-        m_carousel->onCentred.Add(*this, [this](int index) {
-            if (!m_building) OnSelectedEvent(index);
-        });
+    if (!m_carousel) return;
+    // A page that comes to rest is the month chosen; one that a drag carries past the middle only
+    // draws its neighbours, so the rows below change once the pages settle.
+    m_carousel->onSnapped.Add(*this, [this](int index) {
+        if (!m_building) OnSelectedEvent(index);
+    });
+    m_carousel->onCentred.Add(*this, [this](int index) {
+        if (!m_building) OnBeforeSelectedEvent(index);
+    });
 }
 
 std::vector<std::shared_ptr<MonthlyRecord>> UIDailyCalendarPart::ReadRecords() const
@@ -250,14 +255,20 @@ void UIDailyCalendarPart::Build(int selected)
 void UIDailyCalendarPart::OnSelectedEvent(int newIndex)
 {
     m_iSelectCalendarIndex = newIndex;
+    ShowAround(newIndex, true);
+}
+
+void UIDailyCalendarPart::OnBeforeSelectedEvent(int newIndex) { ShowAround(newIndex, false); }
+
+void UIDailyCalendarPart::ShowAround(int index, bool announce)
+{
     int count = static_cast<int>(m_monthlyRecords.size());
-    if (newIndex >= 0 && newIndex < count) {
-        if (m_onSelectedMonthly) m_onSelectedMonthly(m_monthlyRecords[newIndex]->MonthDay);
-        if (newIndex < static_cast<int>(m_dailyCalendarItems.size()))
-            m_dailyCalendarItems[newIndex]->LoadTrophyTexture();
+    if (index >= 0 && index < count) {
+        if (announce && m_onSelectedMonthly) m_onSelectedMonthly(m_monthlyRecords[index]->MonthDay);
+        if (index < static_cast<int>(m_dailyCalendarItems.size())) m_dailyCalendarItems[index]->LoadTrophyTexture();
     }
     for (size_t i = 0; i < m_dailyCalendarItems.size(); ++i)
-        m_dailyCalendarItems[i]->ShowContent(std::abs(static_cast<int>(i) - newIndex) < kShownAround);
+        m_dailyCalendarItems[i]->ShowContent(std::abs(static_cast<int>(i) - index) < kShownAround);
 }
 
 void UIDailyCalendarPart::RefreshCalendar()

@@ -102,6 +102,8 @@ public:
     void RefreshCalendar();
     void JumpToMonthly(tess::DateTime date, bool isImmediately);
     void OnSelectedEvent(int newIndex);
+    // A drag carries the page at `newIndex` to the middle: it and its neighbours draw.
+    void OnBeforeSelectedEvent(int newIndex);
     int SelectedIndex() const { return m_iSelectCalendarIndex; }
     const std::vector<UIDailyCalendarItem*>& Pages() const { return m_dailyCalendarItems; }
 
@@ -111,6 +113,8 @@ protected:
 
 private:
     void Build(int selected);
+    // Pages within reach of `index` draw, the rest not; `announce`: the month is the one chosen.
+    void ShowAround(int index, bool announce);
     std::vector<std::shared_ptr<MonthlyRecord>> ReadRecords() const;
 
     tess::Carousel* m_carousel = nullptr;  // children: live as long as the part
