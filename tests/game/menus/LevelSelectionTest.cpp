@@ -1,5 +1,5 @@
-// Level selection as a player meets it: the wheel of piece counts under the picture while the
-// puzzle is cut and after the cut is given up.
+// Level selection as a player meets it: a picture in progress, and the wheel of piece counts
+// while the puzzle is cut and after the cut is given up.
 #include "MainPageFixture.h"
 
 #include "engine/ui/Text.h"
@@ -15,8 +15,9 @@ namespace {
 
 class LevelSelection : public MainPage {
 protected:
-    // Opens the form over the main page for a free library picture, as its tile does.
-    UISelectLevelForm* OpenForFreePicture()
+    // Opens the form over the main page for a free library picture, as its tile does; with
+    // `pieces`, the picture is in progress at that count first.
+    UISelectLevelForm* OpenForFreePicture(int pieces = 0, float progress = 0)
     {
         if (!OpenMainPage()) return nullptr;
         LevelDataPtr level;
@@ -25,6 +26,13 @@ protected:
                 for (auto& l : *levels)
                     if (!level && l->Price <= 0) level = l;
         if (!level) return nullptr;
+        if (pieces > 0) {
+            auto ids = std::make_shared<std::vector<int>>();
+            for (int i = 0; i < pieces; ++i) ids->push_back(i);
+            GameEntry::DataManager->InitPlayingLevelProgress(level->PictureUniqueName, pieces, ids);
+            GameEntry::DataManager->UpdatePlayingLevelProgress(progress);
+            GameEntry::DataManager->SavePlayingLevelProgress(true);
+        }
         UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm,
                                 OpenSelectLevelFormParam::Create(nullptr, level, false, EnumEntranceType::Library, ""));
         Settle(60);
@@ -73,6 +81,42 @@ TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheC
     EXPECT_EQ(wheel->Current(), chosen + 1);
     EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
     EXPECT_NE(Reward(*form), reward);
+}
+
+// A picture in progress opens on its count with its percentage and the continue button; another
+// count offers a fresh start, which the first time today only warns that the progress goes.
+TEST_F(LevelSelection, APictureInProgressOffersToContinueAndAFreshStartAtAnotherCountWarnsFirst)
+{
+    UISelectLevelForm* form = OpenForFreePicture(100, 0.42f);
+    ASSERT_NE(form, nullptr);
+    auto shown = [&](const char* n) { return form->GetNode().FindDeep(n)->ActiveSelf(); };
+    EXPECT_EQ(form->SelectedPieceCount(), 100);
+    EXPECT_TRUE(shown("Continue"));
+    EXPECT_FALSE(shown("Enter"));
+    EXPECT_TRUE(shown("SavedProgress"));
+    EXPECT_EQ(form->GetNode().FindDeep("SavedProgress")->FindDeep("Text")->GetComponent<tess::Text>()->GetText(),
+              "42%");
+    int at = Wheel(*form)->Current();
+    TapCell(*form, at + 1);
+    EXPECT_EQ(form->SelectedPieceCount(), 144);
+    EXPECT_FALSE(shown("Continue"));
+    EXPECT_TRUE(shown("Enter"));
+    TapCell(*form, at);
+    EXPECT_TRUE(shown("Continue"));
+    TapCell(*form, at + 1);
+    int entered = 0;
+    Listen(EnterGameEventArgs::EventId(), [&entered] { ++entered; });
+    Tap(EnumUIForm::UISelectLevelForm, "Enter");
+    Settle(30);
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(Has(EnumUIForm::UIRestartTipsForm));
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIRestartTipsForm);
+    Settle(30);
+    Tap(EnumUIForm::UISelectLevelForm, "Enter");
+    Settle(30);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(GameEntry::DataManager->CurLevelTempData().PuzzlePieceCount, 144);
+    EXPECT_FALSE(GameEntry::DataManager->CurLevelTempData().IsContinueLevel);
 }
 
 }  // namespace
