@@ -144,3 +144,41 @@ TEST(Carousel, CentredIsRaisedWhileDraggingAndJumpIsImmediate)
     EXPECT_EQ(f.AtCentre(), "P3");
     EXPECT_EQ(f.snapped.back(), 3);
 }
+
+TEST(Carousel, AWheelNotchTurnsOnePanelAndTheCarouselComesToRestOnIt)
+{
+    Fixture f(4, false);
+    // Through both handlers, as the event system sends a notch to every one on the node.
+    auto notch = [&](float y) {
+        PointerEventData e;
+        e.position = {150, 100};
+        e.scrollDelta = {0, y};
+        f.scroll->OnScroll(e);
+        f.carousel->OnScroll(e);
+    };
+    notch(-0.1f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.carousel->Current(), 1);
+    EXPECT_EQ(f.AtCentre(), "P1");
+    EXPECT_EQ(f.snapped, (std::vector<int>{1}));
+    // Notches in quick succession add up, and the first panel is as far as they go.
+    notch(-0.1f);
+    notch(-0.1f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.AtCentre(), "P3");
+    for (int i = 0; i < 5; ++i) notch(0.1f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.carousel->Current(), 0);
+    EXPECT_EQ(f.AtCentre(), "P0");
+    EXPECT_EQ(f.snapped.back(), 0);
+    // One event of two notches turns two panels; a touchpad's small steps add up to one.
+    notch(-0.2f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.AtCentre(), "P2");
+    notch(-0.04f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.AtCentre(), "P2") << "less than a notch comes back to rest";
+    notch(-0.06f);
+    test::Frames(f.scene, 20);
+    EXPECT_EQ(f.AtCentre(), "P3");
+}

@@ -2,6 +2,7 @@
 // while the puzzle is cut and after the cut is given up.
 #include "MainPageFixture.h"
 
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
 #include "game/data/LevelData.h"
@@ -9,6 +10,8 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/menus/select/UISelectLevelForm.h"
+
+#include <fmt/format.h>
 
 namespace Tessary2::test {
 namespace {
@@ -81,6 +84,36 @@ TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheC
     EXPECT_EQ(wheel->Current(), chosen + 1);
     EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
     EXPECT_NE(Reward(*form), reward);
+}
+
+// The mouse wheel over the wheel of counts turns it a count a notch, and the count it comes to
+// rest on is the one chosen, its cut over the picture.
+TEST_F(LevelSelection, TheMouseWheelTurnsTheCountsOneANotchAndChoosesTheCountItStopsOn)
+{
+    UISelectLevelForm* form = OpenForFreePicture();
+    ASSERT_NE(form, nullptr);
+    tess::Carousel* wheel = Wheel(*form);
+    const int chosen = wheel->Current();
+    ASSERT_LT(chosen + 1, wheel->PanelCount());
+    glm::vec2 over = wheel->GetNode().WorldRect().Center();
+    auto turn = [&](int notches) {
+        driver->Execute(fmt::format("wheel {} {} {}", over.x, over.y, notches));
+        driver->RunSeconds(1);
+    };
+    auto outlineShown = [&](int index) {
+        return form->GetNode().FindDeep("Outlines")->Child(static_cast<size_t>(index))->ActiveSelf();
+    };
+    turn(-1);
+    EXPECT_EQ(wheel->Current(), chosen + 1);
+    EXPECT_EQ(wheel->Centred(), chosen + 1) << "at rest on the count";
+    EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
+    EXPECT_TRUE(outlineShown(chosen + 1));
+    turn(6);
+    EXPECT_EQ(wheel->Current(), 0);
+    EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[0]);
+    EXPECT_EQ(Reward(*form),
+              "+" + std::to_string(GameEntry::DataManager->GetRewardFormPieceCount(form->PieceCounts()[0])));
+    EXPECT_TRUE(outlineShown(0));
 }
 
 // A picture in progress opens on its count with its percentage and the continue button; another

@@ -9,6 +9,7 @@ namespace tess {
 
 namespace {
 constexpr float kDefaultStep = 100;
+constexpr float kWheelNotch = 0.1f;  // the wheel's delta of one notch
 int Mod(int a, int n) { return n > 0 ? ((a % n) + n) % n : 0; }
 }  // namespace
 
@@ -211,6 +212,23 @@ void Carousel::OnEndDrag(PointerEventData& e)
     // A quick flick turns at least one panel, however short it was.
     if (slot == m_dragStartSlot && std::abs(speed) > flickSpeed) slot += speed > 0 ? 1 : -1;
     SnapToSlot(slot, true);
+}
+
+void Carousel::OnScroll(PointerEventData& e)
+{
+    if (!m_view || !m_view->ActiveAndEnabled() || m_view->Dragging() || PanelCount() == 0) return;
+    glm::vec2 d = e.scrollDelta;
+    float along = axis == Axis::Horizontal ? (std::abs(d.y) > std::abs(d.x) ? d.y : d.x)
+                                           : (std::abs(d.x) > std::abs(d.y) ? d.x : d.y);
+    if (along == 0) return;
+    // Small steps, as of a touchpad, add up to a notch; a turn the other way starts afresh.
+    if ((along > 0) != (m_wheel > 0)) m_wheel = 0;
+    m_wheel += along;
+    int notches = static_cast<int>(m_wheel / kWheelNotch + (m_wheel > 0 ? 1e-3f : -1e-3f));
+    m_wheel -= static_cast<float>(notches) * kWheelNotch;
+    // The wheel moves the content towards the start, to the panels before. Even less than a
+    // notch ends in a snap, since the view has moved the content meanwhile.
+    SnapToSlot(m_targetSlot - notches, true);
 }
 
 void Carousel::OnLateUpdate(float dt)

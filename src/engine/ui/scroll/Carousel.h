@@ -11,7 +11,7 @@
 
 namespace tess {
 
-class Carousel : public Component, public IBeginDragHandler, public IEndDragHandler {
+class Carousel : public Component, public IBeginDragHandler, public IEndDragHandler, public IScrollHandler {
 public:
     Axis axis = Axis::Horizontal;
     float panelSize = 0;  // distance between panel centres; 0: the first panel's size
@@ -45,6 +45,9 @@ public:
 
     void OnBeginDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    // Each wheel notch turns one panel, either axis of the wheel along the carousel's own, as the
+    // view reads it; the carousel then comes to rest there as after a release.
+    void OnScroll(PointerEventData& e) override;
 
     // axis (horizontal|vertical), panelSize, endless, snapDuration, flickSpeed, coastBeforeSnap.
     bool SetAttribute(const std::string& name, const std::string& value) override;
@@ -82,6 +85,7 @@ private:
     bool m_coasting = false;
     float m_snapFrom = 0, m_snapElapsed = 0;
     int m_lastCentred = -1;
+    float m_wheel = 0;  // wheel delta short of a notch
 };
 
 }  // namespace tess
