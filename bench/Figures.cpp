@@ -84,6 +84,20 @@ int RunFigure(const std::string& name, const fs::path& folder)
     }
 }
 
+namespace {
+
+// The process's peak resident memory so far, in bytes.
+int64_t PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
 void LogMemory(const char* what)
 {
     constexpr double kMb = 1024.0 * 1024.0;
@@ -107,10 +121,11 @@ void LogMemory(const char* what)
     std::sort(largest.begin(), largest.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
     struct mallinfo2 heap = mallinfo2();
     std::fprintf(stderr,
-                 "memory, %s: %.1f MB resident, %.1f MB of heap in use and %.1f MB kept free, %zu textures of %.1f "
-                 "MB\n",
-                 what, double(tess::Memory::TotalReserved()) / kMb, double(heap.uordblks + heap.hblkhd) / kMb,
-                 double(heap.fordblks) / kMb, textures.size(), double(total) / kMb);
+                 "memory, %s: %.1f MB resident (%.1f at most so far), %.1f MB of heap in use and %.1f MB kept free, "
+                 "%zu textures of %.1f MB\n",
+                 what, double(tess::Memory::TotalReserved()) / kMb, double(PeakResident()) / kMb,
+                 double(heap.uordblks + heap.hblkhd) / kMb, double(heap.fordblks) / kMb, textures.size(),
+                 double(total) / kMb);
     constexpr size_t kShown = 40;
     for (size_t i = 0; i < largest.size() && i < kShown; ++i) {
         const auto& [name, g] = largest[i];

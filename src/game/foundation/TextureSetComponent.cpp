@@ -506,9 +506,14 @@ void TextureSetComponent::SetTextureByFileSystem(std::unique_ptr<SetRawImage> re
 void TextureSetComponent::OnUpdate(float)
 {
     m_CheckCanReleaseTime += tess::Time::RealDelta();
-    if (m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
+    // A pool over its capacity may hold the textures of elements that moved on since the last
+    // check, such as the tiles of a list flung past many pictures: they are handed back at once,
+    // so that the pool keeps at most its capacity of what nothing shows, not every picture of the
+    // last half minute.
+    bool over = m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity());
+    if (!over && m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
     ReleaseUnused();
-    m_CheckCanReleaseTime = 0;
+    if (m_CheckCanReleaseTime >= m_CheckCanReleaseInterval) m_CheckCanReleaseTime = 0;
 }
 
 void TextureSetComponent::ReleaseIdle()

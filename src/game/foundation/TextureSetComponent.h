@@ -1,8 +1,9 @@
 // Puts textures onto raw-image elements from game assets, from web addresses and from its own
 // container file in the player's data folder. Every texture is kept in the shared pool
 // "TexturePool" under its request's key, so elements showing one picture share one texture; a
-// release check every 30 seconds of real time hands back the textures of elements that moved on,
-// and the pool frees a texture idle for 60 seconds. Reached through `GameEntry::TextureSet`.
+// release check every 30 seconds of real time, and at every frame while the pool holds more than
+// its capacity, hands back the textures of elements that moved on; the pool frees a texture idle
+// for 60 seconds, and the oldest idle ones above its capacity at once. Reached through `GameEntry::TextureSet`.
 //
 // The container is the file named by the framework setting "TextureFileSystemFullPath" (default
 // "TextureFileSystem") plus ".dat"; when full it is copied into a container of twice the files

@@ -95,6 +95,28 @@ TEST_F(TextureSetTest, OneTexturePerKeyIsSharedAndHandedBackOnceBothMovedOn)
     EXPECT_EQ(textures->AppliedCount(), 0u);
 }
 
+// One element given picture after picture, as a tile of a list flung past them: the pool hands
+// back what it no longer shows without waiting for the periodic check, and keeps no more than
+// its capacity.
+TEST_F(TextureSetTest, AnElementGivenManyPicturesLeavesThePoolWithinItsCapacity)
+{
+    auto* tile = Image("tile");
+    const int pictures = int(textures->TexturePool()->Capacity()) + 8;
+    auto key = [](int i) { return "Assets/LevelIcons/a/icon-a-" + std::to_string(i + 10) + ".png"; };
+    for (int i = 0; i < pictures; ++i) {
+        auto png = Png(4, 4, uint8_t(i));
+        package.Add(key(i), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    }
+    resources->SetReadOnlyPath(package.root);
+    for (int i = 0; i < pictures; ++i) {
+        auto before = tile->GetTexture();
+        textures->SetTextureByResources(SetRawImage::Create(tile, key(i)), 0);
+        ASSERT_TRUE(frames.StepUntil([&] { return tile->GetTexture() && tile->GetTexture() != before; })) << key(i);
+        frames.Step();
+        EXPECT_LE(textures->TexturePool()->Count(), size_t(textures->TexturePool()->Capacity())) << key(i);
+    }
+}
+
 TEST_F(TextureSetTest, OverlappingLoadsOfOneKeyShareTheFirstTexture)
 {
     auto* a = Image("a");

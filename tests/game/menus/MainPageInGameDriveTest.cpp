@@ -3,9 +3,11 @@
 // any run of random taps the way home still open with nothing left blocking; the hint for a video
 // that level selection offers, and the hint dialog's shine; and the next pictures the completion
 // overlay offers once a level is done; the page's pictures let go while a level is played and back
-// on return, and the tray's shadows drawn from the piece sheet.
+// on return, level selection's picture in full gone with the form, and the tray's shadows drawn
+// from the piece sheet.
 #include "driver/Driver.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCensus.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -429,8 +431,12 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     ASSERT_FALSE(Tiles().empty());
     Run("start animals-friends 36");
 
-    // Under the level no tile or banner page of the page holds a picture.
+    // Under the level no tile or banner page of the page holds a picture, nor does the closed
+    // level selection, which showed the picture in full.
     ExpectThePagesPicturesGone();
+    driver->RunUntil(
+        [] { return std::ranges::none_of(LiveTextures(), [](auto& t) { return t.name == "animals-friends"; }); }, 10,
+        "the picture in full let go");
     // The tray's cells draw their shadows from the board's sheet, textured.
     auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
     ASSERT_TRUE(game && game->Tray());

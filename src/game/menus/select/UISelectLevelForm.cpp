@@ -24,6 +24,7 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SetTextureExtensions.h"
+#include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utilities.h"
@@ -594,9 +595,12 @@ void UISelectLevelForm::OnCloseFinished()
     VexoFormEx::OnCloseFinished();
     StopLights();
     // A closed form waits in the pool for a while; it lets its pictures go, and the next opening
-    // loads them again.
+    // loads them again. The picture in full, up to 1440 pixels a side, leaves the texture pool at
+    // once too, so that the level it led to does not hold it.
+    bool shown = m_iconImage && m_iconImage->GetTexture();
     if (m_iconImage) m_iconImage->SetTexture(nullptr);
     for (tess::RawImage* outline : m_outlineList) outline->SetTexture(nullptr);
+    if (shown && GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
 }
 
 void UISelectLevelForm::OnClickDebug()
