@@ -32,6 +32,8 @@ struct KeyframePlayer::Target {
     float alpha = 1;
     glm::vec4 color{1};
     bool active = true;
+    // The sprite at rest, kept only for a node whose sprite some clip switches: a node that only
+    // moves or fades holds no picture of its own here, and can let its sprite go.
     std::shared_ptr<Sprite> sprite;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;  // null: failed to load
 };
@@ -131,10 +133,11 @@ const std::vector<KeyframePlayer::Binding>& KeyframePlayer::BindingsOf(const Ani
             else if (auto* g = node->GetComponent<Graphic>())
                 t->alpha = g->Alpha();
             if (auto* g = node->GetComponent<Graphic>()) t->color = g->Color();
-            if (auto* image = node->GetComponent<Image>()) t->sprite = image->GetSprite();
             b.target = t.get();
             m_targets.push_back(std::move(t));
         }
+        if (!track.sprite.Empty() && !b.target->sprite)
+            if (auto* image = node->GetComponent<Image>()) b.target->sprite = image->GetSprite();
         bindings.push_back(b);
     }
     m_bindings.emplace_back(&clip, std::move(bindings));

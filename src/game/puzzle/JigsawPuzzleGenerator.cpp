@@ -98,6 +98,11 @@ void JigsawPuzzleGenerator::Hide()
     m_active = false;
 }
 
+void JigsawPuzzleGenerator::ReleaseMainTexture()
+{
+    for (auto& piece : m_pieces) piece.texture.reset();
+}
+
 void JigsawPuzzleGenerator::Render(tess::Bitmap& target, const tess::Bitmap& picture) const
 {
     if (target.width != kAtlasSize || target.height != kAtlasSize)

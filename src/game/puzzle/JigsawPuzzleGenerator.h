@@ -83,6 +83,8 @@ public:
     void SetMainTexture(std::shared_ptr<tess::Texture> mainTexture);
     // Every piece, every shadow and the generator inactive.
     void Hide();
+    // The pieces let go of the picture put into them; what was rendered stays.
+    void ReleaseMainTexture();
 
     // Renders the active pieces, filled with `picture`, into `target` (made `kAtlasSize` square
     // and cleared first). Pieces own disjoint cells, so they are painted in parallel.

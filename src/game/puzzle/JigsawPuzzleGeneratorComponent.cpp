@@ -212,7 +212,7 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzle(std::strin
         co_return false;
     }
 
-    if (!co_await RenderAtlas(generation, generator, picture, token)) co_return false;
+    if (!co_await RenderAtlas(generation, generator, std::move(picture), token)) co_return false;
     ResetJigsawPuzzleGenerators();
 
     if (IsTextureCompletelyTransparent(m_renderTextureCopy)) {
@@ -230,6 +230,11 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::RenderAtlas(int generation,
     constexpr int size = JigsawPuzzleGenerator::kAtlasSize;
     tess::Bitmap& surface = GetRenderTexture(size, size);
     generator->Render(surface, picture->ReadPixels());
+    // The picture lives on in the rendered pixels: it goes now, so that it never takes memory
+    // beside both the rendered pixels and the atlas's texture.
+    generator->ReleaseMainTexture();
+    picture.reset();
+    ReleasePicture();
     co_await tess::EndOfFrame(token);
     if (!Holds(generation, generator)) co_return false;
     if (ReusableAtlas(size, size)) {
@@ -280,7 +285,8 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithHdTextu
     try {
         auto* level = LevelBeingPlayed();
         co_await generator->SetMainTextureAsync(picture, cancellation, nullptr, level && level->IsRenderShadow);
-        cancelled = !Holds(generation, generator) || !co_await RenderAtlas(generation, generator, picture, token);
+        cancelled =
+            !Holds(generation, generator) || !co_await RenderAtlas(generation, generator, std::move(picture), token);
     } catch (const tess::Error& e) {
         if (e.Kind() != tess::ErrorKind::Cancelled) throw;
         cancelled = true;
@@ -324,13 +330,17 @@ JigsawPuzzleGeneratorComponent::GenerateJigsawPuzzleWithLevelTemplateTexture(std
 void JigsawPuzzleGeneratorComponent::ResetJigsawPuzzleGenerators()
 {
     DestroyGenerator();
-    if (m_pictureImage && m_pictureImage->GetTexture()) {
-        m_pictureImage->SetTexture(nullptr);
-        // The picture is on the atlas now: it goes at once, not after the texture pool's idle time.
-        if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
-    }
+    ReleasePicture();
     m_active = false;
     CancelLoadLevelTextureCancellationToken();
+}
+
+void JigsawPuzzleGeneratorComponent::ReleasePicture()
+{
+    if (!m_pictureImage || !m_pictureImage->GetTexture()) return;
+    m_pictureImage->SetTexture(nullptr);
+    // The picture is on the atlas now: it goes at once, not after the texture pool's idle time.
+    if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
 }
 
 void JigsawPuzzleGeneratorComponent::Clear()

@@ -135,6 +135,7 @@ private:
     const MaskSprite* MaskOf(const std::string& key);
     // Renders the generator with the picture and copies the result into the atlas; false, the
     // atlas untouched, when the generation lost its generator during the wait before the copy.
+    // The picture is let go once it is rendered, before the atlas's texture is made.
     tess::Task<bool> RenderAtlas(int generation, std::shared_ptr<JigsawPuzzleGenerator> generator,
                                  std::shared_ptr<tess::Texture> picture, tess::CancellationToken token);
     // Lets go of the live generator; a generation still holding it hides it, which ends its rise
@@ -147,6 +148,8 @@ private:
     bool Holds(int generation, const std::shared_ptr<JigsawPuzzleGenerator>& generator) const;
     // The element that receives the picture, made on first use.
     tess::RawImage* PictureElement();
+    // The element and the texture pool let go of the picture, at once.
+    void ReleasePicture();
     // The kept atlas is the component's own texture of that size.
     bool ReusableAtlas(int width, int height) const;
     void SetOrder(std::vector<int> order);

@@ -272,15 +272,36 @@ TEST_F(KeyframePlayerTest, SetUpPoseRestoresWhatClipsMoved)
 {
     lid->Rect().anchoredPosition = {7, 8};
     glow->SetAlpha(0.25f);
+    auto rest = Sprite::Load("glow0");
+    glow->SetSprite(rest);
     player->SetRig(Rig::Parse(std::string_view(kRig), "rigs/chest.json"));  // binds anew, from here
     player->Play("open", 0, 1);
     player->Evaluate();
     EXPECT_FLOAT_EQ(lid->Rect().anchoredPosition.x, 100);
     EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(glow->GetSprite()->name, "glow2");
     player->SetToSetupPose();
     EXPECT_FLOAT_EQ(lid->Rect().anchoredPosition.x, 7);
     EXPECT_FLOAT_EQ(glow->Alpha(), 0.25f);
+    EXPECT_EQ(glow->GetSprite(), rest);
     EXPECT_TRUE(panel->ActiveSelf());
+}
+
+// The player keeps the sprite at rest only of a node whose sprite a clip switches: a picture that
+// a clip only moves or fades goes once its image lets it go.
+TEST_F(KeyframePlayerTest, ANodeThatAClipOnlyMovesKeepsNoSpriteInThePlayer)
+{
+    auto* picture = lid->AddComponent<Image>();
+    auto sprite = Sprite::Load("lid");
+    std::weak_ptr<Sprite> held = sprite;
+    picture->SetSprite(std::move(sprite));
+    player->SetRig(Rig::Parse(std::string_view(kRig), "rigs/chest.json"));
+    player->Play("open", 0, 0.5f);
+    player->Evaluate();
+    picture->SetSprite(nullptr);
+    EXPECT_TRUE(held.expired());
+    player->SetToSetupPose();
+    EXPECT_EQ(picture->GetSprite(), nullptr);
 }
 
 TEST_F(KeyframePlayerTest, TimelinePlaysItsClipFromTheStartWheneverEnabled)

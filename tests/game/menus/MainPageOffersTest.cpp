@@ -1,6 +1,7 @@
 // What the main page offers on the side of its lists, and what its screens show: the library's
-// gift button with its red dot, the banners' lines, the delete dialog's picture from one opening
-// to the next, the challenge calendar's newest year and a collection's rows.
+// gift button with its red dot, the banners' lines and their pictures in full, the delete dialog's
+// picture from one opening to the next, the challenge calendar's newest year and a collection's
+// rows.
 #include "MainPageFixture.h"
 
 #include "driver/MenuSamples.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "game/data/DailyBonus.h"
 #include "game/data/LevelData.h"
@@ -117,6 +119,37 @@ TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
         EXPECT_LE(desc->GetNode().WorldRect().XMax(), page->GetNode().FindDeep("Play")->WorldRect().x);
     }
     EXPECT_GT(lines, 1);  // the collections' and the ad banner's
+}
+
+// Only the banner page in view holds its picture in full; the others show their icons. As the
+// banner turns, the page that comes into view gets its picture in full, and the one that leaves
+// keeps its own while it still shows, going back to its icon once the banner rests.
+TEST_F(MainPageOffers, OnlyTheBannerPageInViewHoldsItsPictureInFull)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    auto* banner = library->List()->CellAt(0)->GetComponent<UILibraryBannerCell>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return banner->PageCount() > 1; }));
+    auto full = [&](int index) {
+        tess::Node* picture = banner->Pages()[size_t(index)]->GetNode().FindDeep("Picture");
+        auto* image = picture ? picture->GetComponent<tess::RawImage>() : nullptr;
+        return image && image->GetTexture() && !image->GetTexture()->Name().starts_with("icon-");
+    };
+    auto onlyInView = [&] {
+        for (int i = 0; i < banner->PageCount(); ++i)
+            if (i != banner->CurrentIndex() && full(i)) return false;
+        return full(banner->CurrentIndex());
+    };
+    ASSERT_TRUE(SettleUntil(onlyInView));
+    int first = banner->CurrentIndex();
+    auto* carousel = banner->GetNode().FindDeep("Carousel")->GetComponent<tess::Carousel>();
+    ASSERT_NE(carousel, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return banner->CurrentIndex() != first; }, 900));
+    ASSERT_TRUE(carousel->Moving()) << "a page is centred halfway through the turn";
+    EXPECT_TRUE(full(first)) << "the page that leaves, still partly in view";
+    EXPECT_TRUE(SettleUntil(onlyInView)) << "page " << banner->CurrentIndex();
+    EXPECT_FALSE(full(first));
 }
 
 // An opening closed while its picture still decodes never passes that picture to the next

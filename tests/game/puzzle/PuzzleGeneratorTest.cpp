@@ -184,6 +184,29 @@ protected:
     JigsawPuzzleGeneratorComponent* generator = nullptr;
 };
 
+// The picture goes as soon as it is painted into the pieces, before the atlas's texture is made:
+// the two never take memory at once.
+TEST_F(PuzzleGeneratorTest, ThePictureGoesBeforeTheAtlasIsMade)
+{
+    ASSERT_EQ(generator->RenderTextureCopy(), nullptr);
+    auto task = generator->GenerateJigsawPuzzle(kPicture, kColumnCounts[0], false, nullptr);
+    std::weak_ptr<tess::Texture> picture;
+    bool together = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+        Step();
+        if (auto* element = generator->PictureImage(); element && element->GetTexture())
+            picture = element->GetTexture();
+        together = together || (generator->RenderTextureCopy() && !picture.expired());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_TRUE(task.await_resume());
+    ASSERT_TRUE(generator->RenderTextureCopy());
+    EXPECT_TRUE(picture.expired());
+    EXPECT_FALSE(together);
+}
+
 TEST_F(PuzzleGeneratorTest, EveryPieceCountBuildsItsAtlasLayoutAndTray)
 {
     std::shared_ptr<tess::Texture> first;

@@ -3,11 +3,15 @@
 // still splash.
 #include "WholeGame.h"
 #include "engine/io/File.h"
+#include "engine/render/TextureCensus.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/menus/overlays/UISplashForm.h"
 #include "game/shell/BuiltinDataComponent.h"
 
+#include <algorithm>
 #include <sstream>
 
 using namespace tess;
@@ -63,6 +67,11 @@ TEST_F(WholeGame, ExitingFromTheExitDialogQuitsBehindTheStillSplash)
     ASSERT_TRUE(content && group);
     // The launch splash plays out over the main page, at its own pace on a loaded machine.
     UntilInRealTime([content] { return !content->ActiveSelf(); }, 30, "the launch splash");
+    // The illustration's sprite, which nothing else shows, goes once the launch splash has played.
+    auto* art = splash->GetNode().FindDeep("Art")->GetComponent<Image>();
+    ASSERT_NE(art, nullptr);
+    UntilInRealTime([&] { return splash->PlayedAnim() && !art->GetSprite(); }, 10, "the illustration let go");
+    EXPECT_TRUE(std::ranges::none_of(LiveTextures(), [](auto& t) { return t.name == "splash"; })) << "its sheet";
     m_driver->Execute("open UIExitForm");
     m_driver->Execute("until UIExitForm");
     m_driver->Execute("tap UIExitForm/Dialog/Content/Exit");
@@ -71,6 +80,9 @@ TEST_F(WholeGame, ExitingFromTheExitDialogQuitsBehindTheStillSplash)
     EXPECT_EQ(group->Alpha(), 1);
     EXPECT_TRUE(splash->GetNode().FindDeep("SplashBox")->ActiveSelf()) << "the still splash picture";
     EXPECT_FALSE(splash->GetNode().FindDeep("Background")->ActiveSelf());
+    ASSERT_TRUE(art->GetSprite() && art->GetSprite()->texture) << "the illustration again";
+    EXPECT_TRUE(art->GetNode().ActiveInScene());
+    EXPECT_EQ(art->GetSprite()->name, "splash-art");
     m_driver->RunFrames(3);
     EXPECT_TRUE(m_driver->Finished());
 }

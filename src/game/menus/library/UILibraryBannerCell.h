@@ -51,11 +51,18 @@ public:
     void ReleasePicture();
     void RestorePicture();
     bool Loading() const;
+    // Only a page in view shows its picture in full, which follows its icon as it arrives; a page
+    // out of view goes back to its icon, a tenth of the memory, and keeps what it shows until the
+    // other picture is there. Pages count as in view until told otherwise.
+    void SetInView(bool inView);
 
 protected:
     void OnCreate() override { OnInit(); }
     void OnDestroy() override { CancelLoadLevelIconCancellationToken(); }
     tess::Task<> LoadIcon(std::string filePath, tess::CancellationToken token);
+    // Whether the icon of `filePath` has a picture in full to follow it on this device.
+    bool HasFullPicture(const std::string& filePath) const;
+    tess::Task<> ShowPictureForView(tess::CancellationToken token);
     // Blocks input, reports the press and answers whether the page may open its form.
     bool PressAccepted();
 
@@ -70,6 +77,7 @@ protected:
     bool m_bIsLowMemoryDevice = false;
     bool m_bSendBannerShowKt = false;
     bool m_bPictureReleased = false;
+    bool m_bInView = true;
 };
 
 class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {
@@ -135,6 +143,8 @@ public:
     void Refresh();
     void RefreshCellView();
     void OnBannerCellSelected(int newIndex, int lastIndex);
+    // The carousel came to rest on `index`: the other pages are out of view.
+    void OnBannerCellSnapped(int index);
     void OnCellViewWillRecycle() {}
     void CancelAsyncTask();
     int CurrentIndex() const { return m_iCurrentSelectedIndex; }

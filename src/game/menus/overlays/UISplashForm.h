@@ -3,17 +3,21 @@
 // an event), and is frozen on its first frame in front of everything just before the application
 // quits or restarts, so the player sees a still picture instead of a screen coming apart.
 //
-// Children it binds by name: "Background" (the plain backdrop) and "SplashBox" (the picture).
+// Children it binds by name: "Background" (the plain backdrop), "SplashBox" (the picture) and,
+// below it, "Art" (the illustration). Once the launch clip has played, the illustration lets its
+// sprite go, which nothing else shows, and loads it again when the still picture is shown.
 #pragma once
 
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
+#include <string>
 
 namespace tess {
+class Image;
 class Node;
-}
+}  // namespace tess
 
 namespace Tessary2 {
 
@@ -35,9 +39,14 @@ protected:
     void OnCreate() override;
 
 private:
+    void ReleaseArt();
+    void RestoreArt();
+
     tess::Node* m_backgroundBox = nullptr;
     tess::Node* m_splashBox = nullptr;
     tess::KeyframePlayer* m_animatorSplash = nullptr;
+    tess::Image* m_art = nullptr;
+    std::string m_artSprite;  // the name of the sprite let go
     bool m_bPlayedAnim = false;
     std::function<void()> m_onSplashAnimCompleted;
 };
