@@ -35,6 +35,9 @@ std::map<std::string, double> ReadFigures(const fs::path& file)
     return figures;
 }
 
+// The file in a run's folder where the run writes its own peak resident memory.
+constexpr const char* kPeakFile = "peak";
+
 fs::path MakeWorkFolder()
 {
     std::string pattern = (fs::temp_directory_path() / "tessary-bench-XXXXXX").string();
@@ -66,7 +69,10 @@ int MeasureAll()
             std::fprintf(stderr, "tessary-bench: the %s measurement ended with status %d\n", run, ended.status);
             failed = true;
         }
-        peakMb[run] = ended.maxRssMb;
+        // The run's own figure: the count of `wait4` starts at the resident memory of this process
+        // at the fork, tables and all, which can be more than a small run's own peak.
+        auto peak = ReadFigures(folder / kPeakFile);
+        peakMb[run] = peak.count("peak_mb") ? peak["peak_mb"] : ended.maxRssMb;
         status[run] = ended.status;
         for (auto& [name, value] : ReadFigures(folder / "figures")) figures[name] = value;
     }
@@ -117,6 +123,7 @@ int main(int argc, char** argv)
     if (!figure.empty()) {
         bench::SetReportFile(fs::path(folder) / "figures");
         int status = bench::RunFigure(figure, folder);
+        std::ofstream(fs::path(folder) / kPeakFile) << "peak_mb " << bench::PeakResidentMb() << '\n';
         if (status == -1) std::fprintf(stderr, "tessary-bench: no measurement \"%s\"\n", figure.c_str());
         return status == -1 ? 2 : status;
     }

@@ -98,6 +98,8 @@ int64_t PeakResident()
 
 }  // namespace
 
+double PeakResidentMb() { return double(PeakResident()) / (1024.0 * 1024.0); }
+
 void LogMemory(const char* what)
 {
     constexpr double kMb = 1024.0 * 1024.0;

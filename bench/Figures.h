@@ -59,6 +59,10 @@ std::string NowIso();
 // Writes to the log where the process's memory lies now: resident, the heap in use, and the
 // live textures with the largest of them, those of one name together.
 void LogMemory(const char* what);
+// The process's peak resident memory since its program started, in MB: that of its own image,
+// which the kernel's count of a child (`wait4`) does not give, since a forked child starts out
+// counting the pages of the parent it was forked from.
+double PeakResidentMb();
 
 // A measurement run in a process of its own, given a folder of its own; answers the exit code.
 using FigureRun = std::function<int(const std::filesystem::path& folder)>;

@@ -17,8 +17,10 @@ struct Environment {
 pid_t Start(const std::vector<std::string>& argv, const Environment& environment = {});
 
 struct Ended {
-    int status = -1;      // the exit code; 128 + the signal when one ended it
-    double maxRssMb = 0;  // its peak resident memory
+    int status = -1;  // the exit code; 128 + the signal when one ended it
+    // Its peak resident memory as the kernel counts it, which for a forked child is at least what
+    // this process held at the fork.
+    double maxRssMb = 0;
 };
 Ended Finish(pid_t pid);
 
