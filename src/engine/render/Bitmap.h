@@ -23,6 +23,21 @@ struct Bitmap {
     const uint8_t* At(int x, int y) const { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
 };
 
+// One channel a pixel, rows top first: the coverage of shapes that a colour is given to when they
+// are drawn, in a quarter of a bitmap's memory.
+struct AlphaBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> alpha;  // width * height bytes
+
+    AlphaBitmap() = default;
+    AlphaBitmap(int w, int h) : width(w), height(h), alpha(size_t(w) * size_t(h), 0) {}
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    uint8_t& At(int x, int y) { return alpha[size_t(y) * size_t(width) + size_t(x)]; }
+    uint8_t At(int x, int y) const { return alpha[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
 // Decodes PNG, JPEG, WebP, ... by content, never by name. A `Format` error for bytes that are no
 // image; `name` is only used in messages.
 Bitmap DecodeImage(std::span<const uint8_t> bytes, const std::string& name);

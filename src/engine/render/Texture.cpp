@@ -197,6 +197,20 @@ void CheckBitmap(const Bitmap& bitmap, const std::string& name)
         Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': the bitmap has no pixels or the wrong size", name));
 }
 
+void CheckBitmap(const AlphaBitmap& bitmap, const std::string& name)
+{
+    if (bitmap.Empty() || bitmap.alpha.size() != size_t(bitmap.width) * size_t(bitmap.height))
+        Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': the alpha has no pixels or the wrong size", name));
+}
+
+// The one channel stands for every component, so the texture samples as premultiplied white.
+void SwizzleAlpha(GLuint handle)
+{
+    glBindTexture(GL_TEXTURE_2D, handle);
+    for (GLenum component : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        glTexParameteri(GL_TEXTURE_2D, component, GL_RED);
+}
+
 }  // namespace
 
 Texture::Texture(std::string name, unsigned handle) : m_handle(handle), m_name(std::move(name))
@@ -256,11 +270,20 @@ std::shared_ptr<Texture> Texture::CreateAlpha(const Bitmap& bitmap, std::string 
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
     t->m_mipmapped = mipmapped;
     t->m_alphaOnly = true;
-    // The one channel stands for every component, so the texture samples as premultiplied white.
-    glBindTexture(GL_TEXTURE_2D, t->m_handle);
-    for (GLenum component : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
-        glTexParameteri(GL_TEXTURE_2D, component, GL_RED);
+    SwizzleAlpha(t->m_handle);
     t->Upload(bitmap);
+    t->ApplyFilter();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateAlpha(const AlphaBitmap& alpha, std::string name, bool mipmapped)
+{
+    CheckBitmap(alpha, name);
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->m_mipmapped = mipmapped;
+    t->m_alphaOnly = true;
+    SwizzleAlpha(t->m_handle);
+    t->Upload(alpha);
     t->ApplyFilter();
     return t;
 }
@@ -382,6 +405,17 @@ void Texture::Upload(const Bitmap& bitmap)
     Uploaded(bitmap.width, bitmap.height);
 }
 
+void Texture::Upload(const AlphaBitmap& alpha)
+{
+    glBindTexture(GL_TEXTURE_2D, m_handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.alpha.data());
+    if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    gl::Check("Texture::Upload");
+    m_levels = m_mipmapped ? ChainLength(alpha.width, alpha.height) : 1;
+    Uploaded(alpha.width, alpha.height);
+}
+
 void Texture::Upload(const TextureImage& image, bool reuse)
 {
     glBindTexture(GL_TEXTURE_2D, m_handle);
@@ -414,6 +448,15 @@ void Texture::Overwrite(const Bitmap& bitmap)
 {
     CheckBitmap(bitmap, m_name);
     Upload(bitmap);
+    ++g_changes;
+}
+
+void Texture::Overwrite(const AlphaBitmap& alpha)
+{
+    CheckBitmap(alpha, m_name);
+    if (!m_alphaOnly)
+        Throw(ErrorKind::Argument, "Texture::Overwrite", fmt::format("'{}' keeps four channels, not one", m_name));
+    Upload(alpha);
     ++g_changes;
 }
 
@@ -464,6 +507,16 @@ Bitmap Texture::ReadPixels() const
             out.pixels[i] = out.pixels[i + 1] = out.pixels[i + 2] = white;
             out.pixels[i + 3] = a;
         }
+    return out;
+}
+
+AlphaBitmap Texture::ReadAlpha() const
+{
+    Bitmap pixels = ReadPixels();
+    AlphaBitmap out;
+    out.width = pixels.width;
+    out.height = pixels.height;
+    AlphaOf(pixels.pixels, out.alpha);
     return out;
 }
 

@@ -64,6 +64,8 @@ public:
     // as white of that alpha, for shapes that a colour is given to when they are drawn (masks,
     // shadows). Overwrites and updates keep only the alpha too.
     static std::shared_ptr<Texture> CreateAlpha(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
+    // The same from the alpha alone, which never needs the four channels in memory.
+    static std::shared_ptr<Texture> CreateAlpha(const AlphaBitmap& alpha, std::string name = {}, bool mipmapped = true);
     // A transparent texture of the given size (a render target's colour, a glyph atlas).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
@@ -85,12 +87,16 @@ public:
 
     // Replaces the whole image, size included. Users keep their pointer and draw the new pixels.
     void Overwrite(const Bitmap& bitmap);
+    // The same for a texture that keeps only the alpha; an `Argument` error for any other.
+    void Overwrite(const AlphaBitmap& alpha);
     // Replaces a part, at pixel `x`, `y` from the top-left; must lie inside the texture.
     void Update(int x, int y, const Bitmap& bitmap);
 
     // The pixels as they are on the GPU (straight alpha, rows top first): what was uploaded, or
     // what an off-screen pass drew.
     Bitmap ReadPixels() const;
+    // Their alpha alone.
+    AlphaBitmap ReadAlpha() const;
 
     void SetFilter(TextureFilter filter);
 
@@ -119,6 +125,7 @@ private:
     // A new GL texture, or `handle` when storage is reused.
     explicit Texture(std::string name, unsigned handle = 0);
     void Upload(const Bitmap& bitmap);
+    void Upload(const AlphaBitmap& alpha);
     // Into the storage there is when `reuse`, else into new storage.
     void Upload(const TextureImage& image, bool reuse);
     void Uploaded(int width, int height);

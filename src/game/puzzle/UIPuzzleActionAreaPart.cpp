@@ -46,10 +46,10 @@ Sheets& SharedSheets()
 
 // Copies a sprite's shape into a cell of an alpha-only sheet; the sprite's colour goes with the
 // cell's sprite.
-void CopyInto(tess::Bitmap& sheet, const tess::Sprite& sprite, int cell)
+void CopyInto(tess::AlphaBitmap& sheet, const tess::Sprite& sprite, int cell)
 {
     if (!sprite.texture) return;
-    tess::Bitmap source = sprite.texture->ReadPixels();
+    tess::AlphaBitmap source = sprite.texture->ReadAlpha();
     int cx = (cell % kSheetCells) * kSheetCell, cy = (cell / kSheetCells) * kSheetCell;
     int w = std::min<int>(int(sprite.region.width), kSheetCell),
         h = std::min<int>(int(sprite.region.height), kSheetCell);
@@ -57,7 +57,7 @@ void CopyInto(tess::Bitmap& sheet, const tess::Sprite& sprite, int cell)
         for (int x = 0; x < w; ++x) {
             int sx = int(sprite.region.x) + x, sy = int(sprite.region.y) + y;
             if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) continue;
-            sheet.At(cx + x, cy + y)[3] = source.At(sx, sy)[3];
+            sheet.At(cx + x, cy + y) = source.At(sx, sy);
         }
 }
 
@@ -198,10 +198,10 @@ void UIPuzzleActionAreaPart::BuildSheets()
         // Everything is drawn again with the new shapes added, so the sheets stay one texture each.
         // One sheet at a time: a sheet's pixels are large, and only one is needed in memory. The
         // sheets keep the shapes' alpha alone: each cell's sprite carries its shadow's colour, and
-        // the masks show as white shapes.
+        // the masks show as white shapes, so only the alpha is drawn.
         int size = kSheetCell * kSheetCells;
         auto redraw = [&](std::shared_ptr<tess::Texture>& sheet, bool masks, const char* name) {
-            tess::Bitmap pixels = sheet ? sheet->ReadPixels() : tess::Bitmap(size, size);
+            tess::AlphaBitmap pixels = sheet ? sheet->ReadAlpha() : tess::AlphaBitmap(size, size);
             for (auto& [shadowSprite, maskSprite] : missing) {
                 const std::shared_ptr<tess::Sprite>& sprite = masks ? maskSprite : shadowSprite;
                 if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name]);

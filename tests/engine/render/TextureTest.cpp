@@ -223,3 +223,28 @@ TEST_F(RenderTest, AnAlphaOnlyTextureKeepsTheShapeAloneAndDrawsInTheColourGiven)
     EXPECT_GT(alphaBytes, 0);
     EXPECT_EQ(alphaBytes * 4, colourBytes);
 }
+
+// Made and overwritten from the alpha alone, it is the texture made from a bitmap of that alpha;
+// only a texture that keeps the alpha alone takes it.
+TEST_F(RenderTest, AnAlphaOnlyTextureIsMadeAndOverwrittenFromTheAlphaAlone)
+{
+    AlphaBitmap shape(8, 4);
+    for (int x = 4; x < 8; ++x) shape.At(x, 1) = 128;
+    auto texture = Texture::CreateAlpha(shape, "plane");
+    EXPECT_TRUE(texture->AlphaOnly());
+    EXPECT_EQ(texture->Size(), glm::ivec2(8, 4));
+    Bitmap back = texture->ReadPixels();
+    EXPECT_TRUE(Near(PixelAt(back, 1, 1), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(back, 6, 1), {255, 255, 255, 128}));
+    EXPECT_EQ(texture->ReadAlpha().alpha, shape.alpha);
+
+    AlphaBitmap larger(16, 16);
+    larger.At(15, 15) = 255;
+    texture->Overwrite(larger);
+    EXPECT_EQ(texture->Size(), glm::ivec2(16, 16));
+    EXPECT_EQ(texture->ReadAlpha().alpha, larger.alpha);
+
+    auto colour = Texture::Create(Solid(2, 2, {0, 0, 0, 255}), "colour");
+    EXPECT_THROW(colour->Overwrite(larger), Error);
+    EXPECT_THROW(Texture::CreateAlpha(AlphaBitmap(), "none"), Error);
+}
