@@ -109,6 +109,10 @@ private:
 
 int MeasureBoard(const fs::path& folder)
 {
+    // Up to the level in play, where the peak of `memory_mb` lies; the frames after it are timed
+    // without the watch's thread.
+    auto watch = std::make_unique<bench::PeakWatch>();
+    watch->Step("the launch and the main page");
     bench::PlayedGame game(folder, kScreen);
     tess::drive::Driver& d = game.Driver();
     tess::Window* window = d.GlWindow();
@@ -121,7 +125,9 @@ int MeasureBoard(const fs::path& folder)
     bench::LogMemory("the main page");
     SaveLooseBoard();
     d.RunSeconds(1);
+    watch->Step("the level's start from the library");
     game.Start(kPicture, kPieces);
+    watch->Step("the level, its first seconds");
     d.RunSeconds(3);  // the picture in full detail arrives
     UIGameForm* form = GameForm();
     UIPuzzleActionAreaPart* board = form ? form->Board() : nullptr;
@@ -133,6 +139,7 @@ int MeasureBoard(const fs::path& folder)
     }
     drawer->SetPixelScale(window->PixelScale());
     bench::LogMemory("the 400-piece level");
+    watch.reset();
 
     // -- a frame while dragging --
     UIPuzzlePieceActionItem* dragged = board->GetPieceActionItemFormID(kDragged);

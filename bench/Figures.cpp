@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace bench {
 
@@ -100,7 +101,28 @@ int64_t PeakResident()
 
 double PeakResidentMb() { return double(PeakResident()) / (1024.0 * 1024.0); }
 
-void LogMemory(const char* what)
+// What memory holds at one moment: resident, the heap, and the live textures.
+struct MemoryShot {
+    double residentMb = 0, peakMb = 0, heapMb = 0, keptFreeMb = 0;
+    std::vector<tess::TextureCount> textures;
+};
+
+namespace {
+
+MemoryShot TakeShot()
+{
+    constexpr double kMb = 1024.0 * 1024.0;
+    MemoryShot shot;
+    shot.textures = tess::LiveTextures();
+    struct mallinfo2 heap = mallinfo2();
+    shot.residentMb = double(tess::Memory::TotalReserved()) / kMb;
+    shot.peakMb = double(PeakResident()) / kMb;
+    shot.heapMb = double(heap.uordblks + heap.hblkhd) / kMb;
+    shot.keptFreeMb = double(heap.fordblks) / kMb;
+    return shot;
+}
+
+void Print(const char* what, const MemoryShot& shot)
 {
     constexpr double kMb = 1024.0 * 1024.0;
     struct Group {
@@ -110,8 +132,7 @@ void LogMemory(const char* what)
     };
     std::map<std::string, Group> groups;
     int64_t total = 0;
-    auto textures = tess::LiveTextures();
-    for (const tess::TextureCount& t : textures) {
+    for (const tess::TextureCount& t : shot.textures) {
         Group& g = groups[t.name.empty() ? "(unnamed)" : t.name];
         if (g.count++ == 0)
             g.size = std::to_string(t.width) + "x" + std::to_string(t.height) + (t.mipmapped ? " with mipmaps" : "") +
@@ -121,12 +142,10 @@ void LogMemory(const char* what)
     }
     std::vector<std::pair<std::string, Group>> largest(groups.begin(), groups.end());
     std::sort(largest.begin(), largest.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
-    struct mallinfo2 heap = mallinfo2();
     std::fprintf(stderr,
                  "memory, %s: %.1f MB resident (%.1f at most so far), %.1f MB of heap in use and %.1f MB kept free, "
                  "%zu textures of %.1f MB\n",
-                 what, double(tess::Memory::TotalReserved()) / kMb, double(PeakResident()) / kMb,
-                 double(heap.uordblks + heap.hblkhd) / kMb, double(heap.fordblks) / kMb, textures.size(),
+                 what, shot.residentMb, shot.peakMb, shot.heapMb, shot.keptFreeMb, shot.textures.size(),
                  double(total) / kMb);
     constexpr size_t kShown = 40;
     for (size_t i = 0; i < largest.size() && i < kShown; ++i) {
@@ -134,6 +153,44 @@ void LogMemory(const char* what)
         std::fprintf(stderr, "  %7.1f MB  %3d x %s (%s)\n", double(g.bytes) / kMb, g.count, name.c_str(),
                      g.size.c_str());
     }
+}
+
+}  // namespace
+
+void LogMemory(const char* what) { Print(what, TakeShot()); }
+
+PeakWatch::PeakWatch()
+    : m_thread([this] {
+          double most = 0;
+          while (!m_stop.load()) {
+              double resident = double(tess::Memory::TotalReserved()) / (1024.0 * 1024.0);
+              if (resident > most) {
+                  most = resident;
+                  MemoryShot shot = TakeShot();
+                  std::lock_guard lock(m_lock);
+                  m_shot = std::make_unique<MemoryShot>(std::move(shot));
+                  m_shotStep = m_step;
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+      })
+{
+}
+
+PeakWatch::~PeakWatch()
+{
+    m_stop = true;
+    m_thread.join();
+    std::lock_guard lock(m_lock);
+    if (!m_shot) return;
+    std::string what = "at the peak, " + m_shotStep;
+    Print(what.c_str(), *m_shot);
+}
+
+void PeakWatch::Step(std::string step)
+{
+    std::lock_guard lock(m_lock);
+    m_step = std::move(step);
 }
 
 }  // namespace bench

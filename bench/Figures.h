@@ -4,10 +4,14 @@
 // them all in turn and prints the lines in the table's order.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -59,6 +63,27 @@ std::string NowIso();
 // Writes to the log where the process's memory lies now: resident, the heap in use, and the
 // live textures with the largest of them, those of one name together.
 void LogMemory(const char* what);
+// While it lives, watches the process's resident memory from a thread of its own and takes down
+// what was alive at its highest (resident, heap and textures), which it writes to the log when it
+// goes, with the step the measurement was in then.
+struct MemoryShot;
+class PeakWatch {
+public:
+    PeakWatch();
+    ~PeakWatch();
+    PeakWatch(const PeakWatch&) = delete;
+    PeakWatch& operator=(const PeakWatch&) = delete;
+    // The step under way, named for the log.
+    void Step(std::string step);
+
+private:
+    std::mutex m_lock;
+    std::string m_step, m_shotStep;
+    std::unique_ptr<MemoryShot> m_shot;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 // The process's peak resident memory since its program started, in MB: that of its own image,
 // which the kernel's count of a child (`wait4`) does not give, since a forked child starts out
 // counting the pages of the parent it was forked from.
