@@ -4,6 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/io/File.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureFile.h"
 #include "support/TestFolder.h"
 
@@ -63,10 +64,11 @@ TEST(Sprites, BadListLinesAreNamedByFileAndLine)
     auto* png = list.Find("Assets/UI/Atlases/common.png");
     auto* packed = list.Find("Assets/UI/Atlases/common.texture");
     ASSERT_TRUE(png && packed);
-    Bitmap fromPng = LoadImage((dir.Path() / "out" / png->file).string());
-    Bitmap fromPacked = DecodeTextureFile(File::ReadBytes(dir.Path() / "out" / packed->file), packed->key);
+    TextureImage fromPng = Texture::Prepare(LoadImage((dir.Path() / "out" / png->file).string()));
+    TextureImage fromPacked = DecodeTextureFile(File::ReadBytes(dir.Path() / "out" / packed->file), packed->key);
     EXPECT_EQ(fromPacked.width, fromPng.width);
-    EXPECT_TRUE(fromPacked.pixels == fromPng.pixels) << "the atlas's pixels as the game decodes its picture";
+    EXPECT_EQ(fromPacked.levels.size(), fromPng.levels.size());
+    EXPECT_TRUE(fromPacked.levels == fromPng.levels) << "the atlas as the game would upload its picture";
     Surface s = RenderSvgFile(dir.Path() / "art" / "coin.svg", 64);
     EXPECT_EQ(cairo_image_surface_get_width(s.get()), 32);  // the larger side is the size
     EXPECT_EQ(cairo_image_surface_get_height(s.get()), 64);

@@ -141,7 +141,7 @@ TEST_F(PackageAssetsTest, ALayoutNamesTheSpritesAndKeyedTextsOfThePackage)
 TEST_F(PackageAssetsTest, AnAtlasIsReadFromItsPackedFormAndFromItsPictureWhenThatIsDamaged)
 {
     // The packed form holds other colours than the picture, so that the pixels tell which was read.
-    auto packed = EncodeTextureFile(Halves({0, 255, 0, 128}, {255, 255, 0, 255}));
+    auto packed = EncodeTextureFile(Texture::Prepare(Halves({0, 255, 0, 128}, {255, 255, 0, 255})));
     auto damaged = packed;
     damaged[damaged.size() / 2] ^= 0x5a;
     struct Case {

@@ -135,9 +135,9 @@ std::vector<Asset> PackAtlas(const std::string& folder, std::vector<Packed>& spr
     index["height"] = height;
     index["sprites"] = std::move(rects);
     std::string png = EncodePng(atlas);
-    // The atlas's pixels as the game decodes them from the picture, for the game to read at once.
-    auto packed =
-        EncodeTextureFile(DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), folder));
+    // The atlas as the game uploads it, its smaller copies made, for the game to read at once.
+    auto packed = EncodeTextureFile(
+        Texture::Prepare(DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), folder)));
     std::string key = std::string(PackageKeys::Atlases) + folder;
     return {{key + ".png", "Base", std::move(png)},
             {key + ".json", "Base", index.Dump(1) + "\n"},

@@ -2,7 +2,8 @@
 // (folder, name, source, size, colour). Each sprite is its own key "Assets/UI/UISprites/<folder>/<name>.png",
 // and each folder is also packed into one atlas, "Assets/UI/Atlases/<folder>.png" with
 // "Assets/UI/Atlases/<folder>.json" giving every sprite's rectangle in pixels (x, y from the top left)
-// and "Assets/UI/Atlases/<folder>.texture", its pixels undecoded, which the game reads instead.
+// and "Assets/UI/Atlases/<folder>.texture", its pixels and smaller copies ready for the GPU, which
+// the game reads instead.
 #pragma once
 
 #include "bake/Baker.h"

@@ -1,15 +1,17 @@
-// A picture as the package stores it for the game to read at once: its RGBA pixels (straight
-// alpha, rows top first, as `DecodeImage` gives them) compressed with Zstandard, so that reading
-// it is a decompression with no image decoding. Little-endian:
+// A picture as the package stores it for the game to upload at once: its pixels as the GPU takes
+// them (premultiplied RGBA, rows top first, as `Texture::Prepare` makes them), with its smaller
+// copies when it keeps them, compressed with Zstandard, so that reading it is a decompression with
+// no image decoding, premultiplying or averaging. Little-endian:
 //
-//     "TTEX"  u32 format (1)  u32 width  u32 height  u64 pixel bytes
-//     one Zstandard frame of the pixels, with its checksum
+//     "TTEX"  u32 format (2)  u32 width  u32 height  u32 levels  u64 pixel bytes
+//     one Zstandard frame of the levels one after another, with its checksum
 //
+// `levels` is 1, or the whole chain down to 1 x 1 (each level half the one before, at least 1).
 // A file is refused whole (a `Format` error naming it) when its header, its size or the frame's
 // checksum do not hold, so a damaged file never shows as a damaged picture.
 #pragma once
 
-#include "engine/render/Bitmap.h"
+#include "engine/render/Texture.h"
 
 #include <cstdint>
 #include <span>
@@ -18,9 +20,9 @@
 
 namespace tess {
 
-// `bitmap` as a stored file; `level` is Zstandard's compression level.
-std::vector<uint8_t> EncodeTextureFile(const Bitmap& bitmap, int level = 12);
-// The pixels of a stored file. `name` is only used in messages.
-Bitmap DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name);
+// `image` as a stored file; `level` is Zstandard's compression level.
+std::vector<uint8_t> EncodeTextureFile(const TextureImage& image, int level = 12);
+// The image of a stored file, ready for `Texture::Create`. `name` is only used in messages.
+TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name);
 
 }  // namespace tess

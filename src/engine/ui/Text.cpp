@@ -313,10 +313,10 @@ Texture* Text::MainTexture() const
     Bitmap bitmap = m_layout->Rasterize();
     if (bitmap.Empty()) {
         m_texture.reset();
-    } else if (m_texture) {
-        m_texture->Overwrite(bitmap);
     } else {
-        m_texture = Texture::Create(bitmap, "Text");
+        // Its smaller copies made here, as a decoded picture's are: the driver then has no
+        // mipmap pass to build for the launch's first text, nor to run at every change.
+        m_texture = Texture::Create(Texture::Prepare(std::move(bitmap)), "Text");
     }
     return m_texture.get();
 }

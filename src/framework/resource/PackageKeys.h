@@ -17,8 +17,8 @@ inline constexpr std::string_view Terms = "Assets/Localization/Terms.txt";
 // same pictures packed, with {"sprites": {name: [x, y, width, height]}} in pixels from the top-left.
 inline constexpr std::string_view UISprites = "Assets/UI/UISprites/";
 inline constexpr std::string_view Atlases = "Assets/UI/Atlases/";
-// Beside an atlas's "<folder>.png", "<folder>.texture": the same pixels, read in its place with no
-// image decoding (see `TextureFile`).
+// Beside an atlas's "<folder>.png", "<folder>.texture": the same pixels as the GPU takes them,
+// smaller copies and all, read in its place with no image decoding (see `TextureFile`).
 inline constexpr std::string_view PackedTexture = ".texture";
 // "<name>.json": a rig.
 inline constexpr std::string_view Rigs = "Assets/UI/Rigs/";

@@ -7,23 +7,30 @@ using namespace tess;
 
 namespace {
 
-// A 5 x 3 picture of distinct, partly transparent pixels.
-Bitmap Picture()
+// A 5 x 3 picture of distinct, partly transparent pixels, with its smaller copies or without.
+TextureImage Picture(bool mipmapped = true)
 {
     Bitmap b(5, 3);
     for (size_t i = 0; i < b.pixels.size(); ++i) b.pixels[i] = uint8_t(i * 37 + 11);
-    return b;
+    return Texture::Prepare(b, mipmapped);
 }
 
-TEST(TextureFile, KeepsThePixelsAsTheyWere)
+TEST(TextureFile, KeepsTheLevelsAsTheyWere)
 {
-    Bitmap picture = Picture();
-    auto bytes = EncodeTextureFile(picture);
-    Bitmap back = DecodeTextureFile(bytes, "picture");
-    EXPECT_EQ(back.width, 5);
-    EXPECT_EQ(back.height, 3);
-    EXPECT_EQ(back.pixels, picture.pixels);
-    EXPECT_THROW(EncodeTextureFile(Bitmap()), Error) << "an empty picture has no stored form";
+    for (bool mipmapped : {true, false}) {
+        TextureImage picture = Picture(mipmapped);
+        ASSERT_EQ(picture.levels.size(), mipmapped ? 3u : 1u);  // 5 x 3, 2 x 1, 1 x 1
+        TextureImage back = DecodeTextureFile(EncodeTextureFile(picture), "picture");
+        EXPECT_EQ(back.width, 5);
+        EXPECT_EQ(back.height, 3);
+        EXPECT_EQ(back.levels, picture.levels) << mipmapped;
+    }
+    TextureImage partial = Picture();
+    partial.levels.pop_back();
+    TextureImage shortLevel = Picture();
+    shortLevel.levels[1].pop_back();
+    for (const TextureImage& bad : {TextureImage{}, partial, shortLevel})
+        EXPECT_THROW(EncodeTextureFile(bad), Error) << "only a picture with whole levels has a stored form";
 }
 
 TEST(TextureFile, RefusesADamagedFileWhole)
@@ -44,9 +51,10 @@ TEST(TextureFile, RefusesADamagedFileWhole)
     std::vector<Case> cases = {
         {{}, "no texture header"},
         {with(0, 'X'), "no texture header"},
-        {with(4, 2), "unknown format 2"},
+        {with(4, 1), "unknown format 1"},
         {with(8, 0), "size out of range"},
-        {with(16, uint8_t(good[16] + 4)), "pixel bytes do not match"},
+        {with(16, 2), "2 levels for a picture of 5x3"},
+        {with(20, uint8_t(good[20] + 4)), "pixel bytes do not match"},
         {with(good.size() - 6, uint8_t(good[good.size() - 6] ^ 0x5a)), ""},  // a pixel or the checksum
         {with(good.size() - 1, uint8_t(good.back() ^ 0x01)), ""},
         {cut(40), ""},
