@@ -79,13 +79,15 @@ void SceneRenderer::Draw(Scene& scene)
     m_signing = m_renderer.InKeptFrame();
     Collect(root, 1, 0);
     Prepare();
+    m_firstShown = FirstShown(root.WorldRect());
     if (m_signing) {
         // Text is rasterised at the pixel scale: a new scale changes glyphs whose quads stay.
         bool all = m_renderer.KeptPixelsLost() || Text::RenderScale() != m_lastKeptScale;
         m_redrawn = all ? kEverything : Changed();
         m_renderer.RedrawOnly(m_redrawn);
         m_lastKept.clear();
-        for (const Item& item : m_items) m_lastKept.push_back({item.signature, item.bounds});
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_lastKept.push_back({m_items[i].signature, m_items[i].bounds, i < m_firstShown});
         m_lastKeptScale = Text::RenderScale();
     }
     Play();
@@ -100,6 +102,7 @@ void SceneRenderer::DrawSubtree(Node& root)
     float alpha = root.Parent() ? CanvasGroup::GroupAlpha(*root.Parent()) : 1;
     Collect(root, alpha, 0);
     Prepare();
+    m_firstShown = 0;
     Play();
 }
 
@@ -317,15 +320,25 @@ void SceneRenderer::Finish(Item& item)
 // Where this frame's items differ from the last kept frame's: those sent in the same place are
 // compared one by one; where items came or went, everything between the first and the last
 // difference counts.
+//
+// Items under one that covers the screen count for nothing, this frame's or the last one's.
 Rect SceneRenderer::Changed() const
 {
     Rect changed;
     const std::vector<Drawn>& old = m_lastKept;
     size_t n = m_items.size();
+    auto addOld = [&](size_t i) {
+        if (!old[i].hidden) changed = Union(changed, old[i].bounds);
+    };
+    auto addNew = [&](size_t i) {
+        if (i >= m_firstShown) changed = Union(changed, m_items[i].bounds);
+    };
     if (old.size() == n) {
         for (size_t i = 0; i < n; ++i)
-            if (old[i].signature != m_items[i].signature)
-                changed = Union(changed, Union(old[i].bounds, m_items[i].bounds));
+            if (old[i].signature != m_items[i].signature) {
+                addOld(i);
+                addNew(i);
+            }
         return changed;
     }
     size_t head = 0;
@@ -334,14 +347,63 @@ Rect SceneRenderer::Changed() const
     while (tail < n - head && tail < old.size() - head &&
            old[old.size() - 1 - tail].signature == m_items[n - 1 - tail].signature)
         ++tail;
-    for (size_t i = head; i < n - tail; ++i) changed = Union(changed, m_items[i].bounds);
-    for (size_t i = head; i < old.size() - tail; ++i) changed = Union(changed, old[i].bounds);
+    for (size_t i = head; i < n - tail; ++i) addNew(i);
+    for (size_t i = head; i < old.size() - tail; ++i) addOld(i);
     return changed;
+}
+
+namespace {
+
+// An opaque plain quad, axis-aligned and covering `screen`: nothing drawn before it can show.
+bool CoversScreen(std::span<const Vertex> v, const std::vector<uint16_t>* indices, const Rect& screen)
+{
+    // Two triangles over the corners in turn: (0, 1, 2) and (0, 2, 3), or (0, 1, 2) and (2, 3, 0).
+    static constexpr uint16_t kFan[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4) return false;
+    if (indices && !std::equal(indices->begin(), indices->end(), std::begin(kFan), std::end(kFan)) &&
+        !std::equal(indices->begin(), indices->end(), std::begin(kQuadIndices), std::end(kQuadIndices)))
+        return false;
+    glm::vec2 lo = v[0].position, hi = lo;
+    for (const Vertex& x : v) {
+        if (x.color.a < 1) return false;
+        lo = glm::min(lo, x.position);
+        hi = glm::max(hi, x.position);
+    }
+    for (const Vertex& x : v)
+        if ((x.position.x != lo.x && x.position.x != hi.x) || (x.position.y != lo.y && x.position.y != hi.y))
+            return false;
+    // Corners in turn: each lies opposite the one two places on.
+    auto opposite = [](glm::vec2 a, glm::vec2 b) { return a.x != b.x && a.y != b.y; };
+    if (!opposite(v[0].position, v[2].position) || !opposite(v[1].position, v[3].position)) return false;
+    return lo.x <= screen.x && lo.y <= screen.y && hi.x >= screen.x + screen.width && hi.y >= screen.y + screen.height;
+}
+
+}  // namespace
+
+// The last plain quad outside every mask that covers the screen, or the first item.
+size_t SceneRenderer::FirstShown(const Rect& screen) const
+{
+    size_t first = 0;
+    int depth = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        switch (item.kind) {
+        case Item::Kind::Draw:
+            if (depth == 0 && !item.texture && !item.material &&
+                CoversScreen(std::span(m_vertices.data() + item.first, item.count), item.indices, screen))
+                first = i;
+            break;
+        case Item::Kind::Pop: depth = std::max(0, depth - 1); break;
+        default: ++depth; break;
+        }
+    }
+    return first;
 }
 
 void SceneRenderer::Play()
 {
-    for (const Item& item : m_items) {
+    for (size_t i = m_firstShown; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
         std::span<const Vertex> vertices(m_vertices.data() + item.first, item.count);
         std::span<const uint16_t> indices(kQuadIndices);
         if (item.indices) indices = *item.indices;

@@ -8,6 +8,10 @@
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
 // sent in its place last time, and the screen is redrawn within the bounds of those that differ,
 // old and new. A still scene, or a small thing that moves, costs only that much.
+//
+// What lies under an opaque plain quad that covers the whole screen, outside any mask (a page's
+// background over the pages below it), is neither drawn nor compared: it cannot show, so the
+// screen is not drawn again when it changes.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -76,6 +80,7 @@ private:
     struct Drawn {
         uint64_t signature;
         Rect bounds;
+        bool hidden;  // under a quad that covers the screen
     };
     void ResetLayers(int rootOrder);
     size_t AddLayer(int order);
@@ -84,6 +89,7 @@ private:
     void PrepareMask(const Node& node);
     void PrepareGraphic(Graphic& graphic, float alpha);
     void Finish(Item& item);
+    size_t FirstShown(const Rect& screen) const;
     Rect Changed() const;
     void Play();
 
@@ -93,6 +99,7 @@ private:
     std::vector<size_t> m_order;
     bool m_signing = false;  // items get signatures and bounds
     std::vector<Item> m_items;
+    size_t m_firstShown = 0;  // the items before it lie under one that covers the screen
     std::vector<Vertex> m_vertices;
     std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order
     float m_lastKeptScale = 0;

@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 #include <cstring>
+#include <functional>
 
 namespace tess {
 namespace {
@@ -213,6 +214,57 @@ TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
     EXPECT_TRUE(Near(PixelAt(shot, 8, 56), {0, 255, 0, 255}));
     EXPECT_TRUE(Within(drawer.LastRedrawn(), {0, 0, 16, 16}));
     EXPECT_TRUE(SamePixels(shot, drawer.Capture(root, 1, {1, 1, 1, 1})));
+}
+
+// A plain opaque page over the whole screen hides what lies under it: that is not drawn, and
+// changes there draw nothing again; a page that fades, lies in a mask or leaves a gap hides nothing.
+TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDrawnAgain)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Node* holder = Box(root, "Holder", {-8, -8, 80, 80}, {1, 1, 1, 0});
+    Node* page = Box(*holder, "Page", {0, 0, 80, 80}, {0, 0, 1, 1});
+    Node* title = Box(root, "Title", {20, 20, 8, 8}, {0, 1, 0, 1});
+    Node* clip = Box(root, "Clip", {-8, -8, 80, 80}, {1, 1, 1, 0});
+    clip->AddComponent<RectMask>();
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+
+    KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the page and the title";
+    under->Rect().anchoredPosition = {30, 30};
+    under->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
+
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    Case cases[] = {
+        {"a page fading", [&] { page->GetComponent<Image>()->SetAlpha(0.5f); },
+         [&] { page->GetComponent<Image>()->SetAlpha(1); }},
+        {"a page in a mask", [&] { page->SetParent(clip, true); },
+         [&] {
+             page->SetParent(holder, true);
+             title->SetAsLastSibling();
+         }},
+        {"a page leaving a gap", [&] { page->Rect().anchoredPosition = {12, 0}; },
+         [&] { page->Rect().anchoredPosition = {0, 0}; }},
+    };
+    // A kept frame's pixels against a full drawing's, and how many graphics the frame drew.
+    auto frame = [&](int drawn, const char* what) {
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+        EXPECT_EQ(drawer.GraphicsDrawn(), drawn) << what;
+        EXPECT_TRUE(SamePixels(shot, full())) << what;
+    };
+    for (auto& c : cases) {
+        c.make();
+        frame(4, c.what);
+        c.undo();
+        frame(2, c.what);
+    }
 }
 
 }  // namespace
