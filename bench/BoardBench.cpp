@@ -7,10 +7,12 @@
 //   frame_cpu_ms  the frame's update and batching (up to the renderer's last batch), 99th
 //                 percentile
 //   draw_calls    in that frame
+// and writes to the log how many heap allocations (through `new`) its update and batching make.
 //   save_ratio    a drop's record and progress written and committed, over one row written in a
 //                 bare SQLite transaction with the same journal and sync settings; medians
 //   restore_ms    the saved record read back and the 400 pieces laid out again; median
 // The process's peak memory is the game's in that level.
+#include "Allocations.h"
 #include "BareGl.h"
 #include "Figures.h"
 #include "PlayedGame.h"
@@ -152,20 +154,26 @@ int MeasureBoard(const fs::path& folder)
         return centre + glm::vec2(std::sin(t), std::cos(t * 0.7f)) * 200.0f;
     };
     std::vector<double> updateMs, batchMs;
+    int64_t updateAllocations = 0, batchAllocations = 0;
     auto gameFrame = [&](double* cpuMs) {
+        int64_t allocations = bench::ThreadAllocations();
         auto start = std::chrono::steady_clock::now();
         d.PointerMove(pointer());
         d.RunFrames(1);
         updateMs.push_back(bench::MsSince(start));
+        updateAllocations += bench::ThreadAllocations() - allocations;
+        allocations = bench::ThreadAllocations();
         renderer->BeginFrame(*window);
         drawer->Draw(d.GetScene());
         if (cpuMs) *cpuMs = bench::MsSince(start);
         batchMs.push_back(bench::MsSince(start) - updateMs.back());
+        batchAllocations += bench::ThreadAllocations() - allocations;
         renderer->EndFrame();
         glFinish();
         return bench::MsSince(start);
     };
     for (int i = 0; i < 30; ++i) gameFrame(nullptr);
+    updateAllocations = batchAllocations = 0;
     int drawCalls = renderer->Stats().drawCalls;
     bench::BareGl bare;
     std::vector<double> gameMs, bareMs, cpuMs;
@@ -186,6 +194,8 @@ int MeasureBoard(const fs::path& folder)
     std::fprintf(stderr, "board: frame %.2f ms (update %.2f, batching %.2f), bare %.2f ms (%d calls)\n",
                  bench::Median(gameMs), bench::Median(updateMs), bench::Median(batchMs), bench::Median(bareMs),
                  bare.DrawCalls());
+    std::fprintf(stderr, "board: heap allocations a frame: update %.1f, batching %.1f\n",
+                 double(updateAllocations) / rounds, double(batchAllocations) / rounds);
     bench::Report("frame_ratio", bench::Median(gameMs) / bench::Median(bareMs));
     bench::Report("frame_cpu_ms", bench::Percentile(cpuMs, 0.99));
     bench::Report("draw_calls", drawCalls);

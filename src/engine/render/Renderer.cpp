@@ -5,8 +5,9 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstring>
 
 namespace tess {
 
@@ -118,6 +119,12 @@ struct Program {
     GLint alphaTest = -1;
     uint64_t generation = 0;
     std::map<std::string, GLint> uniforms;
+    // What its uniforms hold: a program keeps them from draw to draw, so equal values are not
+    // sent again.
+    glm::vec4 projectionSet{0};
+    float alphaTestSet = -2;  // none yet
+    bool paramsSet = false;   // `params` (and the shader's defaults) were sent
+    std::map<std::string, Material::Param> params;
 
     GLint Uniform(const std::string& name)
     {
@@ -146,14 +153,33 @@ struct Pass {
     glm::ivec4 viewport{0};   // x, y, w, h in framebuffer pixels
     glm::vec4 projection{1};  // world to clip
     glm::ivec4 scissor{0};    // the box everything is clipped to
-    std::vector<Mask> masks;
+    size_t maskBase = 0;      // its masks lie on the mask stack from here
     int stencilDepth = 0;
 };
+
+// A vertex and an index buffer with what they hold, kept from frame to frame: the n-th batch of
+// a frame goes into the n-th pair, and is not sent again while it stays the same.
+struct Buffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;  // room
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+template <class T> bool SameBytes(const std::vector<T>& kept, std::span<const T> now)
+{
+    return kept.size() == now.size() && (now.empty() || std::memcmp(kept.data(), now.data(), now.size_bytes()) == 0);
+}
+
+// Past this many batches in a frame the last pair takes them all, sent each time.
+constexpr size_t kKeptBuffers = 64;
 
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<Buffers> buffers;
+    size_t nextBuffers = 0;  // the pair the frame's next batch goes into
+    int blend = -1;          // the blend mode set, -1 unknown
     // The kept frame's canvas, of the letterboxed screen's size, and where it goes on the window.
     std::unique_ptr<RenderTarget> kept;
     bool keptFrame = false;    // the open frame draws into `kept`
@@ -166,6 +192,9 @@ struct Renderer::Impl {
     std::map<std::pair<std::string, int>, Program> programs;  // by shader and texture count
 
     std::vector<Pass> passes;
+    // Every open pass's masks, the innermost last; their vectors keep their room.
+    std::vector<Mask> masks;
+    size_t maskCount = 0;
 
     // The open batch.
     std::vector<GpuVertex> vertices;
@@ -173,7 +202,9 @@ struct Renderer::Impl {
     std::array<GLuint, kTextureUnits> slots{};
     int slotCount = 0;
     const Material* materialKey = nullptr;
-    std::optional<Material> material;  // a copy, so the caller's may change or go once drawn
+    // A copy, so the caller's may change or go once drawn; assigned, so that its room is reused.
+    Material material;
+    bool hasMaterial = false;
 
     Program& ProgramFor(const std::string& name, int slots)
     {
@@ -202,29 +233,45 @@ struct Renderer::Impl {
         const std::string& name = m ? m->Shader() : std::string("Default");
         Program& p = ProgramFor(name, slots);
         glUseProgram(p.id);
-        glUniform4fv(p.projection, 1, &passes.back().projection[0]);
-        glUniform1f(p.alphaTest, alphaTest);
+        const glm::vec4& projection = passes.back().projection;
+        if (p.projectionSet != projection) {
+            glUniform4fv(p.projection, 1, &projection[0]);
+            p.projectionSet = projection;
+        }
+        if (p.alphaTestSet != alphaTest) {
+            glUniform1f(p.alphaTest, alphaTest);
+            p.alphaTestSet = alphaTest;
+        }
         if (!m) return BlendMode::Alpha;
         const ShaderSource& source = Material::GetShader(name);
-        for (auto& [key, value] : source.floatDefaults)
-            if (GLint loc = p.Uniform(key); loc >= 0) glUniform1f(loc, value);
-        for (auto& [key, value] : source.vectorDefaults)
-            if (GLint loc = p.Uniform(key); loc >= 0) glUniform4fv(loc, 1, &value[0]);
+        bool send = !p.paramsSet || p.params != m->Params();
+        if (send) {
+            for (auto& [key, value] : source.floatDefaults)
+                if (GLint loc = p.Uniform(key); loc >= 0) glUniform1f(loc, value);
+            for (auto& [key, value] : source.vectorDefaults)
+                if (GLint loc = p.Uniform(key); loc >= 0) glUniform4fv(loc, 1, &value[0]);
+            p.params = m->Params();
+            p.paramsSet = true;
+        }
+        // Textures are bound each time: a texture let go elsewhere leaves its unit empty.
         int unit = kMaterialUnitBase;
         for (auto& [key, param] : m->Params()) {
+            auto* t = std::get_if<std::shared_ptr<Texture>>(&param);
+            if (!send && !t) continue;
             GLint loc = p.Uniform(key);
             if (loc < 0) continue;
             if (auto* f = std::get_if<float>(&param))
                 glUniform1f(loc, *f);
             else if (auto* v = std::get_if<glm::vec4>(&param))
                 glUniform4fv(loc, 1, &(*v)[0]);
-            else if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param)) {
+            else if (t) {
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
                 glBindTexture(GL_TEXTURE_2D, *t ? (*t)->Handle() : white);
-                glUniform1i(loc, unit++);
+                if (send) glUniform1i(loc, unit);
+                ++unit;
             }
         }
-        glActiveTexture(GL_TEXTURE0);
+        if (unit != kMaterialUnitBase) glActiveTexture(GL_TEXTURE0);
         return source.blend;
     }
 
@@ -234,11 +281,39 @@ struct Renderer::Impl {
         indices.clear();
         slotCount = 0;
         materialKey = nullptr;
-        material.reset();
+        hasMaterial = false;
+    }
+
+    // The place above the mask stack's top, its room reused; `++maskCount` puts it on the stack.
+    Mask& NextMask()
+    {
+        if (maskCount == masks.size()) masks.emplace_back();
+        Mask& m = masks[maskCount];
+        m.vertices.clear();
+        m.indices.clear();
+        m.texture = 0;
+        m.threshold = -1;
+        return m;
+    }
+
+    void KeepMaterial(const Material* m)
+    {
+        materialKey = m;
+        hasMaterial = m != nullptr;
+        if (m) material = *m;
+    }
+
+    // At the start of each frame: what was set before may have been changed by others.
+    void ForgetState()
+    {
+        nextBuffers = 0;
+        blend = -1;
     }
 
     void SetBlend(BlendMode mode)
     {
+        if (blend == int(mode)) return;
+        blend = int(mode);
         glEnable(GL_BLEND);
         if (mode == BlendMode::Additive)
             glBlendFunc(GL_ONE, GL_ONE);
@@ -246,13 +321,55 @@ struct Renderer::Impl {
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
 
+    Buffers& MakeBuffers()
+    {
+        Buffers& b = buffers.emplace_back();
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        auto stride = GLsizei(sizeof(GpuVertex));
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(GpuVertex, slot)));
+        return b;
+    }
+
+    // Writes into a buffer that has the room, growing it when it has not; the storage stays.
+    static void Send(GLenum target, size_t& room, std::span<const std::byte> bytes)
+    {
+        if (bytes.size() > room) {
+            room = std::max(bytes.size(), room + room / 2);
+            glBufferData(target, GLsizeiptr(room), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(target, 0, GLsizeiptr(bytes.size()), bytes.data());
+    }
+
+    // Binds a vertex array holding `v` and `i`, sending them only when they differ from what the
+    // frame's batch in the same place held last time.
     void Upload(std::span<const GpuVertex> v, std::span<const uint32_t> i)
     {
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size_bytes()), v.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(i.size_bytes()), i.data(), GL_STREAM_DRAW);
+        if (nextBuffers == buffers.size() && buffers.size() < kKeptBuffers) MakeBuffers();
+        Buffers& b = buffers[std::min(nextBuffers, buffers.size() - 1)];
+        ++nextBuffers;
+        glBindVertexArray(b.vao);
+        if (!SameBytes(b.vertices, v)) {
+            glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+            Send(GL_ARRAY_BUFFER, b.vboBytes, std::as_bytes(v));
+            b.vertices.assign(v.begin(), v.end());
+        }
+        if (!SameBytes(b.indices, i)) {
+            Send(GL_ELEMENT_ARRAY_BUFFER, b.iboBytes, std::as_bytes(i));
+            b.indices.assign(i.begin(), i.end());
+        }
     }
 
     void ApplyScissor(const Pass& pass)
@@ -294,21 +411,7 @@ struct Renderer::Impl {
 Renderer::Renderer() : m_impl(std::make_unique<Impl>())
 {
     Impl& d = *m_impl;
-    glGenVertexArrays(1, &d.vao);
-    glGenBuffers(1, &d.vbo);
-    glGenBuffers(1, &d.ibo);
-    glBindVertexArray(d.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
-    auto stride = GLsizei(sizeof(GpuVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, slot)));
+    d.MakeBuffers();
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -326,9 +429,11 @@ Renderer::~Renderer()
     Impl& d = *m_impl;
     for (auto& [name, p] : d.programs) glDeleteProgram(p.id);
     glDeleteTextures(1, &d.white);
-    glDeleteBuffers(1, &d.vbo);
-    glDeleteBuffers(1, &d.ibo);
-    glDeleteVertexArrays(1, &d.vao);
+    for (Buffers& b : d.buffers) {
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+        glDeleteVertexArrays(1, &b.vao);
+    }
 }
 
 void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
@@ -337,7 +442,9 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     // A frame cut short by an error (a shader that failed to build) leaves its passes open;
     // the next frame starts clean instead of failing for ever.
     d.passes.clear();
+    d.maskCount = 0;
     d.ClearBatch();
+    d.ForgetState();
     d.keptFrame = false;
     ResetStats();
     glm::ivec2 pixels = window.PixelSize();
@@ -358,6 +465,7 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     pass.viewport = {view.origin.x, view.origin.y, view.size.x, view.size.y};
     pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
     pass.scissor = pass.viewport;
+    pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
@@ -370,7 +478,9 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
 {
     Impl& d = *m_impl;
     d.passes.clear();
+    d.maskCount = 0;
     d.ClearBatch();
+    d.ForgetState();
     ResetStats();
     Viewport view = window.View();
     glm::vec2 logical = window.LogicalSize();
@@ -391,6 +501,7 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     pass.viewport = {0, 0, view.size.x, view.size.y};
     pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
     pass.scissor = pass.viewport;
+    pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
     ++m_stats.passes;
@@ -439,6 +550,7 @@ void Renderer::EndFrame()
     if (d.keptFrame && !d.keptLimited) RedrawOnly(kEverything);
     Flush();
     d.passes.clear();
+    d.maskCount = 0;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     if (!d.keptFrame) return;
@@ -464,6 +576,9 @@ void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 cl
     if (world.width <= 0 || world.height <= 0)
         Throw(ErrorKind::Argument, "Renderer::BeginTarget", "the world rectangle needs a positive size");
     Flush();
+    // Between frames others may have drawn meanwhile.
+    if (d.passes.empty()) d.ForgetState();
+    d.blend = -1;
     Pass pass;
     pass.framebuffer = target.Framebuffer();
     pass.viewport = {0, 0, target.Width(), target.Height()};
@@ -471,6 +586,7 @@ void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 cl
     pass.projection = {2.0f / world.width, -2.0f / world.height, -1 - 2.0f * world.x / world.width,
                        1 + 2.0f * world.y / world.height};
     pass.scissor = pass.viewport;
+    pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
@@ -486,6 +602,8 @@ void Renderer::EndTarget()
     if (d.passes.empty() || d.passes.back().framebuffer == 0)
         Throw(ErrorKind::InvalidOperation, "Renderer::EndTarget", "no off-screen pass is open");
     Flush();
+    // Masks left open in the pass end with it.
+    d.maskCount = d.passes.back().maskBase;
     d.passes.pop_back();
     if (!d.passes.empty())
         d.BindPass(d.passes.back());
@@ -531,11 +649,7 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
 
     if (material != d.materialKey) {
         Flush();
-        d.materialKey = material;
-        if (material)
-            d.material = *material;
-        else
-            d.material.reset();
+        d.KeepMaterial(material);
     }
     GLuint handle = texture ? texture->Handle() : d.white;
     int slot = -1;
@@ -545,8 +659,7 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
         if (d.slotCount == kTextureUnits) {
             const Material* keep = d.materialKey;
             Flush();
-            d.materialKey = keep;
-            if (keep) d.material = *keep;
+            d.KeepMaterial(keep);
         }
         slot = d.slotCount++;
         d.slots[size_t(slot)] = handle;
@@ -573,7 +686,7 @@ void Renderer::Flush()
         ~Clear() { d.ClearBatch(); }  // also when drawing throws: a bad batch is dropped, not retried
     } clear{d};
     if (!d.indices.empty() && !d.passes.empty()) {
-        const Material* m = d.material ? &*d.material : nullptr;
+        const Material* m = d.hasMaterial ? &d.material : nullptr;
         d.SetBlend(d.UseProgram(m, -1, d.slotCount));
         for (int i = 0; i < d.slotCount; ++i) {
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
@@ -601,7 +714,10 @@ void Renderer::PushClipRect(const Rect& world)
     glm::ivec4 old = pass.scissor;
     glm::ivec2 n0 = glm::max(x0, glm::ivec2(old.x, old.y));
     glm::ivec2 n1 = glm::min(x1, glm::ivec2(old.x + old.z, old.y + old.w));
-    pass.masks.push_back({MaskKind::Scissor, old, {}, {}, 0, -1});
+    Mask& mask = d.NextMask();
+    mask.kind = MaskKind::Scissor;
+    mask.previousScissor = old;
+    ++d.maskCount;
     pass.scissor = {n0.x, n0.y, std::max(0, n1.x - n0.x), std::max(0, n1.y - n0.y)};
     d.ApplyScissor(pass);
 }
@@ -641,7 +757,11 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
-    Mask mask{MaskKind::Stencil, pass.scissor, {}, {}, texture ? texture->Handle() : d.white, threshold};
+    Mask& mask = d.NextMask();
+    mask.kind = MaskKind::Stencil;
+    mask.previousScissor = pass.scissor;
+    mask.texture = texture ? texture->Handle() : d.white;
+    mask.threshold = threshold;
     for (const Vertex& v : vertices) {
         GpuVertex g{};
         g.position = v.position;
@@ -665,19 +785,19 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ++m_stats.drawCalls;
     pass.stencilDepth++;
-    pass.masks.push_back(std::move(mask));
+    ++d.maskCount;
     d.ApplyStencil(pass);
 }
 
 void Renderer::PopMask()
 {
     Impl& d = *m_impl;
-    if (d.passes.empty() || d.passes.back().masks.empty())
+    if (d.passes.empty() || d.maskCount == d.passes.back().maskBase)
         Throw(ErrorKind::InvalidOperation, "Renderer::PopMask", "no mask to pop");
     Flush();
     Pass& pass = d.passes.back();
-    Mask mask = std::move(pass.masks.back());
-    pass.masks.pop_back();
+    // Stays whole until pushed over again.
+    const Mask& mask = d.masks[--d.maskCount];
     if (mask.kind == MaskKind::Scissor) {
         pass.scissor = mask.previousScissor;
         d.ApplyScissor(pass);
@@ -699,6 +819,9 @@ void Renderer::PopMask()
     d.ApplyStencil(pass);
 }
 
-int Renderer::MaskDepth() const { return m_impl->passes.empty() ? 0 : int(m_impl->passes.back().masks.size()); }
+int Renderer::MaskDepth() const
+{
+    return m_impl->passes.empty() ? 0 : int(m_impl->maskCount - m_impl->passes.back().maskBase);
+}
 
 }  // namespace tess
