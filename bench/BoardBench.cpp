@@ -196,6 +196,8 @@ int MeasureBoard(const fs::path& folder)
                  bare.DrawCalls());
     std::fprintf(stderr, "board: heap allocations a frame: update %.1f, batching %.1f\n",
                  double(updateAllocations) / rounds, double(batchAllocations) / rounds);
+    std::fprintf(stderr, "board: %d graphics drawn in the last frame, %d of them as their subtrees had kept them\n",
+                 drawer->GraphicsDrawn(), drawer->GraphicsKept());
     bench::Report("frame_ratio", bench::Median(gameMs) / bench::Median(bareMs));
     bench::Report("frame_cpu_ms", bench::Percentile(cpuMs, 0.99));
     bench::Report("draw_calls", drawCalls);

@@ -175,7 +175,7 @@ TEST_F(PackageAssetsTest, AnUpdatedAtlasIsNotCutFromThePackedFormOfAnOlderOne)
     // green | yellow atlas from a server whose list has no packed form. Its pixels are the
     // picture's: the package's packed form was made from the old one.
     Bitmap old = Halves({255, 0, 0, 255}, {0, 0, 255, 255});
-    auto packed = EncodeTextureFile(old);
+    auto packed = EncodeTextureFile(Texture::Prepare(old));
     const std::string atlas = std::string(PackageKeys::Atlases) + "common.png";
     m_package->Add(std::string(PackageKeys::Atlases) + "common.texture", std::string(packed.begin(), packed.end()));
 

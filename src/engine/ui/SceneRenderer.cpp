@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <variant>
 
 namespace tess {
@@ -34,10 +35,42 @@ bool AxisAligned(const Corners& c)
 }
 }  // namespace
 
+// What a subtree sent when it was last walked, in the order it sent it: drawn graphics only.
+struct SceneRenderer::Run {
+    struct Draw {
+        Graphic* graphic;  // alive while the run is kept: taking it away changes the subtree
+        size_t first, count, firstIndex, indexCount;
+        uint64_t geometry;
+        Rect bounds;
+    };
+    // Kept while the subtree's summary is: `Draws` lets go of it when it finds the summary gone.
+    bool kept = false;
+    // False once the subtree was found to hold what a run cannot keep (a mask, a canvas of its own
+    // order), until something there changes.
+    bool keepable = true;
+    uint64_t transform = 0;  // the node's `TransformVersion`
+    float alpha = 0;         // the group alpha over the node
+    float textScale = 0;
+    uint64_t used = 0;  // the last frame that drew it
+    std::vector<Draw> draws;
+    std::vector<Vertex> vertices;  // world units, group alpha applied
+    std::vector<uint16_t> indices;
+};
+
 namespace {
 SceneRenderer* s_current = nullptr;
 // Larger than any screen.
 constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
+
+// Shared by every scene renderer, as the summaries they rest on are the nodes' own.
+std::unordered_map<const Node*, SceneRenderer::Run>& Runs()
+{
+    static std::unordered_map<const Node*, SceneRenderer::Run> runs;
+    return runs;
+}
+uint64_t s_frame = 1;
+// Runs of nodes not drawn for this many frames (gone, or hidden for a while) are let go.
+constexpr uint64_t kRunFrames = 600;
 }  // namespace
 
 SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer) { s_current = this; }
@@ -75,6 +108,7 @@ void SceneRenderer::Draw(Scene& scene)
     Node& root = scene.Root();
     ResetLayers(Canvas::EffectiveOrder(root));
     m_drawn = 0;
+    m_kept = 0;
     // Only a kept frame compares what it sends with the last one.
     m_signing = m_renderer.InKeptFrame();
     Collect(root, 1, 0);
@@ -92,12 +126,15 @@ void SceneRenderer::Draw(Scene& scene)
     }
     Play();
     scene.ClearVisualDirty();
+    if (++s_frame % kRunFrames == 0)
+        std::erase_if(Runs(), [](auto& r) { return r.second.used + kRunFrames < s_frame; });
 }
 
 void SceneRenderer::DrawSubtree(Node& root)
 {
     ResetLayers(Canvas::EffectiveOrder(root));
     m_drawn = 0;
+    m_kept = 0;
     m_signing = false;
     float alpha = root.Parent() ? CanvasGroup::GroupAlpha(*root.Parent()) : 1;
     Collect(root, alpha, 0);
@@ -129,11 +166,16 @@ Bitmap SceneRenderer::Capture(Node& root, float pixelScale, glm::vec4 clear)
 
 namespace {
 // Whether anything in the subtree may send a draw or a mask, kept in the node until something
-// there changes: on a board most nodes are invisible hit areas, whole subtrees of them.
+// there changes: on a board most nodes are invisible hit areas, whole subtrees of them. Finding
+// the summary gone is finding that the subtree changed: what it sent is no longer kept either.
 bool Draws(const Node& node)
 {
     Node::SubtreeSummary& s = node.Summary();
     if (s.drawKept) return s.draws;
+    if (auto run = Runs().find(&node); run != Runs().end()) {
+        run->second.kept = false;
+        run->second.keepable = true;
+    }
     s.draws = false;
     const RectTransform& rect = std::as_const(node).Rect();
     if (node.ActiveSelf() && !node.IsDestroyQueued() && rect.scale.x != 0 && rect.scale.y != 0) {
@@ -157,7 +199,49 @@ bool Draws(const Node& node)
 void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
 {
     if (!Draws(node)) return;
+    if (!node.Parent() || node.Parent()->ChildCount() < kKeptRunSiblings) {
+        CollectNode(node, alpha, layer);
+        return;
+    }
+    // Runs hold no runs: a subtree around one is walked each time.
+    Run* outer = m_building;
+    if (outer) outer->keepable = false;
+    Run& run = Runs()[&node];
+    run.used = s_frame;
+    std::vector<Command>& commands = m_layers[layer].commands;
+    if (run.kept && run.transform == node.TransformVersion() && run.alpha == alpha &&
+        run.textScale == Text::RenderScale()) {
+        commands.push_back({.kind = Command::Kind::Run, .run = &run});
+        return;
+    }
+    if (!run.keepable) {
+        CollectNode(node, alpha, layer);
+        return;
+    }
+    run.kept = false;
+    run.transform = node.TransformVersion();
+    run.alpha = alpha;
+    run.textScale = Text::RenderScale();
+    size_t begin = commands.size();
+    commands.push_back({.kind = Command::Kind::BeginRun, .run = &run});
+    m_building = &run;
+    try {
+        CollectNode(node, alpha, layer);
+    } catch (...) {
+        m_building = outer;
+        throw;
+    }
+    m_building = outer;
+    // A layer added meanwhile may have moved the commands.
+    std::vector<Command>& after = m_layers[layer].commands;
+    if (run.keepable)
+        after.push_back({.kind = Command::Kind::EndRun, .run = &run});
+    else
+        after[begin].kind = Command::Kind::None;
+}
 
+void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer)
+{
     // Every node of the scene passes here each frame: components are told apart by their role,
     // not by casts.
     using Role = Component::Role;
@@ -173,8 +257,10 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
             break;
         }
         case Role::Canvas:
-            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent())
+            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent()) {
                 layer = AddLayer(static_cast<const Canvas*>(c.get())->SortOrder());
+                if (m_building) m_building->keepable = false;
+            }
             break;
         case Role::Mask: shapeMask = static_cast<const Mask*>(c.get()); break;
         case Role::RectMask: rectMask = static_cast<const RectMask*>(c.get()); break;
@@ -196,6 +282,7 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
         }
     }
     bool masked = shapeMask || rectMask;
+    if (masked && m_building) m_building->keepable = false;
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PushMask, nullptr, 1, &node});
     for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), alpha, layer);
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PopMask, nullptr, 1, &node});
@@ -266,14 +353,27 @@ void SceneRenderer::Prepare()
     m_vertices.clear();
     for (size_t li : m_order) {
         int depth = 0;
+        size_t runItem = 0, runVertex = 0;
         for (auto& cmd : m_layers[li].commands) {
             switch (cmd.kind) {
             case Command::Kind::Draw: try { PrepareGraphic(*cmd.graphic, cmd.alpha);
                 } catch (const std::exception& e) {
                     // One bad graphic (a texture that failed) must not blank the frame.
                     Log::Exception(e, "SceneRenderer.Draw");
+                    m_runFailed = true;
                 }
                 break;
+            case Command::Kind::BeginRun:
+                runItem = m_items.size();
+                runVertex = m_vertices.size();
+                m_runFailed = false;
+                break;
+            case Command::Kind::EndRun:
+                // A graphic that failed is tried again next time.
+                if (!m_runFailed) KeepRun(*cmd.run, runItem, runVertex);
+                break;
+            case Command::Kind::Run: SendRun(*cmd.run); break;
+            case Command::Kind::None: break;
             case Command::Kind::PushMask:
                 PrepareMask(*cmd.mask);
                 ++depth;
@@ -293,27 +393,90 @@ void SceneRenderer::Prepare()
     }
 }
 
+namespace {
+Rect BoundsOf(const Vertex* vertices, size_t count)
+{
+    if (count == 0) return {};
+    glm::vec2 lo = vertices[0].position, hi = lo;
+    for (size_t i = 1; i < count; ++i) {
+        lo = glm::min(lo, vertices[i].position);
+        hi = glm::max(hi, vertices[i].position);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+}  // namespace
+
+uint64_t SceneRenderer::Geometry(const Item& item, const Vertex* vertices)
+{
+    uint64_t h = MixValue(0xcbf29ce484222325ull, item.kind);
+    h = MixValue(h, item.threshold);
+    h = MixValue(h, item.rect);
+    if (item.count > 0) h = Mix(h, vertices, item.count * sizeof(Vertex));
+    if (item.indices) h = Mix(h, item.indices, item.indexCount * sizeof(uint16_t));
+    return h;
+}
+
+// The item's signature, from its geometry's and what it is drawn with.
+void SceneRenderer::Sign(Item& item) const
+{
+    item.signature = MixMaterial(MixTexture(item.geometry, item.texture), item.material);
+}
+
 // The item's signature and bounds, from what it will send.
 void SceneRenderer::Finish(Item& item)
 {
     if (!m_signing) return;
-    uint64_t h = MixValue(0xcbf29ce484222325ull, item.kind);
-    h = MixTexture(h, item.texture);
-    h = MixMaterial(h, item.material);
-    h = MixValue(h, item.threshold);
-    h = MixValue(h, item.rect);
-    if (item.count > 0) h = Mix(h, &m_vertices[item.first], item.count * sizeof(Vertex));
-    if (item.indices) h = Mix(h, item.indices->data(), item.indices->size() * sizeof(uint16_t));
-    item.signature = h;
+    item.geometry = Geometry(item, m_vertices.data() + item.first);
+    Sign(item);
     if (item.kind == Item::Kind::ClipRect) {
         item.bounds = item.rect;
     } else if (item.count > 0) {
-        glm::vec2 lo = m_vertices[item.first].position, hi = lo;
-        for (size_t i = item.first; i < item.first + item.count; ++i) {
-            lo = glm::min(lo, m_vertices[i].position);
-            hi = glm::max(hi, m_vertices[i].position);
-        }
-        item.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        item.bounds = BoundsOf(m_vertices.data() + item.first, item.count);
+    }
+}
+
+// Keeps what the run's subtree sent this frame, the items from `firstItem` on (all draws: a run
+// holds no masks).
+void SceneRenderer::KeepRun(Run& run, size_t firstItem, size_t firstVertex)
+{
+    run.draws.clear();
+    run.indices.clear();
+    run.vertices.assign(m_vertices.begin() + std::ptrdiff_t(firstVertex), m_vertices.end());
+    for (size_t i = firstItem; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        Run::Draw& draw = run.draws.emplace_back();
+        draw.graphic = item.graphic;
+        draw.first = item.first - firstVertex;
+        draw.count = item.count;
+        draw.firstIndex = run.indices.size();
+        draw.indexCount = item.indexCount;
+        run.indices.insert(run.indices.end(), item.indices, item.indices + item.indexCount);
+        draw.geometry = m_signing ? item.geometry : Geometry(item, m_vertices.data() + item.first);
+        draw.bounds = m_signing ? item.bounds : BoundsOf(m_vertices.data() + item.first, item.count);
+    }
+    run.kept = true;
+}
+
+// Sends a kept run again. The texture and material are asked for anew: a sprite's texture may
+// arrive later, and a material's parameters change without the node knowing.
+void SceneRenderer::SendRun(const Run& run)
+{
+    size_t base = m_vertices.size();
+    m_vertices.insert(m_vertices.end(), run.vertices.begin(), run.vertices.end());
+    m_kept += int(run.draws.size());
+    for (const Run::Draw& draw : run.draws) {
+        Item& item = m_items.emplace_back();
+        item.kind = Item::Kind::Draw;
+        item.graphic = draw.graphic;
+        item.texture = draw.graphic->MainTexture();
+        item.material = draw.graphic->GetMaterial().get();
+        item.first = base + draw.first;
+        item.count = draw.count;
+        item.indices = run.indices.data() + draw.firstIndex;
+        item.indexCount = draw.indexCount;
+        item.geometry = draw.geometry;
+        item.bounds = draw.bounds;
+        if (m_signing) Sign(item);
     }
 }
 
@@ -355,14 +518,12 @@ Rect SceneRenderer::Changed() const
 namespace {
 
 // An opaque plain quad, axis-aligned and covering `screen`: nothing drawn before it can show.
-bool CoversScreen(std::span<const Vertex> v, const std::vector<uint16_t>* indices, const Rect& screen)
+bool CoversScreen(std::span<const Vertex> v, std::span<const uint16_t> indices, const Rect& screen)
 {
     // Two triangles over the corners in turn: (0, 1, 2) and (0, 2, 3), or (0, 1, 2) and (2, 3, 0).
     static constexpr uint16_t kFan[6] = {0, 1, 2, 0, 2, 3};
     if (v.size() != 4) return false;
-    if (indices && !std::equal(indices->begin(), indices->end(), std::begin(kFan), std::end(kFan)) &&
-        !std::equal(indices->begin(), indices->end(), std::begin(kQuadIndices), std::end(kQuadIndices)))
-        return false;
+    if (!std::ranges::equal(indices, kFan) && !std::ranges::equal(indices, kQuadIndices)) return false;
     glm::vec2 lo = v[0].position, hi = lo;
     for (const Vertex& x : v) {
         if (x.color.a < 1) return false;
@@ -390,7 +551,8 @@ size_t SceneRenderer::FirstShown(const Rect& screen) const
         switch (item.kind) {
         case Item::Kind::Draw:
             if (depth == 0 && !item.texture && !item.material &&
-                CoversScreen(std::span(m_vertices.data() + item.first, item.count), item.indices, screen))
+                CoversScreen(std::span(m_vertices.data() + item.first, item.count),
+                             item.indices ? std::span(item.indices, item.indexCount) : std::span(kQuadIndices), screen))
                 first = i;
             break;
         case Item::Kind::Pop: depth = std::max(0, depth - 1); break;
@@ -406,7 +568,7 @@ void SceneRenderer::Play()
         const Item& item = m_items[i];
         std::span<const Vertex> vertices(m_vertices.data() + item.first, item.count);
         std::span<const uint16_t> indices(kQuadIndices);
-        if (item.indices) indices = *item.indices;
+        if (item.indices) indices = {item.indices, item.indexCount};
         switch (item.kind) {
         case Item::Kind::Draw:
             try {
@@ -456,7 +618,8 @@ void SceneRenderer::PrepareMask(const Node& node)
             const glm::mat3& world = node.WorldMatrix();
             item.first = m_vertices.size();
             item.count = mesh.vertices.size();
-            item.indices = &mesh.indices;
+            item.indices = mesh.indices.data();
+            item.indexCount = mesh.indices.size();
             for (const UIVertex& v : mesh.vertices)
                 m_vertices.push_back({glm::vec2(world * glm::vec3(v.position, 1)), v.uv, {1, 1, 1, 1}});
         } else {
@@ -485,9 +648,11 @@ void SceneRenderer::PrepareGraphic(Graphic& graphic, float alpha)
     item.kind = Item::Kind::Draw;
     item.texture = texture;
     item.material = graphic.GetMaterial().get();
+    item.graphic = &graphic;
     item.first = m_vertices.size();
     item.count = mesh.vertices.size();
-    item.indices = &mesh.indices;
+    item.indices = mesh.indices.data();
+    item.indexCount = mesh.indices.size();
     for (const UIVertex& v : mesh.vertices) {
         glm::vec4 color = v.color;
         color.a *= alpha;

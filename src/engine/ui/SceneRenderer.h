@@ -4,6 +4,12 @@
 // groups multiply their alpha into everything below. Inactive nodes, disabled graphics and
 // scale 0 draw nothing.
 //
+// What a subtree sends is kept between frames and sent again as it was while nothing there
+// changed: each child of a node with many children (the pieces of a board, the rows of a list)
+// keeps its subtree's vertices, in world units, for as long as the subtree stays as it is (the
+// nodes' summaries say when), the child does not move and the group alpha over it stays the
+// same. A subtree with a mask or a canvas of its own order is walked each time.
+//
 // In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
 // sent in its place last time, and the screen is redrawn within the bounds of those that differ,
@@ -50,30 +56,41 @@ public:
 
     // Graphics drawn by the last call, for tests and statistics.
     int GraphicsDrawn() const { return m_drawn; }
+    // Of those, the ones sent again as their subtree had kept them.
+    int GraphicsKept() const { return m_kept; }
     // What the last kept frame drew again, in world units; empty when nothing changed.
     const Rect& LastRedrawn() const { return m_redrawn; }
 
+    // Children of a node with at least this many keep what they send.
+    static constexpr size_t kKeptRunSiblings = 8;
+
+    struct Run;
+
 private:
     struct Command {
-        enum class Kind { Draw, PushMask, PopMask } kind;
+        enum class Kind { Draw, PushMask, PopMask, BeginRun, EndRun, Run, None } kind;
         Graphic* graphic = nullptr;
         float alpha = 1;
         const Node* mask = nullptr;
+        Run* run = nullptr;  // BeginRun, EndRun, Run
     };
     struct Layer {
         int order = 0;
         std::vector<Command> commands;
     };
     // One call to the renderer, made ready before any is made. Vertices lie in `m_vertices`
-    // from `first`; indices are the graphic's own (null: a quad's).
+    // from `first`; indices are the graphic's own or a kept run's (null: a quad's).
     struct Item {
         enum class Kind { Draw, ClipRect, ClipQuad, Shape, Pop } kind = Kind::Draw;
         const Texture* texture = nullptr;
         const Material* material = nullptr;
+        Graphic* graphic = nullptr;  // Draw
         size_t first = 0, count = 0;
-        const std::vector<uint16_t>* indices = nullptr;
+        const uint16_t* indices = nullptr;
+        size_t indexCount = 0;
         Rect rect;  // ClipRect
         float threshold = 0;
+        uint64_t geometry = 0;  // the signature of what it sends but its texture and material
         uint64_t signature = 0;
         Rect bounds;  // world units
     };
@@ -85,11 +102,16 @@ private:
     void ResetLayers(int rootOrder);
     size_t AddLayer(int order);
     void Collect(Node& node, float alpha, size_t layer);
+    void CollectNode(Node& node, float alpha, size_t layer);
     void Prepare();
+    void KeepRun(Run& run, size_t firstItem, size_t firstVertex);
+    void SendRun(const Run& run);
     void PrepareMask(const Node& node);
     void PrepareGraphic(Graphic& graphic, float alpha);
     void Finish(Item& item);
     size_t FirstShown(const Rect& screen) const;
+    void Sign(Item& item) const;
+    static uint64_t Geometry(const Item& item, const Vertex* vertices);
     Rect Changed() const;
     void Play();
 
@@ -97,7 +119,9 @@ private:
     std::vector<Layer> m_layers;  // the first `m_layerCount` are this frame's
     size_t m_layerCount = 0;
     std::vector<size_t> m_order;
-    bool m_signing = false;  // items get signatures and bounds
+    Run* m_building = nullptr;  // the run whose subtree `Collect` walks
+    bool m_runFailed = false;   // a graphic of the run being prepared could not be
+    bool m_signing = false;     // items get signatures and bounds
     std::vector<Item> m_items;
     size_t m_firstShown = 0;  // the items before it lie under one that covers the screen
     std::vector<Vertex> m_vertices;
@@ -105,6 +129,7 @@ private:
     float m_lastKeptScale = 0;
     Rect m_redrawn;
     int m_drawn = 0;
+    int m_kept = 0;
 };
 
 }  // namespace tess

@@ -192,12 +192,12 @@ Rect Text::LocalBox() const { return NodeOrNull() ? GetNode().LocalRect() : Rect
 void Text::Relayout() const
 {
     Rect box = LocalBox();
-    TextStyle style = Style();
     glm::vec4 c = Color();
     glm::vec3 rgb{c.r, c.g, c.b};
     if (!m_layoutDirty && m_layout && box.Size() == m_layoutBox.Size() && rgb == m_layoutColor &&
         g_renderScale == m_layoutScale)
         return;
+    TextStyle style = Style();
     glm::vec2 size = glm::max(box.Size(), glm::vec2(0));
     m_layout = std::make_unique<TextLayout>(m_text, style, size, g_renderScale);
     m_layoutBox = box;

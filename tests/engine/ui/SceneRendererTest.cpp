@@ -267,5 +267,69 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
     }
 }
 
+// The children of a node with many children (the pieces on a board) send again what they sent
+// last time while nothing in them changed; whatever changes shows in the very next frame.
+TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {1, 1, 1, 1});
+    Node* layer = Box(root, "Layer", {0, 0, 64, 64}, {0, 0, 0, 0});
+    std::vector<Node*> boxes;
+    for (int i = 0; i < 12; ++i)
+        boxes.push_back(Box(*layer, "Box", {float(i % 4) * 16, float(i / 4) * 16, 8, 8}, {0, 0, 0, 1}));
+    Node* inner = Box(*boxes[5], "Inner", {2, 2, 4, 4}, {1, 0, 0, 1});
+    SceneRenderer drawer(*renderer);
+    // World (x, y), origin bottom-left; row 0 of a capture is the top of the world.
+    auto at = [](const Bitmap& shot, int x, int y) { return PixelAt(shot, x, 63 - y); };
+    const glm::u8vec4 white{255, 255, 255, 255}, black{0, 0, 0, 255};
+
+    drawer.Capture(root);
+    Bitmap still = drawer.Capture(root);
+    EXPECT_EQ(drawer.GraphicsDrawn(), 14);
+    EXPECT_EQ(drawer.GraphicsKept(), 13);  // every box and the one inside
+    EXPECT_TRUE(Near(at(still, 4, 4), black));
+    EXPECT_TRUE(Near(at(still, 17, 17), black));  // box 5 around its inner box
+    EXPECT_TRUE(Near(at(still, 21, 21), {255, 0, 0, 255}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<glm::ivec2, glm::u8vec4>> pixels;
+        int kept;
+    };
+    Step steps[] = {
+        {"a box moves", [&] { boxes[0]->Rect().anchoredPosition = {8, 0}; }, {{{4, 4}, white}, {{12, 4}, black}}, 12},
+        {"a box hides", [&] { boxes[1]->SetActive(false); }, {{{20, 4}, white}}, 12},
+        {"a box takes a colour",
+         [&] { boxes[2]->GetComponent<Image>()->SetColor({0, 1, 0, 1}); },
+         {{{36, 4}, {0, 255, 0, 255}}},
+         11},
+        {"a graphic inside a box",
+         [&] { inner->GetComponent<Image>()->SetColor({0, 0, 1, 1}); },
+         {{{21, 21}, {0, 0, 255, 255}}, {{17, 17}, black}},
+         10},
+        {"a box shows again", [&] { boxes[1]->SetActive(true); }, {{{20, 4}, black}}, 12},
+        {"their parent moves",
+         [&] { layer->Rect().anchoredPosition = {0, 4}; },
+         {{{4, 4}, white}, {{12, 8}, black}, {{20, 8}, black}, {{21, 25}, {0, 0, 255, 255}}},
+         0},
+        {"a group fades them",
+         [&] { layer->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
+         {{{20, 8}, {128, 128, 128, 255}}, {{52, 40}, {128, 128, 128, 255}}},
+         0},
+        {"still", [] {}, {{{20, 8}, {128, 128, 128, 255}}}, 13},
+        {"a box goes", [&] { boxes[3]->Destroy(); }, {{{52, 8}, white}, {{36, 8}, {128, 255, 128, 255}}}, 12},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        scene.EndOfFrame();
+        Bitmap shot = drawer.Capture(root);
+        for (auto& [where, colour] : step.pixels)
+            EXPECT_TRUE(Near(at(shot, where.x, where.y), colour, 2))
+                << step.what << " at " << where.x << "," << where.y;
+        EXPECT_EQ(drawer.GraphicsKept(), step.kept) << step.what;
+    }
+}
+
 }  // namespace
 }  // namespace tess
