@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <variant>
 
 namespace tess {
 
@@ -124,7 +125,40 @@ struct Program {
     glm::vec4 projectionSet{0};
     float alphaTestSet = -2;  // none yet
     bool paramsSet = false;   // `params` (and the shader's defaults) were sent
-    std::map<std::string, Material::Param> params;
+    // The last material's parameters, in its order: the values of its floats and vectors, and
+    // the names alone of its textures. Its textures are bound at each draw and not held here, so
+    // that a program keeps no texture alive; their names still count, as they give the units.
+    using Sent = std::variant<std::monostate, float, glm::vec4>;
+    std::vector<std::pair<std::string, Sent>> params;
+    size_t paramCount = 0;
+
+    static Sent Value(const Material::Param& param)
+    {
+        if (auto* f = std::get_if<float>(&param)) return *f;
+        if (auto* v = std::get_if<glm::vec4>(&param)) return *v;
+        return std::monostate{};
+    }
+    bool Holds(const std::map<std::string, Material::Param>& now) const
+    {
+        if (now.size() != paramCount) return false;
+        size_t i = 0;
+        for (const auto& [name, param] : now) {
+            if (params[i].first != name || params[i].second != Value(param)) return false;
+            ++i;
+        }
+        return true;
+    }
+    // Room reused: a parameter that changes every frame allocates nothing.
+    void Keep(const std::map<std::string, Material::Param>& now)
+    {
+        paramCount = 0;
+        for (const auto& [name, param] : now) {
+            if (paramCount == params.size()) params.emplace_back();
+            auto& [keptName, value] = params[paramCount++];
+            keptName = name;
+            value = Value(param);
+        }
+    }
 
     GLint Uniform(const std::string& name)
     {
@@ -244,13 +278,13 @@ struct Renderer::Impl {
         }
         if (!m) return BlendMode::Alpha;
         const ShaderSource& source = Material::GetShader(name);
-        bool send = !p.paramsSet || p.params != m->Params();
+        bool send = !p.paramsSet || !p.Holds(m->Params());
         if (send) {
             for (auto& [key, value] : source.floatDefaults)
                 if (GLint loc = p.Uniform(key); loc >= 0) glUniform1f(loc, value);
             for (auto& [key, value] : source.vectorDefaults)
                 if (GLint loc = p.Uniform(key); loc >= 0) glUniform4fv(loc, 1, &value[0]);
-            p.params = m->Params();
+            p.Keep(m->Params());
             p.paramsSet = true;
         }
         // Textures are bound each time: a texture let go elsewhere leaves its unit empty.
@@ -281,6 +315,11 @@ struct Renderer::Impl {
         indices.clear();
         slotCount = 0;
         materialKey = nullptr;
+        // The copy keeps its room but lets go of its textures: what the batch drew with is not
+        // kept alive by the renderer once it is drawn.
+        if (hasMaterial)
+            for (const auto& [name, param] : material.Params())
+                if (std::holds_alternative<std::shared_ptr<Texture>>(param)) material.SetTexture(name, nullptr);
         hasMaterial = false;
     }
 

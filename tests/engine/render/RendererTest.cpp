@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 using namespace tess;
@@ -271,6 +272,74 @@ TEST_F(RenderTest, MaterialsTakeParametersAndBlendModes)
     EXPECT_TRUE(Near(At(out, 8, 8), {uint8_t((255 + g) / 2), uint8_t(g / 2), uint8_t(g / 2), 255}));
     EXPECT_TRUE(Near(At(out, 24, 8), {128, 0, 255, 255}));
     EXPECT_TRUE(Near(At(out, 40, 8), kGreen));
+}
+
+// The renderer keeps its buffers and each program's uniforms from one draw to the next: whatever
+// changed between two draws of the same batches shows, and what stayed is drawn as before.
+TEST_F(RenderTest, BatchesDrawnAgainShowWhatChangedSince)
+{
+    auto red = Texture::Create(Solid(1, 1, kRed));
+    Material gray("Grayscale");
+    gray.SetFloat("amount", 0);
+    // Two materials of one shader that differ only in which textures they give: the units these
+    // go to follow.
+    Material::RegisterShader("Second",
+                             {"uniform sampler2D first;\nuniform sampler2D second;",
+                              // `first` is read, so that it takes a unit, but never shows.
+                              "return mix(texture(second, uv), texture(first, uv), step(2.0, uv.x)) * color;"});
+    Material both("Second"), one("Second");
+    both.SetTexture("first", Texture::Create(Solid(1, 1, kGreen)));
+    both.SetTexture("second", Texture::Create(Solid(1, 1, kBlue)));
+    one.SetTexture("second", Texture::Create(Solid(1, 1, kWhite)));
+    Material* picked = &both;
+    Rect place{0, 0, 16, 16}, world{0, 0, 64, 64};
+    auto draw = [&] {
+        renderer->BeginTarget(*target, world);
+        renderer->DrawRect(red.get(), place, {}, {1, 1, 1, 1}, &gray);
+        renderer->DrawRect(red.get(), {48, 48, 16, 16});  // a batch of its own, in the default material
+        renderer->DrawRect(nullptr, {0, 48, 16, 16}, {}, {1, 1, 1, 1}, picked);
+        renderer->EndTarget();
+        return target->ReadPixels();
+    };
+    const uint8_t g = uint8_t(std::lround(0.299 * 255));
+    const glm::u8vec4 grey{g, g, g, 255};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<glm::vec2, glm::u8vec4>> pixels;
+    } steps[] = {
+        {"the first draw", [] {}, {{{8, 8}, kRed}, {{56, 56}, kRed}, {{8, 56}, kBlue}}},
+        {"the same again", [] {}, {{{8, 8}, kRed}, {{56, 56}, kRed}, {{8, 56}, kBlue}}},
+        {"its material's parameter", [&] { gray.SetFloat("amount", 1); }, {{{8, 8}, grey}, {{56, 56}, kRed}}},
+        {"its place", [&] { place = {16, 0, 16, 16}; }, {{{8, 8}, kClear}, {{24, 8}, grey}, {{56, 56}, kRed}}},
+        {"the parameter back", [&] { gray.SetFloat("amount", 0); }, {{{24, 8}, kRed}}},
+        {"fewer textures", [&] { picked = &one; }, {{{8, 56}, kWhite}}},
+        {"more again", [&] { picked = &both; }, {{{8, 56}, kBlue}}},
+        {"the pass's world", [&] { world = {0, 0, 32, 32}; }, {{{48, 16}, kRed}, {{24, 8}, kClear}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Bitmap out = draw();
+        for (auto& [at, colour] : step.pixels)
+            EXPECT_TRUE(Near(At(out, at.x, at.y), colour)) << step.what << " at " << at.x << "," << at.y;
+    }
+}
+
+// What a batch was drawn with is not kept alive by the renderer once drawn: a texture given to a
+// material goes with the material.
+TEST_F(RenderTest, ATextureDrawnThroughAMaterialGoesWithIt)
+{
+    std::weak_ptr<Texture> gone;
+    {
+        Material tinted("Grayscale");
+        auto texture = Texture::Create(Solid(1, 1, kRed));
+        tinted.SetTexture("unused", texture);
+        gone = texture;
+        texture.reset();
+        Bitmap out = Draw([&](Renderer& r) { r.DrawRect(nullptr, {0, 0, 16, 16}, {}, {1, 1, 1, 1}, &tinted); });
+        EXPECT_TRUE(Near(At(out, 8, 8), kWhite));
+    }
+    EXPECT_TRUE(gone.expired());
 }
 
 TEST(MaterialTest, AShaderRegisteredOverABuiltInOneStaysAndItsSourceStaysPut)
