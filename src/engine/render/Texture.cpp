@@ -329,7 +329,19 @@ std::shared_ptr<Texture> Texture::Create(const TextureImage& image, std::string 
         image.levels[0].size() != size_t(image.width) * size_t(image.height) * 4)
         Throw(ErrorKind::Argument, "Texture",
               fmt::format("'{}': the prepared image has no pixels or the wrong size", name));
+    // Its smaller copies are all there or none is: a texture that lacks one draws black where it
+    // is shown small, and one of the wrong size would be read past its end.
     int levels = int(image.levels.size());
+    bool whole = levels == 1 || levels == ChainLength(image.width, image.height);
+    for (int level = 1, w = image.width, h = image.height; whole && level < levels; ++level) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        whole = image.levels[size_t(level)].size() == size_t(w) * size_t(h) * 4;
+    }
+    if (!whole)
+        Throw(ErrorKind::Argument, "Texture",
+              fmt::format("'{}': the prepared image's {} smaller copies are not those of a {}x{} picture", name,
+                          levels - 1, image.width, image.height));
     Keeper* keeper = Keeper::ForCurrentContext();
     GLuint kept = keeper ? keeper->Take(image.width, image.height, levels) : 0;
     std::shared_ptr<Texture> t(new Texture(std::move(name), kept));

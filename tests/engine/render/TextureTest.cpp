@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace tess;
@@ -156,6 +157,34 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     // The mean of the two stripes, premultiplied: red 128, blue 64, alpha 192.
     EXPECT_TRUE(Near(At(out, 4, 4), {170, 0, 85, 192}, 6));
     EXPECT_EQ(Texture::Prepare(stripes, false).levels.size(), 1u);
+}
+
+// A prepared picture whose smaller copies are not all there, or not of their sizes, is refused
+// rather than drawn black or read past its end.
+TEST_F(RenderTest, APreparedPictureWithoutAllItsSmallerCopiesIsRefused)
+{
+    const TextureImage whole = Texture::Prepare(Solid(8, 4, {255, 0, 0, 255}));  // 8x4 down to 1x1
+    ASSERT_EQ(whole.levels.size(), 4u);
+    struct Case {
+        const char* what;
+        std::function<void(TextureImage&)> damage;
+    } cases[] = {
+        {"the last copy missing", [](TextureImage& i) { i.levels.pop_back(); }},
+        {"a copy too small", [](TextureImage& i) { i.levels[2].resize(4); }},
+        {"one copy too many", [](TextureImage& i) { i.levels.push_back(i.levels.back()); }},
+    };
+    for (const Case& c : cases) {
+        TextureImage image = whole;
+        c.damage(image);
+        try {
+            Texture::Create(image, "damaged");
+            ADD_FAILURE() << c.what << " was taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Argument) << c.what;
+        }
+    }
+    EXPECT_TRUE(Texture::Create(whole, "whole")->Mipmapped());
+    EXPECT_FALSE(Texture::Create(Texture::Prepare(Solid(8, 4, {255, 0, 0, 255}), false), "flat")->Mipmapped());
 }
 
 // The storage of a picture let go is filled with the next picture of its size and levels: that
