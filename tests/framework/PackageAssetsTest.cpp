@@ -153,6 +153,9 @@ TEST_F(PackageAssetsTest, AnAtlasIsReadFromItsPackedFormAndFromItsPictureWhenTha
         {packed, {0, 255, 0, 128}, "the packed form"},
         {damaged, {255, 0, 0, 255}, "a damaged packed form: the picture"},
         {std::vector<uint8_t>(packed.begin(), packed.begin() + 20), {255, 0, 0, 255}, "a cut one: the picture"},
+        {EncodeTextureFile(Texture::Prepare(test::Solid(4, 4, {0, 255, 0, 255}))),
+         {255, 0, 0, 255},
+         "one of another size than the picture: the picture"},
     };
     for (auto& c : cases) {
         m_package->Add(std::string(PackageKeys::Atlases) + "common.texture",

@@ -16,7 +16,10 @@
 #include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
 
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <optional>
 
 namespace tess {
 
@@ -96,18 +99,45 @@ Cache& Indexed(ResourceComponent& resources)
     return c;
 }
 
+// The width and height a PNG file's header gives, read from its first bytes; none when the file
+// does not start as a PNG.
+std::optional<glm::ivec2> PngSize(const fs::path& path)
+{
+    // The signature, then the header chunk: its length, "IHDR", the width and the height.
+    unsigned char head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
+    auto big = [&](int at) {
+        return int64_t(head[at]) << 24 | int64_t(head[at + 1]) << 16 | int64_t(head[at + 2]) << 8 | head[at + 3];
+    };
+    int64_t width = big(16), height = big(20);
+    if (width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+    return glm::ivec2(int(width), int(height));
+}
+
 // The packed form of a picture beside it, when the package has one that reads whole; a damaged
 // one is told and left for the picture itself. Both must be the ones the list in force names: a
 // list made before the packed form, or an update not yet come, would pair the picture with the
-// packed pixels of another version of it.
+// packed pixels of another version of it. A packed form of another size than its picture is
+// left too: the sprites' rectangles are the picture's.
 std::shared_ptr<Texture> PackedTexture(ResourceComponent& resources, const std::string& key, const std::string& name)
 {
-    if (!EndsWith(key, ".png") || resources.CurrentAssetPath(key).empty()) return nullptr;
+    if (!EndsWith(key, ".png")) return nullptr;
+    fs::path picture = resources.CurrentAssetPath(key);
+    if (picture.empty()) return nullptr;
     std::string packedKey = key.substr(0, key.size() - 4) + std::string(PackageKeys::PackedTexture);
     fs::path path = resources.CurrentAssetPath(packedKey);
     if (path.empty()) return nullptr;
     try {
-        return Texture::Create(DecodeTextureFile(File::ReadBytes(path), packedKey), name);
+        TextureImage image = DecodeTextureFile(File::ReadBytes(path), packedKey);
+        std::optional<glm::ivec2> size = PngSize(picture);
+        if (size && *size != glm::ivec2(image.width, image.height))
+            Throw(ErrorKind::Format, "PackageAssets",
+                  fmt::format("'{}' is {}x{}, its picture {}x{}", packedKey, image.width, image.height, size->x,
+                              size->y));
+        return Texture::Create(image, name);
     } catch (const Error& e) {
         Log::Warn("PackageAssets: {}; the picture '{}' is decoded instead", e.Message(), key);
         return nullptr;
