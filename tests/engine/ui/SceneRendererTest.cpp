@@ -218,52 +218,59 @@ TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
 
 // A plain opaque page over the whole screen hides what lies under it: that is not drawn, and
 // changes there draw nothing again; a page that fades, lies in a mask or leaves a gap hides nothing.
+// So too for a page among many siblings, which sends again the vertices it kept.
 TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDrawnAgain)
 {
-    Node& root = scene.Root();
-    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
-    Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
-    Node* holder = Box(root, "Holder", {-8, -8, 80, 80}, {1, 1, 1, 0});
-    Node* page = Box(*holder, "Page", {0, 0, 80, 80}, {0, 0, 1, 1});
-    Node* title = Box(root, "Title", {20, 20, 8, 8}, {0, 1, 0, 1});
-    Node* clip = Box(root, "Clip", {-8, -8, 80, 80}, {1, 1, 1, 0});
-    clip->AddComponent<RectMask>();
-    SceneRenderer drawer(*renderer);
-    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "a page among many" : "a page alone");
+        Scene scene{"pages", {64, 64}};
+        Node& root = scene.Root();
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+        Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+        Node* holder = Box(root, "Holder", {-8, -8, 80, 80}, {1, 1, 1, 0});
+        Node* page = Box(*holder, "Page", {0, 0, 80, 80}, {0, 0, 1, 1});
+        for (size_t i = 0; kept && i < SceneRenderer::kKeptRunSiblings; ++i) holder->CreateChild("Hit area");
+        Node* title = Box(root, "Title", {20, 20, 8, 8}, {0, 1, 0, 1});
+        Node* clip = Box(root, "Clip", {-8, -8, 80, 80}, {1, 1, 1, 0});
+        clip->AddComponent<RectMask>();
+        SceneRenderer drawer(*renderer);
+        auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
 
-    KeptFrame(*renderer, *window, drawer, scene);
-    EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the page and the title";
-    under->Rect().anchoredPosition = {30, 30};
-    under->GetComponent<Image>()->SetColor({1, 1, 0, 1});
-    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
-    EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
+        KeptFrame(*renderer, *window, drawer, scene);
+        EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the page and the title";
+        under->Rect().anchoredPosition = {30, 30};
+        under->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+        EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
+        EXPECT_EQ(drawer.GraphicsKept(), kept ? 1 : 0) << "the page as it was kept";
 
-    struct Case {
-        const char* what;
-        std::function<void()> make, undo;
-    };
-    Case cases[] = {
-        {"a page fading", [&] { page->GetComponent<Image>()->SetAlpha(0.5f); },
-         [&] { page->GetComponent<Image>()->SetAlpha(1); }},
-        {"a page in a mask", [&] { page->SetParent(clip, true); },
-         [&] {
-             page->SetParent(holder, true);
-             title->SetAsLastSibling();
-         }},
-        {"a page leaving a gap", [&] { page->Rect().anchoredPosition = {12, 0}; },
-         [&] { page->Rect().anchoredPosition = {0, 0}; }},
-    };
-    // A kept frame's pixels against a full drawing's, and how many graphics the frame drew.
-    auto frame = [&](int drawn, const char* what) {
-        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
-        EXPECT_EQ(drawer.GraphicsDrawn(), drawn) << what;
-        EXPECT_TRUE(SamePixels(shot, full())) << what;
-    };
-    for (auto& c : cases) {
-        c.make();
-        frame(4, c.what);
-        c.undo();
-        frame(2, c.what);
+        struct Case {
+            const char* what;
+            std::function<void()> make, undo;
+        };
+        Case cases[] = {
+            {"a page fading", [&] { page->GetComponent<Image>()->SetAlpha(0.5f); },
+             [&] { page->GetComponent<Image>()->SetAlpha(1); }},
+            {"a page in a mask", [&] { page->SetParent(clip, true); },
+             [&] {
+                 page->SetParent(holder, true);
+                 title->SetAsLastSibling();
+             }},
+            {"a page leaving a gap", [&] { page->Rect().anchoredPosition = {12, 0}; },
+             [&] { page->Rect().anchoredPosition = {0, 0}; }},
+        };
+        // A kept frame's pixels against a full drawing's, and how many graphics the frame drew.
+        auto frame = [&](int drawn, const char* what) {
+            Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+            EXPECT_EQ(drawer.GraphicsDrawn(), drawn) << what;
+            EXPECT_TRUE(SamePixels(shot, full())) << what;
+        };
+        for (auto& c : cases) {
+            c.make();
+            frame(4, c.what);
+            c.undo();
+            frame(2, c.what);
+        }
     }
 }
 
@@ -319,6 +326,12 @@ TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
          0},
         {"still", [] {}, {{{20, 8}, {128, 128, 128, 255}}}, 13},
         {"a box goes", [&] { boxes[3]->Destroy(); }, {{{52, 8}, white}, {{36, 8}, {128, 255, 128, 255}}}, 12},
+        // What a kept subtree sent is not sent again once a graphic in it is gone.
+        {"the box inside a box goes", [&] { inner->Destroy(); }, {{{21, 25}, {128, 128, 128, 255}}}, 10},
+        {"a box's image goes",
+         [&] { boxes[4]->GetComponent<Image>()->Destroy(); },
+         {{{4, 24}, white}, {{20, 24}, {128, 128, 128, 255}}},
+         10},
     };
     for (const Step& step : steps) {
         step.change();
