@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -82,12 +83,53 @@ inline uint32_t MeanOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     return ((even >> 2) & kEven) | (((odd >> 2) & kEven) << 8);
 }
 
+// Along one side of `from` pixels made `to`: for each new pixel, the two old ones that a linear
+// sample at its centre falls between, and the weight of the second.
+struct Tap {
+    int first, second;
+    double weight;
+};
+std::vector<Tap> Taps(int from, int to)
+{
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        double x = (i + 0.5) * from / to - 0.5;
+        double whole = std::floor(x);
+        int first = std::clamp(int(whole), 0, from - 1);
+        taps[size_t(i)] = {first, std::min(first + 1, from - 1), x - whole};
+    }
+    return taps;
+}
+
+// A smaller copy of a side of odd size: each pixel a linear sample of the larger at its centre,
+// as the GPU makes a texture's smaller copies, so that what the copy shows lies where it lay.
+std::vector<uint8_t> Resampled(const std::vector<uint8_t>& pixels, int width, int height, int outWidth, int outHeight)
+{
+    std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+    std::vector<Tap> across = Taps(width, outWidth), down = Taps(height, outHeight);
+    uint8_t* to = out.data();
+    for (const Tap& y : down) {
+        const uint8_t* top = pixels.data() + size_t(y.first) * size_t(width) * 4;
+        const uint8_t* bottom = pixels.data() + size_t(y.second) * size_t(width) * 4;
+        for (const Tap& x : across)
+            for (size_t c = 0; c < 4; ++c, ++to) {
+                double upper = top[size_t(x.first) * 4 + c] * (1 - x.weight) + top[size_t(x.second) * 4 + c] * x.weight;
+                double lower =
+                    bottom[size_t(x.first) * 4 + c] * (1 - x.weight) + bottom[size_t(x.second) * 4 + c] * x.weight;
+                *to = uint8_t(std::clamp(std::lround(upper * (1 - y.weight) + lower * y.weight), 0L, 255L));
+            }
+    }
+    return out;
+}
+
 // The next smaller copy of premultiplied pixels: half the size, each pixel the mean of the two
-// by two it covers (the last row or column counted twice where the size is odd).
+// by two it covers; where a side is odd, sampled at each new pixel's centre.
 std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int height, int& outWidth, int& outHeight)
 {
     outWidth = std::max(1, width / 2);
     outHeight = std::max(1, height / 2);
+    if ((width > 1 && width % 2) || (height > 1 && height % 2))
+        return Resampled(pixels, width, height, outWidth, outHeight);
     std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
     std::vector<uint32_t> top(static_cast<size_t>(width)), bottom(top.size()), row(static_cast<size_t>(outWidth));
     uint8_t* to = out.data();

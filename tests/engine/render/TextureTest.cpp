@@ -141,7 +141,8 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     EXPECT_EQ(std::vector<uint8_t>(image.levels[1].begin(), image.levels[1].begin() + 4),
               (std::vector<uint8_t>{128, 0, 64, 192}))
         << "each smaller pixel the rounded mean of the four it covers";
-    // Odd sizes: the odd column goes, and a single column stands for both of a pair.
+    // An odd side is sampled at each smaller pixel's centre, as the GPU makes its copies: the one
+    // pixel of 3 x 2 halved is the mean of the middle column.
     Bitmap odd(3, 2);
     for (int i = 0; i < 6; ++i) {
         glm::u8vec4 c{uint8_t(i * 40), uint8_t(250 - i * 40), uint8_t(i), 255};
@@ -149,7 +150,7 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     }
     TextureImage small = Texture::Prepare(odd);
     ASSERT_EQ(small.levels.size(), 2u);  // 3 x 2, then 1 x 1
-    EXPECT_EQ(small.levels[1], (std::vector<uint8_t>{80, 170, 2, 255}));
+    EXPECT_EQ(small.levels[1], (std::vector<uint8_t>{100, 150, 3, 255}));
     auto prepared = Texture::Create(image, "prepared");
     EXPECT_EQ(prepared->ReadPixels().pixels, Texture::Create(stripes, "whole")->ReadPixels().pixels);
 
@@ -157,6 +158,19 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
     // The mean of the two stripes, premultiplied: red 128, blue 64, alpha 192.
     EXPECT_TRUE(Near(At(out, 4, 4), {170, 0, 85, 192}, 6));
     EXPECT_EQ(Texture::Prepare(stripes, false).levels.size(), 1u);
+
+    // Of a picture with odd sides, drawn small, the copies show what the driver's own show.
+    Bitmap bars(45, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 45; ++x) {
+            glm::u8vec4 c = (x / 3 + y / 5) % 2 ? glm::u8vec4{255, 0, 0, 255} : glm::u8vec4{0, 0, 255, 255};
+            std::memcpy(bars.At(x, y), &c[0], 4);
+        }
+    auto ours = Texture::Create(Texture::Prepare(bars), "ours"), drivers = Texture::Create(bars, "driver's");
+    Bitmap a = Draw([&](Renderer& r) { r.DrawRect(ours.get(), {0, 0, 11, 6}); });
+    Bitmap b = Draw([&](Renderer& r) { r.DrawRect(drivers.get(), {0, 0, 11, 6}); });
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 11; ++x) EXPECT_TRUE(Near(At(a, x, y), At(b, x, y), 6)) << x << "," << y;
 }
 
 // A prepared picture whose smaller copies are not all there, or not of their sizes, is refused
