@@ -4,11 +4,12 @@
 // arriving) with nothing drawn, so that its time is the main thread's outside GL. The log also
 // gives each frame's processor time on the main thread, which leaves out the moments a loaded
 // machine gave its core to another process, and the slowest frames by where they fell.
-//   scroll_worst_ms  the longest of those frames
+//   scroll_worst_ms  the longest of those frames, outside GL
 #include "Figures.h"
 #include "PlayedGame.h"
 
 #include "driver/Driver.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/ui/UIComponent.h"
@@ -52,15 +53,18 @@ int MeasureScroll(const std::filesystem::path& folder)
     }
     tess::Rect area = library->List()->GetNode().WorldRect();
     glm::vec2 low = area.Center() - glm::vec2(0, area.height / 4), high = area.Center() + glm::vec2(0, area.height / 4);
-    std::vector<double> frames, cpu;
+    std::vector<double> frames, cpu, withGl;
     float furthest = 0;
     auto timed = [&](auto&& input) {
         auto start = std::chrono::steady_clock::now();
         double cpuStart = ThreadCpuMs();
+        double glStart = tess::Texture::FillGlMs();
         input();
         d.RunFrames(1);
-        frames.push_back(bench::MsSince(start));
-        cpu.push_back(ThreadCpuMs() - cpuStart);
+        double whole = bench::MsSince(start), gl = tess::Texture::FillGlMs() - glStart;
+        withGl.push_back(whole);
+        frames.push_back(std::max(0.0, whole - gl));
+        cpu.push_back(std::max(0.0, ThreadCpuMs() - cpuStart - gl));
         furthest = std::max(furthest, library->List()->ScrollPosition());
     };
     const int flings = bench::Quick() ? 4 : 16;
@@ -77,6 +81,8 @@ int MeasureScroll(const std::filesystem::path& folder)
     std::fprintf(stderr, "scroll: %zu frames, median %.2f ms, 99th percentile %.2f ms, down to %.0f of %.0f\n",
                  frames.size(), bench::Median(frames), bench::Percentile(frames, 0.99), double(furthest),
                  double(library->List()->TotalSize()));
+    std::fprintf(stderr, "scroll: with the GL calls that fill textures: 99th percentile %.2f ms, longest %.2f ms\n",
+                 bench::Percentile(withGl, 0.99), bench::Percentile(withGl, 1.0));
     std::fprintf(stderr,
                  "scroll: the main thread's processor time in a frame: 99th percentile %.2f ms, longest %.2f ms\n",
                  bench::Percentile(cpu, 0.99), bench::Percentile(cpu, 1.0));
@@ -85,8 +91,9 @@ int MeasureScroll(const std::filesystem::path& folder)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a] > frames[b]; });
     for (size_t i = 0; i < std::min(kSlowestLogged, order.size()); ++i) {
         size_t f = order[i];
-        std::fprintf(stderr, "scroll: fling %zu, frame %zu of it: %.2f ms, %.2f ms of them on the processor\n",
-                     f / kFlingFrames + 1, f % kFlingFrames + 1, frames[f], cpu[f]);
+        std::fprintf(
+            stderr, "scroll: fling %zu, frame %zu of it: %.2f ms, %.2f ms of them on the processor (%.2f ms with GL)\n",
+            f / kFlingFrames + 1, f % kFlingFrames + 1, frames[f], cpu[f], withGl[f]);
     }
     bench::Report("scroll_worst_ms", bench::Percentile(frames, 1.0));
     return 0;

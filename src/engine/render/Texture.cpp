@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,17 @@ namespace {
 
 std::atomic<uint64_t> g_changes{0};
 std::atomic<uint64_t> g_versions{0};  // every texture's versions come from here, so none repeats
+std::atomic<int64_t> g_fillGlNs{0};
+
+// Adds the time of the GL calls in its scope to `FillGlMs`.
+struct FillGlTimer {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~FillGlTimer()
+    {
+        g_fillGlNs +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+};
 
 // The live textures, for the census.
 std::mutex g_liveLock;
@@ -438,8 +450,11 @@ void Texture::Upload(const Bitmap& bitmap)
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum format = m_alphaOnly ? GL_RED : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, m_alphaOnly ? GL_R8 : GL_RGBA8, bitmap.width, bitmap.height, 0, format,
-                 GL_UNSIGNED_BYTE, nullptr);
+    {
+        FillGlTimer timer;
+        glTexImage2D(GL_TEXTURE_2D, 0, m_alphaOnly ? GL_R8 : GL_RGBA8, bitmap.width, bitmap.height, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
     // A band of rows at a time, so a large image never needs a second whole copy in memory.
     constexpr int kBandRows = 64;
     size_t rowBytes = size_t(bitmap.width) * 4;
@@ -451,9 +466,13 @@ void Texture::Upload(const Bitmap& bitmap)
             AlphaOf(pixels, band);
         else
             Premultiply(pixels, band);
+        FillGlTimer timer;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, bitmap.width, rows, format, GL_UNSIGNED_BYTE, band.data());
     }
-    if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (m_mipmapped) {
+        FillGlTimer timer;
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     gl::Check("Texture::Upload");
     m_levels = m_mipmapped ? ChainLength(bitmap.width, bitmap.height) : 1;
     Uploaded(bitmap.width, bitmap.height);
@@ -461,6 +480,7 @@ void Texture::Upload(const Bitmap& bitmap)
 
 void Texture::Upload(const AlphaBitmap& alpha)
 {
+    FillGlTimer timer;
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.alpha.data());
@@ -472,6 +492,7 @@ void Texture::Upload(const AlphaBitmap& alpha)
 
 void Texture::Upload(const TextureImage& image, bool reuse)
 {
+    FillGlTimer timer;
     glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int w = image.width, h = image.height;
@@ -526,11 +547,14 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
         AlphaOf(bitmap.pixels, pixels);
     else
         pixels = Premultiplied(bitmap);
-    glBindTexture(GL_TEXTURE_2D, m_handle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, m_alphaOnly ? GL_RED : GL_RGBA,
-                    GL_UNSIGNED_BYTE, pixels.data());
-    if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    {
+        FillGlTimer timer;
+        glBindTexture(GL_TEXTURE_2D, m_handle);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, m_alphaOnly ? GL_RED : GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels.data());
+        if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    }
     gl::Check("Texture::Update");
     m_version = ++g_versions;
     ++g_changes;
@@ -591,6 +615,8 @@ void Texture::ApplyFilter()
 }
 
 uint64_t Texture::ChangeCount() { return g_changes.load(); }
+
+double Texture::FillGlMs() { return double(g_fillGlNs.load()) / 1e6; }
 
 std::vector<TextureCount> LiveTextures()
 {

@@ -113,6 +113,9 @@ public:
     // Counts overwrites of any texture, so the frame loop can tell that a still scene must
     // draw again.
     static uint64_t ChangeCount();
+    // Milliseconds spent inside the GL calls that fill textures with pixels, since the start; a
+    // benchmark takes it from a frame's time to give the frame's time outside GL.
+    static double FillGlMs();
     // Called by the frame loop after each frame: lets go of kept storage that waited too long.
     static void EndOfFrame();
     // Lets go of all kept storage now; the window calls it while its context is still there.
