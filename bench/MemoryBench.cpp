@@ -22,6 +22,7 @@
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/OpenForms.h"
 
 #include <GLES3/gl3.h>
 #include <cstdio>
@@ -54,23 +55,8 @@ constexpr int kEarlyLevels = 5;
 constexpr int kMaxFailures = 10;
 constexpr double kPicturesSeconds = 30;
 
-bool Open(EnumUIForm id) { return GameEntry::UI && UIExtension::HasUIForm(GameEntry::UI, id); }
-
-// The first visible node of that name under the open form.
-tess::Node* Visible(EnumUIForm id, const std::string& name)
-{
-    auto* form = GameEntry::UI ? dynamic_cast<VexoForm*>(UIExtension::GetUIForm(GameEntry::UI, id)) : nullptr;
-    if (!form) return nullptr;
-    std::vector<tess::Node*> stack{&form->GetNode()};
-    while (!stack.empty()) {
-        tess::Node* n = stack.back();
-        stack.pop_back();
-        if (!n->ActiveInScene()) continue;
-        if (n->Name() == name) return n;
-        for (size_t i = n->ChildCount(); i-- > 0;) stack.push_back(n->Child(i));
-    }
-    return nullptr;
-}
+using test::Open;
+using test::Visible;
 
 // Solves the level, takes its reward and leaves by the completion overlay for the main page.
 void FinishLevel(tess::drive::Driver& d)
