@@ -25,6 +25,9 @@ public:
     std::string googlePlayIapId;
     bool isConsumedIAP = true;
     RoStaRecord::RoStaIapPageId pageId = RoStaRecord::RoStaIapPageId::None;
+    // A pending entry whose payment arrived before the player's data was loaded: it is owed, and
+    // is credited (and only then removed) once that data is there. Never set on a product.
+    bool isPaid = false;
 };
 
 // A coin pack of `coinNum` coins.

@@ -52,6 +52,7 @@ tess::Json ToJson(const IAPData& d)
                  {"googlePlayIapId", d.googlePlayIapId},
                  {"isConsumedIAP", d.isConsumedIAP},
                  {"pageId", static_cast<int>(d.pageId)}};
+    if (d.isPaid) j["paid"] = true;
     if (auto* n = dynamic_cast<const IAPDataNormal*>(&d)) {
         j["kind"] = "IAPDataNormal";
         j["coinNum"] = n->coinNum;
@@ -87,6 +88,7 @@ std::shared_ptr<IAPData> FromJson(const tess::Json& j)
     d->googlePlayIapId = j.GetString("googlePlayIapId");
     d->isConsumedIAP = j.GetBool("isConsumedIAP", true);
     d->pageId = static_cast<RoStaRecord::RoStaIapPageId>(j.GetInt("pageId"));
+    d->isPaid = j.GetBool("paid", false);
     return d;
 }
 
@@ -283,7 +285,8 @@ void IAPMgrComponent::RemovingPurchasingIAP(const IAPData& entry)
     if (datas.empty()) return;
     std::string id = entry.googlePlayIapId;
     if (entry.isConsumedIAP) {
-        auto it = std::find_if(datas.begin(), datas.end(), [&](auto& d) { return d->googlePlayIapId == id; });
+        // The very entry delivered: beside it may wait others of the same pack, paid or not.
+        auto it = std::find_if(datas.begin(), datas.end(), [&](auto& d) { return d.get() == &entry; });
         if (it != datas.end()) datas.erase(it);
     } else {
         std::erase_if(datas, [&](auto& d) { return d->googlePlayIapId == id; });
@@ -300,22 +303,54 @@ void IAPMgrComponent::StartPurchase(const IAPData& product)
 
 // -- delivery --
 
+bool IAPMgrComponent::PlayerDataLoaded() { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; }
+
 void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const NullableText& error)
 {
     if (error) return;
-    auto* data = GameEntry::DataManager;
-    if (data) {
-        tess::DateTime today = tess::DateTime::Today();
-        data->SetLastPayTime(today);
-        if (data->FirstPayTime() == tess::DateTime::MinValue()) data->SetFirstPayTime(today);
-    }
     auto& datas = purchasingIAPs->datas;
-    auto found =
-        std::find_if(datas.begin(), datas.end(), [&](auto& d) { return d->googlePlayIapId == purchase.productId; });
+    // The newest entry of the product that is still waiting for the store; one already paid is
+    // owed from an earlier result.
+    auto found = std::find_if(datas.begin(), datas.end(),
+                              [&](auto& d) { return d->googlePlayIapId == purchase.productId && !d->isPaid; });
+    if (!PlayerDataLoaded()) {
+        // A result that comes as the game starts (a purchase the store finished while the game was
+        // gone) finds no balance to pay into yet: the entry is kept as paid, on disk, and credited
+        // once the player's data is loaded, in this run or, after a kill, in the next.
+        if (found == datas.end()) return;
+        (*found)->isPaid = true;
+        SavePurchasingIAPs();
+        return;
+    }
+    WritePaymentDates();
     // A result for a product that is not pending gives nothing.
     if (found == datas.end()) return;
-    std::shared_ptr<IAPData> entry = *found;
+    Deliver(*found);
+}
 
+void IAPMgrComponent::OnPlayerDataLoaded()
+{
+    if (!purchasingIAPs || !PlayerDataLoaded()) return;
+    std::vector<std::shared_ptr<IAPData>> owed;
+    for (auto& d : purchasingIAPs->datas)
+        if (d->isPaid) owed.push_back(d);
+    if (owed.empty()) return;
+    WritePaymentDates();
+    for (auto& entry : owed) Deliver(entry);
+}
+
+void IAPMgrComponent::WritePaymentDates()
+{
+    auto* data = GameEntry::DataManager;
+    if (!data) return;
+    tess::DateTime today = tess::DateTime::Today();
+    data->SetLastPayTime(today);
+    if (data->FirstPayTime() == tess::DateTime::MinValue()) data->SetFirstPayTime(today);
+}
+
+void IAPMgrComponent::Deliver(std::shared_ptr<IAPData> entry)
+{
+    auto* data = GameEntry::DataManager;
     int coins = 0;
     int payId = 0;
     if (dynamic_cast<IAPDataNormal*>(entry.get())) payId = RoStaRecord::BuyCoins;

@@ -3,7 +3,8 @@
 // were started but not yet answered in "/iap.dat" under the persistent data path (so a result
 // that comes after a restart is still delivered), and delivers each result once: statistics, a
 // thank-you toast, the coins, `eventPurchaseSuccessed`, `IAPPurchasedEventArgs` when the toast
-// closes, and the player's "paid" tag.
+// closes, and the player's "paid" tag. A result that comes before the player's data is loaded is
+// kept as paid in the file and delivered once it is.
 //
 // No screen offers a purchase in this configuration (`IsSupportIAP` is false); validation, the
 // price cache and the delivery of pending purchases run all the same. Main thread only.
@@ -71,7 +72,12 @@ public:
     void SetHasPurchasedIAP(bool value);
 
     // -- the receiver's events --
+    // Delivers a result at once when the player's data is loaded; before that, the pending entry
+    // is kept as paid and delivered by `OnPlayerDataLoaded`.
     void OnIabPurchaseFinished(const VLPurchase& purchase, const NullableText& error);
+    // Called once the player's data of this run is loaded (the data initialisation): delivers
+    // every entry paid while it was not, this run's and those a killed run left.
+    void OnPlayerDataLoaded();
     void OnIabValidateFinished(const NullableText& iapPrices);
     void OnIabSetupFinished(bool isIabSupported);
 
@@ -82,6 +88,11 @@ protected:
 private:
     void LoadCachedPurchasingDatas();
     void SavePurchasingIAPs();
+    static bool PlayerDataLoaded();
+    void WritePaymentDates();
+    // Statistics, the thank-you toast, the coins (unless a listener claims them), then the entry
+    // leaves the pending list, once the balance is on disk.
+    void Deliver(std::shared_ptr<IAPData> entry);
     // Writes the player's stored values (the coin balance among them) at once.
     void SavePlayerData();
     bool AddPurchasingIAP(const IAPData& product);

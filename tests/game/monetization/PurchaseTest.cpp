@@ -1,6 +1,7 @@
 // Purchases as a player meets them, against the sandbox store: the pending list and its limits,
 // a delivered pack credited exactly once whoever listens, payment dates, a failed purchase, and a
-// purchase whose result comes only after the game was killed.
+// purchase whose result comes only after the game was killed, in this scene and in the whole game,
+// where that result comes before the player's data is loaded.
 #include "device/Device.h"
 #include "driver/Driver.h"
 #include "engine/core/DateTime.h"
@@ -27,10 +28,15 @@
 #include "game/platform/NBNimboMessenger.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
+#include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace Tessary2::test {
 namespace {
@@ -81,6 +87,7 @@ std::unique_ptr<tess::Scene> ShopScene(const std::string& dataDir)
     tess::Node* game = scene->Root().CreateChild("Game");
     GameEntry::Timer = game->AddComponent<TimerComponent>();
     GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
+    GameEntry::DataManager->LaunchSucceed = true;  // as after the data initialisation
     GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
     game->AddComponent<NBNimboMessenger>();
     GameEntry::IAPMgr = game->AddComponent<IAPMgrComponent>();
@@ -222,6 +229,58 @@ TEST_F(Purchase, APurchaseOpenWhenTheGameIsKilledIsDeliveredInTheNextRun)
     Launch();
     Run("wait 0.5");
     EXPECT_EQ(Data().CoinCount(), start + Coins(2));
+}
+
+// The whole game: the store finishes a purchase while the game is gone and answers as the next
+// run starts, before the cloud sync and the data initialisation. The coins are paid into the
+// player's data once it is loaded, once, and the pending entry goes only then.
+TEST(PurchaseInTheWholeGame, APackBoughtWhenTheGameIsKilledOnTheStoreScreenIsPaidOnceInTheNextRun)
+{
+    const std::filesystem::path folder = TestFolder("purchase-whole-game");
+    std::filesystem::remove_all(folder);
+    const auto pending = folder / "data" / "iap.dat";
+    const auto seen = folder / "seen.txt";
+    auto launched = [] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; };
+
+    int status = tess::test::RunInChild([&] {
+        tess::drive::Driver d(tess::test::GameOptions(folder));
+        d.Execute("past-tutorial");
+        d.Execute("home");
+        d.Execute("open UICoinShopForm");
+        d.Execute("until UICoinShopForm");
+        tess::Node* row = Visible(EnumUIForm::UICoinShopForm, "Pack3");
+        tess::Node* buy = row ? row->FindDeep("Buy") : nullptr;
+        if (!buy) tess::drive::Driver::Fail("no buy button on the third pack");
+        auto* pack = dynamic_cast<IAPDataNormal*>(GameEntry::IAPMgr->GetAllIapDatas().at(2));
+        tess::File::WriteAtomic(seen, fmt::format("{} {}", GameEntry::DataManager->CoinCount(), pack->coinNum));
+        d.Tap(buy->WorldRect().Center());
+        d.Execute("wait 0.3");
+        if (!DesktopDevice::Current()->ScreenOpen()) tess::drive::Driver::Fail("the store's screen is not up");
+        ::kill(::getpid(), SIGKILL);
+    });
+    ASSERT_EQ(status, tess::test::kKilledStatus);
+    int before = 0, coins = 0;
+    ASSERT_EQ(std::sscanf(tess::File::ReadText(seen).c_str(), "%d %d", &before, &coins), 2);
+    ASSERT_GT(coins, 0);
+    ASSERT_TRUE(tess::File::Exists(pending));
+
+    {
+        tess::drive::Driver d(tess::test::GameOptions(folder));
+        d.RunUntil(launched, 60, "the launch");
+        d.Execute("wait 1");
+        EXPECT_EQ(GameEntry::DataManager->CoinCount(), before + coins);
+        EXPECT_EQ(GameEntry::IAPMgr->PurchasingIAPs().datas.size(), 0u);
+        EXPECT_EQ(GameEntry::DataManager->LastPayTime().Date(), tess::DateTime::Today().Date());
+        d.Execute("quit");
+    }
+    {
+        tess::drive::Driver d(tess::test::GameOptions(folder));
+        d.RunUntil(launched, 60, "the launch after");
+        d.Execute("wait 1");
+        EXPECT_EQ(GameEntry::DataManager->CoinCount(), before + coins) << "paid once";
+        d.Execute("quit");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

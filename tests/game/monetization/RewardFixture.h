@@ -90,6 +90,7 @@ protected:
         game->Rect().Stretch();  // as in the game: the input blocker covers the screen
         GameEntry::Timer = game->AddComponent<TimerComponent>();
         GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
+        GameEntry::DataManager->LaunchSucceed = true;  // as after the data initialisation
         GameEntry::BuiltinData = game->AddComponent<BuiltinDataComponent>();
         game->AddComponent<NBNimboMessenger>();
         GameEntry::IAPMgr = game->AddComponent<IAPMgrComponent>();

@@ -29,6 +29,7 @@
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
 #include "game/monetization/ADMgr.h"
+#include "game/monetization/IAPMgrComponent.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -275,6 +276,8 @@ void ProcedureInitData::OnEnter(ProcedureOwner&)
     if (GameEntry::LevelData) GameEntry::LevelData->SubscribeEvent();
     m_bFinished = true;
     if (GameEntry::DataManager) GameEntry::DataManager->LaunchSucceed = true;
+    // Purchases the store answered before now are paid into the data just loaded.
+    if (GameEntry::IAPMgr) GameEntry::IAPMgr->OnPlayerDataLoaded();
 }
 
 void ProcedureInitData::OnUpdate(ProcedureOwner& owner, float, float)
