@@ -2,6 +2,8 @@
 
 #include "engine/core/Error.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace tess {
@@ -21,6 +23,23 @@ const nlohmann::ordered_json& NullValue()
 Json::Json(std::initializer_list<std::pair<const char*, Json>> members) : m_v(nlohmann::ordered_json::object())
 {
     for (auto& [k, v] : members) m_v[k] = v.m_v;
+}
+
+Json::Json(float v)
+{
+    if (!std::isfinite(v)) {
+        m_v = static_cast<double>(v);
+        return;
+    }
+    // The shortest decimal that reads back as `v`, read as a double: that double is written as
+    // the same decimal and rounds back to `v`, but for two floats (7.038531e-26 and its negative)
+    // whose decimal lies so near the middle between two floats that its double rounds to the
+    // other; those keep their exact value.
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, v);
+    double d = 0;
+    std::from_chars(text, written.ptr, d);
+    m_v = static_cast<float>(d) == v ? d : static_cast<double>(v);
 }
 
 Json Json::Array() { return FromRaw(nlohmann::ordered_json::array()); }

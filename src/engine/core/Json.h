@@ -1,5 +1,6 @@
 // The code base's JSON value. Keeps member order, tells int32, int64 and double apart, and writes
-// a whole double with ".0". Parsing errors are `Error`s of kind Json.
+// a whole double with ".0". A float is written as the shortest decimal that reads back as the same
+// float ("0.8", not the "0.800000011920929" of its double). Parsing errors are `Error`s of kind Json.
 #pragma once
 
 #include <concepts>
@@ -30,7 +31,8 @@ public:
     Json(int64_t v) : m_v(v) {}
     Json(uint32_t v) : m_v(static_cast<int64_t>(v)) {}
     Json(double v) : m_v(v) {}
-    Json(float v) : m_v(static_cast<double>(v)) {}
+    // Kept as the double nearest the float's shortest decimal.
+    Json(float v);
     Json(const char* v) : m_v(v) {}
     Json(std::string v) : m_v(std::move(v)) {}
     Json(std::string_view v) : m_v(std::string(v)) {}

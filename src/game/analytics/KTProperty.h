@@ -1,5 +1,5 @@
 // The analytics properties' one writing rule: text as a JSON string (null text as JSON null), int
-// in plain decimal, bool as true or false, float widened to double (a whole value gains ".0"),
+// in plain decimal, bool as true or false, float as its shortest decimal (a whole value gains ".0"),
 // keys in declared order, and an object without members sent as the empty text.
 //
 // A record of properties (an event, a user-property group, the super properties) declares its
@@ -33,8 +33,6 @@ template <class T> void WriteMember(tess::Json& object, const std::string& key, 
             object[key] = nullptr;
     } else if constexpr (std::is_same_v<T, UTime>) {
         object[key] = value.tValue;
-    } else if constexpr (std::is_same_v<T, float>) {
-        object[key] = static_cast<double>(value);
     } else {
         object[key] = value;
     }

@@ -43,16 +43,9 @@ float ToFloat(std::string_view text)
     return value;
 }
 
-tess::Json Vector(glm::vec3 v)
-{
-    return tess::Json{{"x", ShortestJson(v.x)}, {"y", ShortestJson(v.y)}, {"z", ShortestJson(v.z)}};
-}
+tess::Json Vector(glm::vec3 v) { return tess::Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 
-tess::Json Quaternion(glm::quat q)
-{
-    return tess::Json{
-        {"x", ShortestJson(q.x)}, {"y", ShortestJson(q.y)}, {"z", ShortestJson(q.z)}, {"w", ShortestJson(q.w)}};
-}
+tess::Json Quaternion(glm::quat q) { return tess::Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
 
 float Member(const tess::Json& json, const char* key)
 {
@@ -72,13 +65,6 @@ tess::DateTime ReadJsonTime(const tess::Json* node)
 }  // namespace
 
 std::string ShortestText(float value) { return fmt::format("{}", value); }
-
-tess::Json ShortestJson(float value)
-{
-    if (value == static_cast<float>(static_cast<int>(value)) && std::abs(value) < 1e9f)
-        return tess::Json(static_cast<double>(value));
-    return tess::Json(std::stod(ShortestText(value)));
-}
 
 // -- PuzzlePieceCacheInfo --
 
@@ -370,7 +356,7 @@ tess::Json LevelProgress::ToJson() const
     tess::Json pieces = tess::Json::Array();
     for (auto& info : PuzzlePieceCacheList) pieces.Push(info->ToJson());
     return tess::Json{{"LevelName", LevelName},
-                      {"Progress", ShortestJson(Progress)},
+                      {"Progress", Progress},
                       {"AllEdgeFinished", AllEdgeFinished},
                       {"PuzzlePieceCount", PuzzlePieceCount},
                       {"EnterDateTime", EnterDateTime.ToString(kJsonTimeFormat)},

@@ -136,8 +136,7 @@ public:
     tess::DateTime EnterDateTime;
 };
 
-// A float as JSON in its shortest decimal form (0.01, not 0.009999999776).
-tess::Json ShortestJson(float value);
+// A float in its shortest decimal form (0.01, not 0.009999999776).
 std::string ShortestText(float value);
 
 }  // namespace Tessary2

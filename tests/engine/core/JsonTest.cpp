@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <type_traits>
 
 using namespace tess;
@@ -62,6 +64,40 @@ TEST(Json, NumbersKeepTheirKind)
     }
     EXPECT_EQ(Json::Parse("[1.0, 1]").Dump(), "[1.0,1]");
     EXPECT_EQ(Json::Parse("9007199254740993").AsInt64(), 9007199254740993LL) << "no trip through double";
+}
+
+TEST(Json, AFloatIsWrittenAsItsShortestDecimal)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.8f, "0.8"},
+        {0.1f, "0.1"},
+        {-0.35f, "-0.35"},
+        {1.0f / 3.0f, "0.33333334"},
+        {16777216.0f, "16777216.0"},
+        {1e-7f, "1e-07"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {1.4e-45f, "1e-45"},
+        {-0.0f, "-0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Json object{{"Volume", c.value}};
+        EXPECT_EQ(Json(c.value).Dump(), c.text);
+        EXPECT_EQ(object.Dump(), std::string(R"({"Volume":)") + c.text + "}");
+        // The text reads back as the very same float.
+        const float back = Json::Parse(object.Dump()).GetFloat("Volume");
+        EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << back;
+    }
+    // A float whose shortest decimal, read as a double, would round to its neighbour.
+    const float nearMiddle = std::bit_cast<float>(0x15ae43fdu);
+    EXPECT_EQ(Json::Parse(Json(nearMiddle).Dump()).AsFloat(), nearMiddle);
+    // Files written before keep their noise, and read as the float they meant.
+    EXPECT_EQ(Json::Parse(R"({"Volume":0.800000011920929})").GetFloat("Volume"), 0.8f);
+    EXPECT_EQ(Json(std::vector<float>{0.2f, 0.7f}).Dump(), "[0.2,0.7]");
 }
 
 TEST(Json, TypedGettersFallBackToTheirDefaults)

@@ -122,6 +122,8 @@ TEST_F(CdnExportTest, SaveMergesIntoTheCdnFilesAndRebuildsTheTables)
     EXPECT_EQ(assets.Keys(), (std::vector<std::string>{"click", "chime", "pop"}));
     EXPECT_FLOAT_EQ(assets["click"].GetFloat("Volume"), 0.25f);
     EXPECT_EQ(assets["chime"].GetString("AssetPath"), "UI/Extra");
+    // A volume is stored as it was typed, without the noise of a float widened to a double.
+    EXPECT_NE(server->Read(kAssetsPath).find(R"("Volume": 0.8,)"), std::string::npos) << server->Read(kAssetsPath);
     EXPECT_EQ(assets["click"].Keys(),
               (std::vector<std::string>{"Suffix", "Priority", "Volume", "Delay", "Passage", "Loop", "AssetPath"}));
 
