@@ -23,7 +23,7 @@ public:
     class BaseEvent : public KT::Record<Property> {
     public:
         virtual ~BaseEvent() = default;
-        // The short name of the event's class.
+        // The event's name, the name of its class.
         virtual std::string_view EventName() const = 0;
         // The properties as one JSON object, or the empty text when there are none.
         std::string Format() const;
@@ -52,9 +52,11 @@ public:
     using Bool = Field<bool>;
     using Float = Field<float>;
 
-    template <class Self> class Named : public BaseEvent {
+    // The base of every event: `struct level_end : Named<"level_end">`, the class's own name.
+    template <KT::FixedName Name> class Named : public BaseEvent {
     public:
-        std::string_view EventName() const override { return KT::ShortTypeName<Self>(); }
+        static constexpr std::string_view kEventName = Name.View();
+        std::string_view EventName() const override { return kEventName; }
     };
 
     // Through the gate: `KTData::Track(evt.EventName(), evt.Format())`.
@@ -120,12 +122,12 @@ public:
     struct rv_fill_success;
 };
 
-struct KTData::Event::app_launch : Named<app_launch> {
+struct KTData::Event::app_launch : Named<"app_launch"> {
     Bool is_first_launch{this, "is_first_launch"};
     explicit app_launch(bool is_first_launch_) { is_first_launch = is_first_launch_; }
 };
 
-struct KTData::Event::hint_change : Named<hint_change> {
+struct KTData::Event::hint_change : Named<"hint_change"> {
     Text used_pic_name{this, "used_pic_name"};
     Int used_color{this, "used_color"};
     hint_change(NullableText used_pic_name_, int used_color_)
@@ -135,7 +137,7 @@ struct KTData::Event::hint_change : Named<hint_change> {
     }
 };
 
-struct KTData::Event::daily_challenge : Named<daily_challenge> {
+struct KTData::Event::daily_challenge : Named<"daily_challenge"> {
     Text challenge_id{this, "challenge_id"};
     Text challenge_date{this, "challenge_date"};
     Bool is_today{this, "is_today"};
@@ -143,14 +145,14 @@ struct KTData::Event::daily_challenge : Named<daily_challenge> {
     daily_challenge(NullableText id, const tess::DateTime& date, bool today);
 };
 
-struct KTData::Event::coin_change : Named<coin_change> {
+struct KTData::Event::coin_change : Named<"coin_change"> {
     Text bought_pic_name{this, "bought_pic_name"};
     Text bought_collection_name{this, "bought_collection_name"};
     Text bought_frame_name{this, "bought_frame_name"};
     Int bought_position{this, "bought_position"};
 };
 
-struct KTData::Event::level_end : Named<level_end> {
+struct KTData::Event::level_end : Named<"level_end"> {
     Int enter_level_id{this, "enter_level_id"};
     Text level_name{this, "level_name"};
     Text entrance_type{this, "entrance_type"};
@@ -189,7 +191,7 @@ struct KTData::Event::level_end : Named<level_end> {
     Int delayed_operation{this, "delayed_operation"};
 };
 
-struct KTData::Event::level_start : Named<level_start> {
+struct KTData::Event::level_start : Named<"level_start"> {
     Int enter_level_id{this, "enter_level_id"};
     Text level_name{this, "level_name"};
     Text entrance_type{this, "entrance_type"};
@@ -208,7 +210,7 @@ struct KTData::Event::level_start : Named<level_start> {
     Int stage_id{this, "stage_id"};
 };
 
-struct KTData::Event::level_start_failed : Named<level_start_failed> {
+struct KTData::Event::level_start_failed : Named<"level_start_failed"> {
     Int enter_level_id{this, "enter_level_id"};
     Text level_name{this, "level_name"};
     Text entrance_type{this, "entrance_type"};
@@ -229,7 +231,7 @@ struct KTData::Event::level_start_failed : Named<level_start_failed> {
     }
 };
 
-struct KTData::Event::level_start_forceback : Named<level_start_forceback> {
+struct KTData::Event::level_start_forceback : Named<"level_start_forceback"> {
     Int enter_level_id{this, "enter_level_id"};
     Text level_name{this, "level_name"};
     Int load_failed_count{this, "load_failed_count"};
@@ -246,68 +248,68 @@ struct KTData::Event::level_start_forceback : Named<level_start_forceback> {
     }
 };
 
-struct KTData::Event::app_launch_time : Named<app_launch_time> {
+struct KTData::Event::app_launch_time : Named<"app_launch_time"> {
     Text local_time_format{this, "local_time_format"};
     Float finish_loading_time{this, "finish_loading_time"};
     // The moment is kept as "yyyy-MM-dd HH".
     app_launch_time(const tess::DateTime& localTime, float finishLoadingTime);
 };
 
-struct KTData::Event::enter_game_mainpage : Named<enter_game_mainpage> {
+struct KTData::Event::enter_game_mainpage : Named<"enter_game_mainpage"> {
     Text game_page{this, "game_page"};
     explicit enter_game_mainpage(NullableText game_page_) { game_page = std::move(game_page_); }
 };
 
-struct KTData::Event::enter_collections_page : Named<enter_collections_page> {
+struct KTData::Event::enter_collections_page : Named<"enter_collections_page"> {
     Text collection_name{this, "collection_name"};
     explicit enter_collections_page(NullableText collection_name_) { collection_name = std::move(collection_name_); }
 };
 
-struct KTData::Event::enter_category_page : Named<enter_category_page> {
+struct KTData::Event::enter_category_page : Named<"enter_category_page"> {
     Text category_name{this, "category_name"};
 };
 
-struct KTData::Event::enter_difficulty_selection : Named<enter_difficulty_selection> {
+struct KTData::Event::enter_difficulty_selection : Named<"enter_difficulty_selection"> {
     Text level_name{this, "level_name"};
     Text level_type{this, "level_type"};
 };
 
-struct KTData::Event::enter_levelending : Named<enter_levelending> {
+struct KTData::Event::enter_levelending : Named<"enter_levelending"> {
     Text levelending_step{this, "levelending_step"};
     explicit enter_levelending(NullableText levelending_step_) { levelending_step = std::move(levelending_step_); }
 };
 
-struct KTData::Event::click_soundeffect : Named<click_soundeffect> {
+struct KTData::Event::click_soundeffect : Named<"click_soundeffect"> {
     Bool is_soundeffect_on{this, "is_soundeffect_on"};
     explicit click_soundeffect(bool is_soundeffect_on_) { is_soundeffect_on = is_soundeffect_on_; }
 };
 
-struct KTData::Event::click_music : Named<click_music> {
+struct KTData::Event::click_music : Named<"click_music"> {
     Bool is_music_on{this, "is_music_on"};
     explicit click_music(bool is_music_on_) { is_music_on = is_music_on_; }
 };
 
-struct KTData::Event::click_vibration : Named<click_vibration> {
+struct KTData::Event::click_vibration : Named<"click_vibration"> {
     Bool is_vibration_on{this, "is_vibration_on"};
     explicit click_vibration(bool is_vibration_on_) { is_vibration_on = is_vibration_on_; }
 };
 
-struct KTData::Event::click_progress : Named<click_progress> {
+struct KTData::Event::click_progress : Named<"click_progress"> {
     Bool is_progress_on{this, "is_progress_on"};
     explicit click_progress(bool is_progress_on_) { is_progress_on = is_progress_on_; }
 };
 
-struct KTData::Event::click_floatingtext : Named<click_floatingtext> {
+struct KTData::Event::click_floatingtext : Named<"click_floatingtext"> {
     Bool is_floatingtext_on{this, "is_floatingtext_on"};
     explicit click_floatingtext(bool is_floatingtext_on_) { is_floatingtext_on = is_floatingtext_on_; }
 };
 
-struct KTData::Event::click_background : Named<click_background> {
+struct KTData::Event::click_background : Named<"click_background"> {
     Int background_type{this, "background_type"};
     explicit click_background(int background_type_) { background_type = background_type_; }
 };
 
-struct KTData::Event::level_show : Named<level_show> {
+struct KTData::Event::level_show : Named<"level_show"> {
     Text level_name{this, "level_name"};
     Int type{this, "type"};
     Float extro{this, "extro"};
@@ -321,7 +323,7 @@ struct KTData::Event::level_show : Named<level_show> {
     }
 };
 
-struct KTData::Event::ad_show_supp : Named<ad_show_supp> {
+struct KTData::Event::ad_show_supp : Named<"ad_show_supp"> {
     Int ad_position{this, "ad_position"};
     Text ad_type{this, "ad_type"};
     Bool is_ad_ready{this, "is_ad_ready"};
@@ -333,7 +335,7 @@ struct KTData::Event::ad_show_supp : Named<ad_show_supp> {
     }
 };
 
-struct KTData::Event::banner_show : Named<banner_show> {
+struct KTData::Event::banner_show : Named<"banner_show"> {
     Text banner_type{this, "banner_type"};
     Text banner_name{this, "banner_name"};
     banner_show(NullableText banner_type_, NullableText banner_name_)
@@ -343,7 +345,7 @@ struct KTData::Event::banner_show : Named<banner_show> {
     }
 };
 
-struct KTData::Event::banner_click : Named<banner_click> {
+struct KTData::Event::banner_click : Named<"banner_click"> {
     Text banner_type{this, "banner_type"};
     Text banner_name{this, "banner_name"};
     banner_click(NullableText banner_type_, NullableText banner_name_)
@@ -353,17 +355,17 @@ struct KTData::Event::banner_click : Named<banner_click> {
     }
 };
 
-struct KTData::Event::social_login : Named<social_login> {
+struct KTData::Event::social_login : Named<"social_login"> {
     Text social_uid{this, "social_uid"};
     explicit social_login(NullableText social_uid_) { social_uid = std::move(social_uid_); }
 };
 
-struct KTData::Event::social_logout : Named<social_logout> {
+struct KTData::Event::social_logout : Named<"social_logout"> {
     Text social_uid{this, "social_uid"};
     explicit social_logout(NullableText social_uid_) { social_uid = std::move(social_uid_); }
 };
 
-struct KTData::Event::procedure_timeout : Named<procedure_timeout> {
+struct KTData::Event::procedure_timeout : Named<"procedure_timeout"> {
     Text procedureName{this, "procedureName"};
     Float timeoutTime{this, "timeoutTime"};
     Text internetReachability{this, "internetReachability"};
@@ -371,7 +373,7 @@ struct KTData::Event::procedure_timeout : Named<procedure_timeout> {
     procedure_timeout(NullableText name, float time);
 };
 
-struct KTData::Event::level_share : Named<level_share> {
+struct KTData::Event::level_share : Named<"level_share"> {
     Text saved_pic_name{this, "saved_pic_name"};
     Text saved_pic_entrance{this, "saved_pic_entrance"};
     Text frame_name{this, "frame_name"};
@@ -383,7 +385,7 @@ struct KTData::Event::level_share : Named<level_share> {
     }
 };
 
-struct KTData::Event::level_saved : Named<level_saved> {
+struct KTData::Event::level_saved : Named<"level_saved"> {
     Text saved_pic_name{this, "saved_pic_name"};
     Text saved_pic_entrance{this, "saved_pic_entrance"};
     Text frame_name{this, "frame_name"};
@@ -395,7 +397,7 @@ struct KTData::Event::level_saved : Named<level_saved> {
     }
 };
 
-struct KTData::Event::localDatabaseException : Named<localDatabaseException> {
+struct KTData::Event::localDatabaseException : Named<"localDatabaseException"> {
     Text exception{this, "exception"};
     Text message{this, "message"};
     // An exception text longer than 150 characters keeps its first 150.
@@ -403,7 +405,7 @@ struct KTData::Event::localDatabaseException : Named<localDatabaseException> {
     static constexpr size_t kMaxExceptionLength = 150;
 };
 
-struct KTData::Event::generateJigsawPuzzleFailure : Named<generateJigsawPuzzleFailure> {
+struct KTData::Event::generateJigsawPuzzleFailure : Named<"generateJigsawPuzzleFailure"> {
     Bool IsRenderTextureIsTransparent{this, "IsRenderTextureIsTransparent"};
     Text TotalAllocatedMemory{this, "TotalAllocatedMemory"};
     Text TotalReservedMemory{this, "TotalReservedMemory"};
@@ -411,12 +413,12 @@ struct KTData::Event::generateJigsawPuzzleFailure : Named<generateJigsawPuzzleFa
     generateJigsawPuzzleFailure();
 };
 
-struct KTData::Event::logicErrorCatch : Named<logicErrorCatch> {
+struct KTData::Event::logicErrorCatch : Named<"logicErrorCatch"> {
     Text message{this, "message"};
     explicit logicErrorCatch(NullableText message_) { message = std::move(message_); }
 };
 
-struct KTData::Event::button_click : Named<button_click> {
+struct KTData::Event::button_click : Named<"button_click"> {
     Text game_page{this, "game_page"};
     Text button_name{this, "button_name"};
     Int RatePopStar{this, "RatePopStar"};
@@ -428,17 +430,17 @@ struct KTData::Event::button_click : Named<button_click> {
     }
 };
 
-struct KTData::Event::Survey_show : Named<Survey_show> {
+struct KTData::Event::Survey_show : Named<"Survey_show"> {
     Int SurveyShow_type{this, "SurveyShow_type"};
     explicit Survey_show(int SurveyShow_type_) { SurveyShow_type = SurveyShow_type_; }
 };
 
-struct KTData::Event::SurveyButton_click : Named<SurveyButton_click> {
+struct KTData::Event::SurveyButton_click : Named<"SurveyButton_click"> {
     Text SurveyButton_name{this, "SurveyButton_name"};
     explicit SurveyButton_click(NullableText SurveyButton_name_) { SurveyButton_name = std::move(SurveyButton_name_); }
 };
 
-struct KTData::Event::postcard_get : Named<postcard_get> {
+struct KTData::Event::postcard_get : Named<"postcard_get"> {
     Text postcard_name{this, "postcard_name"};
     Text postcard_id{this, "postcard_id"};
     postcard_get(NullableText postcard_name_, NullableText postcard_id_)
@@ -448,36 +450,36 @@ struct KTData::Event::postcard_get : Named<postcard_get> {
     }
 };
 
-struct KTData::Event::level_unlock : Named<level_unlock> {
+struct KTData::Event::level_unlock : Named<"level_unlock"> {
     Text level_unlock_page{this, "level_unlock_page"};
     Text level_unlock_way{this, "level_unlock_way"};
 };
 
-struct KTData::Event::Award_Presentation : Named<Award_Presentation> {
+struct KTData::Event::Award_Presentation : Named<"Award_Presentation"> {
     Int award_month{this, "award_month"};
     Int award_year{this, "award_year"};
 };
 
-struct KTData::Event::ad_should_show : Named<ad_should_show> {
+struct KTData::Event::ad_should_show : Named<"ad_should_show"> {
     Int ad_position{this, "ad_position"};
     Text ad_type{this, "ad_type"};
 };
 
-struct KTData::Event::reward_button_show : Named<reward_button_show> {
+struct KTData::Event::reward_button_show : Named<"reward_button_show"> {
     Int ad_position{this, "ad_position"};
     Text button_state{this, "button_state"};
 };
 
-struct KTData::Event::reward_ad_click : Named<reward_ad_click> {
+struct KTData::Event::reward_ad_click : Named<"reward_ad_click"> {
     Int ad_position{this, "ad_position"};
     Text button_state{this, "button_state"};
 };
 
-struct KTData::Event::pop_show : Named<pop_show> {
+struct KTData::Event::pop_show : Named<"pop_show"> {
     Text pop_name{this, "pop_name"};
 };
 
-struct KTData::Event::mypuzzles_close : Named<mypuzzles_close> {
+struct KTData::Event::mypuzzles_close : Named<"mypuzzles_close"> {
     Int total_duration{this, "total_duration"};
     Int continue_duration{this, "continue_duration"};
     Int completed_duration{this, "completed_duration"};
@@ -485,67 +487,67 @@ struct KTData::Event::mypuzzles_close : Named<mypuzzles_close> {
     Int completed_pic{this, "completed_pic"};
 };
 
-struct KTData::Event::daily_rewards : Named<daily_rewards> {
+struct KTData::Event::daily_rewards : Named<"daily_rewards"> {
     Int rewards_day{this, "rewards_day"};
     Int rewards_num{this, "rewards_num"};
     Text rewards_page{this, "rewards_page"};
     Text rewards_way{this, "rewards_way"};
 };
 
-struct KTData::Event::daily_pop : Named<daily_pop> {
+struct KTData::Event::daily_pop : Named<"daily_pop"> {
     Text pop_open_type{this, "pop_open_type"};
 };
 
-struct KTData::Event::dailybouns_pic : Named<dailybouns_pic> {
+struct KTData::Event::dailybouns_pic : Named<"dailybouns_pic"> {
     Text bouns_pic_id{this, "bouns_pic_id"};
 };
 
-struct KTData::Event::tap_to_continue : Named<tap_to_continue> {};
+struct KTData::Event::tap_to_continue : Named<"tap_to_continue"> {};
 
-struct KTData::Event::refresh_success : Named<refresh_success> {};
+struct KTData::Event::refresh_success : Named<"refresh_success"> {};
 
-struct KTData::Event::level_play_later : Named<level_play_later> {
+struct KTData::Event::level_play_later : Named<"level_play_later"> {
     Text level_name{this, "level_name"};
 };
 
-struct KTData::Event::frame_unlock : Named<frame_unlock> {
+struct KTData::Event::frame_unlock : Named<"frame_unlock"> {
     Text unlock_scene{this, "unlock_scene"};
     Text frame_unlock_way{this, "frame_unlock_way"};
     Text frame_name{this, "frame_name"};
 };
 
-struct KTData::Event::frame_use : Named<frame_use> {
+struct KTData::Event::frame_use : Named<"frame_use"> {
     Text use_scene{this, "use_scene"};
     Text level_name{this, "level_name"};
     Text frame_name{this, "frame_name"};
 };
 
-struct KTData::Event::hint_get : Named<hint_get> {
+struct KTData::Event::hint_get : Named<"hint_get"> {
     Text get_type{this, "get_type"};
     Int get_num{this, "get_num"};
 };
 
-struct KTData::Event::game_progress_record : Named<game_progress_record> {
+struct KTData::Event::game_progress_record : Named<"game_progress_record"> {
     Text progress_name{this, "progress_name"};
     Int enter_level_id{this, "enter_level_id"};
     // Milestones sent only while the player is in games 2 to 11.
     static bool EnableTrackABTest();
 };
 
-struct KTData::Event::step_encourage : Named<step_encourage> {
+struct KTData::Event::step_encourage : Named<"step_encourage"> {
     Text step_name{this, "step_name"};
 };
 
-struct KTData::Event::privacy_policy : Named<privacy_policy> {
+struct KTData::Event::privacy_policy : Named<"privacy_policy"> {
     Text function_state{this, "function_state"};
 };
 
-struct KTData::Event::full_need_show : Named<full_need_show> {
+struct KTData::Event::full_need_show : Named<"full_need_show"> {
     Int ad_position{this, "ad_position"};
     explicit full_need_show(int ad_position_) { ad_position = ad_position_; }
 };
 
-struct KTData::Event::rv_need_show : Named<rv_need_show> {
+struct KTData::Event::rv_need_show : Named<"rv_need_show"> {
     Int ad_position{this, "ad_position"};
     Int ask_count{this, "ask_count"};
     rv_need_show(int ad_position_, int ask_count_)
@@ -555,7 +557,7 @@ struct KTData::Event::rv_need_show : Named<rv_need_show> {
     }
 };
 
-struct KTData::Event::rv_fill_success : Named<rv_fill_success> {
+struct KTData::Event::rv_fill_success : Named<"rv_fill_success"> {
     Int ad_position{this, "ad_position"};
     explicit rv_fill_success(int ad_position_) { ad_position = ad_position_; }
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Json.h"
 #include "game/foundation/JsonHelper.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,15 +66,15 @@ private:
     std::vector<M*> m_members;
 };
 
-// The short name of a class, as the compiler spells it: "Ns::Outer::level_end" -> "level_end".
-template <class T> constexpr std::string_view ShortTypeName()
-{
-    std::string_view f = __PRETTY_FUNCTION__;
-    auto end = f.rfind(']');
-    auto start = f.find("T = ");
-    auto full = f.substr(start + 4, end - start - 4);
-    auto colon = full.rfind("::");
-    return colon == std::string_view::npos ? full : full.substr(colon + 2);
-}
+// A name given as a string literal where a type is declared (`Named<"level_end">`): the name is
+// the literal, whatever the compiler.
+template <size_t N> struct FixedName {
+    consteval FixedName(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i) chars[i] = text[i];
+    }
+    constexpr std::string_view View() const { return {chars, N - 1}; }
+    char chars[N];
+};
 
 }  // namespace Tessary2::KT

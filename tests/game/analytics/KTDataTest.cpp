@@ -8,6 +8,9 @@
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
+#include <iterator>
+#include <sstream>
+
 using namespace Tessary2;
 using tess::Json;
 using Ev = KTData::Event;
@@ -66,6 +69,47 @@ TEST_F(KTDataTest, EventsAreWrittenByOneRule)
     Ev::level_end end;
     EXPECT_EQ(Json::Parse(end.Format()).Size(), 36u);
     EXPECT_EQ(Json::Parse(Ev::level_start().Format()).Size(), 16u);
+}
+
+// Names of the events' classes, read from the classes without making an event.
+template <class... E> std::vector<std::string_view> EventNames() { return {E::kEventName...}; }
+
+TEST_F(KTDataTest, EveryEventOfTheCatalogueGoesOutUnderItsClassName)
+{
+    const auto names =
+        EventNames<Ev::app_launch, Ev::hint_change, Ev::daily_challenge, Ev::coin_change, Ev::level_end,
+                   Ev::level_start, Ev::level_start_failed, Ev::level_start_forceback, Ev::app_launch_time,
+                   Ev::enter_game_mainpage, Ev::enter_collections_page, Ev::enter_category_page,
+                   Ev::enter_difficulty_selection, Ev::enter_levelending, Ev::click_soundeffect, Ev::click_music,
+                   Ev::click_vibration, Ev::click_progress, Ev::click_floatingtext, Ev::click_background,
+                   Ev::level_show, Ev::ad_show_supp, Ev::banner_show, Ev::banner_click, Ev::social_login,
+                   Ev::social_logout, Ev::procedure_timeout, Ev::level_share, Ev::level_saved,
+                   Ev::localDatabaseException, Ev::generateJigsawPuzzleFailure, Ev::logicErrorCatch, Ev::button_click,
+                   Ev::Survey_show, Ev::SurveyButton_click, Ev::postcard_get, Ev::level_unlock, Ev::Award_Presentation,
+                   Ev::ad_should_show, Ev::reward_button_show, Ev::reward_ad_click, Ev::pop_show, Ev::mypuzzles_close,
+                   Ev::daily_rewards, Ev::daily_pop, Ev::dailybouns_pic, Ev::tap_to_continue, Ev::refresh_success,
+                   Ev::level_play_later, Ev::frame_unlock, Ev::frame_use, Ev::hint_get, Ev::game_progress_record,
+                   Ev::step_encourage, Ev::privacy_policy, Ev::full_need_show, Ev::rv_need_show, Ev::rv_fill_success>();
+    // The catalogue, in its order.
+    std::istringstream words(
+        "app_launch hint_change daily_challenge coin_change level_end level_start level_start_failed "
+        "level_start_forceback app_launch_time enter_game_mainpage enter_collections_page "
+        "enter_category_page enter_difficulty_selection enter_levelending click_soundeffect click_music "
+        "click_vibration click_progress click_floatingtext click_background level_show ad_show_supp "
+        "banner_show banner_click social_login social_logout procedure_timeout level_share level_saved "
+        "localDatabaseException generateJigsawPuzzleFailure logicErrorCatch button_click Survey_show "
+        "SurveyButton_click postcard_get level_unlock Award_Presentation ad_should_show "
+        "reward_button_show reward_ad_click pop_show mypuzzles_close daily_rewards daily_pop "
+        "dailybouns_pic tap_to_continue refresh_success level_play_later frame_unlock frame_use hint_get "
+        "game_progress_record step_encourage privacy_policy full_need_show rv_need_show rv_fill_success");
+    const std::vector<std::string> catalogue{std::istream_iterator<std::string>(words), {}};
+    ASSERT_EQ(catalogue.size(), 58u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), catalogue);
+
+    // What goes to the SDK is that name.
+    Ev::Send(Ev::rv_need_show(104, 1));
+    Ev::Send(Ev::localDatabaseException("e", "m"));
+    EXPECT_EQ(Texts("track"), (std::vector<std::string>{"rv_need_show", "localDatabaseException"}));
 }
 
 TEST_F(KTDataTest, ConstructorsThatShapeTheirValues)
