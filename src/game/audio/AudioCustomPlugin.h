@@ -76,10 +76,10 @@ public:
     static tess::Task<bool> ExportSoundConfigsAsync(std::shared_ptr<SoundConfigCollection> soundConfigs);
     // Stores the asset file and rebuilds the tables from the CDN.
     static tess::Task<bool> ExportSoundAssetConfigsAsync(std::shared_ptr<SoundAssetConfigCollection> assetConfigs);
-    // Merges the tool's edits into the CDN's latest files (adding and replacing whole sounds and
-    // assets) and stores both. A CDN file that cannot be read or parsed, other than one the CDN
-    // does not have, stops the save before anything is stored. True when both files were stored;
-    // the tool shows the outcome in green or red.
+    // Merges the tool's edits into the latest files (adding and replacing whole sounds and assets)
+    // and stores both. The latest file is the CDN's; one the CDN cannot give is the built-in one,
+    // and one that does not parse is empty. True when both files were stored; the tool shows the
+    // outcome in green or red.
     static tess::Task<bool> ExportAllConfigsAsync(std::shared_ptr<SoundConfigCollection> soundConfigs,
                                                   std::shared_ptr<SoundAssetConfigCollection> assetConfigs);
     // Time-outs of the CDN's downloads and uploads in seconds (10 and 30).
@@ -126,12 +126,7 @@ public:
     static tess::Json AssetConfigsToJson(const SoundAssetConfigMap& assets);
 
 private:
-    struct CdnText {
-        std::optional<std::string> text;
-        bool notFound = false;  // the CDN answered that it has no such file
-    };
-    static tess::Task<CdnText> FetchFromCDN(std::string fileName);
-    template <class Collection> static tess::Task<std::shared_ptr<Collection>> LoadLatest(bool strict);
+    template <class Collection> static tess::Task<std::shared_ptr<Collection>> LoadLatest();
     static SoundGroupLists LinkSounds(std::shared_ptr<SoundAssetConfigCollection> assets,
                                       std::shared_ptr<SoundConfigCollection> groups);
     static std::optional<std::string> ReadResource(const std::string& name);

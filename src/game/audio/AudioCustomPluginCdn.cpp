@@ -45,9 +45,9 @@ void AudioCustomPlugin::SetCdnTimeouts(double download, double upload)
     s_uploadTimeout = upload;
 }
 
-tess::Task<AudioCustomPlugin::CdnText> AudioCustomPlugin::FetchFromCDN(std::string fileName)
+tess::Task<std::optional<std::string>> AudioCustomPlugin::DownloadJsonFromCDN(std::string fileName)
 {
-    CdnText result;
+    std::optional<std::string> result;
     std::exception_ptr failure;
     try {
         const std::string url = cdnBaseUrl() + "/" + fileName;
@@ -59,10 +59,9 @@ tess::Task<AudioCustomPlugin::CdnText> AudioCustomPlugin::FetchFromCDN(std::stri
         tess::HttpResponse response = co_await tess::Http::Send(std::move(request));
         if (response.Ok()) {
             AudioPluginLogger::Log("CDN下载成功: " + fileName);
-            result.text = std::move(response.body);
+            result = std::move(response.body);
         } else {
             AudioPluginLogger::LogWarning("CDN下载失败: " + fileName + ", " + response.Describe());
-            result.notFound = response.error.empty() && response.status == 404;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -70,20 +69,14 @@ tess::Task<AudioCustomPlugin::CdnText> AudioCustomPlugin::FetchFromCDN(std::stri
     if (failure) {
         if (AudioPluginLogger::IsCancelled(failure)) std::rethrow_exception(failure);
         AudioPluginLogger::LogError("CDN下载异常: " + fileName + ", " + AudioPluginLogger::FailureText(failure));
-        result = {};
+        result.reset();
     }
     co_return result;
 }
 
-tess::Task<std::optional<std::string>> AudioCustomPlugin::DownloadJsonFromCDN(std::string fileName)
-{
-    CdnText fetched = co_await FetchFromCDN(std::move(fileName));
-    co_return std::move(fetched.text);
-}
-
-// Strict (for a save): null when the CDN's copy could not be fetched for any reason but its
-// absence, or does not parse. Otherwise never null, as the loaders promise.
-template <class Collection> tess::Task<std::shared_ptr<Collection>> AudioCustomPlugin::LoadLatest(bool strict)
+// The CDN's copy; else, when the CDN gave nothing, the built-in one; else a new empty collection.
+// A CDN copy that does not parse gives the empty collection too, not the built-in one.
+template <class Collection> tess::Task<std::shared_ptr<Collection>> AudioCustomPlugin::LoadLatest()
 {
     using Kind = FileKind<Collection>;
     auto parse = [](const std::string& text, const std::string& label) {
@@ -92,30 +85,28 @@ template <class Collection> tess::Task<std::shared_ptr<Collection>> AudioCustomP
         else
             return ParseSoundAssetConfigs(text, label);
     };
-    CdnText fetched = co_await FetchFromCDN(Kind::file);
-    if (fetched.text && !fetched.text->empty()) {
-        auto collection = parse(*fetched.text, "CDN");
-        if (collection || strict) co_return collection;
-        co_return std::make_shared<Collection>();
+    std::optional<std::string> text = co_await DownloadJsonFromCDN(Kind::file);
+    std::string label = "CDN";
+    if (!text || text->empty()) {
+        text = ReadResource(Kind::resource);
+        if (!text) {
+            AudioPluginLogger::LogError(std::string(Kind::resource) + " not found in Resources/" + Kind::resource);
+            co_return std::make_shared<Collection>();
+        }
+        label = "Resources";
     }
-    if (strict && !fetched.text && !fetched.notFound) co_return nullptr;
-    auto text = ReadResource(Kind::resource);
-    if (!text) {
-        AudioPluginLogger::LogError(std::string(Kind::resource) + " not found in Resources/" + Kind::resource);
-        co_return std::make_shared<Collection>();
-    }
-    auto collection = parse(*text, "Resources");
+    auto collection = parse(*text, label);
     co_return collection ? collection : std::make_shared<Collection>();
 }
 
 tess::Task<std::shared_ptr<SoundConfigCollection>> AudioCustomPlugin::LoadSoundConfigsAsync()
 {
-    co_return co_await LoadLatest<SoundConfigCollection>(false);
+    co_return co_await LoadLatest<SoundConfigCollection>();
 }
 
 tess::Task<std::shared_ptr<SoundAssetConfigCollection>> AudioCustomPlugin::LoadSoundAssetConfigsAsync()
 {
-    co_return co_await LoadLatest<SoundAssetConfigCollection>(false);
+    co_return co_await LoadLatest<SoundAssetConfigCollection>();
 }
 
 tess::Task<SoundGroupLists> AudioCustomPlugin::LoadSoundsFromJsonAsync()
@@ -258,15 +249,9 @@ tess::Task<bool> AudioCustomPlugin::ExportAllConfigsAsync(std::shared_ptr<SoundC
     AudioPluginLogger::Log("[ExportAllConfigsAsync] 开始保存配置到CDN");
     AudioPluginLogger::Log("[ExportAllConfigsAsync] 从CDN读取最新配置...");
 
-    // A CDN copy that cannot be read is never overwritten: merging into the built-in files would
-    // drop whatever only the CDN holds.
-    auto latestAssets = co_await LoadLatest<SoundAssetConfigCollection>(true);
-    auto latestSounds = latestAssets ? co_await LoadLatest<SoundConfigCollection>(true) : nullptr;
-    if (!latestAssets || !latestSounds) {
-        AudioPluginLogger::LogError(kFailed);
-        UIAudioCustomPlugin::FloatingRed(kFailed);
-        co_return false;
-    }
+    // Each from the CDN, else from the built-in files, else empty: the save goes on either way.
+    auto latestAssets = co_await LoadSoundAssetConfigsAsync();
+    auto latestSounds = co_await LoadSoundConfigsAsync();
 
     AudioPluginLogger::Log("[ExportAllConfigsAsync] 合并修改到CDN数据...");
     if (assetConfigs) {

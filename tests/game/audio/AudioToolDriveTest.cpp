@@ -1,7 +1,8 @@
 // The sound authoring tool in the running game, played through the driver against a loopback
 // CDN: a designer searches, previews, sets a volume, browses the CDN's folders, adds and replaces
-// assets and saves, and the CDN ends up with the right tables; with the CDN down, slow or
-// answering garbage, nothing there is overwritten and every window still closes.
+// assets and saves, and the CDN ends up with the right tables; a file of the CDN's that does not
+// parse is saved over; with the CDN down or slow nothing there is overwritten and every window
+// still closes.
 #include "CdnServer.h"
 #include "SoundFiles.h"
 
@@ -334,7 +335,25 @@ TEST_F(AudioToolDrive, ADesignerEditsTheTablesOnTheCdnAndASoundOnlyTheCdnHadSurv
     EXPECT_FALSE(Tessary2::UIExtension::HasUIForm(Tessary2::GameEntry::UI, Tessary2::EnumUIForm::UIExitForm));
 }
 
-enum class Trouble { Down, Slow, Garbage };
+TEST_F(AudioToolDrive, ACdnFileThatDoesNotParseIsSavedOverWithTheToolsTables)
+{
+    FillCdn();
+    server->Put(kGroups, "<html>not the sound groups");
+    Start(server->Base());
+    SelectGroup("UISound");
+    Search("click");
+    TapIn(*Row("click"), "Edit");
+    TapIn(*AssetRow("click"), "nodeBtn/BtnSave");
+    ASSERT_TRUE(Until([&] { return Floating().find("[ExportAllConfigsAsync] 配置保存成功") != std::string::npos; }))
+        << Floating();
+    // The sound groups are the tool's own, the package's; the asset file was merged.
+    const Json groups = server->ReadJson(kGroups);
+    EXPECT_EQ(groups.Keys(), PackageJson("Assets/Configs/SoundGroupConfigs.json").Keys());
+    EXPECT_FALSE(groups["UISound"].Find("10099"));
+    EXPECT_EQ(server->ReadJson(kAssets)["chime"]["AssetPath"].AsString(), "Extra/Bells");
+}
+
+enum class Trouble { Down, Slow };
 
 class AudioToolTrouble : public AudioToolDrive, public ::testing::WithParamInterface<Trouble> {};
 
@@ -344,7 +363,6 @@ TEST_P(AudioToolTrouble, ASaveShowsTheRedTextOverwritesNothingAndEveryWindowClos
     const std::string groupsBefore = server->Read(kGroups);
     const std::string assetsBefore = server->Read(kAssets);
     if (GetParam() == Trouble::Slow) server->SetFault(CdnServer::Fault::Slow);
-    if (GetParam() == Trouble::Garbage) server->SetFault(CdnServer::Fault::Garbage);
     Start(GetParam() == Trouble::Down ? CdnServer::Unreachable() : server->Base());
 
     SelectGroup("UISound");
@@ -372,13 +390,7 @@ TEST_P(AudioToolTrouble, ASaveShowsTheRedTextOverwritesNothingAndEveryWindowClos
     EXPECT_FALSE(Tool().IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cdn, AudioToolTrouble, ::testing::Values(Trouble::Down, Trouble::Slow, Trouble::Garbage),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Trouble::Down: return "Down";
-                             case Trouble::Slow: return "Slow";
-                             default: return "Garbage";
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Cdn, AudioToolTrouble, ::testing::Values(Trouble::Down, Trouble::Slow),
+                         [](const auto& info) { return info.param == Trouble::Down ? "Down" : "Slow"; });
 
 }  // namespace

@@ -151,38 +151,52 @@ TEST_F(CdnExportTest, AFileTheCdnLacksIsStartedFromTheBuiltInOne)
     EXPECT_EQ(ui.Keys(), (std::vector<std::string>{"10000", "10002"}));
 }
 
-TEST_F(CdnExportTest, AnUnreadableCdnStopsTheSaveBeforeAnythingIsStored)
+TEST_F(CdnExportTest, ACdnFileThatCannotBeHadIsReplacedByTheBuiltInOneAndTheSaveGoesOn)
 {
+    // The built-in files hold an asset and a sound that neither the CDN nor the tool has.
+    builtin["SoundAssetConfigs"] =
+        R"({"click": {"Suffix": "wav", "Volume": 1, "AssetPath": "UI"}, "hum": {"Suffix": "wav", "AssetPath": "UI"}})";
+    builtin["SoundGroupConfigs"] = R"({"UISound": {"10000": {"Id": 10000, "Name": "tap", "AssetNames": ["click"]},
+                                                   "10003": {"Id": 10003, "Name": "built in", "AssetNames": ["hum"]}}})";
+    using Keys = std::vector<std::string>;
     struct Case {
         const char* name;
         CdnServer::Fault fault;
-        bool down;
+        Keys assets;
+        Keys sounds;
     };
     const Case cases[] = {
-        {"garbage", CdnServer::Fault::Garbage, false},
-        {"slow", CdnServer::Fault::Slow, false},
-        {"server error", CdnServer::Fault::ServerError, false},
-        {"down", CdnServer::Fault::None, true},
+        // A download that fails or runs out of time: the built-in file, merged.
+        {"slow", CdnServer::Fault::Slow, {"click", "hum", "pop"}, {"10000", "10003", "10002"}},
+        {"server error", CdnServer::Fault::ServerError, {"click", "hum", "pop"}, {"10000", "10003", "10002"}},
+        // A file that comes but does not parse: an empty one, holding only the tool's edits.
+        {"garbage", CdnServer::Fault::Garbage, {"click", "pop"}, {"10000", "10002"}},
     };
-    server->Put(kAssetsPath, kCdnAssets);
-    server->Put(kGroupsPath, kCdnGroups);
-    const auto tablesBefore = AudioCustomPlugin::GetUISoundConfigs();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        server->SetFault(k.fault);
-        if (k.down) {
-            UseBase(CdnServer::Unreachable());
-            AudioCustomPlugin::LoadPluginConfig();
-        }
-        EXPECT_FALSE(SaveEdits());
-        EXPECT_EQ(Floating(), "[ExportAllConfigsAsync] 配置保存失败");
-        EXPECT_EQ(label->Color(), glm::vec4(1, 0, 0, 1));
-        EXPECT_EQ(server->Uploads(), 0);
-        EXPECT_EQ(AudioCustomPlugin::GetUISoundConfigs(), tablesBefore);
+        server->Put(kAssetsPath, kCdnAssets);
+        server->Put(kGroupsPath, kCdnGroups);
+        server->SetFault(k.fault, true);
+        EXPECT_TRUE(SaveEdits());
+        EXPECT_EQ(Floating(), "[ExportAllConfigsAsync] 配置保存成功");
+        EXPECT_EQ(server->ReadJson(kAssetsPath).Keys(), k.assets);
+        EXPECT_EQ(server->ReadJson(kGroupsPath)["UISound"].Keys(), k.sounds);
+        EXPECT_FLOAT_EQ(server->ReadJson(kAssetsPath)["click"].GetFloat("Volume"), 0.25f);  // the tool's edit
+        server->SetFault(CdnServer::Fault::None);
         frames.StepUntil([&] { return !tool->IsFloatingTextAnimating(0); });
     }
-    EXPECT_EQ(server->Read(kGroupsPath), kCdnGroups);
-    EXPECT_EQ(server->Read(kAssetsPath), kCdnAssets);
+}
+
+TEST_F(CdnExportTest, WithTheCdnDownTheSaveFailsAndTheTablesStay)
+{
+    UseBase(CdnServer::Unreachable());
+    AudioCustomPlugin::LoadPluginConfig();
+    const auto tablesBefore = AudioCustomPlugin::GetUISoundConfigs();
+    EXPECT_FALSE(SaveEdits());
+    EXPECT_EQ(Floating(), "[ExportAllConfigsAsync] 配置保存失败");
+    EXPECT_EQ(label->Color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(AudioCustomPlugin::GetUISoundConfigs(), tablesBefore);
+    EXPECT_EQ(server->Uploads(), 0);
 }
 
 TEST_F(CdnExportTest, ARefusedUploadIsAFailedSave)

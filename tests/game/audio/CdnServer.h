@@ -1,6 +1,7 @@
 // A stand-in for the sound CDN on the loopback interface: files served from one folder, and the
 // upload service writing into it. Nothing outside the folder can be read or written. Faults:
-// garbage answers, slow answers, refused uploads of one file, or no server at all.
+// garbage answers, slow answers, server errors (to every request, or to the downloads of files
+// only), refused uploads of one file, or no server at all.
 #pragma once
 
 #include "engine/core/Json.h"
@@ -58,10 +59,11 @@ public:
     std::string Read(const std::string& path) const { return File::ReadText(m_root / path); }
     Json ReadJson(const std::string& path) const { return Json::Parse(Read(path)); }
 
-    void SetFault(Fault fault)
+    void SetFault(Fault fault, bool downloadsOnly = false)
     {
         std::lock_guard lock(m_mutex);
         m_fault = fault;
+        m_downloadsOnly = downloadsOnly;
     }
     // Uploads of paths ending in `suffix` are answered 500.
     void RefuseUploadsOf(const std::string& suffix)
@@ -91,12 +93,12 @@ private:
             if (part == ".." || part == ".") return {};
         return m_root / relative;
     }
-    bool Faulted(httplib::Response& res)
+    bool Faulted(httplib::Response& res, bool download = false)
     {
         Fault fault;
         {
             std::lock_guard lock(m_mutex);
-            fault = m_fault;
+            fault = m_downloadsOnly && !download ? Fault::None : m_fault;
         }
         if (fault == Fault::Slow) {
             for (int i = 0; i < 300 && !m_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -119,7 +121,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_fetched.push_back(req.matches[1]);
         }
-        if (Faulted(res)) return;
+        if (Faulted(res, true)) return;
         auto file = Confine(req.matches[1]);
         if (file.empty() || !std::filesystem::is_regular_file(file)) {
             res.status = 404;
@@ -195,6 +197,7 @@ private:
     std::atomic<int> m_uploads{0};
     std::mutex m_mutex;
     Fault m_fault = Fault::None;
+    bool m_downloadsOnly = false;
     std::set<std::string> m_refused;
     std::vector<std::string> m_bodies;
     std::vector<std::string> m_fetched;
