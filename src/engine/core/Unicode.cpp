@@ -1,8 +1,58 @@
 #include "engine/core/Unicode.h"
 
 #include <glib.h>
+#include <memory>
 
 namespace tess {
+
+namespace {
+
+struct GFree {
+    void operator()(gchar* p) const { g_free(p); }
+};
+using GText = std::unique_ptr<gchar, GFree>;
+
+// The text as valid UTF-8, whatever it held.
+std::string Valid(std::string_view text)
+{
+    if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string(text);
+    return GText(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()))).get();
+}
+
+std::string Apply(gchar* (*change)(const gchar*, gssize), std::string_view text)
+{
+    const std::string valid = Valid(text);
+    GText changed(change(valid.data(), static_cast<gssize>(valid.size())));
+    return changed.get();
+}
+
+}  // namespace
+
+std::string ToLower(std::string_view text) { return Apply(g_utf8_strdown, text); }
+
+std::string CaseFold(std::string_view text) { return Apply(g_utf8_casefold, text); }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view keyword)
+{
+    return CaseFold(text).find(CaseFold(keyword)) != std::string::npos;
+}
+
+int CompareIgnoringCase(std::string_view a, std::string_view b)
+{
+    // UTF-8 bytes compare as their code points do.
+    if (int folded = CaseFold(a).compare(CaseFold(b))) return folded;
+    const std::string x = Valid(a), y = Valid(b);
+    const char *p = x.c_str(), *pEnd = p + x.size();
+    const char *q = y.c_str(), *qEnd = q + y.size();
+    for (; p < pEnd && q < qEnd; p = g_utf8_next_char(p), q = g_utf8_next_char(q)) {
+        const gunichar c = g_utf8_get_char(p), d = g_utf8_get_char(q);
+        if (c == d) continue;
+        const bool lowerC = g_unichar_islower(c), lowerD = g_unichar_islower(d);
+        if (lowerC != lowerD) return lowerC ? -1 : 1;
+        return c < d ? -1 : 1;
+    }
+    return (p < pEnd) - (q < qEnd);
+}
 
 std::string GeneralCategory(char32_t c)
 {

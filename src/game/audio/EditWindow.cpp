@@ -5,6 +5,7 @@
 #include "game/audio/AudioPluginMessageCenter.h"
 #include "game/audio/MainWindow.h"
 
+#include "engine/core/Unicode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Slider.h"
@@ -58,7 +59,7 @@ void EditItemCell::SetData(const std::string& assetName, SoundAssetConfigPtr ass
     m_assetConfig = std::move(assetConfig);
     m_soundConfig = std::move(soundConfig);
     m_originalVolume = m_assetConfig ? m_assetConfig->Volume : 0;
-    if (m_txtAssetName) m_txtAssetName->SetText(ToLower(assetName));
+    if (m_txtAssetName) m_txtAssetName->SetText(tess::ToLower(assetName));
     if (m_sliderVolume) {
         m_sliderVolume->SetRange(0, 1);
         m_sliderVolume->SetValue(m_originalVolume, false);

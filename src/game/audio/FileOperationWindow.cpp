@@ -6,6 +6,7 @@
 #include "game/audio/UIAudioCustomPlugin.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Unicode.h"
 #include "engine/io/Http.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -425,10 +426,8 @@ void FileOperationWindow::ToggleSearch()
 void FileOperationWindow::OnSearchChanged(const std::string& text)
 {
     if (allCells.empty()) return;
-    const std::string keyword = ToLower(Trim(text));
-    for (auto* cell : allCells)
-        cell->GetNode().SetActive(keyword.empty() ||
-                                  ToLower(cell->GetDisplayName()).find(keyword) != std::string::npos);
+    const std::string keyword = Trim(text);
+    for (auto* cell : allCells) cell->GetNode().SetActive(tess::ContainsIgnoringCase(cell->GetDisplayName(), keyword));
 }
 
 void FileOperationWindow::Close()

@@ -3,14 +3,12 @@
 #include "game/audio/AudioCustomPlugin.h"
 #include "game/audio/AudioPluginMessageCenter.h"
 
+#include "engine/core/Unicode.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/ScrollView.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/InputField.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
 
@@ -21,13 +19,6 @@ void DestroyChildrenExcept(tess::Node* node, const tess::Node* keep)
         tess::Node* child = node->Child(i);
         if (child != keep && !child->IsDestroyQueued()) child->Destroy();
     }
-}
-
-std::string ToLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // -- group buttons --
@@ -91,7 +82,7 @@ void SoundItemCell::SetData(SoundConfigPtr config)
 {
     Bind();
     m_config = std::move(config);
-    if (m_txtName) m_txtName->SetText(m_config ? ToLower(m_config->Name.value_or("")) : "");
+    if (m_txtName) m_txtName->SetText(m_config ? tess::ToLower(m_config->Name.value_or("")) : "");
 }
 
 // -- the window --
@@ -189,7 +180,7 @@ void MainWindow::OnSearchValueChanged(const std::string& text)
 bool MainWindow::FuzzyMatch(const std::string& text, const std::string& keyword)
 {
     if (text.empty() || keyword.empty()) return false;
-    return ToLower(text).find(ToLower(keyword)) != std::string::npos;
+    return tess::ContainsIgnoringCase(text, keyword);
 }
 
 void MainWindow::RefreshCurrentGroup()

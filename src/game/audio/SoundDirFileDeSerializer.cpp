@@ -5,9 +5,9 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/core/Unicode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
@@ -68,22 +68,7 @@ std::string ParentKey(const std::string& path)
 }
 
 // Letters compare without case first, then a lower-case letter before its capital.
-bool NameBefore(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const bool lowerA = std::islower(static_cast<unsigned char>(a[i]));
-        const bool lowerB = std::islower(static_cast<unsigned char>(b[i]));
-        if (lowerA != lowerB) return lowerA;
-    }
-    return false;
-}
+bool NameBefore(const std::string& a, const std::string& b) { return tess::CompareIgnoringCase(a, b) < 0; }
 
 int64_t ModifiedSeconds(const std::optional<std::string>& text)
 {

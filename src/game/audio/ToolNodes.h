@@ -29,7 +29,6 @@ void DestroyChildrenExcept(tess::Node* node, const tess::Node* keep);
 template <class T> T* CloneRow(const tess::Node* templ, tess::Node* parent);
 // The component T on the child at `path` of `node`, or null.
 template <class T> T* FindIn(const tess::Node& node, std::string_view path);
-std::string ToLower(std::string text);
 
 template <class T> T* CloneRow(const tess::Node* templ, tess::Node* parent)
 {

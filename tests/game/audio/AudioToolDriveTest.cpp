@@ -85,7 +85,7 @@ protected:
         Json assets = PackageJson("Assets/Configs/SoundAssetConfigs.json");
         groups["UISound"]["10099"] = Json{{"Id", 10099},
                                           {"Desc", "only on the cdn"},
-                                          {"Name", "Sparkle"},
+                                          {"Name", "Sparkle Ärger"},
                                           {"AssetNames", Json(std::vector<std::string>{"chime"})},
                                           {"IsRandom", true}};
         assets["chime"] =
@@ -253,14 +253,17 @@ TEST_F(AudioToolDrive, ADesignerEditsTheTablesOnTheCdnAndASoundOnlyTheCdnHadSurv
     EXPECT_FALSE(Edit().IsEditing());  // a volume save closes the window at once
     ASSERT_TRUE(Until([&] { return Floating().find("配置保存成功") != std::string::npos; })) << Floating();
     EXPECT_FLOAT_EQ(server->ReadJson(kAssets)["click"]["Volume"].AsFloat(), expected);
-    EXPECT_EQ(CdnSound("UISound", "10099")["Name"].AsString(), "Sparkle");
+    EXPECT_EQ(CdnSound("UISound", "10099")["Name"].AsString(), "Sparkle Ärger");
     EXPECT_EQ(CdnSound("Music", "1")["Name"].AsString(), "music");
 
     // The tables were rebuilt from the CDN, so its own sound now shows; add two files to it, an
     // Ogg and an MP3 picked together from a folder of the CDN's tree.
+    // Names show in lower case, and the search ignores case, also beyond ASCII.
+    Search("ÄRG");
+    ASSERT_EQ(Main().Rows().size(), 1u);
+    ASSERT_NE(Row("sparkle ärger"), nullptr);
     Search("spark");
-    ASSERT_NE(Row("sparkle"), nullptr);  // names show in lower case
-    TapIn(*Row("sparkle"), "Edit");
+    TapIn(*Row("sparkle ärger"), "Edit");
     ASSERT_TRUE(Edit().IsEditing());
     TapIn(Edit(), "Add");
     WaitForListing();
@@ -304,13 +307,13 @@ TEST_F(AudioToolDrive, ADesignerEditsTheTablesOnTheCdnAndASoundOnlyTheCdnHadSurv
 
     // A removal stores the sound-group file; one that ends after the window closed still has the
     // main window read its group again.
-    Row("sparkle")->GetNode().SetName("BeforeRemoval");
+    Row("sparkle ärger")->GetNode().SetName("BeforeRemoval");
     TapIn(*AssetRow("beep"), "nodeBtn/BtnDelete");
     TapIn(Edit(), "Close");
     ASSERT_TRUE(Until([&] { return Names(CdnSound("UISound", "10099")["AssetNames"]).size() == 2; }));
     EXPECT_EQ(Names(CdnSound("UISound", "10099")["AssetNames"]), (std::vector<std::string>{"click", "quiet"}));
     ASSERT_TRUE(Until([&] { return Main().GetNode().FindDeep("BeforeRemoval") == nullptr; }));
-    EXPECT_NE(Row("sparkle"), nullptr);
+    EXPECT_NE(Row("sparkle ärger"), nullptr);
     EXPECT_TRUE(server->ReadJson(kAssets).Find("beep"));  // its record stays
 
     // The recently-played window lists what was heard.

@@ -37,7 +37,7 @@ std::vector<std::string> Names(const DirNode& node)
 TEST(DirectoryTreeTest, ListingBecomesASortedTreeWithoutTheConfigurationFiles)
 {
     Json dirs = Json::Array();
-    for (auto d : {"UI/Buttons", "UI", "b", "a", "B", "Lost/Deep"}) dirs.Push(Dir(d));
+    for (auto d : {"UI/Buttons", "UI", "b", "a", "Ärger", "B", "ärger", "Lost/Deep"}) dirs.Push(Dir(d));
     dirs.Push(Json{{"name", "Sound"}, {"path", kRoot}});  // the listed folder itself
     Json files = Json::Array();
     files.Push(File("UI/a.wav", "2027-03-07T10:00:00Z"));
@@ -53,7 +53,8 @@ TEST(DirectoryTreeTest, ListingBecomesASortedTreeWithoutTheConfigurationFiles)
     const DirNode& root = *tree->root;
     EXPECT_EQ(root.name, "Sound");
     EXPECT_EQ(root.relativePath, "");
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"a", "b", "B", "UI", "c.mp3"}));
+    // Case is ignored first, beyond ASCII too; then a lower-case letter comes before its capital.
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"a", "b", "B", "UI", "ärger", "Ärger", "c.mp3"}));
 
     const DirNode& ui = *(*root.children)[3];
     EXPECT_TRUE(ui.isDir);
@@ -67,7 +68,7 @@ TEST(DirectoryTreeTest, ListingBecomesASortedTreeWithoutTheConfigurationFiles)
     const DirNode& buttons = *(*ui.children)[0];
     EXPECT_EQ((*buttons.children)[0]->relativePath, "UI/Buttons/b.ogg");
     EXPECT_EQ((*buttons.children)[0]->mtime, 0);
-    EXPECT_EQ((*root.children)[4]->mtime, 0);
+    EXPECT_EQ((*root.children)[6]->mtime, 0);
     EXPECT_TRUE((*root.children)[0]->children->empty());  // an empty directory has a list
 }
 

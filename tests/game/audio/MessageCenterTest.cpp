@@ -2,6 +2,7 @@
 #include "game/audio/EditWindow.h"
 #include "game/audio/FileOperationWindow.h"
 #include "game/audio/MainWindow.h"
+#include "game/audio/RecentlyPlayWindow.h"
 
 #include "engine/core/Error.h"
 
@@ -67,6 +68,10 @@ TEST(MessageCenterTest, TheWindowsRules)
     EXPECT_FALSE(MainWindow::FuzzyMatch("click", "click "));
     EXPECT_FALSE(MainWindow::FuzzyMatch("", "a"));
     EXPECT_FALSE(MainWindow::FuzzyMatch("a", ""));
+    // Case beyond ASCII.
+    EXPECT_TRUE(MainWindow::FuzzyMatch("Ärger", "ä"));
+    EXPECT_TRUE(MainWindow::FuzzyMatch("Straße", "STRASSE"));
+    EXPECT_TRUE(RecentlyPlayWindow::FuzzyMatch("ПРИВЕТ", "вет"));
 }
 
 }  // namespace
