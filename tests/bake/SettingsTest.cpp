@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(Settings, TheConfigMustBeAnObjectAndGoesIntoThePackage)
+TEST(Settings, TheConfigAndTheABTestsMustHaveTheirShapeAndGoIntoThePackage)
 {
     test::TempDir dir;
     auto bake = [&] {
@@ -19,19 +19,29 @@ TEST(Settings, TheConfigMustBeAnObjectAndGoesIntoThePackage)
         AddSettingJobs(baker);
         return baker.Run();
     };
+    auto fails = [&](const char* file, const char* why) {
+        try {
+            bake();
+            ADD_FAILURE() << why;
+        } catch (const Error& e) {
+            EXPECT_NE(e.Message().find(file), std::string::npos) << e.Message();
+        }
+    };
+    WriteFileAtomic(dir.Path() / "content" / "abtests.json", "[]");
     WriteFileAtomic(dir.Path() / "content" / "config.json", "[1, 2]");
-    try {
-        bake();
-        ADD_FAILURE() << "an array is no config";
-    } catch (const Error& e) {
-        EXPECT_NE(e.Message().find("config.json"), std::string::npos) << e.Message();
-    }
+    fails("config.json", "an array is no config");
     WriteFileAtomic(dir.Path() / "content" / "config.json", R"({"Support": {"Mailbox": "a@b"}})");
+    WriteFileAtomic(dir.Path() / "content" / "abtests.json", R"({"key": "a test, not a list"})");
+    fails("abtests.json", "the A/B tests are a list");
+    WriteFileAtomic(dir.Path() / "content" / "abtests.json", R"([{"key": "Tray"}])");
     VersionList list = bake();
     auto* entry = list.Find(PackageKeys::Config);
     ASSERT_TRUE(entry);
     EXPECT_EQ(ReadFile(dir.Path() / "out" / entry->file), R"({"Support": {"Mailbox": "a@b"}})");
     EXPECT_NE(list.Find(PackageKeys::DefaultConfig), nullptr);
+    auto* tests = list.Find("Assets/Configs/ABTestConfig.json");
+    ASSERT_TRUE(tests);
+    EXPECT_EQ(ReadFile(dir.Path() / "out" / tests->file), R"([{"key": "Tray"}])");
 }
 
 TEST(Settings, FormLayoutsAreAssetsOfTheFormsName)

@@ -27,6 +27,14 @@ void AddSettingJobs(Baker& baker)
                                              {std::string(PackageKeys::DefaultConfig), "Base", "{}\n"}};
                }});
 
+    fs::path abTests = content / "abtests.json";
+    baker.Add({"settings/abtests", {abTests}, "1", [abTests] {
+                   std::string text = ReadFile(abTests);
+                   if (!Json::Parse(text, "abtests.json").IsArray())
+                       Throw(ErrorKind::Format, "abtests.json", "the A/B tests are a JSON array");
+                   return std::vector<Asset>{{"Assets/Configs/ABTestConfig.json", "Base", text}};
+               }});
+
     std::error_code ec;
     std::vector<fs::path> rigs;
     for (auto& e : fs::directory_iterator(content / "rigs", ec))

@@ -12,7 +12,8 @@ namespace tess::bake {
 // The package key of a rig by name.
 std::string RigKey(const std::string& name);
 
-// "config.json" (a JSON object) and "rigs/*.json" (each must parse as a rig).
+// "config.json" (a JSON object), "abtests.json" (the A/B tests, a JSON array) and "rigs/*.json"
+// (each must parse as a rig).
 void AddSettingJobs(Baker& baker);
 
 // The asset a form opens from: "layouts/forms/**/<name>.xml" as it is.

@@ -6,6 +6,7 @@
 #include "engine/io/Preferences.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/analytics/VLSta.h"
+#include "game/foundation/FileMgr.h"
 #include "game/foundation/Utils.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NBNimboMessenger.h"
@@ -119,13 +120,12 @@ void ABTestMgr::InitData()
         tess::Preferences::SetString(FIRST_LOGIN_DAY, fmt::format("{}", static_cast<int64_t>(midnight)));
     }
     std::vector<ABTestConfig> all;
-    NullableText text = configSource ? configSource() : std::nullopt;
+    NullableText text = configSource ? configSource() : FileMgr::ReadResourceText(std::string(kConfigAsset));
     if (text && !text->empty()) {
         tess::Json doc = tess::Json::Parse(*text, "ABTestConfig");
         if (doc.IsArray())
             for (size_t i = 0; i < doc.Size(); ++i) all.push_back(ABTestConfig::FromJson(doc[i]));
     }
-    if (all.empty()) return;
     int versionCode = KWJni::GetAppVersionCode();
     std::string country = CountryCode();
     tess::DateTime now =

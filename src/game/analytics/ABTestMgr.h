@@ -46,7 +46,10 @@ public:
         static ABTestConfig FromJson(const tess::Json& node);
     };
 
-    // The text of the package's "ABTestConfig" resource; none when it is missing. Set by the shell.
+    // The key of the package's "ABTestConfig" text resource.
+    static constexpr std::string_view kConfigAsset = "Assets/Configs/ABTestConfig.json";
+    // Gives the text of the "ABTestConfig" resource, none when it is missing; unset, the package's
+    // is read.
     static inline std::function<NullableText()> configSource;
 
     // The in-memory version, else the stored one (which then becomes the in-memory one).

@@ -78,13 +78,20 @@ int FileMgr::SortFunc(const std::string& a, const std::string& b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-std::optional<std::vector<std::string>> FileMgr::ReadResourcesFile(const std::string& path, char separator)
+std::optional<std::string> FileMgr::ReadResourceText(const std::string& path)
 {
     auto* resource = tess::Framework::Get<tess::ResourceComponent>();
     if (!resource) return std::nullopt;
     const auto file = resource->AssetPath(path);
     if (file.empty() || !tess::File::Exists(file)) return std::nullopt;
-    const std::string text = tess::File::ReadText(file);
+    return tess::File::ReadText(file);
+}
+
+std::optional<std::vector<std::string>> FileMgr::ReadResourcesFile(const std::string& path, char separator)
+{
+    const auto read = ReadResourceText(path);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {

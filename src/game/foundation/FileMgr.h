@@ -17,6 +17,9 @@ public:
     static void SortWinData(const std::string& path, const std::string& name);
     // Compares the integer last elements of two JSON arrays.
     static int SortFunc(const std::string& a, const std::string& b);
+    // The package's text asset at `path` (a key such as "Assets/Configs/Credits.txt"); none when
+    // the package lacks it.
+    static std::optional<std::string> ReadResourceText(const std::string& path);
     // The package's text asset at `path` split at `separator`, without its first empty entry;
     // none when the package lacks it.
     static std::optional<std::vector<std::string>> ReadResourcesFile(const std::string& path, char separator);

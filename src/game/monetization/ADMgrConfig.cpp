@@ -1,9 +1,7 @@
 // The packaged ad tables, the fill-policy grammar and the per-placement settings.
-#include "engine/io/File.h"
-#include "framework/base/FrameworkComponent.h"
-#include "framework/resource/ResourceComponent.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/foundation/AssetUtility.h"
+#include "game/foundation/FileMgr.h"
 #include "game/monetization/ADMgr.h"
 #include "game/platform/KWJni.h"
 
@@ -83,11 +81,7 @@ void AdConfig::SetResourceReader(ResourceReader reader) { Reader() = std::move(r
 std::optional<std::string> AdConfig::LoadAdConfig(const std::string& adConfigName) const
 {
     if (Reader()) return Reader()(adConfigName);
-    auto* resource = tess::Framework::Get<tess::ResourceComponent>();
-    if (!resource) return std::nullopt;
-    auto path = resource->AssetPath(Tessary2::AssetUtility::GetAdConfigAsset(adConfigName));
-    if (path.empty() || !tess::File::Exists(path)) return std::nullopt;
-    return tess::File::ReadText(path);
+    return FileMgr::ReadResourceText(Tessary2::AssetUtility::GetAdConfigAsset(adConfigName));
 }
 
 void AdConfig::ReadDefaultAdConfig()

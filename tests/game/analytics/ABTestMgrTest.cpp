@@ -1,7 +1,11 @@
 #include "game/analytics/ABTestMgr.h"
+#include "AnalyticsFixture.h"
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/io/Preferences.h"
+#include "framework/Frames.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/foundation/PackageFixture.h"
 #include "support/TestFolder.h"
 
 #include <filesystem>
@@ -117,4 +121,43 @@ TEST(ABConfig, RandomIndexFollowsTheWeights)
     EXPECT_NEAR(static_cast<double>(counts[1]) / counts[2], 3.0, 0.6);
     EXPECT_EQ(ABTestMgr::RandomIndex({0, 0}), 0);
     EXPECT_EQ(ABTestMgr::RandomIndex({}), 0);
+}
+
+// The configurations come from the package's "ABTestConfig" text resource, read at the manager's
+// first use.
+class ABConfigFromPackage : public AnalyticsTest {
+protected:
+    void Use(const std::filesystem::path& packageRoot)
+    {
+        frames.Root().AddComponent<tess::ResourceComponent>()->SetReadOnlyPath(packageRoot);
+        frames.Step();
+        ABTestMgr::ResetInstance();
+    }
+    tess::test::Frames frames;
+    tess::test::Package package{"abtests"};
+};
+
+TEST_F(ABConfigFromPackage, OnlyTheTestsOfThisBuildCountryAndTimeAreKept)
+{
+    bridge->Returns("getCountryCode", tess::NativeValue(std::string("de")));
+    auto test = [](const std::string& key, int build, const std::string& country) {
+        return R"({"key": ")" + key + R"(", "buildVersion": )" + std::to_string(build) +
+               R"(, "startTime": "2020.01.01 00:00:00", "expiredTime": "2099.12.31 23:59:59", "weight": 1,
+                  "boundary": {"country": [")" +
+               country + R"("]}, "value": [{"name": "b", "version": "B", "weight": 1}]})";
+    };
+    package.Add(std::string(ABTestMgr::kConfigAsset), "[" + test("Tray", 1, "DE") + "," + test("Elsewhere", 1, "FR") +
+                                                          "," + test("NextBuild", 2, "DE") + "]");
+    Use(package.root);
+    const auto& valid = ABTestMgr::S().GetValidABTestConfigs();
+    ASSERT_EQ(valid.size(), 1u);
+    EXPECT_EQ(valid[0].Key, "Tray");
+}
+
+TEST_F(ABConfigFromPackage, TheShippedEmptyListStillHasTheBuildAndCountryAskedFor)
+{
+    Use(BuiltPackage());
+    EXPECT_TRUE(ABTestMgr::S().GetValidABTestConfigs().empty());
+    EXPECT_EQ(bridge->Calls("getAppVersionCode").size(), 1u);
+    EXPECT_FALSE(bridge->Calls("getCountryCode").empty());
 }
