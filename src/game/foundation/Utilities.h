@@ -181,6 +181,8 @@ struct Utilities::Data {
     Data(int n) : value(static_cast<int64_t>(n)) {}
     Data(int64_t n) : value(n) {}
     Data(double d) : value(d) {}
+    // Written as its shortest decimal, as the JSON value writes a float.
+    Data(float f) : value(tess::Json(f).AsDouble()) {}
     Data(Dictionary d) : value(std::move(d)) {}
     Data(List l) : value(std::move(l)) {}
 };

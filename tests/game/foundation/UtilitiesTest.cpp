@@ -103,9 +103,9 @@ TEST(UtilitiesTest, LengthOfTextSumsTheLabelsAdvances)
 TEST(UtilitiesTest, JsonWriterEscapesItsTexts)
 {
     Data data(Data::Dictionary{
-        {"name", "say \"hi\"\\"}, {"list", Data::List{1, true, 0.5, "x"}}, {"k\"ey", Data::Dictionary{}}});
+        {"name", "say \"hi\"\\"}, {"list", Data::List{1, true, 0.5, 0.8f, "x"}}, {"k\"ey", Data::Dictionary{}}});
     auto json = Utilities::ConvertToJsonString(data);
-    EXPECT_EQ(json, R"({"name":"say \"hi\"\\","list":[1,true,0.5,"x"],"k\"ey":{}})");
+    EXPECT_EQ(json, R"({"name":"say \"hi\"\\","list":[1,true,0.5,0.8,"x"],"k\"ey":{}})");
     // It parses back to what went in.
     auto parsed = tess::Json::Parse(json);
     EXPECT_EQ(parsed["name"].AsString(), "say \"hi\"\\");
