@@ -171,6 +171,52 @@ TEST(RecyclingList, HorizontalRunsLeftToRight)
     f.ExpectCellsMatchRows();
 }
 
+// A row that opens in place: the cells after it move along with it and stay bound, and a row
+// grown from within a binding takes its size once that binding is done.
+TEST(RecyclingList, ARowGrowingInPlaceMovesTheCellsAfterItWithoutRebinding)
+{
+    Fixture f(50, RecyclingList::Direction::Horizontal);
+    float opening = 0;
+    int binds = 0;
+    bool growWhileBinding = false;
+    RecyclingList::Source source;
+    source.count = [] { return 50; };
+    source.sizeOf = [&](int i) { return i == 3 ? opening : 100.f; };
+    source.bind = [&](Node& cell, int i) {
+        cell.SetTag(std::to_string(i));
+        ++binds;
+        if (growWhileBinding && i == 3) {
+            opening = 100;
+            f.list->Relayout();
+        }
+    };
+    f.list->paddingEnd = 100;
+    f.list->SetSource(source);
+    Node* fifth = f.list->CellAt(4);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_NEAR(fifth->WorldRect().x, 300, 0.01f);
+    float total = f.list->TotalSize();
+    int before = binds;
+    for (float w : {25.f, 50.f, 100.f}) {
+        opening = w;
+        f.list->paddingEnd = 100 - w;  // a spacer that gives back what the row takes
+        f.list->Relayout();
+        EXPECT_EQ(f.list->CellAt(4), fifth);
+        EXPECT_NEAR(fifth->WorldRect().x, 300 + w, 0.01f);
+        EXPECT_NEAR(f.list->CellAt(3)->Size().x, w, 0.01f);
+        EXPECT_FLOAT_EQ(f.list->TotalSize(), total);
+    }
+    EXPECT_EQ(binds, before) << "no cell bound again";
+
+    opening = 0;
+    f.list->Relayout();
+    growWhileBinding = true;
+    f.list->Reload();
+    EXPECT_NEAR(f.list->CellAt(3)->Size().x, 100, 0.01f);
+    EXPECT_NEAR(f.list->CellAt(4)->WorldRect().x, 400, 0.01f);
+    EXPECT_EQ(f.list->CellAt(4)->Tag(), "4");
+}
+
 TEST(RecyclingList, AListAtRestMarksNothingToDraw)
 {
     Fixture f;

@@ -238,7 +238,15 @@ void RecyclingList::UpdateCells(bool force)
         PlaceCell(*node, i);
         node->SetActive(true);
         m_live[i] = Cell{node, name};
-        if (m_source.bind) m_source.bind(*node, i);
+        if (m_source.bind) {
+            m_updating = true;
+            m_source.bind(*node, i);
+            m_updating = false;
+        }
+    }
+    if (m_relayoutPending) {
+        m_relayoutPending = false;
+        Relayout();
     }
 }
 
@@ -269,6 +277,25 @@ void RecyclingList::Reload()
             p.x = -pos;
         m_view->SetContentPosition(p);
     }
+    UpdateCells(true);
+}
+
+void RecyclingList::Relayout()
+{
+    if (m_updating) {
+        m_relayoutPending = true;
+        return;
+    }
+    ReadSizes();
+    SetupContent();
+    std::vector<int> gone;
+    for (auto& [index, cell] : m_live)
+        if (index >= Count() || !cell.node)
+            gone.push_back(index);
+        else
+            PlaceCell(*cell.node, index);
+    for (int index : gone) Recycle(index);
+    if (m_view && ScrollPosition() > MaxScroll()) SetScrollPosition(MaxScroll());
     UpdateCells(true);
 }
 

@@ -59,6 +59,10 @@ public:
     void Refresh();
     // Recycles every live cell, then reads the count and sizes again and fills the view anew.
     void Reload();
+    // Reads the sizes (and the paddings) again and moves the live cells to their rows' new places,
+    // keeping them bound: for rows that grow or shrink in place. The count must be unchanged.
+    // Called while the list binds a cell, it runs once that binding is done.
+    void Relayout();
 
     // The live cell of a row, or null.
     Node* CellAt(int index) const;
@@ -116,6 +120,8 @@ private:
     int m_firstShown = -1, m_lastShown = -2;
     float m_shownViewSize = -1;
     bool m_subscribed = false;
+    bool m_updating = false;  // binding cells
+    bool m_relayoutPending = false;
 };
 
 }  // namespace tess
