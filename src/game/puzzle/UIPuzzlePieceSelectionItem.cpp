@@ -42,13 +42,8 @@ float UIPuzzlePieceSelectionItem::CurrentWidth() const { return m_width; }
 
 glm::vec2 UIPuzzlePieceSelectionItem::Centre() const { return GetNode().WorldRect().Center(); }
 
-// The list keeps every slot one item wide; an opening cell grows into its slot from the middle.
-void UIPuzzlePieceSelectionItem::SetWidth(float width)
-{
-    m_width = width;
-    float share = m_itemWidth > 0 ? std::clamp(width / m_itemWidth, 0.f, 1.f) : 1.f;
-    GetNode().Rect().scale = {share, std::as_const(GetNode()).Rect().scale.y};
-}
+// The tray's list gives the cell's row this width.
+void UIPuzzlePieceSelectionItem::SetWidth(float width) { m_width = std::clamp(width, 0.f, m_itemWidth); }
 
 void UIPuzzlePieceSelectionItem::SetData(tess::Node* parentContent, const JigsawPuzzlePieceData& pieceData,
                                          DragOutCallback onDragPieceOutFromList, TweenCallback initializeTween,
@@ -222,8 +217,8 @@ tess::Task<> UIPuzzlePieceSelectionItem::RunTween()
 void UIPuzzlePieceSelectionItem::TweenUpdated(float newValue, float delta)
 {
     if (!m_isTweening) return;
+    // Clear until its gap has opened: the piece appears whole, not stretched.
     SetWidth(m_width + delta);
-    if (m_canvasGroup && m_itemWidth > 0) m_canvasGroup->SetAlpha(std::min(1.f, newValue / m_itemWidth));
     if (m_updateTween) m_updateTween(m_dataIndex, m_cellIndex, newValue, delta);
 }
 

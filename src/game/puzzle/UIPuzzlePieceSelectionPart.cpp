@@ -43,7 +43,11 @@ void UIPuzzlePieceSelectionPart::OnInit()
     m_listView->lookAhead = kLookAhead;
     tess::RecyclingList::Source source;
     source.count = [this] { return int(m_displayingPuzzlePieceIdList.size()); };
-    source.sizeOf = [this](int) { return m_itemWidth; };
+    // A cell that opens for a piece put back takes the width it has grown to so far.
+    source.sizeOf = [this](int index) {
+        UIPuzzlePieceSelectionItem* opening = m_activeTweenCell.Get();
+        return opening && opening->DataIndex() == index ? opening->CurrentWidth() : m_itemWidth;
+    };
     source.bind = [this](tess::Node& cell, int index) { BindCell(cell, index); };
     m_listView->SetSource(std::move(source));
 }
@@ -89,6 +93,8 @@ void UIPuzzlePieceSelectionPart::RefreshUI(int puzzlePieceCount)
 
 void UIPuzzlePieceSelectionPart::RefreshPieceList()
 {
+    // The reload binds the cells anew: an opening cell ends open first, with the strip's spacer.
+    if (auto* opening = m_activeTweenCell.Get()) opening->CompleteTweenImmediately();
     if (m_listView) {
         m_lastPosition = m_listView->ScrollPosition();
         m_listView->Reload();
@@ -200,23 +206,42 @@ tess::Task<> UIPuzzlePieceSelectionPart::InsertPieceListItemAtMousePosition(int 
     if (auto* item = cell ? cell->GetComponent<UIPuzzlePieceSelectionItem>() : nullptr) item->InitializeTween();
 }
 
+// The strip keeps its length while a cell opens: the trailing spacer grows by one item at the
+// start and gives back what the cell takes at every step, and the scroll position is put back
+// so that the cells before the opening one stay where they were.
 void UIPuzzlePieceSelectionPart::InitializeTween(int dataIndex, int)
 {
     if (auto* running = m_activeTweenCell.Get()) running->CompleteTweenImmediately();
     m_activeTweenCell.Reset();
-    tess::Node* cell = m_listView ? m_listView->CellAt(dataIndex) : nullptr;
+    if (!m_listView) return;
+    tess::Node* cell = m_listView->CellAt(dataIndex);
     auto* item = cell ? cell->GetComponent<UIPuzzlePieceSelectionItem>() : nullptr;
     if (!item) return;
+    float p0 = m_listView->RowStart(dataIndex), c = m_listView->ScrollPosition();
+    m_lastPadderSize = m_listView->paddingEnd;
+    m_listView->paddingEnd = m_lastPadderSize + m_itemWidth;
     m_activeTweenCell = item;
     item->BeginTween();
+    m_listView->Relayout();
+    float p1 = m_listView->RowStart(dataIndex);
+    m_listView->SetScrollPosition(p1 - (p0 - c));
 }
 
-void UIPuzzlePieceSelectionPart::TweenUpdated(int, int, float, float delta) { m_padderSize -= delta; }
-
-void UIPuzzlePieceSelectionPart::TweenEnd(int, int)
+void UIPuzzlePieceSelectionPart::TweenUpdated(int, int, float, float delta)
 {
-    m_padderSize = 0;
+    if (!m_listView || !m_activeTweenCell) return;
+    m_listView->paddingEnd = std::max(m_lastPadderSize, m_listView->paddingEnd - delta);
+    m_listView->Relayout();
+}
+
+void UIPuzzlePieceSelectionPart::TweenEnd(int dataIndex, int)
+{
+    UIPuzzlePieceSelectionItem* opening = m_activeTweenCell.Get();
+    if (!opening || opening->DataIndex() != dataIndex) return;
     m_activeTweenCell.Reset();
+    if (!m_listView) return;
+    m_listView->paddingEnd = m_lastPadderSize;
+    m_listView->Relayout();
 }
 
 glm::vec3 UIPuzzlePieceSelectionPart::GetPieceSelectionPosition(int pieceId) const

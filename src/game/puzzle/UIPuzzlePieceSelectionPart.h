@@ -92,8 +92,8 @@ private:
     bool m_bIsScrolling = false;
     float m_fEnterGameTime = 0;
     float m_lastPosition = 0;
+    float m_lastPadderSize = 0;  // the list's trailing spacer before an insert tween
     tess::Ref<UIPuzzlePieceSelectionItem> m_activeTweenCell;
-    float m_padderSize = 0;
 };
 
 }  // namespace Tessary2

@@ -197,7 +197,8 @@ protected:
         const auto& shown = m_tray->DisplayingPieceIds();
         auto it = std::find(shown.begin(), shown.end(), id);
         UIPuzzlePieceSelectionItem* cell = m_tray->CellOf(id);
-        if (it != shown.end() && (!cell || cell->GetNode().WorldRect().Center().x > 1000)) {
+        float x = cell ? cell->GetNode().WorldRect().Center().x : 0;
+        if (it != shown.end() && (!cell || x > 1000 || x < 80)) {
             m_tray->List()->JumpTo(int(it - shown.begin()));
             m_driver->RunFrames(1);
             cell = m_tray->CellOf(id);

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include "engine/ui/CanvasGroup.h"
+
 using namespace board_test;
 
 TEST_F(BoardTest, APieceTakenOutOfTheTrayStaysUnderThePointerAndIsSaved)
@@ -75,6 +77,50 @@ TEST_F(BoardTest, ALoosePieceDraggedIntoTheTrayGoesBackUnderThePointer)
     EXPECT_EQ(Record(14), nullptr);
     ASSERT_GE(m_tray->PieceIds().size(), 3u);
     EXPECT_EQ(m_tray->PieceIds()[2], 14);
+    EXPECT_EQ(*Progress().RandomPieceIDs, m_tray->PieceIds());
+}
+
+// The piece put back opens its gap: its cell grows from nothing to a whole slot in 0.2 s, the
+// cells after it slide along as it grows, those before it and the strip's length stay, and the
+// piece shows only once its gap is open.
+TEST_F(BoardTest, APiecePutBackOpensItsGapWhileTheStripHoldsStill)
+{
+    StartLevel(6);
+    FromTray(14, m_board->ActiveLayer()->LocalToWorld({0, 0}));
+    tess::RecyclingList* list = m_tray->List();
+    float item = m_tray->ItemWidth();
+    glm::vec2 slot = CellOnScreen(2) + glm::vec2(-60, 0);
+    float leftX = m_tray->CellOf(1)->GetNode().WorldRect().x, rightX = m_tray->CellOf(2)->GetNode().WorldRect().x;
+    float scroll = list->ScrollPosition(), total = list->TotalSize() + item;
+
+    glm::vec2 from = OnScreen(14);
+    m_driver->PointerDown(from);
+    for (int step = 1; step <= 20 && Piece(14); ++step) {
+        m_driver->PointerMove(from + (slot - from) * (float(step) / 20));
+        m_driver->RunFrames(1);
+    }
+    ASSERT_EQ(Piece(14), nullptr) << "back in the tray";
+    ASSERT_EQ(m_tray->DisplayingPieceIds()[2], 14);
+    float grown = -1;
+    for (int frame = 0; frame < 20; ++frame) {
+        UIPuzzlePieceSelectionItem* opening = m_tray->CellOf(14);
+        ASSERT_NE(opening, nullptr);
+        float width = list->RowSize(2);
+        SCOPED_TRACE(fmt::format("frame {}, width {}", frame, width));
+        EXPECT_GE(width, grown) << "it only grows";
+        if (frame == 0) EXPECT_LT(width, item / 2) << "it starts closed";
+        grown = width;
+        EXPECT_NEAR(m_tray->CellOf(2)->GetNode().WorldRect().x, rightX + width, 0.5f) << "the next cell makes room";
+        EXPECT_NEAR(m_tray->CellOf(1)->GetNode().WorldRect().x, leftX, 0.5f);
+        EXPECT_FLOAT_EQ(list->TotalSize(), total);
+        EXPECT_FLOAT_EQ(list->ScrollPosition(), scroll);
+        float alpha = opening->GetNode().GetComponent<tess::CanvasGroup>()->Alpha();
+        EXPECT_FLOAT_EQ(alpha, width < item ? 0.f : 1.f) << "clear until open";
+        m_driver->RunFrames(1);
+    }
+    EXPECT_FLOAT_EQ(grown, item);
+    m_driver->PointerUp(slot);
+    m_driver->RunSeconds(0.3);
     EXPECT_EQ(*Progress().RandomPieceIDs, m_tray->PieceIds());
 }
 
