@@ -203,7 +203,8 @@ void UIPuzzleActionAreaPart::PlayThumbAnim(glm::vec2 worldPosition, float scale)
         thumb->SetActive(true);
         thumb->SetWorldPosition(worldPosition);
         thumb->Rect().scale = {scale, scale};
-        tess::Tween::Scale(*thumb, scale * 1.15f, 0.25f).From(scale * 0.4f).SetEase(tess::Ease::OutBack);
+        // It pops in and rests at its own scale.
+        tess::Tween::Scale(*thumb, scale, 0.25f).From(scale * 0.4f).SetEase(tess::Ease::OutBack);
         [](tess::Ref<tess::Node> node) -> tess::Task<> {
             co_await tess::Delay(kThumbSeconds);
             if (node) node->Destroy();

@@ -553,8 +553,6 @@ tess::Task<> UIPuzzlePieceActionItem::AdhesionToFinalPosition(bool needTween, fl
     m_pieceStatue = EnumPuzzlePieceStatue::Finished;
     UIPuzzleActionAreaPart* board = m_puzzleActionAreaPart.Get();
     if (m_rawImage && board) m_rawImage->SetMaterial(board->FinishedMaterial());
-    // A piece on its place lies flat in the picture.
-    SetShadowImageVisible(false);
     auto& states = BoardServices::Level().PuzzlePieceStateList;
     if (m_pieceData.PieceID >= 0 && m_pieceData.PieceID < int(states.size()))
         states[m_pieceData.PieceID] = m_pieceData.PieceID;

@@ -25,8 +25,6 @@ constexpr float kWaveFadeIn = 0.15f;
 constexpr float kWaveFadeOut = 0.1f;
 constexpr float kShadowFrom = 0.8f;  // share of the largest zoom where the shadow starts to show
 constexpr float kShadowAlpha = 0.6f;
-// The highlight's warm tint when a whole 3 × 3 block is finished.
-constexpr glm::vec4 kYellow{1.0f, 0.87f, 0.45f, 1};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 
 }  // namespace
@@ -38,7 +36,8 @@ void UIPuzzlePieceActionItem::ShowFlickerAnim(float flickerStrength, float delay
     if (isYellow && board) board->TriggerBurst(GetNode().WorldPosition());
     if (!m_flicker) return;
     tess::Tween::KillTweensOf(*m_flicker);
-    m_flicker->SetColor(isYellow ? kYellow : kWhite);
+    // Yellow is the burst light's; the highlight itself is always white.
+    m_flicker->SetColor(kWhite);
     m_flicker->SetAlpha(0);
     m_flicker->GetNode().SetActive(true);
     FlickerRoutine(flickerStrength, delay, fadeInDuration, fadeOutDuration, vibration, ++m_flickerSerial).Detach();
@@ -121,7 +120,6 @@ void UIPuzzlePieceActionItem::ShowPieceStartEffect()
 void UIPuzzlePieceActionItem::RefreshShadowState(float ratio)
 {
     if (!BoardServices::Level().IsRenderShadow || !m_shadowImage) return;
-    if (m_pieceStatue == EnumPuzzlePieceStatue::Finished) return;
     bool show = ratio > kShadowFrom;
     SetShadowImageVisible(show);
     if (show)

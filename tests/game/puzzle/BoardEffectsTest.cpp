@@ -135,3 +135,88 @@ TEST_F(BoardTest, ASlowJoinCountsAsADelayedOperationButNeverTheFirst)
     FromTray(23, a + glm::vec2(3 * Cell(), 0));
     EXPECT_EQ(BoardServices::Level().DelayedOperationCount, 1) << "a quick one does not count";
 }
+
+TEST_F(BoardTest, TheThumbPopsUpWhereItIsAskedAndRestsAtItsScaleForTwoSeconds)
+{
+    StartLevel(8);
+    glm::vec2 at = m_board->ActiveLayer()->LocalToWorld({-200, 100});
+    m_board->PlayThumbAnim(at, 0.75f);
+    tess::Node* effects = m_board->GetNode().FindDeep("AnimationContent");
+    ASSERT_NE(effects, nullptr);
+    ASSERT_EQ(effects->ChildCount(), 1u);
+    tess::Node* thumb = effects->Child(0);
+    m_driver->RunSeconds(0.5);
+    EXPECT_NEAR(std::as_const(*thumb).Rect().scale.x, 0.75f, 0.001f);
+    EXPECT_NEAR(std::as_const(*thumb).Rect().scale.y, 0.75f, 0.001f);
+    EXPECT_NEAR(thumb->WorldPosition().x, at.x, 0.5f);
+    EXPECT_NEAR(thumb->WorldPosition().y, at.y, 0.5f);
+    m_driver->RunSeconds(1.6);
+    EXPECT_EQ(effects->ChildCount(), 0u) << "gone after two seconds";
+}
+
+// On a board of 144 pieces the shadows come with the zoom, finished pieces' too, until the picture
+// is complete; on smaller boards every piece keeps its outline, also once it lies on its place.
+TEST_F(BoardTest, ShadowsShowWithTheZoomOnEveryPieceUntilTheGameIsFinished)
+{
+    StartLevel(12);  // largest zoom 3
+    BoardServices::Level().IsRenderShadow = true;
+    FromTray(0, FinalOnScreen(0));
+    FromTray(50, m_board->ActiveLayer()->LocalToWorld({0, 0}));
+    ASSERT_EQ(Piece(0)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    ASSERT_EQ(Piece(50)->PieceStatue(), EnumPuzzlePieceStatue::None);
+    for (int id : {0, 50}) EXPECT_FALSE(Piece(id)->IsShadowVisible()) << id << " at zoom 1";
+
+    // Zoomed in on the top left corner, where the next piece goes.
+    PinchableScrollRect* view = m_board->ZoomView();
+    glm::vec2 corner = FinalOnScreen(1);
+    m_driver->Execute(fmt::format("pinch {} {} 4", corner.x, corner.y));
+    m_driver->RunSeconds(1);
+    ASSERT_FLOAT_EQ(view->CurrentZoom(), 3);
+    ASSERT_TRUE(view->GetNode().WorldRect().Contains(FinalOnScreen(1)));
+    for (int id : {0, 50}) {
+        EXPECT_TRUE(Piece(id)->IsShadowVisible()) << id << " at full zoom";
+        EXPECT_NEAR(Piece(id)->ShadowAlpha(), 0.6f, 0.001f) << id;
+    }
+    // A piece that snaps while zoomed in keeps the shadow it had.
+    FromTray(1, FinalOnScreen(1));
+    ASSERT_EQ(Piece(1)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    EXPECT_TRUE(Piece(1)->IsShadowVisible());
+
+    m_tray->DragPieceListOutFromList(m_tray->PieceIds());
+    m_board->CreateFinishedPieceItem();
+    m_driver->RunFrames(2);
+    m_board->PlayGameCompletedAnim([] {});
+    for (auto& [id, piece] : m_board->PieceItems()) EXPECT_FALSE(piece->IsShadowVisible()) << id << " finished";
+}
+
+TEST_F(BoardTest, OnASmallBoardAPieceKeepsItsOutlineAsItSnaps)
+{
+    StartLevel(6);
+    ASSERT_FALSE(BoardServices::Level().IsRenderShadow);
+    FromTray(0, FinalOnScreen(0));
+    ASSERT_EQ(Piece(0)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    EXPECT_TRUE(Piece(0)->IsShadowVisible());
+    EXPECT_FLOAT_EQ(Piece(0)->ShadowAlpha(), 1);
+}
+
+// A piece that closes a finished 3 × 3 block flashes white, as every finish does; the yellow of
+// the block is the burst light's.
+TEST_F(BoardTest, ThePieceClosingAFinishedBlockFlashesWhiteAndCountsTheBlock)
+{
+    StartLevel(6);
+    // The ring around 14 (row 2, column 2), each piece beside one already finished.
+    for (int id : {1, 2, 3, 6, 12, 18, 7, 8, 9, 13, 15, 19, 20, 21}) {
+        FromTray(id, FinalOnScreen(id));
+        ASSERT_EQ(Piece(id)->PieceStatue(), EnumPuzzlePieceStatue::Finished) << id;
+    }
+    EXPECT_EQ(BoardServices::Level().EmbedSpliceCount, 0);
+    m_driver->Drag(CellOnScreen(14), FinalOnScreen(14), 0.2);
+    m_driver->RunFrames(3);
+    ASSERT_NE(Piece(14), nullptr);
+    ASSERT_EQ(Piece(14)->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+    EXPECT_EQ(BoardServices::Level().EmbedSpliceCount, 1);
+    ASSERT_TRUE(Piece(14)->IsFlickering());
+    glm::vec4 colour = Piece(14)->GetNode().Find("Flicker")->GetComponent<tess::Image>()->Color();
+    EXPECT_EQ(glm::vec3(colour), glm::vec3(1, 1, 1));
+    EXPECT_GT(colour.a, 0);
+}
