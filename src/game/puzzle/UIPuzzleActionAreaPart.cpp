@@ -503,15 +503,6 @@ void UIPuzzleActionAreaPart::ResetUI()
 void UIPuzzleActionAreaPart::ShowOriginalTexture(bool show)
 {
     if (m_originalTexture) m_originalTexture->GetNode().SetActive(show);
-    if (show) WantOriginalHdTexture();
-}
-
-void UIPuzzleActionAreaPart::WantOriginalHdTexture()
-{
-    // Over the icon, which shows until it arrives.
-    if (m_originalHdWanted || !m_originalTexture || m_sLevelName.find('-') == std::string::npos) return;
-    m_originalHdWanted = true;
-    LoadOriginalHdTexture().Detach();
 }
 
 void UIPuzzleActionAreaPart::CancelLoadLevelIconCancellationToken()
@@ -527,7 +518,6 @@ tess::Task<> UIPuzzleActionAreaPart::LoadOriginalTexture()
     CancelLoadLevelIconCancellationToken();
     m_waitLoadIconCancellationTokenSource.emplace();
     tess::CancellationToken token = m_waitLoadIconCancellationTokenSource->Token();
-    m_originalHdWanted = false;
     std::string name = m_sLevelName;
     if (name.find('-') == std::string::npos) co_return;
     try {
@@ -537,6 +527,9 @@ tess::Task<> UIPuzzleActionAreaPart::LoadOriginalTexture()
         if (e.Kind() != tess::ErrorKind::Cancelled)
             tess::Log::Warn("The reference picture did not load: {}", e.Message());
     }
+    // The full picture follows at once, over the icon that shows until it arrives.
+    if (token.IsCancelled()) co_return;
+    LoadOriginalHdTexture().Detach();
 }
 
 tess::Task<> UIPuzzleActionAreaPart::LoadOriginalHdTexture()

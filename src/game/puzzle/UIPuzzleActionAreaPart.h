@@ -172,9 +172,6 @@ private:
     // The board's clip grows by the frame's band while the frame shows, and back to the board.
     void FitMaskToFrame(bool frameShown);
     tess::Task<> LoadOriginalHdTexture();
-    // The reference picture in full, once it is first shown or the level is finished; until then
-    // the board holds its icon alone.
-    void WantOriginalHdTexture();
     void CancelLoadLevelIconCancellationToken();
     void ApplyTriggerScale(UIPuzzlePieceActionItem* piece);
     // Puts a piece in place at once, as the automatic finish does.
@@ -212,7 +209,6 @@ private:
     int m_iPuzzlePieceCount = 0;
     bool m_bIsShowEdges = false;
     bool m_bGameFinished = false;
-    bool m_originalHdWanted = false;
     glm::vec2 m_realActionBounds{kBoardSize, kBoardSize};
     float m_fDragOutThreshold = 0;
     tess::Ref<UIPuzzlePieceActionItem> m_continueDragActionItem;

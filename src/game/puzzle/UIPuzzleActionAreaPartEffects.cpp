@@ -80,8 +80,6 @@ void UIPuzzleActionAreaPart::PlayGameCompletedAnim(std::function<void()> onDivid
     MakeFinishedPieceTransparent(false, false);
     HideAllShadowImages();
     m_bGameFinished = true;
-    // The finished picture shows in full after the sweep: its full picture loads meanwhile.
-    WantOriginalHdTexture();
     SetFrameTexture();
     auto start = [self = tess::Ref<UIPuzzleActionAreaPart>(this), done = std::move(onDividingLineAnimComplete)] {
         if (self) self->PlayDiagonalsAnim(done).Detach();

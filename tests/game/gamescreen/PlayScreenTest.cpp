@@ -195,26 +195,24 @@ TEST_F(PlayScreenTest, TheToolbarTogglesTheEdgeFilterAndTheReferencePicture)
     EXPECT_FALSE(form.IsShowEdges());
     EXPECT_EQ(form.Tray()->DisplayingPieceIds().size(), 36u);
 
-    // Until the reference picture is first shown the board holds its icon; then the full picture.
+    // The reference picture is the full picture well before it is first shown, and the only copy
+    // of it once the pieces are cut.
     auto* reference = form.GetNode().FindDeep("OriginalTexture")->GetComponent<tess::RawImage>();
-    auto width = [&] { return reference->GetTexture() ? reference->GetTexture()->Width() : 0; };
-    d->RunSeconds(1);
-    int icon = width();
-    ASSERT_GT(icon, 0);
-    // Nor does anything else hold the full picture once the pieces are cut from it.
-    std::string iconName = reference->GetTexture()->Name();
-    ASSERT_TRUE(iconName.starts_with("icon-")) << iconName;
-    std::string fullName = iconName.substr(5);
+    auto name = [&] { return reference->GetTexture() ? reference->GetTexture()->Name() : std::string(); };
+    d->RunUntil([&] { return !name().empty() && !name().starts_with("icon-"); }, 10, "the full reference picture");
+    std::string fullName = name();
+    EXPECT_EQ(fullName, kPicture) << "the level's own picture";
     auto live = [](const std::string& name) {
         int count = 0;
         for (const tess::TextureCount& t : tess::LiveTextures()) count += t.name == name;
         return count;
     };
-    d->RunUntil([&] { return live(fullName) == 0; }, 10, "the full picture let go");
-    Run("tap UIGameForm/TopBar/Tools/ShowTexture");
-    d->RunUntil([&] { return width() > icon; }, 10, "the full reference picture");
-    EXPECT_EQ(reference->GetTexture()->Name(), fullName);
+    d->RunSeconds(1);
     EXPECT_EQ(live(fullName), 1);
+    EXPECT_EQ(name(), fullName);
+    Run("tap UIGameForm/TopBar/Tools/ShowTexture");
+    d->RunFrames(5);
+    EXPECT_EQ(name(), fullName);
     EXPECT_TRUE(form.IsShowTexture());
     EXPECT_TRUE(At(form, "TopBar/Tools/ShowTexture/Selected").ActiveInScene());
     d->Shot("play-screen-reference-picture");

@@ -431,12 +431,15 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     ASSERT_FALSE(Tiles().empty());
     Run("start animals-friends 36");
 
-    // Under the level no tile or banner page of the page holds a picture, nor does the closed
-    // level selection, which showed the picture in full.
+    // Under the level no tile or banner page of the page holds a picture; the closed level
+    // selection, which showed the picture in full, lets it go, and the one copy left is the
+    // board's reference picture.
     ExpectThePagesPicturesGone();
     driver->RunUntil(
-        [] { return std::ranges::none_of(LiveTextures(), [](auto& t) { return t.name == "animals-friends"; }); }, 10,
-        "the picture in full let go");
+        [] { return std::ranges::count_if(LiveTextures(), [](auto& t) { return t.name == "animals-friends"; }) == 1; },
+        10, "one copy of the picture in full");
+    driver->RunSeconds(1);
+    EXPECT_EQ(std::ranges::count_if(LiveTextures(), [](auto& t) { return t.name == "animals-friends"; }), 1);
     // The tray's cells draw their shadows from the board's sheet, textured.
     auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
     ASSERT_TRUE(game && game->Tray());
