@@ -6,6 +6,7 @@
 // on return, level selection's picture in full gone with the form, and the tray's shadows drawn
 // from the piece sheet.
 #include "driver/Driver.h"
+#include "engine/io/File.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCensus.h"
 #include "engine/scene/Node.h"
@@ -33,6 +34,7 @@
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
+#include "game/platform/KWJni.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -45,6 +47,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 using namespace tess;
 using namespace Tessary2;
@@ -191,6 +194,16 @@ protected:
         driver->Tap(n->WorldRect().Center());
     }
 
+    // The rewarded-video funnel of level selection's hint asked for so far.
+    size_t Funnels() const
+    {
+        std::istringstream log(File::ReadText(folder / "data" / "device" / "calls.jsonl"));
+        size_t count = 0;
+        for (std::string line; std::getline(log, line);)
+            count += line.find("rv_need_show") != std::string::npos && line.find("101") != std::string::npos;
+        return count;
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<drive::Driver> driver;
 };
@@ -314,6 +327,8 @@ TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
     // Offered once the whole picture is up, while a video can show.
     for (int i = 0; i < 20 && !select()->HintOffered(); ++i) driver->RunSeconds(0.5);
     ASSERT_TRUE(select()->HintOffered());
+    Node* hint = select()->GetNode().FindDeep("GetHint");
+    glm::vec2 place = std::as_const(*hint).Rect().anchoredPosition;
     int hints = GameEntry::DataManager->HintCount();
     TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
     Run("until UIWatchAdsGetHintForm");
@@ -324,15 +339,81 @@ TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
     EXPECT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
     ASSERT_TRUE(Open(EnumUIForm::UISelectLevelForm));
     EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
-    // The hint, taken, leaves the form; a few seconds later it may come back.
+    // The hint, taken, slides off the right edge; 6 s after the video, with another video to
+    // show, it comes back to its place, and the video's funnel is asked for once more.
+    size_t funnels = Funnels();
     Run("wait 1.5");
     EXPECT_FALSE(select()->HintOffered());
+    EXPECT_FLOAT_EQ(std::as_const(*hint).Rect().anchoredPosition.x, 220);
+    EXPECT_GE(hint->WorldRect().x, 1080) << "off the screen";
+    Run("wait 5");
+    EXPECT_TRUE(select()->HintOffered());
+    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place);
+    EXPECT_EQ(Funnels(), funnels + 1);
+
+    // A hint dialog left without a video: the re-check asks for no funnel and leaves the button.
+    TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
+    Run("until UIWatchAdsGetHintForm");
+    Run("wait 1");
+    Run("back");
+    Run("wait 1");
+    ASSERT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
+    funnels = Funnels();
+    Run("wait 6");
+    EXPECT_EQ(Funnels(), funnels);
+    EXPECT_TRUE(select()->HintOffered());
+    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place);
 
     // Entering the game takes the offer away, whatever the videos say.
-    Run("wait 5");
     select()->OnClickEnterGame();
     driver->RunFrames(2);
     EXPECT_FALSE(select()->HintOffered());
+}
+
+// Covered by the game, level selection comes apart: the top bar up by its height, what lies below
+// the picture down off the screen, the picture to the board's height; it closes with the pause
+// fade, and opens whole the next time.
+TEST_F(MainPageInGame, LevelSelectionSlidesApartUnderTheGameAndOpensWholeAgain)
+{
+    ASSERT_TRUE(BackHome());
+    auto select = [] { return Form<UISelectLevelForm>(EnumUIForm::UISelectLevelForm); };
+    Run("open UISelectLevelForm");
+    Run("until UISelectLevelForm");
+    Run("wait 1");
+    Node& root = select()->GetNode();
+    std::vector<std::string> names = {"Top", "Picture", "Reward", "Wheel", "Bottom"};
+    std::map<std::string, Rect> before;
+    for (const auto& name : names) before[name] = root.Find(name)->WorldRect();
+    // The pause fade outlasts the slides, so that where they end shows.
+    select()->m_fAnimDuration = 0.6f;
+    TapIn(EnumUIForm::UISelectLevelForm, "Enter");
+    driver->RunUntil([] { return Open(EnumUIForm::UIGameForm); }, 60, "the game");
+    driver->RunSeconds(0.52);
+    ASSERT_TRUE(Open(EnumUIForm::UISelectLevelForm)) << "still fading";
+    EXPECT_NEAR(root.Find("Top")->WorldRect().y, before["Top"].y + before["Top"].height, 0.5f);
+    float down = before["Bottom"].y - root.Find("Bottom")->WorldRect().y;
+    EXPECT_NEAR(down, before["Reward"].YMax() - root.WorldRect().y, 0.5f) << "by the height of all below the picture";
+    for (const char* name : {"Reward", "Wheel"})
+        EXPECT_NEAR(before[name].y - root.Find(name)->WorldRect().y, down, 0.5f) << name;
+    EXPECT_LE(root.Find("Reward")->WorldRect().YMax(), root.WorldRect().y + 0.5f);
+    float rise = (KWJni::GetAdHeight() + 252 - 170) / 2;
+    EXPECT_NEAR(root.Find("Picture")->WorldRect().Center().y, root.WorldRect().Center().y + rise, 0.5f);
+    EXPECT_NEAR(root.Find("Picture")->WorldRect().Center().x, before["Picture"].Center().x, 0.5f);
+    driver->RunSeconds(0.15);
+    EXPECT_FALSE(Open(EnumUIForm::UISelectLevelForm)) << "closed with the pause fade, without a close animation";
+
+    driver->RunSeconds(1);
+    ASSERT_TRUE(BackHome());
+    Run("open UISelectLevelForm");
+    Run("until UISelectLevelForm");
+    Run("wait 1");
+    ASSERT_NE(select(), nullptr);
+    select()->m_fAnimDuration = 0.3f;
+    for (const auto& name : names) {
+        Rect r = select()->GetNode().Find(name)->WorldRect();
+        EXPECT_NEAR(r.x, before[name].x, 0.5f) << name;
+        EXPECT_NEAR(r.y, before[name].y, 0.5f) << name;
+    }
 }
 
 TEST_F(MainPageInGame, AHintDialogClosedDuringItsShineStillPaysOnceAndLeavesTheNextOpeningUp)

@@ -80,7 +80,11 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     m_buttonGetHint = n.FindDeep("GetHint");
     MenuKit::OnClick(m_buttonGetHint, *this, [this] { OnClickGetHint(); });
     SetActive(m_buttonGetHint, false);
+    if (m_buttonGetHint) m_hintPlace = std::as_const(*m_buttonGetHint).Rect().anchoredPosition;
     m_pictureFrame = n.FindDeep("Picture");
+    m_topRectTransform = n.Find("Top");
+    for (const char* name : {"Reward", "GetHint", "Wheel", "ScrollBlocker", "Bottom"})
+        if (tess::Node* part = n.Find(name)) m_bottomParts.push_back(part);
     if (tess::Node* outlines = n.FindDeep("Outlines"))
         for (size_t i = 0; i < outlines->ChildCount(); ++i)
             if (auto* image = outlines->Child(i)->GetComponent<tess::RawImage>()) m_outlineList.push_back(image);
@@ -127,6 +131,7 @@ float UISelectLevelForm::SavedProgress() const { return m_levelProgress ? m_leve
 void UISelectLevelForm::OnOpen(const tess::UserData& userData)
 {
     VexoFormEx::OnOpen(userData);
+    EndSlideOut();
     m_leaving = false;
     SetScrolling(true);
     LoadOutlines();
@@ -136,9 +141,10 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
     if (!param || !param->LevelData || !data) return;
     m_levelData = param->LevelData;
     CancelHintTimer();
+    ++m_openings;
     if (m_buttonGetHint) {
         tess::Tween::KillTweensOf(*m_buttonGetHint);
-        m_buttonGetHint->Rect().scale = {1, 1};
+        m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
         if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
     }
     SetActive(m_buttonGetHint, false);
@@ -355,21 +361,38 @@ void UISelectLevelForm::CancelTimers()
     m_showLightTimer.reset();
 }
 
-bool UISelectLevelForm::HintOffered() const { return m_buttonGetHint && m_buttonGetHint->ActiveSelf(); }
+bool UISelectLevelForm::HintOffered() const
+{
+    if (!m_buttonGetHint || !m_buttonGetHint->ActiveInScene()) return false;
+    auto* button = m_buttonGetHint->GetComponent<tess::Button>();
+    return !button || button->Interactable();
+}
 
 void UISelectLevelForm::OfferHint()
 {
     ADMgr& ads = ADMgr::S();
     ads.QueryForAVideo(kHintPlacement);
-    bool video = ads.AskForAVideo(kHintPlacement, false);
+    if (ads.AskForAVideo(kHintPlacement, false))
+        ShowHint();
+    else
+        SetActive(m_buttonGetHint, false);
+}
+
+void UISelectLevelForm::RecheckHint()
+{
+    ADMgr& ads = ADMgr::S();
+    if (m_bGetHintSucceed) ads.QueryForAVideo(kHintPlacement);
+    if (ads.AskForAVideo(kHintPlacement, false)) ShowHint();
+}
+
+void UISelectLevelForm::ShowHint()
+{
     DataManagerComponent* data = GameEntry::DataManager;
-    if (data && data->CurLevelTempData().IsEnteringGame) video = false;
-    if (m_buttonGetHint) {
-        tess::Tween::KillTweensOf(*m_buttonGetHint);
-        m_buttonGetHint->Rect().scale = {1, 1};
-        if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
-    }
-    SetActive(m_buttonGetHint, video);
+    if (!m_buttonGetHint || (data && data->CurLevelTempData().IsEnteringGame)) return;
+    tess::Tween::KillTweensOf(*m_buttonGetHint);
+    m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
+    if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
+    SetActive(m_buttonGetHint, true);
 }
 
 void UISelectLevelForm::OnClickGetHint()
@@ -390,27 +413,26 @@ void UISelectLevelForm::OnGetHintResult(bool got)
 {
     m_bGetHintSucceed = got;
     CancelTimers();
-    if (got) HintLeaves().Detach();
+    if (got) HintLeaves(m_openings).Detach();
     if (GameEntry::Timer)
         m_checkAdTimer = GameEntry::Timer->Register(
             kHintRecheckSeconds,
             [this] {
                 m_checkAdTimer.reset();
-                OfferHint();
+                RecheckHint();
             },
             nullptr, false, false, this);
 }
 
-tess::Task<> UISelectLevelForm::HintLeaves()
+// A hint taken slides off to the right, and waits there for the re-check.
+tess::Task<> UISelectLevelForm::HintLeaves(int opening)
 {
     tess::Node* hint = m_buttonGetHint;
     if (!hint) co_return;
     if (auto* button = hint->GetComponent<tess::Button>()) button->SetInteractable(false);
     co_await tess::Delay(kHintLeaveDelay);
-    co_await tess::Tween::Scale(*hint, 0.f, kHintLeaveSeconds).Await();
-    if (!m_checkAdTimer) co_return;  // the form opened again meanwhile
-    SetActive(hint, false);
-    hint->Rect().scale = {1, 1};
+    if (opening != m_openings) co_return;
+    tess::Tween::AnchorPosX(*hint, kHintLeftX, kHintLeaveSeconds);
 }
 
 void UISelectLevelForm::CancelHintTimer()
@@ -568,6 +590,50 @@ bool UISelectLevelForm::GetCanAndroidBackCloseForm()
            MenuKit::PopupAndTopEmpty();
 }
 
+void UISelectLevelForm::OnPause()
+{
+    if (m_pauseAnimType == AnimType::Fade && UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm)) SlideOut();
+    VexoFormEx::OnPause();
+}
+
+// The top bar goes up and what lies below the picture goes down, each by its own height; the
+// picture moves to the middle of the screen, a little above it, where the game shows the board.
+void UISelectLevelForm::SlideOut()
+{
+    EndSlideOut();
+    tess::Node& form = GetNode();
+    auto slide = [&](tess::Node* part, glm::vec2 worldBy) {
+        tess::Node* parent = part ? part->Parent() : nullptr;
+        if (!parent) return;
+        glm::vec2 from = std::as_const(*part).Rect().anchoredPosition;
+        glm::vec2 at = part->WorldPosition();
+        glm::vec2 by = parent->WorldToLocal(at + worldBy) - parent->WorldToLocal(at);
+        m_slidPlaces.emplace_back(part, from);
+        tess::Tween::KillTweensOf(*part);
+        tess::Tween::AnchorPos(*part, from + by, kLeaveSeconds);
+    };
+    float unit = form.WorldScale().y;
+    if (m_topRectTransform) slide(m_topRectTransform, {0, m_topRectTransform->WorldRect().height});
+    float lowTop = form.WorldRect().y;
+    for (tess::Node* part : m_bottomParts)
+        if (part->ActiveSelf()) lowTop = std::max(lowTop, part->WorldRect().YMax());
+    float down = lowTop - form.WorldRect().y;
+    for (tess::Node* part : m_bottomParts) slide(part, {0, -down});
+    if (m_pictureFrame) {
+        float target = form.WorldRect().Center().y + (KWJni::GetAdHeight() + kLeavePictureLift) / 2 * unit;
+        slide(m_pictureFrame, {0, target - m_pictureFrame->WorldRect().Center().y});
+    }
+}
+
+void UISelectLevelForm::EndSlideOut()
+{
+    for (auto& [part, place] : m_slidPlaces) {
+        tess::Tween::KillTweensOf(*part);
+        part->Rect().anchoredPosition = place;
+    }
+    m_slidPlaces.clear();
+}
+
 void UISelectLevelForm::OnPauseFinished()
 {
     VexoFormEx::OnPauseFinished();
@@ -594,6 +660,7 @@ void UISelectLevelForm::OnCloseFinished()
 {
     VexoFormEx::OnCloseFinished();
     StopLights();
+    EndSlideOut();
     // A closed form waits in the pool for a while; it lets its pictures go, and the next opening
     // loads them again. The picture in full, up to 1440 pixels a side, leaves the texture pool at
     // once too, so that the level it led to does not hold it.

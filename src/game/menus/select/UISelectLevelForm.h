@@ -7,10 +7,12 @@
 // Over the picture lies the cut of the chosen count, and a light sweeps over the start button
 // every few seconds until the picture is finished.
 //
-// Layout: "Close", "Debug", "Picture" (with "Icon", "Outlines" (one per count, in the wheel's
-// order) and "PictureLoading"), "SavedProgress" (with "Fill", "Text"), "Wheel" (a `Carousel`
-// whose panels are made from "Templates/CountCell") and "ScrollBlocker" over it, "Reward", "Enter"
-// and "Continue" (each with "Lights/Light"), "Entering" (with "Fill"), "ChallengeBox" (with "Text").
+// Layout: "Top" (with "Close", "Debug"), "Picture" (with "Icon", "Outlines" (one per count, in
+// the wheel's order) and "PictureLoading"), "SavedProgress" (with "Fill", "Text"), "Wheel" (a
+// `Carousel` whose panels are made from "Templates/CountCell") and "ScrollBlocker" over it,
+// "Reward", "GetHint", "Bottom" (with "Enter" and "Continue" (each with "Lights/Light") and
+// "Entering" (with "Fill")), "ChallengeBox" (with "Text"). Covered by the game, the form slides
+// apart as it fades: "Top" up, "Reward" to "Bottom" down off the screen, the picture to the board.
 #pragma once
 
 #include "engine/anim/Tween.h"
@@ -19,6 +21,7 @@
 #include "game/foundation/EnumEntranceType.h"
 #include "game/foundation/VexoFormEx.h"
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +49,10 @@ public:
     static constexpr float kCloseLockProgress = 0.8f;  // generation progress after which the form stays
     static constexpr int kHintPlacement = 101;
     static constexpr float kHintRecheckSeconds = 6, kHintLeaveDelay = 0.8f, kHintLeaveSeconds = 0.4f;
+    static constexpr float kHintLeftX = 220;  // where a hint taken slides to, off the right edge
+    // Covered by the game: the picture heads for the board while the rest leaves the screen.
+    static constexpr float kLeaveSeconds = 0.5f;
+    static constexpr float kLeavePictureLift = 252 - 170;  // its centre ends (banner + this) / 2 above the screen's
     static constexpr float kLightDelaySeconds = 2, kLightMoveSeconds = 1.5f, kLightRepeatSeconds = 3;
 
     int SelectedPieceCount() const { return m_iSelectedPuzzlePieceCount; }
@@ -55,12 +62,14 @@ public:
     void OnClickContinue();
     void OnClickClose();
     void OnClickGetHint();
+    // The hint button shows and takes taps.
     bool HintOffered() const;
 
 protected:
     void OnInit(const tess::UserData& userData) override;
     void OnOpen(const tess::UserData& userData) override;
     void OnInAnimCompleted() override;
+    void OnPause() override;
     void OnPauseFinished() override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
     void OnCloseFinished() override;
@@ -89,11 +98,17 @@ private:
     float SavedProgress() const;
     tess::Task<> LoadPicture(std::string path, int priority, tess::CancellationToken token, bool offerHint = false);
     tess::Task<> EnterContinue();
-    // The hint for a video: offered once the picture is up, again 6 s after each video.
+    // The hint for a video: offered once the picture is up, or hidden while no video can show;
+    // 6 s after each video it comes back when one can, and is otherwise left as it is.
     void OfferHint();
+    void RecheckHint();
+    void ShowHint();
     void OnGetHintResult(bool got);
-    tess::Task<> HintLeaves();
+    tess::Task<> HintLeaves(int opening);
     void CancelHintTimer();
+    void SlideOut();
+    // Puts back what the slide-out moved.
+    void EndSlideOut();
 
     tess::Node* m_buttonClose = nullptr;  // children: live as long as the form
     tess::RawImage* m_iconImage = nullptr;
@@ -112,8 +127,14 @@ private:
     tess::Node* m_goChallengeBox = nullptr;
     tess::Text* m_textChallengeDateTime = nullptr;
     tess::Node* m_buttonGetHint = nullptr;
+    glm::vec2 m_hintPlace{0};  // the hint button's place on the form
     tess::Node* m_buttonDebug = nullptr;
     tess::Node* m_pictureFrame = nullptr;
+    tess::Node* m_topRectTransform = nullptr;
+    // The wheel, its reward and its buttons: what lies below the picture.
+    std::vector<tess::Node*> m_bottomParts;
+    // What the slide-out moved, and from where.
+    std::vector<std::pair<tess::Node*, glm::vec2>> m_slidPlaces;
     tess::Node* m_enterGameLightsMask = nullptr;
     tess::Node* m_continueGameLightsMask = nullptr;
     tess::Node* m_enterGameLightsRectTransform = nullptr;
@@ -137,6 +158,7 @@ private:
     int m_iDownloadFailureCount = 0;
     bool m_leaving = false;
     bool m_bGetHintSucceed = false;
+    int m_openings = 0;  // a hint's slide ends with the opening it began in
     std::shared_ptr<Timer> m_checkAdTimer;
     std::shared_ptr<Timer> m_showLightTimer;
     std::optional<tess::Sequence> m_seqStarButtonLight;
