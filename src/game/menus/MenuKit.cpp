@@ -23,6 +23,15 @@ void OnClick(tess::Node* node, const tess::Object& owner, std::function<void()> 
     button->onClick.Add(owner, std::move(f));
 }
 
+void OnPress(tess::Node* node, const tess::Object& owner, std::function<void()> down, std::function<void()> release)
+{
+    auto* button = node ? node->GetComponent<tess::Button>() : nullptr;
+    if (!button) return;
+    button->onDown.Add(owner, std::move(down));
+    button->onUp.Add(owner, release);
+    button->onExit.Add(owner, std::move(release));
+}
+
 void BlockInput(float seconds)
 {
     if (GameEntry::BuiltinData) GameEntry::BuiltinData->BlockEvents(seconds);

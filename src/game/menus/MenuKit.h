@@ -56,6 +56,10 @@ inline void SetActive(tess::Node* node, bool active)
 }
 // Adds `f` as the click listener of the button on `node` (owned by `owner`).
 void OnClick(tess::Node* node, const tess::Object& owner, std::function<void()> f);
+// Press feedback for a tile whose button covers it: the button takes the pointer, so the tile
+// hears from it when the press begins (`down`) and when it ends by a release, a drag or the
+// pointer leaving (`release`).
+void OnPress(tess::Node* node, const tess::Object& owner, std::function<void()> down, std::function<void()> release);
 
 void BlockInput(float seconds);
 bool IsInputBlocked();

@@ -4,6 +4,9 @@
 #include "engine/scene/Layout.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "engine/ui/widgets/Button.h"
+#include "game/foundation/widgets/BaseButton.h"
+#include "game/foundation/widgets/VEXOButtonEx.h"
 #include "game/menus/UIBaseViewPart.h"
 #include "game/menus/main/MainToggleButton.h"
 #include "game/menus/tiles/UILevelCell.h"
@@ -77,6 +80,43 @@ TEST_F(MenuLayouts, TheMainPageHasFourTabsOverFourViewsAndTilesWithTheirMarkers)
     auto* cell = row->GetComponent<UILevelCell>();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->Items().size(), 2u);
+}
+
+}  // namespace
+}  // namespace Tessary2::test
+
+namespace Tessary2::test {
+namespace {
+
+// Every button of every form and scene (the shared layouts come in through them) carries the
+// press feel on a companion that hears the pointer; a transparent stand-in or a tile that shrinks
+// by itself keeps the companion's scale off, and no button is left without the click unless its
+// handler plays it.
+TEST_F(MenuLayouts, EveryButtonOfEveryLayoutHasThePressFeelOnItsCompanion)
+{
+    int buttons = 0, quiet = 0;
+    for (const char* folder : {"forms", "scenes", "audio"}) {
+        for (auto& entry : std::filesystem::directory_iterator(tess::Layout::LayoutsFolder() / folder)) {
+            if (entry.path().extension() != ".xml") continue;
+            if (std::string(folder) == "audio" && entry.path().stem() != "AudioTool") continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            std::unique_ptr<tess::Node> root = tess::Layout::Load(entry.path());
+            std::vector<tess::Node*> stack{root.get()};
+            while (!stack.empty()) {
+                tess::Node* n = stack.back();
+                stack.pop_back();
+                for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+                if (!n->GetComponent<tess::Button>()) continue;
+                ++buttons;
+                auto* feel = n->GetComponent<VEXOButtonEx>();
+                EXPECT_NE(n->GetComponent<BaseButton>(), nullptr) << n->Path();
+                ASSERT_NE(feel, nullptr) << n->Path();
+                if (!feel->sound) ++quiet;
+            }
+        }
+    }
+    EXPECT_GT(buttons, 150);
+    EXPECT_LT(quiet, buttons / 4) << "most buttons click by their companion";
 }
 
 }  // namespace

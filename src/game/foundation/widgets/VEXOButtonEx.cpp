@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/widgets/Button.h"
 #include "game/foundation/SoundExtension.h"
 #include "game/foundation/Utilities.h"
 #include "game/foundation/widgets/BaseButton.h"
@@ -23,6 +24,14 @@ bool ParseFlag(const std::string& v)
     tess::Throw(tess::ErrorKind::Argument, "VEXOButtonEx", "expected true or false, not \"" + v + "\"");
 }
 }  // namespace
+
+bool VEXOButtonEx::Pressable() const
+{
+    // A button that takes no press (switched off, or under a group that is not interactable)
+    // neither moves nor sounds.
+    auto* button = GetNode().GetComponent<tess::Button>();
+    return !button || button->Interactable();
+}
 
 tess::Node& VEXOButtonEx::Target(const Channel& c)
 {
@@ -77,6 +86,7 @@ void VEXOButtonEx::MakeOverlay()
 
 void VEXOButtonEx::TouchDown()
 {
+    if (!Pressable()) return;
     StopSequence();
     if (pushDuration) f.pushDuration = m.pushDuration = r.pushDuration = s.pushDuration = commonPushDuration;
     if (pushEasing) f.pushEasing = m.pushEasing = r.pushEasing = s.pushEasing = commonPushEasing;
@@ -97,6 +107,9 @@ void VEXOButtonEx::TouchDown()
 
 void VEXOButtonEx::TouchUp()
 {
+    // A click on a button switched off during the press only springs it back.
+    bool pressable = Pressable();
+    if (!m_touching && !pressable) return;
     StopSequence();
     if (releaseDuration)
         f.releaseDuration = m.releaseDuration = r.releaseDuration = s.releaseDuration = commonReleaseDuration;
@@ -113,9 +126,9 @@ void VEXOButtonEx::TouchUp()
     if (rotate)
         m_movieSeq->Join(tess::Tween::Rotate(Target(r), m_baseRotation, r.releaseDuration).SetEase(r.releaseEasing));
     if (scale) m_movieSeq->Join(tess::Tween::Scale(Target(s), m_baseScale, s.releaseDuration).SetEase(s.releaseEasing));
-    if (sound && Tessary2::GameEntry::Sound)
+    if (sound && pressable && Tessary2::GameEntry::Sound)
         Tessary2::SoundExtension::PlayUISound(Tessary2::GameEntry::Sound, clickButtonSound);
-    if (vibrateAbTest) Tessary2::Utilities::Vibrate(kClickVibrateMilliseconds, kClickVibrateAmplitude);
+    if (vibrateAbTest && pressable) Tessary2::Utilities::Vibrate(kClickVibrateMilliseconds, kClickVibrateAmplitude);
 }
 
 void VEXOButtonEx::RollOut()

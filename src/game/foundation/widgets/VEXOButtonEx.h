@@ -1,7 +1,8 @@
 // The press-and-release feel of a button: on press a tween sequence pushes the target in (scale
 // 0.9 by default), optionally darkening it with an overlay, moving and turning it; on click it
 // springs back, with the click sound. Leaving the button while pressed snaps it back. Works with
-// the `BaseButton` on the same node, whichever kind it is.
+// the `BaseButton` on the same node, whichever kind it is; a button that takes no press (an engine
+// button switched off) stays still and silent.
 #pragma once
 
 #include "engine/anim/Ease.h"
@@ -69,6 +70,7 @@ protected:
     void OnDisable() override;
 
 private:
+    bool Pressable() const;
     tess::Node& Target(const Channel& c);
     void StopSequence();
     void MakeOverlay();

@@ -171,24 +171,14 @@ void UIDeleteAccountStepBasePart::SetData(std::function<void(int)> deleteAccount
     m_closeFormAction = std::move(closeFormAction);
 }
 
-namespace {
-void Wire(tess::Node* button, const tess::Object& owner, const std::function<void()>& action)
-{
-    MenuKit::OnClick(button, owner, [action] {
-        MenuKit::PlayButtonSound();
-        if (action) action();
-    });
-}
-}  // namespace
-
 void UIDeleteAccountStep1Part::OnInit()
 {
     UIDeleteAccountStepBasePart::OnInit();
-    Wire(m_buttonDelete, *this, [this] {
+    MenuKit::OnClick(m_buttonDelete, *this, [this] {
         if (m_deleteAccountStepChangeAction) m_deleteAccountStepChangeAction(1);
     });
     for (tess::Node* b : {m_buttonCancel, m_buttonClose})
-        Wire(b, *this, [this] {
+        MenuKit::OnClick(b, *this, [this] {
             if (m_closeFormAction) m_closeFormAction();
         });
 }
@@ -203,9 +193,9 @@ void UIDeleteAccountStep2Part::OnInit()
         m_inputField->onValueChanged.Add(this, &UIDeleteAccountStep2Part::OnInputValueChanged);
         m_inputField->onEndEdit.Add(this, &UIDeleteAccountStep2Part::OnInputEndEdit);
     }
-    Wire(m_buttonDelete, *this, [this] { OnClickDelete(); });
+    MenuKit::OnClick(m_buttonDelete, *this, [this] { OnClickDelete(); });
     for (tess::Node* b : {m_buttonCancel, m_buttonClose})
-        Wire(b, *this, [this] {
+        MenuKit::OnClick(b, *this, [this] {
             if (m_closeFormAction) m_closeFormAction();
         });
 }
@@ -355,8 +345,8 @@ void UIDeleteAccountStep3Part::OnInit()
 {
     UIDeleteAccountStepBasePart::OnInit();
     SetActive(m_buttonClose, false);
-    Wire(m_buttonDelete, *this, [] { QuitBehindSplash(); });
-    Wire(m_buttonClose, *this, [this] {
+    MenuKit::OnClick(m_buttonDelete, *this, [] { QuitBehindSplash(); });
+    MenuKit::OnClick(m_buttonClose, *this, [this] {
         if (m_closeFormAction) m_closeFormAction();
     });
 }

@@ -49,7 +49,9 @@ void UICategoriesItem::OnCreate()
     m_textName = MenuKit::Find<tess::Text>(n, "Name");
     m_loadingBox = n.FindDeep("Loading");
     m_goDailyBonusGuideBox = n.FindDeep("Guide");
-    MenuKit::OnClick(n.FindDeep("Button"), *this, [this] { OnClick(); });
+    tess::Node* button = n.FindDeep("Button");
+    MenuKit::OnClick(button, *this, [this] { OnClick(); });
+    MenuKit::OnPress(button, *this, [this] { TouchDown(); }, [this] { Release(); });
 }
 
 void UICategoriesItem::SetData(std::shared_ptr<const DRLevelCategories> category)
@@ -118,7 +120,7 @@ void UICategoriesItem::OnClick()
     MenuKit::OpenForm(EnumUIForm::UICategoriesForm, OpenCategoriesFormParam::Create(row, nullptr));
 }
 
-void UICategoriesItem::OnPointerDown(tess::PointerEventData&)
+void UICategoriesItem::TouchDown()
 {
     tess::Tween::KillTweensOf(GetNode());
     tess::Tween::Scale(GetNode(), kPressScale, kPressSeconds);

@@ -10,7 +10,6 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/input/PointerEvents.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/foundation/VexoFormEx.h"
 #include "game/menus/MenuKit.h"
@@ -32,20 +31,13 @@ namespace Tessary2 {
 class DRLevelCategories;
 class LibraryBannerData;
 
-class UICategoriesItem final : public tess::Component,
-                               public tess::IPointerDownHandler,
-                               public tess::IPointerUpHandler,
-                               public tess::IPointerExitHandler {
+class UICategoriesItem final : public tess::Component {
 public:
     void SetData(std::shared_ptr<const DRLevelCategories> category);
     void ResetUI();
     void RefreshCellView();
     void OnClick();
     bool IsCategories(int categoriesId) const;
-
-    void OnPointerDown(tess::PointerEventData&) override;
-    void OnPointerUp(tess::PointerEventData&) override { Release(); }
-    void OnPointerExit(tess::PointerEventData&) override { Release(); }
 
 protected:
     void OnCreate() override;
@@ -54,6 +46,8 @@ protected:
 private:
     tess::Task<> LoadIcon(std::string path, tess::CancellationToken token);
     void CancelLoad();
+    // The tile's button: a press shrinks the tile, a release, a drag or leaving ends it.
+    void TouchDown();
     void Release();
 
     tess::RawImage* m_picture = nullptr;  // children: live as long as the tile

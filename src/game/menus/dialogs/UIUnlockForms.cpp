@@ -93,7 +93,6 @@ void UIUnlockLevelForm::OnClickShortOfCoins()
 {
     if (m_bUnlocked || m_bIsWatchingAd || MenuKit::HasForm(EnumUIForm::UIWatchAdsGetCoinsForm)) return;
     MenuKit::BlockInput(MenuKit::kTapBlock);
-    MenuKit::PlayButtonSound();
     MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetCoinsForm);
 }
 

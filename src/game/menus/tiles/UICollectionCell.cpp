@@ -37,7 +37,9 @@ void UICollectionCell::OnCreate()
     m_textName = MenuKit::Find<tess::Text>(n, "Name");
     m_cover = MenuKit::Find<tess::RawImage>(n, "Cover");
     m_loadingBox = n.FindDeep("Loading");
-    MenuKit::OnClick(n.FindDeep("Button"), *this, [this] { OnClick(); });
+    tess::Node* button = n.FindDeep("Button");
+    MenuKit::OnClick(button, *this, [this] { OnClick(); });
+    MenuKit::OnPress(button, *this, [this] { TouchDown(); }, [this] { Release(); });
     if (GameEntry::Event) {
         GameEntry::Event->Subscribe(UnlockCollectionLevelsEventArgs::EventId(),
                                     {this, &UICollectionCell::UpdateUnlockState});
@@ -137,7 +139,7 @@ void UICollectionCell::OnClick()
                       OpenCollectionFormParam::Create(m_cover ? m_cover->GetTexture() : nullptr, m_collectionData));
 }
 
-void UICollectionCell::OnPointerDown(tess::PointerEventData&)
+void UICollectionCell::TouchDown()
 {
     tess::Tween::KillTweensOf(GetNode());
     tess::Tween::Scale(GetNode(), kPressScale, kPressSeconds);

@@ -10,7 +10,6 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/input/PointerEvents.h"
 
 #include <memory>
 #include <optional>
@@ -28,10 +27,7 @@ namespace Tessary2 {
 
 class CollectionData;
 
-class UICollectionCell final : public tess::Component,
-                               public tess::IPointerDownHandler,
-                               public tess::IPointerUpHandler,
-                               public tess::IPointerExitHandler {
+class UICollectionCell final : public tess::Component {
 public:
     void SetData(std::shared_ptr<CollectionData> collection);
     void RefreshCellView();
@@ -43,10 +39,6 @@ public:
     void OnClick();
     const std::shared_ptr<CollectionData>& Collection() const { return m_collectionData; }
 
-    void OnPointerDown(tess::PointerEventData&) override;
-    void OnPointerUp(tess::PointerEventData&) override { Release(); }
-    void OnPointerExit(tess::PointerEventData&) override { Release(); }
-
 protected:
     void OnCreate() override;
     void OnDestroy() override;
@@ -55,6 +47,8 @@ private:
     tess::Task<> SetIconTexture(std::string path, tess::CancellationToken token);
     void LoadCover();
     void UpdateUnlockState(tess::Object* sender, tess::GameEventArgs& e);
+    // The tile's button: a press shrinks the tile, a release, a drag or leaving ends it.
+    void TouchDown();
     void Release();
 
     tess::Text* m_textProgress = nullptr;  // children: live as long as the tile

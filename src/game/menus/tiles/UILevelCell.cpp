@@ -121,7 +121,9 @@ void UILevelItem::OnCreate()
     m_imageLevelFrame = MenuKit::Find<UIFrameImage>(n, "Frame");
     m_completedViewFinishedTag = n.Find("CompletedFinished");
     m_textNormalLevelFinishedPieceCount = At<tess::Text>(n, "CompletedFinished/Count");
-    MenuKit::OnClick(n.Find("Button"), *this, [this] { OnClickEnterGame(); });
+    tess::Node* button = n.Find("Button");
+    MenuKit::OnClick(button, *this, [this] { OnClickEnterGame(); });
+    MenuKit::OnPress(button, *this, [this] { TouchDown(); }, [this] { EndPress(); });
     MenuKit::OnClick(m_buttonPlayLater, *this, [this] { OnClickMarkPlayLater(); });
     bool debug = KWJni::IsTestOn("test");
     SetActive(m_debugBox, debug);
@@ -460,7 +462,7 @@ void UILevelItem::OnClickDebug()
                                                        false, nullptr));
 }
 
-void UILevelItem::OnPointerDown(tess::PointerEventData&)
+void UILevelItem::TouchDown()
 {
     CancelLongPress();
     tess::Tween::KillTweensOf(GetNode());

@@ -17,7 +17,6 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/input/PointerEvents.h"
 #include "game/foundation/EnumEntranceType.h"
 
 #include <memory>
@@ -50,10 +49,7 @@ enum class EnumLevelCellType : int {
     MyPuzzlePlayLater = 7,
 };
 
-class UILevelItem final : public tess::Component,
-                          public tess::IPointerDownHandler,
-                          public tess::IPointerUpHandler,
-                          public tess::IPointerExitHandler {
+class UILevelItem final : public tess::Component {
 public:
     static constexpr float kSeenSeconds = 3;
     static constexpr float kLongPressSeconds = 1;
@@ -73,9 +69,10 @@ public:
     void OnClickMarkPlayLater();
     // Test mode: copies the picture's name and says so for a second.
     void OnClickDebug();
-    void OnPointerDown(tess::PointerEventData&) override;
-    void OnPointerUp(tess::PointerEventData&) override { EndPress(); }
-    void OnPointerExit(tess::PointerEventData&) override { EndPress(); }
+    // The tile's button: a press shrinks the tile and, in the my-puzzles lists, starts the long
+    // press; a release, a drag or leaving ends both.
+    void TouchDown();
+    void EndPress();
 
     const std::shared_ptr<LevelData>& Level() const { return m_levelData; }
     bool IsLocked() const { return m_bIsLocked; }
@@ -100,7 +97,6 @@ private:
     tess::Task<> RefreshScrollStateLater();
     tess::Task<> WaitLongPress(tess::CancellationToken token);
     void CancelLongPress();
-    void EndPress();
     void ApplyPriceRule();
 
     tess::Node* m_maskRectTransform = nullptr;  // children: live as long as the tile
