@@ -26,6 +26,7 @@
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/widgets/ScrollSnapLoop.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/library/UILibraryViewPart.h"
@@ -351,7 +352,7 @@ void StartDaily(Driver& d, const ScriptLine& line)
     auto* daily = view ? view->GetComponent<UINewDailyViewPart>() : nullptr;
     UIDailyCalendarPart* calendar = daily ? daily->Calendar() : nullptr;
     tess::Node* strip = calendar ? calendar->GetNode().Find("Carousel") : nullptr;
-    auto* carousel = strip ? strip->GetComponent<tess::Carousel>() : nullptr;
+    auto* carousel = strip ? strip->GetComponent<ScrollSnapLoop>() : nullptr;
     if (!carousel) Driver::Fail("the daily tab has no month pages");
     auto pageOf = [&]() -> int {
         const auto& pages = calendar->Pages();
@@ -364,16 +365,16 @@ void StartDaily(Driver& d, const ScriptLine& line)
     int page = pageOf();
     if (page < 0) Driver::Fail("the daily tab has no page for " + line.args[0]);
     // Swipes across the pages, to the right for an earlier month.
-    for (int attempt = 0; attempt < 40 && carousel->Current() != page; ++attempt) {
+    for (int attempt = 0; attempt < 40 && carousel->CurrentIndex() != page; ++attempt) {
         tess::Rect box = strip->WorldRect();
         glm::vec2 centre = box.Center();
-        float step = (carousel->Current() > page ? 1.f : -1.f) * box.width * 0.3f;
+        float step = (carousel->CurrentIndex() > page ? 1.f : -1.f) * box.width * 0.3f;
         d.Drag(centre - glm::vec2(step, 0), centre + glm::vec2(step, 0), 0.3);
-        d.RunUntil([&] { return !carousel->Moving(); }, kSettleSeconds, "the month pages");
+        d.RunUntil([&] { return !carousel->IsLerping(); }, kSettleSeconds, "the month pages");
         d.RunSeconds(0.3);
         page = pageOf();
     }
-    if (carousel->Current() != page) Driver::Fail("the month pages do not stop at " + line.args[0]);
+    if (carousel->CurrentIndex() != page) Driver::Fail("the month pages do not stop at " + line.args[0]);
     std::vector<UIDailyCalendarDayItem*> cells;
     calendar->Pages()[static_cast<size_t>(page)]->GetNode().GetComponentsInChildren(cells, false);
     UIDailyCalendarDayItem* cell = nullptr;

@@ -352,6 +352,33 @@ TEST_F(MainPage, AMonthPageHeldPastHalfwayChangesTheMonthBelowOnlyOnceItSettles)
     EXPECT_EQ(daily->RowCount(), 14) << "February's 28 days, two to a row";
 }
 
+// The month pages snap by their own rule: a short drag goes back to its page however fast it
+// was, and a slow one past a twentieth of a page turns it.
+TEST_F(MainPage, AMonthPageTurnsOnASlowDragPastATwentiethAndNotOnAShortFlick)
+{
+    SetDate("2027-03-07T10:00:00");
+    ASSERT_TRUE(OpenMainPage());
+    MainForm()->OnClickToggleButton(1, false);
+    Settle(60);
+    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    ASSERT_NE(daily, nullptr);
+    const int march = static_cast<int>(daily->Calendar()->Pages().size()) - 1;
+    ASSERT_EQ(daily->Calendar()->SelectedIndex(), march);
+    tess::Rect box = daily->Calendar()->GetNode().Find("Carousel")->WorldRect();
+    glm::vec2 centre = box.Center();
+    // A flick of 3 % of the page in one frame.
+    driver->Drag(centre, centre + glm::vec2(box.width * 0.03f, 0), 1.0 / 60);
+    Settle(40);
+    EXPECT_EQ(daily->Calendar()->SelectedIndex(), march);
+    // A tenth of the page over a second.
+    driver->Drag(centre, centre + glm::vec2(box.width * 0.1f, 0), 1.0);
+    Settle(40);
+    EXPECT_EQ(daily->Calendar()->SelectedIndex(), march - 1);
+    // The page rests exactly on February.
+    tess::Node* february = &daily->Calendar()->Pages()[static_cast<size_t>(march - 1)]->GetNode();
+    EXPECT_NEAR(february->WorldRect().x, box.x, 0.5f);
+}
+
 TEST_F(MainPage, FinishingEveryDayOfAMonthLightsItsTrophy)
 {
     SetDate("2027-03-07T10:00:00");

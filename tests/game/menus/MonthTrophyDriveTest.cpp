@@ -7,13 +7,13 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/scroll/Carousel.h"
 #include "game/data/DailyChallengeData.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utils.h"
 #include "game/foundation/VexoForm.h"
+#include "game/foundation/widgets/ScrollSnapLoop.h"
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/shell/GameEntry.h"
@@ -120,11 +120,11 @@ std::string CentredMonth()
 void Swipe(drive::Driver& d, bool toNext)
 {
     Node* strip = Calendar()->GetNode().Find("Carousel");
-    auto* carousel = strip->GetComponent<Carousel>();
+    auto* carousel = strip->GetComponent<ScrollSnapLoop>();
     Rect box = strip->WorldRect();
     glm::vec2 step((toNext ? -1.f : 1.f) * box.width * 0.3f, 0);
     d.Drag(box.Center() - step, box.Center() + step, 0.3);
-    d.RunUntil([&] { return !carousel->Moving(); }, 10, "the month pages");
+    d.RunUntil([&] { return !carousel->IsLerping(); }, 10, "the month pages");
     d.RunSeconds(0.5);
 }
 

@@ -1,5 +1,6 @@
 #include "game/foundation/widgets/ScrollSnapLoop.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
@@ -11,7 +12,32 @@
 
 namespace {
 constexpr float kSnapEpsilon = 0.01f;
+
+bool ParseFlag(const std::string& v)
+{
+    if (v == "true") return true;
+    if (v == "false") return false;
+    tess::Throw(tess::ErrorKind::Argument, "ScrollSnapLoop", "expected true or false, not \"" + v + "\"");
+}
 }  // namespace
+
+void ScrollSnapLoop::OnCreate()
+{
+    if (!m_scrollRect) m_scrollRect = GetNode().GetComponent<tess::ScrollView>();
+    if (!m_content && m_scrollRect) m_content = m_scrollRect->Content();
+    if (!m_canvasGroup) m_canvasGroup = GetNode().GetComponent<tess::CanvasGroup>();
+}
+
+bool ScrollSnapLoop::SetAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "loop") return m_bLoop = ParseFlag(value), true;
+    if (name == "autoMove") return m_autoMove = ParseFlag(value), true;
+    if (name == "autoMoveInterval") return m_autoMoveInterval = std::stof(value), true;
+    if (name == "lerpTime") return m_lerpTimeMilliSeconds = std::stof(value), true;
+    if (name == "triggerPercent") return m_triggerPercent = std::stof(value), true;
+    if (name == "triggerAcceleration") return m_triggerAcceleration = std::stof(value), true;
+    return false;
+}
 
 glm::vec2 ScrollSnapLoop::TargetPosition(int cellIndex) const
 {
@@ -175,6 +201,18 @@ void ScrollSnapLoop::OnEndDrag(tess::PointerEventData& e)
     } else {
         SnapToIndex(m_iCurrentCellIndex);
     }
+    StartAutoMove();
+}
+
+void ScrollSnapLoop::OnScroll(tess::PointerEventData& e)
+{
+    if (m_scrollRect && m_scrollRect->Dragging()) return;
+    glm::vec2 d = e.scrollDelta;
+    float along = std::abs(d.y) > std::abs(d.x) ? d.y : d.x;
+    if (along == 0) return;
+    // The wheel moves the row towards its start, to the cells before, as it would a list.
+    StopAutoMove();
+    SnapToIndex(along > 0 ? m_iCurrentCellIndex - 1 : m_iCurrentCellIndex + 1);
     StartAutoMove();
 }
 

@@ -1,6 +1,8 @@
 // A horizontal carousel of equal cells that snaps to whole cells, can loop without end by moving
 // a cell from one end to the other after each snap, and advances by itself every few seconds.
-// Sits on the scroll view's node and hears its drags.
+// Sits on the scroll view's node and hears its drags; without references of its own it drives the
+// scroll view on its node, that view's content and the opacity group on its node. A wheel notch
+// snaps one cell.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -18,7 +20,10 @@ class Node;
 class ScrollView;
 }  // namespace tess
 
-class ScrollSnapLoop final : public tess::Component, public tess::IDragHandler, public tess::IEndDragHandler {
+class ScrollSnapLoop final : public tess::Component,
+                             public tess::IDragHandler,
+                             public tess::IEndDragHandler,
+                             public tess::IScrollHandler {
 public:
     bool m_bLoop = false;
     bool m_autoMove = true;
@@ -56,8 +61,14 @@ public:
 
     void OnDrag(tess::PointerEventData& e) override;
     void OnEndDrag(tess::PointerEventData& e) override;
+    void OnScroll(tess::PointerEventData& e) override;
+
+    // loop, autoMove (true or false); autoMoveInterval (s), lerpTime (ms), triggerPercent,
+    // triggerAcceleration.
+    bool SetAttribute(const std::string& name, const std::string& value) override;
 
 protected:
+    void OnCreate() override;
     void OnEnable() override { StartAutoMove(); }
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }

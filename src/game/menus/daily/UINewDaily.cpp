@@ -6,7 +6,6 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/LayoutGroup.h"
@@ -21,7 +20,9 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/Utilities.h"
+#include "game/foundation/Utils.h"
 #include "game/foundation/widgets/NestedScrollRect.h"
+#include "game/foundation/widgets/ScrollSnapLoop.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
@@ -196,15 +197,16 @@ void UIDailyCalendarItem::OnClickDebug()
 
 void UIDailyCalendarPart::OnCreate()
 {
-    m_carousel = MenuKit::Find<tess::Carousel>(GetNode(), "Carousel");
+    m_carousel = MenuKit::Find<ScrollSnapLoop>(GetNode(), "Carousel");
+    m_grid = MenuKit::Find<tess::GridLayoutGroup>(GetNode(), "Carousel/Content");
     m_pageTemplate = GetNode().FindDeep("MonthPage");
     if (!m_carousel) return;
-    // A page that comes to rest is the month chosen; one that a drag carries past the middle only
-    // draws its neighbours, so the rows below change once the pages settle.
-    m_carousel->onSnapped.Add(*this, [this](int index) {
+    // The page a release or a jump goes to is the month chosen; one that a drag heads for only
+    // draws with its neighbours, so the rows below change once the finger lets go.
+    m_carousel->m_onSelectedEvent.Add(*this, [this](int index) {
         if (!m_building) OnSelectedEvent(index);
     });
-    m_carousel->onCentred.Add(*this, [this](int index) {
+    m_carousel->m_onBeforeSelectedEvent.Add(*this, [this](int index) {
         if (!m_building) OnBeforeSelectedEvent(index);
     });
 }
@@ -229,10 +231,14 @@ void UIDailyCalendarPart::SetData(std::function<void(tess::DateTime)> onSelected
 
 void UIDailyCalendarPart::Build(int selected)
 {
-    if (!m_carousel || !m_pageTemplate) return;
-    tess::Node* content = m_carousel->GetNode().Find("Content");
-    if (!content) return;
+    tess::Node* content = m_grid ? &m_grid->GetNode() : nullptr;
+    if (!m_carousel || !m_pageTemplate || !content) return;
     m_building = true;
+    // A page as wide as the screen, as high as its layout.
+    float width = Utils::GetCanvasSize().x;
+    if (width <= 0) width = m_carousel->GetNode().Size().x;
+    glm::vec2 cell{width, m_pageTemplate->Size().y};
+    m_grid->cellSize = cell;
     for (UIDailyCalendarItem* page : m_dailyCalendarItems) {
         page->GetNode().SetParent(nullptr);
         page->GetNode().Destroy();
@@ -246,8 +252,7 @@ void UIDailyCalendarPart::Build(int selected)
             m_dailyCalendarItems.push_back(item);
         }
     }
-    m_carousel->Rebuild();
-    if (selected >= 0) m_carousel->JumpTo(selected);
+    m_carousel->UpdateContent(cell, static_cast<int>(m_monthlyRecords.size()), std::max(selected, 0));
     m_building = false;
     OnSelectedEvent(selected);
 }
@@ -288,20 +293,18 @@ void UIDailyCalendarPart::JumpToMonthly(tess::DateTime date, bool isImmediately)
 {
     for (size_t i = 0; i < m_monthlyRecords.size(); ++i) {
         if (!SameMonth(m_monthlyRecords[i]->MonthDay, date) || !m_carousel) continue;
-        if (isImmediately) {
-            m_carousel->JumpTo(static_cast<int>(i));
-            OnSelectedEvent(static_cast<int>(i));
-        } else {
-            m_carousel->SnapTo(static_cast<int>(i));
-        }
+        if (isImmediately)
+            m_carousel->MoveToIndex(static_cast<int>(i));
+        else
+            m_carousel->SnapToIndex(static_cast<int>(i));
         return;
     }
 }
 
 void UIDailyCalendarPart::OnEnable()
 {
-    if (m_carousel && m_iSelectCalendarIndex >= 0 && m_iSelectCalendarIndex < m_carousel->PanelCount())
-        m_carousel->JumpTo(m_iSelectCalendarIndex);
+    if (m_carousel && m_iSelectCalendarIndex >= 0 && m_iSelectCalendarIndex < static_cast<int>(m_monthlyRecords.size()))
+        m_carousel->MoveToIndex(m_iSelectCalendarIndex);
 }
 
 // ---- the tab ----

@@ -4,7 +4,8 @@
 // two tiles. Tapping an open day opens level selection for that day's puzzle, the trophy opens
 // the trophy room, and the calendar button the whole challenge calendar.
 //
-// Layout: "Calendar" (a `UIDailyCalendarPart` with "Carousel" and the page template
+// Layout: "Calendar" (a `UIDailyCalendarPart` with "Carousel", a `ScrollSnapLoop` whose content
+// is a grid of one row, and the page template
 // "Templates/MonthPage"), "Title", "List" (template "LevelRow"), "JumpToCurrent", "CalendarButton",
 // "JumpToTop". A page has "Trophy", "Effects", "Progress" (with "Text", "Fill"), "TrophyButton",
 // "Month", "Days" (the day cells, made from "Templates/DayCell").
@@ -23,8 +24,10 @@
 #include <optional>
 #include <vector>
 
+class ScrollSnapLoop;
+
 namespace tess {
-class Carousel;
+class GridLayoutGroup;
 class RecyclingList;
 class RectMask;
 class RawImage;
@@ -117,7 +120,8 @@ private:
     void ShowAround(int index, bool announce);
     std::vector<std::shared_ptr<MonthlyRecord>> ReadRecords() const;
 
-    tess::Carousel* m_carousel = nullptr;  // children: live as long as the part
+    ScrollSnapLoop* m_carousel = nullptr;  // children: live as long as the part
+    tess::GridLayoutGroup* m_grid = nullptr;
     tess::Node* m_pageTemplate = nullptr;
     std::vector<std::shared_ptr<MonthlyRecord>> m_monthlyRecords;  // oldest first
     std::function<void(tess::DateTime)> m_onSelectedMonthly;
