@@ -290,7 +290,8 @@ void UIGameForm::RefreshPuzzlePieces(std::shared_ptr<LevelData> levelData)
                 if (stage <= progress->Progress) m_animPlayedStates.push_back(stage);
         m_puzzleActionAreaPart->RecoverPieces(*progress);
     } else {
-        auto order = std::make_shared<std::vector<int>>(BoardServices::Puzzle().waitingOrder);
+        // The generator's tray order, stored with the new record from its first moment.
+        auto order = std::make_shared<std::vector<int>>(BoardServices::WaitingOrder());
         GameEntry::DataManager->InitPlayingLevelProgress(levelData ? levelData->PictureUniqueName : std::string(),
                                                          m_iPuzzlePieceCount, order);
         WireTrayAndBoard();

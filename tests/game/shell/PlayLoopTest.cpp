@@ -114,4 +114,24 @@ TEST_P(PlayLoop, AKillOrAQuitAfterADropLosesNothingAndTheLevelContinuesFromTheMa
     std::filesystem::remove_all(Folder());
 }
 
+// A new level ended before any piece moved: the tray order the generator chose is stored with the
+// level from its start, so the level continues with it, not with the pieces sorted by id.
+TEST_P(PlayLoop, ANewLevelEndedBeforeAnyMoveContinuesWithItsTrayOrder)
+{
+    std::filesystem::remove_all(Folder());
+    std::string before = PlayThenEnd({"past-tutorial", "start animals-friends 36"}, GetParam());
+    ASSERT_NE(before.find("tray:"), std::string::npos) << before;
+
+    drive::Driver d(Options());
+    d.Execute("home 30");
+    d.Execute("start animals-friends 36");
+    d.RunFrames(2);
+    EXPECT_EQ(Board(), before);
+    auto saved = GameEntry::DataManager->GetLevelProgressInfo(kPicture);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->RandomPieceIDs, nullptr);
+    EXPECT_EQ(saved->RandomPieceIDs->size(), 36u);
+    std::filesystem::remove_all(Folder());
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, PlayLoop, ::testing::Values("kill", "quit"));
