@@ -298,9 +298,15 @@ void LevelProgress::SetRandomPieceIDsSerialized(const std::string& text)
 
 std::string LevelProgress::PuzzlePieceCacheSerialized() const
 {
+    // In the order the records were made, as the list holds them, not by id: a restore regroups
+    // each cluster's members in this order, and the cluster's name follows it.
     std::string out;
     if (!m_puzzlePieceCacheMap) return out;
-    for (auto& [id, info] : *m_puzzlePieceCacheMap) out += (out.empty() ? "" : ",") + std::to_string(id);
+    std::set<int> written;
+    for (auto& info : PuzzlePieceCacheList) {
+        if (!info || !m_puzzlePieceCacheMap->count(info->PieceID) || !written.insert(info->PieceID).second) continue;
+        out += (out.empty() ? "" : ",") + std::to_string(info->PieceID);
+    }
     return out;
 }
 

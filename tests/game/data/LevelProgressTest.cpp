@@ -113,13 +113,14 @@ TEST_F(LevelProgressTest, PiecesKeepTheirRowsInStepAndFinishingClearsThem)
 
 TEST_F(LevelProgressTest, ARowReadsBackWithItsPlacedPieces)
 {
-    LevelProgress p("o'brien; DROP TABLE LevelProgress", 36, Ids(1, 36));
+    LevelProgress p("o'brien; DROP TABLE LevelProgress", 36, Ids(16, 36));
     p.EnterDateTime = tess::DateTime(2026, 12, 18, 2, 50, 51);
     m_sql->Db().Insert(p);
-    p.CreatePuzzlePieceCacheInfo(0);
-    p.CreatePuzzlePieceCacheInfo(7);
+    // Made out of id order: the row keeps the order they were made in.
+    for (int id : {14, 0, 15, 7}) p.CreatePuzzlePieceCacheInfo(id);
     p.UpdatePuzzlePieceCacheInfo(7, {12, 34, 0}, glm::quat(1, 0, 0, 0), 1, "", -1, EnumPuzzlePieceStatue::None);
     m_sql->Db().Update(p);
+    EXPECT_EQ(p.PuzzlePieceCacheSerialized(), "14,0,15,7");
     // Another level's piece of the same id stays with its own level.
     PuzzlePieceCacheInfo other(7, "lake");
     other.LocalPosition = {-5, -5, 0};
@@ -131,7 +132,11 @@ TEST_F(LevelProgressTest, ARowReadsBackWithItsPlacedPieces)
     EXPECT_EQ(back.LevelName, p.LevelName);
     EXPECT_EQ(back.EnterDateTime, p.EnterDateTime);
     EXPECT_EQ(*back.RandomPieceIDs, *p.RandomPieceIDs);
-    ASSERT_EQ(back.PuzzlePieceCacheList.size(), 2u);
+    ASSERT_EQ(back.PuzzlePieceCacheList.size(), 4u);
+    std::vector<int> order;
+    for (auto& piece : back.PuzzlePieceCacheList) order.push_back(piece->PieceID);
+    EXPECT_EQ(order, (std::vector<int>{14, 0, 15, 7}));
+    EXPECT_EQ(back.PuzzlePieceCacheSerialized(), "14,0,15,7");
     EXPECT_EQ(back.GetCacheInfoByPieceID(0)->PieceID, 0);
     EXPECT_EQ(back.GetCacheInfoByPieceID(7)->LocalPosition, glm::vec3(12, 34, 0));
 

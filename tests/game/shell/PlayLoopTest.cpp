@@ -91,13 +91,13 @@ class PlayLoop : public ::testing::TestWithParam<const char*> {};
 TEST_P(PlayLoop, AKillOrAQuitAfterADropLosesNothingAndTheLevelContinuesFromTheMainPage)
 {
     std::filesystem::remove_all(Folder());
-    // Two edge pieces in place, two loose pieces and a pair joined away from its place: the end
-    // comes as the last drop settles.
+    // Two edge pieces in place, two loose pieces and a cluster joined as 14, 15, then 8 away from
+    // its place: the end comes as the last drop settles. The cluster keeps its name.
     std::string before = PlayThenEnd({"past-tutorial", "start animals-friends 36", "solve 2", "place 20 0 260",
-                                      "place 14 0 -260", "place 15 0 -260", "place 9 -120 -40"},
+                                      "place 14 0 -260", "place 15 0 -260", "place 8 0 -260", "place 9 -120 -40"},
                                      GetParam());
     ASSERT_NE(before, "");
-    ASSERT_NE(before.find("PieceCluster_14|15|"), std::string::npos) << before;
+    ASSERT_NE(before.find("PieceCluster_14|15|8|"), std::string::npos) << before;
 
     drive::Driver d(Options());
     // The day's bonus greets the returning player, who closes it.
