@@ -214,6 +214,7 @@ void TasksMgrComponent::OnStartTasks()
 {
     if (auto old = GetIsUpgradeFromVersion()) {
         VLAd::OnAppUpdate();
+        if (GameEntry::DataManager) GameEntry::DataManager->DoUserTaskUpgrade(*old);
         CheckAndAcceptUserTasks(true);
         for (auto* t : std::vector<BaseTask*>(GetAllUserTasks())) t->OnVersionUpgrade(*old);
         SetPublicString("LastVersion", KWJni::GetAppVersion().value_or(""));

@@ -23,7 +23,9 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
+#include "game/data/LevelProgressStore.h"
 #include "game/data/LevelTempData.h"
+#include "game/data/SettingMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/foundation/UIExtension.h"
@@ -164,6 +166,50 @@ TEST_F(WholeGame, TheWayHomeFromTheFirstTutorialLevelWaitsForItsPictureOnALoaded
     // busy time when nothing waits for the pool.
     d.Execute("home 20");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+}
+
+// A start whose stored version code is lower than the game's is an upgrade: the player's upgrade
+// step runs. Without a stored hint key the player is given three hints, the well-done banner is
+// turned off, and a finished picture of 144 pieces or more counts as a hard level zoomed through.
+TEST_F(WholeGame, AnUpdatedGameRunsThePlayersUpgradeStep)
+{
+    auto launched = [] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; };
+    auto& d = Start("2027-03-08T10:00:00", true);
+    d.Execute("until UIMainForm 30");
+    auto& data = *GameEntry::DataManager;
+    data.SetHintCount(0);
+    data.SetTotalGameWinCount(4);
+    data.SetNeedShowWellDone(true);
+    data.SetHasZoomCompletedHardLevel(false);
+    data.InitPlayingLevelProgress("art-lake", 144, std::make_shared<std::vector<int>>());
+    data.UpdatePlayingLevelProgress(1);
+    data.SavePlayingLevelProgress(false);
+    // An older version kept the hints in the engine's preferences only.
+    auto* store = CloudBackup::Runtime::SettingMgr::Instance();
+    ASSERT_NE(store, nullptr);
+    store->RemoveSetting(DataManagerComponent::kHintKey);
+    TasksMgrComponent::SetPublicInt("LastVersionCode", KWJni::GetAppVersionCode() - 1);
+    TasksMgrComponent::SetPublicString("LastVersion", "0.9.0");
+    d.Execute("quit");
+    Settle();
+
+    auto& again = Start("2027-03-08T11:00:00", false);
+    again.RunUntil(launched, 60, "the launch");
+    auto& upgraded = *GameEntry::DataManager;
+    EXPECT_EQ(upgraded.OldVersion, "0.9.0");
+    EXPECT_EQ(upgraded.HintCount(), 3);
+    EXPECT_FALSE(upgraded.NeedShowWellDone());
+    EXPECT_TRUE(upgraded.HasZoomCompletedHardLevel());
+    EXPECT_EQ(TasksMgrComponent::GetPublicInt("LastVersionCode", -1), KWJni::GetAppVersionCode());
+    upgraded.SetHintCount(1);
+    again.Execute("quit");
+    Settle();
+
+    // The next start of the same version is no upgrade: hints spent since stay spent.
+    auto& later = Start("2027-03-08T12:00:00", false);
+    later.RunUntil(launched, 60, "the launch after");
+    EXPECT_EQ(GameEntry::DataManager->HintCount(), 1);
+    EXPECT_TRUE(GameEntry::DataManager->OldVersion.empty());
 }
 
 TEST(IdleReminder, IsMovedIntoTheDay)
