@@ -133,7 +133,8 @@ CommandRegistrar language({"language", "language NAME", 1, 1, [](Driver&, const 
                                if (!info) Driver::Fail("no language " + line.args[0]);
                                languages.SetLanguage(*info);
                                auto* package = GameEntry::Localization;
-                               if (!package || package->Language() != info->languageEnName)
+                               if (!package || package->Language() !=
+                                                   Tessary2::LocalizationMgr::PackageLanguageName(info->languageEnName))
                                    Driver::Fail("the game did not switch to " + line.args[0]);
                                GameEntry::Event->Fire(nullptr, Tessary2::UpdateLanguageEventArgs::Create({}));
                            }});

@@ -11,7 +11,8 @@
 namespace Tessary2 {
 
 namespace {
-// The table names traditional Chinese "Chinese (Traditional)", the columns "ChineseTraditional".
+// The table names traditional Chinese "Chinese (Traditional)" (the name stored for the player), the
+// columns and the language package "ChineseTraditional".
 std::string ColumnName(std::string language)
 {
     if (auto pos = language.find(" (Traditional)"); pos != std::string::npos) language.replace(pos, 14, "Traditional");
@@ -88,11 +89,19 @@ void LocalizationMgr::ReadLocalizationDataTable()
 std::optional<LocalizationMgr::LanguageInfo> LocalizationMgr::GetLanguageInfoOfLanguageEnName(const std::string& enName,
                                                                                               bool) const
 {
-    // The info carries the name the language package knows, whichever spelling was asked for: the
-    // package switches only to its own.
+    // Either spelling finds the language; the info carries the table's English name.
     for (auto& [english, shown] : KLangNamesDic())
-        if (ColumnName(english) == ColumnName(enName)) return LanguageInfo{ColumnName(english), shown, false};
+        if (ColumnName(english) == ColumnName(enName)) return LanguageInfo{english, shown, false};
     return std::nullopt;
+}
+
+std::string LocalizationMgr::PackageLanguageName(const std::string& enName) { return ColumnName(enName); }
+
+void LocalizationMgr::RestoreStoredLanguage()
+{
+    std::string stored = tess::Preferences::GetString(kLanguageCacheKey, "");
+    if (stored.empty()) return;
+    if (auto* languages = Languages()) languages->SetLanguage(PackageLanguageName(stored));
 }
 
 const LocalizationMgr::LanguagesInfo& LocalizationMgr::GetLanguagesInfo()
@@ -118,7 +127,7 @@ const LocalizationMgr::LanguagesInfo& LocalizationMgr::GetLanguagesInfo()
 void LocalizationMgr::SetLanguage(const LanguageInfo& languageInfo)
 {
     tess::Preferences::SetString(kLanguageCacheKey, languageInfo.languageEnName);
-    if (auto* languages = Languages()) languages->SetLanguage(languageInfo.languageEnName);
+    if (auto* languages = Languages()) languages->SetLanguage(PackageLanguageName(languageInfo.languageEnName));
     m_languagesInfo.reset();
 }
 

@@ -36,7 +36,7 @@ enum class LanguagesGroup { Current = 0, System = 1, Other = 2 };
 class LocalizationMgr : public Pexil::TSingleton<LocalizationMgr> {
 public:
     struct LanguageInfo {
-        std::string languageEnName;    // as the languages know it; what is stored
+        std::string languageEnName;    // the English name of the name table; what is stored
         std::string languageRealName;  // what the player sees
         bool IsSelcted = false;
     };
@@ -53,7 +53,14 @@ public:
                                                                 bool bLogError = false) const;
     // Cached until the language changes. `Other` is always there.
     const LanguagesInfo& GetLanguagesInfo();
+    // Stores the English name and switches the language package to that language.
     void SetLanguage(const LanguageInfo& languageInfo);
+    // Switches the language package to the stored language, if one is stored: the table's English
+    // name, or the package's own name that earlier versions stored.
+    void RestoreStoredLanguage();
+    // The language package's name of a language given by its English name ("Chinese
+    // (Traditional)" -> "ChineseTraditional"); other names are the same in both.
+    static std::string PackageLanguageName(const std::string& enName);
 
     // English name -> shown name, the 17 languages offered, in order.
     static const std::vector<std::pair<std::string, std::string>>& KLangNamesDic();

@@ -85,8 +85,9 @@ TEST_F(LocalizationTest, LanguageListGroupsAndRebuildsAfterASwitch)
 }
 
 // The name table spells traditional Chinese "Chinese (Traditional)", the language package
-// "ChineseTraditional": either spelling switches the language and stores the package's name.
-TEST_F(LocalizationTest, EitherSpellingOfTraditionalChineseSwitchesToIt)
+// "ChineseTraditional": either spelling switches the language, the table's name is stored, and a
+// start restores the language from it as from the package's name that earlier versions stored.
+TEST_F(LocalizationTest, EitherSpellingOfTraditionalChineseSwitchesToItAndIsRestored)
 {
     for (const char* name : {"Chinese (Traditional)", "ChineseTraditional"}) {
         SCOPED_TRACE(name);
@@ -96,8 +97,18 @@ TEST_F(LocalizationTest, EitherSpellingOfTraditionalChineseSwitchesToIt)
         EXPECT_EQ(info->languageRealName, "繁體中文");
         LocalizationMgr::S().SetLanguage(*info);
         EXPECT_EQ(m_languages->Language(), "ChineseTraditional");
-        EXPECT_EQ(tess::Preferences::GetString(LocalizationMgr::kLanguageCacheKey), "ChineseTraditional");
+        EXPECT_EQ(tess::Preferences::GetString(LocalizationMgr::kLanguageCacheKey), "Chinese (Traditional)");
         EXPECT_EQ(Loc::Get("Stay"), "留下");
+        EXPECT_EQ(LocalizationMgr::S().GetLanguagesInfo().at(LanguagesGroup::Current)[0].languageEnName,
+                  "Chinese (Traditional)");
+    }
+    for (const char* stored : {"Chinese (Traditional)", "ChineseTraditional", "German"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(m_languages->SetLanguage("English"));
+        tess::Preferences::SetString(LocalizationMgr::kLanguageCacheKey, stored);
+        LocalizationMgr::S().RestoreStoredLanguage();
+        EXPECT_EQ(m_languages->Language(), LocalizationMgr::PackageLanguageName(stored));
+        EXPECT_NE(m_languages->Language(), "English");
     }
 }
 

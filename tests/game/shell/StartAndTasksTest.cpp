@@ -8,11 +8,13 @@
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
 #include "engine/io/JsonFile.h"
+#include "engine/io/Preferences.h"
 #include "engine/render/Bitmap.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/input/EventSystem.h"
 #include "framework/event/EventComponent.h"
+#include "framework/localization/LocalizationComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/analytics/ABTestMgr.h"
@@ -42,6 +44,7 @@
 #include "game/shell/procedures/ProcedureMain.h"
 #include "game/shell/procedures/ProcedurePreload.h"
 #include "game/shell/splash/Splash.h"
+#include "game/support/ChildRun.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -210,6 +213,45 @@ TEST_F(WholeGame, AnUpdatedGameRunsThePlayersUpgradeStep)
     later.RunUntil(launched, 60, "the launch after");
     EXPECT_EQ(GameEntry::DataManager->HintCount(), 1);
     EXPECT_TRUE(GameEntry::DataManager->OldVersion.empty());
+}
+
+// The language a player chooses is stored by the English name of the language list and comes
+// back at the next start; so does the spelling that earlier versions stored. Each start but the
+// last runs in a process of its own: the current language outlives a scene.
+TEST_F(WholeGame, TheChosenLanguageComesBackAtTheNextStart)
+{
+    auto launch = [this](const std::function<void(drive::Driver&)>& body) {
+        return tess::test::RunInChild([&] {
+            drive::Driver d(tess::test::GameOptions(m_dir, "2027-03-08T10:00:00"));
+            body(d);
+            d.Execute("quit");
+            d.RunFrames(2);
+        });
+    };
+    auto expect = [](bool ok, const std::string& what) {
+        if (!ok) throw std::runtime_error(what);
+    };
+    ASSERT_EQ(launch([&](drive::Driver& d) {
+                  d.Execute("past-tutorial");
+                  d.Execute("until UIMainForm 30");
+                  d.Execute("language \"Chinese (Traditional)\"");
+                  std::string stored = Preferences::GetString(LocalizationMgr::kLanguageCacheKey);
+                  expect(stored == "Chinese (Traditional)", "stored as \"" + stored + "\"");
+              }),
+              0);
+    ASSERT_EQ(launch([&](drive::Driver& d) {
+                  d.Execute("until UIMainForm 30");
+                  std::string language = GameEntry::Localization ? GameEntry::Localization->Language() : "";
+                  expect(language == "ChineseTraditional", "the next start is in " + language);
+                  // As earlier versions stored it.
+                  Preferences::SetString(LocalizationMgr::kLanguageCacheKey, "ChineseTraditional");
+              }),
+              0);
+
+    auto& d = Start("2027-03-08T12:00:00", false);
+    d.Execute("until UIMainForm 30");
+    ASSERT_NE(GameEntry::Localization, nullptr);
+    EXPECT_EQ(GameEntry::Localization->Language(), "ChineseTraditional");
 }
 
 TEST(IdleReminder, IsMovedIntoTheDay)

@@ -8,7 +8,6 @@
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/InputField.h"
 #include "framework/base/FrameworkComponent.h"
-#include "framework/localization/LocalizationComponent.h"
 #include "game/analytics/ABTestMgr.h"
 #include "game/analytics/AppMonitor.h"
 #include "game/analytics/KTData.h"
@@ -86,10 +85,7 @@ tess::Task<> Splash::Start()
     if (Platform::NimboMessenger()) co_await tess::NextFrame();
     ADMgr::S().HideBanner();
     ABTestMgr::S().Clear();
-    std::string language = tess::Preferences::GetString(LocalizationMgr::kLanguageCacheKey, "");
-    if (!language.empty())
-        if (auto* localization = tess::Framework::Get<tess::LocalizationComponent>())
-            localization->SetLanguage(language);
+    LocalizationMgr::S().RestoreStoredLanguage();
     // With the A/B panel too: each of its buttons starts the game's initialisation once more.
     InitGame().Detach();
 }
