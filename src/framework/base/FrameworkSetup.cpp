@@ -1,7 +1,6 @@
 #include "framework/base/FrameworkSetup.h"
 
 #include "engine/core/Error.h"
-#include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "framework/base/BaseComponent.h"
 #include "framework/config/ConfigComponent.h"
@@ -47,8 +46,7 @@ void AddSplashFrameworkComponents(Node& node, const FrameworkOptions& options)
     auto* resources = node.AddComponent<ResourceComponent>();
     resources->SetReadOnlyPath(options.packageFolder);
     resources->Configure(*config);
-    if (auto terms = resources->AssetPath(std::string(PackageKeys::Terms)); !terms.empty())
-        localization->LoadTerms(File::ReadText(terms), PackageKeys::Terms);
+    localization->LoadTermsOf(*resources);
     PackageAssets::Install(options.packageFolder);
 }
 
@@ -70,8 +68,7 @@ void AddFrameworkComponents(Node& node, const FrameworkOptions& options)
     auto* resources = node.AddComponent<ResourceComponent>();
     resources->SetReadOnlyPath(options.packageFolder);
     resources->Configure(*config);
-    if (auto terms = resources->AssetPath(std::string(PackageKeys::Terms)); !terms.empty())
-        localization->LoadTerms(File::ReadText(terms), PackageKeys::Terms);
+    localization->LoadTermsOf(*resources);
     PackageAssets::Install(options.packageFolder);
     node.AddComponent<SceneComponent>();
     node.AddComponent<SettingComponent>();

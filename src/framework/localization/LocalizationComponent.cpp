@@ -2,7 +2,10 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/io/File.h"
 #include "engine/ui/Text.h"
+#include "framework/resource/PackageKeys.h"
+#include "framework/resource/ResourceComponent.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +174,18 @@ void LocalizationComponent::LoadTerms(std::string_view table, std::string_view o
     }
     m_columns = std::move(columns);
     m_terms = std::move(terms);
+}
+
+void LocalizationComponent::LoadTermsOf(const ResourceComponent& resources)
+{
+    auto file = resources.AssetPath(std::string(PackageKeys::Terms));
+    if (file.empty()) return;
+    std::string text = File::ReadText(file);
+    if (text == m_termsText) return;
+    LoadTerms(text, PackageKeys::Terms);
+    bool reloaded = !m_termsText.empty();
+    m_termsText = std::move(text);
+    if (reloaded) Text::SourceChanged()();
 }
 
 std::optional<std::string> LocalizationComponent::GetTerm(const std::string& key) const

@@ -18,6 +18,8 @@
 
 namespace tess {
 
+class ResourceComponent;
+
 class LocalizationComponent final : public FrameworkComponent {
 public:
     // -- languages (their English names: "English", "Chinese", "ChineseTraditional", ...) --
@@ -38,6 +40,10 @@ public:
     // -- terms --
     // Replaces the terms. Throws Error(Format) naming `origin` and the line.
     void LoadTerms(std::string_view table, std::string_view origin = "terms");
+    // Loads the terms the resources hold now: the package's, or those of an update once it has
+    // come. Labels look again when the terms changed. Nothing when the resources have none; throws
+    // as `LoadTerms` does, keeping the terms it had.
+    void LoadTermsOf(const ResourceComponent& resources);
     // The term in the current language; none when the key or its text is missing.
     std::optional<std::string> GetTerm(const std::string& key) const;
     std::optional<std::string> GetTerm(const std::string& key, const std::string& languageName) const;
@@ -65,6 +71,7 @@ protected:
 private:
     std::vector<std::string> m_columns;                       // languages of the terms
     std::map<std::string, std::vector<std::string>> m_terms;  // key -> text per column
+    std::string m_termsText;                                  // as loaded by `LoadTermsOf`
     std::map<std::string, std::string> m_dictionary;
     DictionaryParser m_parser;
 };

@@ -1,8 +1,10 @@
 #include "game/foundation/LocalizationMgr.h"
 
+#include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/resource/ResourceComponent.h"
 #include "game/data/DRLocalization.h"
 #include "game/shell/GameEntry.h"
 
@@ -77,6 +79,14 @@ std::string LocalizationMgr::GetText(const std::string& key) const
 
 void LocalizationMgr::ReadLocalizationDataTable()
 {
+    // The language package's terms too: an update that has just come may have brought new ones.
+    if (auto* languages = Languages(); languages && GameEntry::Resource) {
+        try {
+            languages->LoadTermsOf(*GameEntry::Resource);
+        } catch (const std::exception& e) {
+            tess::Log::Warn("The updated language terms do not read; the earlier ones stay: {}", e.what());
+        }
+    }
     m_dictLocalization.clear();
     auto* tables = GameEntry::DataTable ? GameEntry::DataTable : tess::Framework::Get<tess::DataTableComponent>();
     auto* table = tables ? tables->GetDataTable<DRLocalization>() : nullptr;

@@ -46,7 +46,8 @@ public:
 
     // Empty when neither the table nor the terms have it.
     std::string GetText(const std::string& key) const;
-    // Reads the loaded localization table; the first row of a key wins.
+    // Reads the loaded localization table; the first row of a key wins. The language package's
+    // terms are read again from the resources first, so that both are those of the resources now.
     void ReadLocalizationDataTable();
     // None for a language the player is not offered.
     std::optional<LanguageInfo> GetLanguageInfoOfLanguageEnName(const std::string& enName,

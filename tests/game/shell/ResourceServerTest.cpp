@@ -4,13 +4,16 @@
 #include "WholeGame.h"
 #include "engine/io/Codec.h"
 #include "engine/io/File.h"
+#include "engine/ui/Text.h"
 #include "framework/LoopbackServer.h"
+#include "framework/resource/PackageKeys.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/resource/VersionList.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/data/ReDownloadComponent.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/shell/procedures/ProcedureCheckVersion.h"
+#include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +28,47 @@ std::filesystem::path PackageDir() { return std::filesystem::path(BuiltPackage()
 
 constexpr const char* kOldText = "No connection. Please check your network.";
 constexpr const char* kNewText = "No connection here. Try the other network.";
+// The library tab's English name, in the table (after its description) and in the terms.
+constexpr const char* kOldTabRow = "main page: every picture\tLibrary\t";
+constexpr const char* kNewTabRow = "main page: every picture\tPictures\t";
+constexpr const char* kOldTabTerm = "TabLibrary\tLibrary\t";
+constexpr const char* kNewTabTerm = "TabLibrary\tPictures\t";
 
-// The package's list one version later, with one text of the localization table changed (and
-// the table moved to `group` when one is named); the server holds that list, its record and the
-// changed file. Answers the list's version.
-int PublishNewerTexts(tess::test::LoopbackServer& server, const std::string& group = {})
+// Replaces the first of each `from` in the package's file of `key` by its `to` and puts the
+// changed file on the server and in `list` (moved to `group` when one is named); false when a text
+// is not there.
+bool Change(tess::test::LoopbackServer& server, VersionList& list, const std::string& key,
+            const std::vector<std::pair<std::string, std::string>>& changes, const std::string& group)
 {
-    auto list = VersionList::Parse(File::ReadText(PackageDir() / std::string(VersionList::FileName)));
-    const VersionEntry* table = list.Find("Assets/DataTables/Localization.txt");
-    if (!table) return 0;
-    std::string text = File::ReadText(PackageDir() / table->file);
-    auto at = text.find(kOldText);
-    if (at == std::string::npos) return 0;
-    text.replace(at, std::string(kOldText).size(), kNewText);
+    const VersionEntry* entry = list.Find(key);
+    if (!entry) return false;
+    std::string text = File::ReadText(PackageDir() / entry->file);
+    for (const auto& [from, to] : changes) {
+        auto at = text.find(from);
+        if (at == std::string::npos) return false;
+        text.replace(at, from.size(), to);
+    }
     std::string sha = Codec::Sha256Hex(text);
-    VersionEntry changed = *table;
+    VersionEntry changed = *entry;
     changed.file = "files/" + sha.substr(0, 2) + "/" + sha;
     changed.length = static_cast<int64_t>(text.size());
     changed.sha256 = sha;
     if (!group.empty()) changed.group = group;
     list.Set(changed);
     server.Put(changed.file, text);
+    return true;
+}
+
+// The package's list one version later, with one text of the localization table changed and the
+// library tab renamed in the table and in the language terms, as a change of the texts makes them
+// (the table moved to `group` when one is named); the server holds that list, its record and the
+// changed files. Answers the list's version.
+int PublishNewerTexts(tess::test::LoopbackServer& server, const std::string& group = {})
+{
+    auto list = VersionList::Parse(File::ReadText(PackageDir() / std::string(VersionList::FileName)));
+    const std::string table = "Assets/DataTables/Localization.txt";
+    if (!Change(server, list, table, {{kOldText, kNewText}, {kOldTabRow, kNewTabRow}}, group)) return 0;
+    if (!Change(server, list, std::string(PackageKeys::Terms), {{kOldTabTerm, kNewTabTerm}}, {})) return 0;
     list.internalResourceVersion += 1;
     std::string listText = list.Write();
     std::string z = Codec::ZlibCompress(listText);
@@ -60,6 +83,15 @@ int PublishNewerTexts(tess::test::LoopbackServer& server, const std::string& gro
     info.VersionListCompressedHashCode = VersionList::HashCode(z);
     server.Put(std::string(VersionList::InfoFileName), info.ToJson().Dump());
     return list.internalResourceVersion;
+}
+
+// The library tab's caption as the main page shows it.
+std::string LibraryTab()
+{
+    tess::Node* tab = Tessary2::test::Visible(EnumUIForm::UIMainForm, "Tab0");
+    tess::Node* caption = tab ? tab->FindDeep("TextName") : nullptr;
+    auto* text = caption ? caption->GetComponent<tess::Text>() : nullptr;
+    return text ? text->GetText() : "no tab";
 }
 
 // The game's configuration with these addresses for the version check and the resources.
@@ -100,14 +132,17 @@ TEST_F(WholeGame, ALaterLaunchChecksTheVersionAtTheSecondAddressAndUpdatesAndWit
     UntilMainPageInRealTime(60);
     EXPECT_EQ(server->Requests(std::string(VersionList::InfoFileName)), 0);
     EXPECT_EQ(Loc::Get("NoConnection"), kOldText);
+    EXPECT_EQ(LibraryTab(), "Library");
     Settle();
 
-    // The second asks the first address, then the second, which has a newer table.
+    // The second asks the first address, then the second, which has newer texts: they show in
+    // this launch, the one that downloads them.
     Start("2027-03-08T11:00:00", false, configFile.string());
     UntilMainPageInRealTime(60);
     EXPECT_EQ(server->Requests(std::string(VersionList::InfoFileName)), 1);
     EXPECT_EQ(server->Requests(std::string(VersionList::CompressedFileName)), 1);
     EXPECT_EQ(Loc::Get("NoConnection"), kNewText) << "the updated table is the one read";
+    EXPECT_EQ(LibraryTab(), "Pictures") << "and the updated terms";
     EXPECT_EQ(GameEntry::Setting->GetInt(ProcedureCheckVersion::kLastEnterServerIndexKey, -1), 1);
     Settle();
 
@@ -116,6 +151,7 @@ TEST_F(WholeGame, ALaterLaunchChecksTheVersionAtTheSecondAddressAndUpdatesAndWit
     Start("2027-03-08T12:00:00", false, configFile.string());
     UntilMainPageInRealTime(90);
     EXPECT_EQ(Loc::Get("NoConnection"), kNewText);
+    EXPECT_EQ(LibraryTab(), "Pictures");
 }
 
 TEST_F(WholeGame, TheFirstLaunchRefreshReloadsTheTablesOfANewerBaseOnceAndSkipsAVersionItHas)
@@ -135,6 +171,7 @@ TEST_F(WholeGame, TheFirstLaunchRefreshReloadsTheTablesOfANewerBaseOnceAndSkipsA
     refresh->SubscribeEvents();
     refresh->StartReDownloadVersion();
     UntilInRealTime([] { return Loc::Get("NoConnection") == kNewText; }, 60, "the refreshed table");
+    EXPECT_EQ(LibraryTab(), "Pictures") << "the page on screen reads the refreshed terms";
     EXPECT_EQ(refresh->DataTableVersion(), version);
     EXPECT_FALSE(GameEntry::Resource->RemoteVersionRequestFailed());
     refresh->StartReDownloadVersion();
