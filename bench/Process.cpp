@@ -1,10 +1,11 @@
 #include "Process.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -55,11 +56,32 @@ Ended Finish(pid_t pid)
 
 namespace {
 
+// The whole of a /proc file, or nothing when it cannot be read. A thread or process that ends
+// while its file is open makes the read fail (ESRCH); that is its end, not an error. The file is
+// read with plain system calls: a stream would throw from inside its buffer on such a failure.
+std::optional<std::string> ReadProcFile(const std::string& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n > 0) {
+            text.append(buffer, size_t(n));
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 // Processor time in a /proc stat file, in milliseconds, and the name it gives; -1 when gone.
 double StatCpuMs(const std::string& file, std::string* name = nullptr)
 {
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ReadProcFile(file).value_or(std::string());
     // The name in parentheses may hold blanks: the fields are counted after its closing one.
     size_t open = text.find('('), close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) return -1;
@@ -89,10 +111,13 @@ double MainThreadCpuMs(pid_t pid)
 double ThreadsCpuMs(pid_t pid, const std::string& prefix)
 {
     double total = 0;
+    // Threads come and go while the list is read: every step takes an error code, so that a list
+    // that changes under it ends the walk instead of throwing.
     std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::string name;
-        double ms = StatCpuMs((task.path() / "stat").string(), &name);
+        double ms = StatCpuMs((it->path() / "stat").string(), &name);
         if (ms > 0 && name.rfind(prefix, 0) == 0) total += ms;
     }
     return total;
