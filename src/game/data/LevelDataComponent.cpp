@@ -146,7 +146,15 @@ void LevelDataComponent::BuildLevels()
             m_recommendLibraryLevelDataMap[name] = level;
             m_recommendLevelMap[row->RecommendGroupNumber].push_back(name);
         } else {
-            if (!m_libraryLevelDataMap.contains(name)) m_libraryLevelDataMap[name] = level;
+            // A picture the library shows again on later days stands, by its name, for its latest
+            // showing up to today, as the walk back over the days finds it: a list restored from the
+            // cache has the levels, and the dates, that it was made of.
+            auto known = m_libraryLevelDataMap.find(name);
+            if (known == m_libraryLevelDataMap.end())
+                m_libraryLevelDataMap[name] = level;
+            else if (level->DisplayDate.Date() <= today &&
+                     (known->second->DisplayDate.Date() > today || level->DisplayDate >= known->second->DisplayDate))
+                known.value() = level;
             m_updatedDailyLibraryLevelDataMap[level->DisplayDate.Date()].push_back(level);
         }
     }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 
 using namespace Tessary2;
@@ -78,6 +79,15 @@ TEST_F(PlayerDataTest, TheDaysLevelsStayNewAllDayAndTheNextDaysHeadTheList)
     m_catalogue->ProcessAllLevelResourceData(false);
     EXPECT_EQ(Names(m_catalogue->LibraryUpdatedLevelList(), 40), Names(first, 40)) << "restored from the day's cache";
     EXPECT_TRUE(m_catalogue->LibraryUpdatedLevelList().front()->IsNew);
+    // Each picture keeps the day of its latest showing (the date its tile reports), also when the
+    // list is restored from the cache, not the day the library first showed it.
+    std::map<std::string, DateTime> shown;
+    for (auto& level : first) shown[level->PictureUniqueName] = level->DisplayDate;
+    auto sameDays = [&](const std::vector<LevelDataPtr>& levels, size_t from) {
+        for (size_t i = from; i < levels.size(); ++i)
+            EXPECT_EQ(levels[i]->DisplayDate, shown[levels[i]->PictureUniqueName]) << levels[i]->PictureUniqueName;
+    };
+    sameDays(m_catalogue->LibraryUpdatedLevelList(), 0);
 
     SetToday(DateTime(2027, 3, 8, 7, 0, 0));
     m_catalogue->ProcessAllLevelResourceData(false);
@@ -86,6 +96,7 @@ TEST_F(PlayerDataTest, TheDaysLevelsStayNewAllDayAndTheNextDaysHeadTheList)
     EXPECT_TRUE(next[0]->IsNew);
     EXPECT_EQ(next[1]->PictureUniqueName, first[0]->PictureUniqueName);
     EXPECT_FALSE(next[1]->IsNew);
+    sameDays(next, 1);
     std::set<std::string> seen;
     for (auto& level : next) EXPECT_TRUE(seen.insert(level->PictureUniqueName).second) << "each picture once";
 }
