@@ -21,6 +21,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/data/SettingMgr.h"
 #include "game/data/YRMCloudBackupSettingHelper.h"
+#include "game/foundation/FoundationComponents.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoFormEx.h"
@@ -67,6 +68,7 @@ protected:
     {
         tess::Framework::SetPersistentDataPath(dataDir);
         if (!tess::Preferences::IsOpen()) tess::Preferences::Open(std::filesystem::path(dataDir) / "preferences.json");
+        RegisterFoundationComponents();  // the buttons' press feel
         RegisterMonetizationComponents();
         RegisterMenusComponents();
         auto scene = std::make_unique<tess::Scene>("Game");
