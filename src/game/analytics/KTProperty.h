@@ -1,6 +1,7 @@
 // The analytics properties' one writing rule: text as a JSON string (null text as JSON null), int
-// in plain decimal, bool as true or false, float as its shortest decimal (a whole value gains ".0"),
-// keys in declared order, and an object without members sent as the empty text.
+// in plain decimal, bool as true or false, float widened to double and written with the digits of
+// that double (0.1 as 0.10000000149011612, a whole value with ".0"), keys in declared order, and
+// an object without members sent as the empty text.
 //
 // A record of properties (an event, a user-property group, the super properties) declares its
 // fields as members that register themselves with the record, under their names, in declaration
@@ -34,6 +35,8 @@ template <class T> void WriteMember(tess::Json& object, const std::string& key, 
             object[key] = nullptr;
     } else if constexpr (std::is_same_v<T, UTime>) {
         object[key] = value.tValue;
+    } else if constexpr (std::is_same_v<T, float>) {
+        object[key] = static_cast<double>(value);
     } else {
         object[key] = value;
     }

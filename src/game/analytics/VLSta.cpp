@@ -107,7 +107,8 @@ VLSta::PayRecord::PayRecord(const Json& node)
 {
 }
 
-Json VLSta::PayRecord::toJsonData() const { return Json{{"time", time}, {"value", value}}; }
+// The float widened, as the analytics properties write it.
+Json VLSta::PayRecord::toJsonData() const { return Json{{"time", time}, {"value", static_cast<double>(value)}}; }
 
 void VLSta::NetworkInfo::Parse(const Json& node)
 {

@@ -161,6 +161,10 @@ TEST_F(PayRecordTest, EveryStartMakesSureTodayHasARecordAndAWeekIsKept)
     VLSta::OnPay(9, 1, 3, VLSta::IapType::Coins, "");  // coins are no money
     EXPECT_EQ(Stored()[0].GetFloat("value"), 1.5f);
     EXPECT_EQ(bridge->Calls("onPay").size(), 2u);
+    // The sum is a float, stored widened to a double.
+    VLSta::OnPay(0.1f, 1, 3, VLSta::IapType::Dollars, "");
+    EXPECT_NE(tess::Preferences::GetString(VLSta::kPay7D).find("\"value\":1.600000023841858"), std::string::npos)
+        << tess::Preferences::GetString(VLSta::kPay7D);
 
     // A purchase of 0 on a day with a record writes nothing.
     tess::Preferences::SetString(VLSta::kPay7D, "marker");

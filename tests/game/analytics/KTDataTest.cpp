@@ -49,6 +49,9 @@ TEST_F(KTDataTest, EventsAreWrittenByOneRule)
     Ev::level_show show("Cat_01", 1, 3.0f, std::nullopt);
     EXPECT_EQ(show.EventName(), "level_show");
     EXPECT_EQ(show.Format(), R"({"level_name":"Cat_01","type":1,"extro":3.0,"level_update_date":null})");
+    // A float goes out widened, with the digits of its double.
+    show.extro = 0.1f;
+    EXPECT_EQ(Json::Parse(show.Format())["extro"].Dump(), "0.10000000149011612");
 
     Ev::coin_change coins;
     coins.bought_pic_name = "Cat_01";
