@@ -37,6 +37,20 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view keyword)
     return CaseFold(text).find(CaseFold(keyword)) != std::string::npos;
 }
 
+std::string TrimWhiteSpace(std::string_view text)
+{
+    const std::string valid = Valid(text);
+    const char* begin = valid.c_str();
+    const char* end = begin + valid.size();
+    while (begin < end && g_unichar_isspace(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
+    while (end > begin) {
+        const char* last = g_utf8_prev_char(end);
+        if (!g_unichar_isspace(g_utf8_get_char(last))) break;
+        end = last;
+    }
+    return std::string(begin, end);
+}
+
 int CompareIgnoringCase(std::string_view a, std::string_view b)
 {
     // UTF-8 bytes compare as their code points do.

@@ -18,6 +18,9 @@ std::string ToLower(std::string_view text);
 std::string CaseFold(std::string_view text);
 // Whether `text` holds `keyword`, case ignored; an empty keyword is in every text.
 bool ContainsIgnoringCase(std::string_view text, std::string_view keyword);
+// The text without the white space of any script at either end (blanks, tabs, line breaks, the
+// ideographic space U+3000 ...).
+std::string TrimWhiteSpace(std::string_view text);
 // Orders texts with case ignored (by code point of the folded texts); texts that differ only in
 // case are ordered by their first letter that differs, a lower-case letter before its capital.
 // Negative, zero or positive.

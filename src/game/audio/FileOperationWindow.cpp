@@ -43,13 +43,6 @@ std::string Extension(const std::string& path)
     return ext;
 }
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::string Join(const std::vector<std::string>& names)
 {
     std::string out;
@@ -426,7 +419,7 @@ void FileOperationWindow::ToggleSearch()
 void FileOperationWindow::OnSearchChanged(const std::string& text)
 {
     if (allCells.empty()) return;
-    const std::string keyword = Trim(text);
+    const std::string keyword = tess::TrimWhiteSpace(text);
     for (auto* cell : allCells) cell->GetNode().SetActive(tess::ContainsIgnoringCase(cell->GetDisplayName(), keyword));
 }
 

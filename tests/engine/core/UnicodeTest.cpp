@@ -49,3 +49,12 @@ TEST(Unicode, SearchesAndOrderIgnoreCase)
     EXPECT_EQ(CompareIgnoringCase("Ärger", "Ärger"), 0);
     EXPECT_LT(CompareIgnoringCase("ärger", "Ärgern"), 0);
 }
+
+TEST(Unicode, WhiteSpaceOfAnyScriptIsTrimmed)
+{
+    EXPECT_EQ(TrimWhiteSpace(" \t click \r\n"), "click");
+    EXPECT_EQ(TrimWhiteSpace("\u3000音效\u3000"), "音效");            // the ideographic space of an IME
+    EXPECT_EQ(TrimWhiteSpace("\u00A0bell ring\u2003"), "bell ring");  // blanks inside stay
+    EXPECT_EQ(TrimWhiteSpace("\u3000 \u00A0"), "");
+    EXPECT_EQ(TrimWhiteSpace(""), "");
+}

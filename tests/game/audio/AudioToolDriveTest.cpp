@@ -95,6 +95,7 @@ protected:
         server->Put(kAssets, assets.Dump(1));
         server->Put(kRoot + "/UISounds/click.wav", tess::test::Wave(0.2));
         server->Put(kRoot + "/Extra/Bells/chime.wav", tess::test::Wave(0.2));
+        server->Put(kRoot + "/Extra/Ärger.wav", tess::test::Wave(0.2));
         server->Put(kRoot + "/New/beep.ogg", tess::test::Fixture("beep.ogg"));
         server->Put(kRoot + "/New/quiet.mp3", tess::test::Fixture("quiet.mp3"));
     }
@@ -270,6 +271,16 @@ TEST_F(AudioToolDrive, ADesignerEditsTheTablesOnTheCdnAndASoundOnlyTheCdnHadSurv
     EXPECT_EQ(Files().GetNode().Find("Path")->GetComponent<tess::Text>()->GetText(), "Sound");
     ASSERT_EQ(Files().Cells().size(), 3u);  // Extra, New, UISounds: no configuration files
     OpenFolder("Extra");
+    // The folder's search ignores case beyond ASCII, and blanks of any script around the text.
+    TapIn(Files(), "Search");
+    TapIn(Files(), "SearchInput");
+    driver->TypeText("\u3000ä ");
+    driver->RunFrames(2);
+    std::vector<std::string> shown;
+    for (auto* cell : Files().Cells())
+        if (cell->GetNode().ActiveSelf()) shown.push_back(cell->GetDisplayName());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ärger"}));
+    TapIn(Files(), "Search");  // hidden again, every cell shows
     OpenFolder("Bells");
     EXPECT_EQ(Files().GetNode().Find("Path")->GetComponent<tess::Text>()->GetText(), "Sound > Extra > Bells");
     TapIn(Files(), "Home");
