@@ -168,20 +168,32 @@ TEST_F(MainPagePopups, TheBonusOpensByItselfOnlyWhenTheMinutesOfTheLastCloseHave
     EXPECT_FALSE(TaskDailyBonus::NeedShowDailyReward()) << "opened twice today";
 }
 
-TEST_F(MainPagePopups, AtMidnightTheBonusJudgesTheNewDayAndOpensOnTheLibrary)
+// At midnight the bonus judges its opening on the day that ended, then the new day starts afresh:
+// a player who took every box yesterday is not shown the bonus by itself, one who took fewer is,
+// and that opening counts for the new day.
+TEST_F(MainPagePopups, AtMidnightTheBonusJudgesTheDayThatEndedAndOpensOnTheLibrary)
 {
     drive::Driver& d = LaunchOnALaterDay();
     UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
     d.RunSeconds(1);
-    // Yesterday: every gift taken, the form opened twice; the last close ten minutes before midnight.
+    // Yesterday: every box taken, the form opened twice; the last close ten minutes before midnight.
     Data().DailyBonusData().SetClaimedRewardCount(4);
     Data().SetTodayOpenDailyRewardCount(2);
     Data().SetLastCloseDailyRewardTime(DateTime(2027, 3, 7, 23, 50, 0));
     d.Execute("clock 2027-03-07T23:59:58");
     d.RunSeconds(4);
-    EXPECT_TRUE(Open(EnumUIForm::UIDailyBonusForm)) << "the new day's state, not yesterday's";
+    EXPECT_FALSE(Open(EnumUIForm::UIDailyBonusForm)) << "every box of the day that ended was taken";
+    EXPECT_EQ(Data().DailyBonusData().ClaimedRewardCount(), 0) << "the new day starts afresh";
+    EXPECT_EQ(Data().TodayOpenDailyRewardCount(), 0);
+
+    // The next day one box taken: at its midnight the bonus opens by itself.
+    Data().DailyBonusData().SetClaimedRewardCount(1);
+    Data().SetLastCloseDailyRewardTime(DateTime(2027, 3, 8, 23, 50, 0));
+    d.Execute("clock 2027-03-08T23:59:58");
+    d.RunSeconds(4);
+    ASSERT_TRUE(Open(EnumUIForm::UIDailyBonusForm));
     EXPECT_EQ(Data().DailyBonusData().ClaimedRewardCount(), 0);
-    // The form, used before, opened at once: its opening counts for the new day, and the
+    // The form, used before, opens at once: its opening stays counted for the new day, and the
     // library keeps its bonus button once the form is closed.
     EXPECT_EQ(Data().TodayOpenDailyRewardCount(), 1);
     EXPECT_TRUE(Data().DailyBonusData().TodayAutoShown());

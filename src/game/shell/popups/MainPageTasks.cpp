@@ -14,6 +14,7 @@
 #include "game/foundation/Awaitable.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
+#include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
 #include "game/monetization/ADMgr.h"
@@ -114,11 +115,21 @@ tess::Task<> TaskDailyBonus::OnApplicationResume()
 
 void TaskDailyBonus::OnNewDay()
 {
-    // The new day's state first, so that the auto-open below judges today and not yesterday.
-    if (GameEntry::DataManager) GameEntry::DataManager->DailyBonusData().OnNewDay();
     if (GameEntry::Event) GameEntry::Event->Fire(this, RefreshDailyBonusButtonEventArgs::Create({}));
-    if (LibraryShown() && NeedShowDailyReward() && MainFormVisible())
-        UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm, OpenDailyBonusFormParam::Create(true));
+    // Judged before the day's reset, which `TaskDailyChallenge` makes after this task: a player who
+    // took every box of the day that ended is not shown the bonus at midnight.
+    if (!LibraryShown() || !NeedShowDailyReward() || !MainFormVisible()) return;
+    // The form, opened before, opens at once and writes its opening for the day; the reset would
+    // take that back. It opens in the next frame, once the new day's pass is over.
+    if (!GameEntry::Timer) return;
+    GameEntry::Timer->Register(
+        0,
+        [] {
+            if (GameEntry::UI && LibraryShown() && MainFormVisible())
+                UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm,
+                                        OpenDailyBonusFormParam::Create(true));
+        },
+        nullptr, false, true, this);
 }
 
 // ---- TaskRateUs ----
@@ -194,11 +205,8 @@ void TaskDailyChallenge::OnNewDay()
 {
     if (!GameEntry::DataManager) return;
     GameEntry::DataManager->DailyChallenge().OnNewDay();
-    // The bonus state is reset whether or not the bonus task exists. When it does, it reset the
-    // state itself before its own check, and may have opened the bonus since: a second reset
-    // would take back today's opening.
-    auto* tasks = GameEntry::TaskManager;
-    if (!tasks || !tasks->GetTaskBehaviour<TaskDailyBonus>()) GameEntry::DataManager->DailyBonusData().OnNewDay();
+    // Whether or not the bonus task exists; it has judged its auto-open on the day that ended.
+    GameEntry::DataManager->DailyBonusData().OnNewDay();
 }
 
 // ---- TaskPlayLaterGuide ----
