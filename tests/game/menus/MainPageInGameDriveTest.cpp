@@ -2,9 +2,9 @@
 // the main page with no blocker left up, every tab answering it with the exit dialog, and after
 // any run of random taps the way home still open with nothing left blocking; the hint for a video
 // that level selection offers, and the hint dialog's shine; and the next pictures the completion
-// overlay offers once a level is done; the page's pictures let go while a level is played and back
-// on return, level selection's picture in full gone with the form, and the tray's shadows drawn
-// from the piece sheet.
+// overlay offers once a level is done; the page's pictures kept while a level is played and there
+// at once on return, level selection's picture in full gone with the form, and the tray's shadows
+// drawn from the piece sheet.
 #include "driver/Driver.h"
 #include "engine/io/File.h"
 #include "engine/render/Texture.h"
@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -121,20 +122,39 @@ protected:
         }
         return nullptr;
     }
-    // No tile or banner page of the main page holds a picture.
-    static void ExpectThePagesPicturesGone()
+    // Every tile of the library's rows in place shows its own level's icon, and every banner page
+    // a picture, also while the page is covered and hidden. Answers the number of tiles seen.
+    static int ExpectTheLibrarysPictures()
     {
-        std::vector<UILevelIconImage*> icons;
-        Main()->GetNode().GetComponentsInChildren(icons, true);
-        for (UILevelIconImage* icon : icons) EXPECT_EQ(icon->IconTexture(), nullptr);
-        std::vector<UILibraryBannerItemBase*> banners;
-        Main()->GetNode().GetComponentsInChildren(banners, true);
-        ASSERT_FALSE(banners.empty());
-        for (UILibraryBannerItemBase* banner : banners) {
-            auto* picture = banner->GetNode().FindDeep("Picture");
-            auto* image = picture ? picture->GetComponent<RawImage>() : nullptr;
-            if (image) EXPECT_EQ(image->GetTexture(), nullptr) << banner->GetNode().Name();
+        Node* view = Main()->GetNode().FindDeep("Library");
+        auto* library = view ? view->GetComponent<UILibraryViewPart>() : nullptr;
+        if (!library || !library->List()) {
+            ADD_FAILURE() << "no library";
+            return 0;
         }
+        int tiles = 0;
+        for (int row : library->List()->LiveRows()) {
+            Node* cell = library->List()->CellAt(row);
+            if (!cell) continue;
+            if (auto* banner = cell->GetComponent<UILibraryBannerCell>()) {
+                EXPECT_GT(banner->PageCount(), 0);
+                for (UILibraryBannerItemBase* page : banner->Pages()) {
+                    auto* picture = page->GetNode().FindDeep("Picture");
+                    auto* image = picture ? picture->GetComponent<RawImage>() : nullptr;
+                    EXPECT_TRUE(image && image->GetTexture()) << page->GetNode().Name();
+                }
+                continue;
+            }
+            std::vector<UILevelItem*> items;
+            cell->GetComponentsInChildren(items, true);
+            for (UILevelItem* tile : items) {
+                if (!tile->Level() || !tile->GetNode().ActiveSelf()) continue;
+                ++tiles;
+                EXPECT_EQ(tile->IconTexture() ? tile->IconTexture()->Name() : "",
+                          "icon-" + tile->Level()->PictureUniqueName);
+            }
+        }
+        return tiles;
     }
     // The main page's tiles that show a level.
     static std::vector<UILevelItem*> Tiles()
@@ -506,16 +526,21 @@ TEST_F(MainPageInGame, AContinuedLevelThatCannotBeBuiltClosesTheLoadingScreenAnd
     ASSERT_TRUE(BackHome());
 }
 
-TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
+// The main page keeps its pictures around a level: under the level every tile and banner page
+// still shows its own, and back on the page they are there at once, a tile answering a tap.
+TEST_F(MainPageInGame, ThePagesPicturesStayWhileALevelIsPlayedAndShowAtOnceOnItsReturn)
 {
     ASSERT_TRUE(BackHome());
     ASSERT_FALSE(Tiles().empty());
+    WaitForThePagesPictures();
+    driver->RunSeconds(3);
+    // The page as the level opens over it, scrolled to the level's tile, and a while later.
     Run("start animals-friends 36");
-
-    // Under the level no tile or banner page of the page holds a picture; the closed level
-    // selection, which showed the picture in full, lets it go, and the one copy left is the
-    // board's reference picture.
-    ExpectThePagesPicturesGone();
+    EXPECT_GT(ExpectTheLibrarysPictures(), 0);
+    driver->RunSeconds(2);
+    EXPECT_GT(ExpectTheLibrarysPictures(), 0);
+    // The closed level selection, which showed the picture in full, lets it go, and the one copy
+    // left is the board's reference picture.
     driver->RunUntil(
         [] { return std::ranges::count_if(LiveTextures(), [](auto& t) { return t.name == "animals-friends"; }) == 1; },
         10, "one copy of the picture in full");
@@ -535,29 +560,33 @@ TEST_F(MainPageInGame, ThePagesPicturesMakeRoomForALevelAndComeBackWithIt)
     }
     EXPECT_GT(shadows, 0);
 
-    // Back on the page, every tile in view shows its own picture again.
     Run("tap UIGameForm/TopBar/Exit");
     Run("until UIMainForm 10");
-    WaitForThePagesPictures();
-    for (UILevelItem* tile : Tiles())
-        EXPECT_EQ(tile->IconTexture()->Name(), "icon-" + tile->Level()->PictureUniqueName);
+    EXPECT_GT(ExpectTheLibrarysPictures(), 0);
+    // Once the page's popups are answered, a tile takes its tap.
+    ASSERT_TRUE(BackHome());
+    UILevelItem* tile = Tiles().front();
+    driver->Tap(tile->GetNode().WorldRect().Center());
+    driver->RunUntil([] { return Open(EnumUIForm::UISelectLevelForm) || Open(EnumUIForm::UIUnlockLevelForm); }, 5,
+                     "the tile's dialog");
 }
 
 // A level continued from the library's continue box, which opens its loading screen over the page
-// as the level is entered: the page's pictures make room for the level too, and come back after.
-TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoLetsThePagesPicturesGo)
+// as the level is entered: the page keeps its pictures there too.
+TEST_F(MainPageInGame, ALevelContinuedFromTheContinueBoxAlsoKeepsThePagesPictures)
 {
     ASSERT_TRUE(BackHome());
     Node* button = PopTheContinueBox();
     ASSERT_NE(button, nullptr);
+    WaitForThePagesPictures();
     driver->Tap(button->WorldRect().Center());
     Run("until UIGameForm 60");
     driver->RunSeconds(1);
-    ExpectThePagesPicturesGone();
+    EXPECT_GT(ExpectTheLibrarysPictures(), 0);
 
     Run("tap UIGameForm/TopBar/Exit");
     Run("until UIMainForm 10");
-    WaitForThePagesPictures();
+    EXPECT_GT(ExpectTheLibrarysPictures(), 0);
 }
 
 // A level continued from the continue box and given up on while it is cut (as when the picture

@@ -91,7 +91,7 @@ void UILibraryBannerItemBase::SendBannerClickKt()
 
 void UILibraryBannerItemBase::RefreshCellView()
 {
-    if (!m_bPictureReleased && Loading() && !m_sIconAssetPath.empty()) SetIconTexture(m_sIconAssetPath);
+    if (Loading() && !m_sIconAssetPath.empty()) SetIconTexture(m_sIconAssetPath);
 }
 
 void UILibraryBannerItemBase::SetIconImageSize()
@@ -101,7 +101,6 @@ void UILibraryBannerItemBase::SetIconImageSize()
 
 void UILibraryBannerItemBase::SetIconTexture(const std::string& filePath)
 {
-    m_bPictureReleased = false;
     MenuKit::SetActive(m_goLoadingBox, true);
     CancelLoadLevelIconCancellationToken();
     m_waitLoadIconCancellationTokenSource.emplace();
@@ -132,9 +131,8 @@ void UILibraryBannerItemBase::SetInView(bool inView)
 {
     if (m_bInView == inView) return;
     m_bInView = inView;
-    // A page still loading, or let go, takes its view into account as its icon arrives.
-    if (m_bPictureReleased || Loading() || !m_image || !m_image->GetTexture() || !HasFullPicture(m_sIconAssetPath))
-        return;
+    // A page still loading takes its view into account as its icon arrives.
+    if (Loading() || !m_image || !m_image->GetTexture() || !HasFullPicture(m_sIconAssetPath)) return;
     CancelLoadLevelIconCancellationToken();
     m_waitLoadIconCancellationTokenSource.emplace();
     ShowPictureForView(m_waitLoadIconCancellationTokenSource->Token()).Detach();
@@ -145,19 +143,6 @@ tess::Task<> UILibraryBannerItemBase::ShowPictureForView(tess::CancellationToken
 {
     std::string path = m_bInView ? AssetUtility::GetLevelTextureAsset(m_sIconAssetName) : m_sIconAssetPath;
     co_await SetTextureExtensions::SetTextureByResourcesAsync(m_image, path, kBannerPriority, kBannerRetries, token);
-}
-
-void UILibraryBannerItemBase::ReleasePicture()
-{
-    if (m_bPictureReleased || m_sIconAssetPath.empty() || !m_image) return;
-    CancelLoadLevelIconCancellationToken();
-    m_image->SetTexture(nullptr);
-    m_bPictureReleased = true;
-}
-
-void UILibraryBannerItemBase::RestorePicture()
-{
-    if (m_bPictureReleased) SetIconTexture(m_sIconAssetPath);
 }
 
 void UILibraryBannerItemBase::CancelLoadLevelIconCancellationToken()

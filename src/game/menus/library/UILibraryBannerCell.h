@@ -47,9 +47,6 @@ public:
 
     void SetIconTexture(const std::string& filePath);
     void CancelLoadLevelIconCancellationToken();
-    // Lets the page's picture go while the main page is covered; `RestorePicture` loads it again.
-    void ReleasePicture();
-    void RestorePicture();
     bool Loading() const;
     // Only a page in view shows its picture in full, which follows its icon as it arrives; a page
     // out of view goes back to its icon, a tenth of the memory, and keeps what it shows until the
@@ -76,7 +73,6 @@ protected:
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_bIsLowMemoryDevice = false;
     bool m_bSendBannerShowKt = false;
-    bool m_bPictureReleased = false;
     bool m_bInView = true;
 };
 

@@ -14,13 +14,9 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
-#include "game/foundation/TextureSetComponent.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/UIBaseViewPart.h"
-#include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/main/MainToggleButton.h"
-#include "game/menus/tiles/UICollectionCell.h"
-#include "game/menus/widgets/UILevelIconImage.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
@@ -33,22 +29,6 @@ constexpr const char* kViewNames[UIMainForm::kTabCount] = {"Views/Library", "Vie
                                                            "Views/MyPuzzles"};
 constexpr float kBackBlock = 0.5f;
 constexpr float kTestBlockerAlpha = 0.1f;
-
-// Every component of type T under `root`, hidden ones too.
-template <class T> std::vector<T*> AllUnder(tess::Node& root)
-{
-    std::vector<T*> found;
-    root.GetComponentsInChildren(found, true);
-    return found;
-}
-
-// What shows the page's pictures: its tiles, its banners and its collection covers.
-template <class F> void ForEachPicture(tess::Node& root, F f)
-{
-    for (auto* icon : AllUnder<UILevelIconImage>(root)) f(*icon);
-    for (auto* banner : AllUnder<UILibraryBannerItemBase>(root)) f(*banner);
-    for (auto* cover : AllUnder<UICollectionCell>(root)) f(*cover);
-}
 }  // namespace
 
 void UIMainForm::OnInit(const tess::UserData& userData)
@@ -73,8 +53,6 @@ void UIMainForm::OnInit(const tess::UserData& userData)
     m_goDailyBonusGuideBox = root.FindDeep("DailyBonusGuideBox");
     Subscribe(ShowMainFormBlockerEventArgs::EventId(), {this, &UIMainForm::OnShowBlocker});
     Subscribe(RefreshDailyBonusGuideStateEventArgs::EventId(), {this, &UIMainForm::OnOpenBonusGuideFormEvent});
-    Subscribe(EnterGameEventArgs::EventId(), {this, &UIMainForm::OnEnterGame});
-    Subscribe(CancelEnterGameEventArgs::EventId(), {this, &UIMainForm::OnCancelEnterGame});
     if (m_imageBlocker) {
         bool visible = tess::Preferences::GetInt("ShowBlocker", 0) == 1 && KWJni::IsTestOn("test");
         glm::vec4 c = m_imageBlocker->Color();
@@ -146,8 +124,6 @@ void UIMainForm::OnPause()
     VexoFormEx::OnPause();
     for (UIBaseViewPart* part : m_viewParts) part->OnPause();
     m_bIsPaused = true;
-    if (m_bReleaseOnPause) ReleasePictures();
-    m_bReleaseOnPause = false;
 }
 
 void UIMainForm::OnResume()
@@ -155,40 +131,9 @@ void UIMainForm::OnResume()
     m_openAnimType = AnimType::LeftToRight;
     m_resumeAnimType = AnimType::LeftToRight;
     VexoFormEx::OnResume();
-    m_bReleaseOnPause = false;
-    RestorePictures();
     for (UIBaseViewPart* part : m_viewParts) part->OnResume();
     if (m_bIsPaused) StartTasksStream();
     m_bIsPaused = false;
-}
-
-void UIMainForm::OnEnterGame(tess::Object*, tess::GameEventArgs&)
-{
-    // The level's screen covers the page: its pictures make room for the level's. Entered from
-    // the page itself, with only the loading screen over it, the page still shows until the play
-    // screen comes.
-    if (m_bIsPaused)
-        ReleasePictures();
-    else
-        m_bReleaseOnPause = true;
-}
-
-// A level given up on before its screen came: the page stays as it was, and the next page over
-// it keeps its pictures.
-void UIMainForm::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&) { m_bReleaseOnPause = false; }
-
-void UIMainForm::ReleasePictures()
-{
-    ForEachPicture(GetNode(), [](auto& picture) { picture.ReleasePicture(); });
-    m_bPicturesReleased = true;
-    if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
-}
-
-void UIMainForm::RestorePictures()
-{
-    if (!m_bPicturesReleased) return;
-    m_bPicturesReleased = false;
-    ForEachPicture(GetNode(), [](auto& picture) { picture.RestorePicture(); });
 }
 
 void UIMainForm::OnInAnimCompleted()

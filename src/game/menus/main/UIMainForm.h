@@ -64,12 +64,6 @@ private:
     void OnOpenBonusGuideFormEvent(tess::Object* sender, tess::GameEventArgs& e);
     void OnJumpChildView(tess::Object* sender, tess::GameEventArgs& e);
     tess::Task<> RunTasksStream(tess::CancellationToken token);
-    // While a level is played under it, the page's pictures (tiles and banners) are let go, and
-    // loaded again when it comes back.
-    void OnEnterGame(tess::Object* sender, tess::GameEventArgs& e);
-    void OnCancelEnterGame(tess::Object* sender, tess::GameEventArgs& e);
-    void ReleasePictures();
-    void RestorePictures();
 
     std::vector<UIBaseViewPart*> m_viewParts;        // children: live as long as the form
     std::vector<MainToggleButton*> m_toggleButtons;  // in tab order
@@ -78,10 +72,6 @@ private:
     tess::Button* m_buttonBlocker = nullptr;
     tess::Node* m_goDailyBonusGuideBox = nullptr;
     bool m_bIsPaused = false;
-    bool m_bPicturesReleased = false;
-    // A level is being entered from the page itself (its continue box): the pictures go once the
-    // play screen covers the page.
-    bool m_bReleaseOnPause = false;
     float m_fLastBlockTime = 0;
     std::optional<tess::CancellationSource> m_taskCancellationTokenSource;
 };

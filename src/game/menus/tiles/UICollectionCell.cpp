@@ -60,7 +60,6 @@ void UICollectionCell::SetData(std::shared_ptr<CollectionData> collection)
     bool sameCover = m_collectionData && collection && m_collectionData->IconPicture == collection->IconPicture &&
                      m_cover && m_cover->GetTexture();
     m_collectionData = std::move(collection);
-    m_bPictureReleased = false;
     if (!m_collectionData) return;
     if (m_textName) m_textName->SetText(Loc::Get(m_collectionData->Name));
     if (m_textPrice) m_textPrice->SetText("#coin " + std::to_string(m_collectionData->Price));
@@ -79,21 +78,6 @@ void UICollectionCell::LoadCover()
     SetIconTexture(AssetUtility::GetLevelIconAsset(m_collectionData->IconPicture),
                    m_waitLoadIconCancellationTokenSource->Token())
         .Detach();
-}
-
-void UICollectionCell::ReleasePicture()
-{
-    if (m_bPictureReleased || !m_collectionData || !m_cover) return;
-    CancelLoadLevelIconCancellationToken();
-    m_cover->SetTexture(nullptr);
-    m_bPictureReleased = true;
-}
-
-void UICollectionCell::RestorePicture()
-{
-    if (!m_bPictureReleased) return;
-    m_bPictureReleased = false;
-    if (m_collectionData) LoadCover();
 }
 
 void UICollectionCell::RefreshCellView()

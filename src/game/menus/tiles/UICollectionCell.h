@@ -33,9 +33,6 @@ public:
     void RefreshCellView();
     void CancelLoadLevelIconCancellationToken();
     void OnCellViewWillRecycle() { CancelLoadLevelIconCancellationToken(); }
-    // Lets the cover go while the main page is covered; `RestorePicture` loads it again.
-    void ReleasePicture();
-    void RestorePicture();
     void OnClick();
     const std::shared_ptr<CollectionData>& Collection() const { return m_collectionData; }
 
@@ -61,7 +58,6 @@ private:
     std::shared_ptr<CollectionData> m_collectionData;
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_subscribed = false;
-    bool m_bPictureReleased = false;
 };
 
 }  // namespace Tessary2

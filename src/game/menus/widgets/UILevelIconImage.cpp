@@ -50,7 +50,6 @@ void UILevelIconImage::ShowLoadingBox(bool show)
 void UILevelIconImage::SetTexture(const std::string& levelName, int priority, std::function<void()> onComplete)
 {
     Initialize();
-    m_bReleased = false;
     m_sLevelName = levelName;
     m_iPriority = priority;
     m_downloadTextureComplete = std::move(onComplete);
@@ -64,7 +63,6 @@ void UILevelIconImage::SetTexture(const std::string& levelName, int priority, st
 void UILevelIconImage::SetTextureByFilePath(const std::string& path, int priority, std::function<void()> onComplete)
 {
     Initialize();
-    m_bReleased = false;
     m_downloadType = DownloadIconType::UseIconOnly;
     m_iPriority = priority;
     m_downloadTextureComplete = std::move(onComplete);
@@ -145,27 +143,11 @@ tess::Task<> UILevelIconImage::RetryLater()
 void UILevelIconImage::ResetIcon()
 {
     if (!m_bIsInitialized) return;
-    m_bReleased = false;
     ShowLoadingBox(true);
     if (m_rawImage) m_rawImage->SetTexture(nullptr);
     m_sLevelName.clear();
     m_sDownloadingFilePath.clear();
     CancelLoad();
-}
-
-void UILevelIconImage::ReleasePicture()
-{
-    if (!m_bIsInitialized || m_bReleased || m_sDownloadingFilePath.empty()) return;
-    CancelLoad();
-    if (m_rawImage) m_rawImage->SetTexture(nullptr);
-    m_bReleased = true;
-}
-
-void UILevelIconImage::RestorePicture()
-{
-    if (!m_bReleased) return;
-    m_bReleased = false;
-    SetIconTexture(m_sDownloadingFilePath, m_iPriority, true).Detach();
 }
 
 std::shared_ptr<tess::Texture> UILevelIconImage::IconTexture() const

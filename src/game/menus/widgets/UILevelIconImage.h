@@ -40,10 +40,6 @@ public:
     void SetTextureByFilePath(const std::string& path, int priority, std::function<void()> onComplete = nullptr);
     // Clears the picture and stops all loading.
     void ResetIcon();
-    // Lets the picture go while its screen is covered, keeping what it shows; `RestorePicture`
-    // loads it again. Nothing happens to a widget that shows no level's picture.
-    void ReleasePicture();
-    void RestorePicture();
     // The picture shown now, or none.
     std::shared_ptr<tess::Texture> IconTexture() const;
     tess::Node& rectTransform() { return GetNode(); }
@@ -80,7 +76,6 @@ private:
     std::function<void()> m_downloadTextureComplete;
     bool m_bIsInitialized = false;
     bool m_bListening = false;
-    bool m_bReleased = false;
 };
 
 }  // namespace Tessary2
