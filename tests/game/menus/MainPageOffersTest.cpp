@@ -121,10 +121,9 @@ TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
     EXPECT_GT(lines, 1);  // the collections' and the ad banner's
 }
 
-// Only the banner page in view holds its picture in full; the others show their icons. As the
-// banner turns, the page that comes into view gets its picture in full, and the one that leaves
-// keeps its own while it still shows, going back to its icon once the banner rests.
-TEST_F(MainPageOffers, OnlyTheBannerPageInViewHoldsItsPictureInFull)
+// Every banner page holds its picture in full once its icon has come, the pages beside the one in
+// view too, so that none sharpens only as it comes into view; and so they stay as the banner turns.
+TEST_F(MainPageOffers, EveryBannerPageHoldsItsPictureInFull)
 {
     ASSERT_TRUE(OpenMainPage());
     auto* library = View<UILibraryViewPart>("Views/Library");
@@ -136,20 +135,20 @@ TEST_F(MainPageOffers, OnlyTheBannerPageInViewHoldsItsPictureInFull)
         auto* image = picture ? picture->GetComponent<tess::RawImage>() : nullptr;
         return image && image->GetTexture() && !image->GetTexture()->Name().starts_with("icon-");
     };
-    auto onlyInView = [&] {
+    auto allFull = [&] {
         for (int i = 0; i < banner->PageCount(); ++i)
-            if (i != banner->CurrentIndex() && full(i)) return false;
-        return full(banner->CurrentIndex());
+            if (!full(i)) return false;
+        return true;
     };
-    ASSERT_TRUE(SettleUntil(onlyInView));
+    ASSERT_TRUE(SettleUntil(allFull));
     int first = banner->CurrentIndex();
     auto* carousel = banner->GetNode().FindDeep("Carousel")->GetComponent<tess::Carousel>();
     ASSERT_NE(carousel, nullptr);
     ASSERT_TRUE(SettleUntil([&] { return banner->CurrentIndex() != first; }, 900));
     ASSERT_TRUE(carousel->Moving()) << "a page is centred halfway through the turn";
-    EXPECT_TRUE(full(first)) << "the page that leaves, still partly in view";
-    EXPECT_TRUE(SettleUntil(onlyInView)) << "page " << banner->CurrentIndex();
-    EXPECT_FALSE(full(first));
+    EXPECT_TRUE(allFull()) << "while the banner turns";
+    ASSERT_TRUE(SettleUntil([&] { return !carousel->Moving(); }));
+    EXPECT_TRUE(allFull()) << "once it rests on page " << banner->CurrentIndex();
 }
 
 // An opening closed while its picture still decodes never passes that picture to the next

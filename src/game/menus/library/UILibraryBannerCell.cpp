@@ -116,7 +116,7 @@ tess::Task<> UILibraryBannerItemBase::LoadIcon(std::string filePath, tess::Cance
     if (!texture || !m_goLoadingBox || !m_libraryBannerData) co_return;
     m_goLoadingBox->SetActive(false);
     SetIconImageSize();
-    if (m_bInView && HasFullPicture(filePath))
+    if (HasFullPicture(filePath))
         co_await SetTextureExtensions::SetTextureByResourcesAsync(
             m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
 }
@@ -125,24 +125,6 @@ bool UILibraryBannerItemBase::HasFullPicture(const std::string& filePath) const
 {
     return filePath.find("icon-") != std::string::npos && m_libraryBannerData &&
            m_libraryBannerData->LibraryBannerType != EnumLibraryBannerType::OfflineBanner && !m_bIsLowMemoryDevice;
-}
-
-void UILibraryBannerItemBase::SetInView(bool inView)
-{
-    if (m_bInView == inView) return;
-    m_bInView = inView;
-    // A page still loading takes its view into account as its icon arrives.
-    if (Loading() || !m_image || !m_image->GetTexture() || !HasFullPicture(m_sIconAssetPath)) return;
-    CancelLoadLevelIconCancellationToken();
-    m_waitLoadIconCancellationTokenSource.emplace();
-    ShowPictureForView(m_waitLoadIconCancellationTokenSource->Token()).Detach();
-}
-
-// The page keeps what it shows until the other picture is there, so it never goes blank.
-tess::Task<> UILibraryBannerItemBase::ShowPictureForView(tess::CancellationToken token)
-{
-    std::string path = m_bInView ? AssetUtility::GetLevelTextureAsset(m_sIconAssetName) : m_sIconAssetPath;
-    co_await SetTextureExtensions::SetTextureByResourcesAsync(m_image, path, kBannerPriority, kBannerRetries, token);
 }
 
 void UILibraryBannerItemBase::CancelLoadLevelIconCancellationToken()
@@ -392,7 +374,6 @@ void UILibraryBannerCell::OnCreate()
     }
     if (m_carousel) {
         m_carousel->onCentred.Add(*this, [this](int index) { OnBannerCellSelected(index, m_iCurrentSelectedIndex); });
-        m_carousel->onSnapped.Add(*this, [this](int index) { OnBannerCellSnapped(index); });
     }
     if (GameEntry::Event) {
         GameEntry::Event->Subscribe(MainViewPauseBannerAutoMoveEventArgs::EventId(),
@@ -500,15 +481,6 @@ void UILibraryBannerCell::OnBannerCellSelected(int newIndex, int lastIndex)
         tess::Tween::Color(*dot, m_pointSelectedColor, m_pointTweenDuration).SetId(kDotTweenId);
     }
     m_iCurrentSelectedIndex = newIndex;
-    if (newIndex >= 0 && newIndex < static_cast<int>(m_bannerItemList.size()))
-        m_bannerItemList[size_t(newIndex)]->SetInView(true);
-}
-
-// The pages beside the one at rest lie wholly outside the view only now: while the carousel moves
-// they can still show.
-void UILibraryBannerCell::OnBannerCellSnapped(int index)
-{
-    for (size_t i = 0; i < m_bannerItemList.size(); ++i) m_bannerItemList[i]->SetInView(static_cast<int>(i) == index);
 }
 
 void UILibraryBannerCell::OnUpdate(float dt)

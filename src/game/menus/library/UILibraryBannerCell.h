@@ -48,10 +48,6 @@ public:
     void SetIconTexture(const std::string& filePath);
     void CancelLoadLevelIconCancellationToken();
     bool Loading() const;
-    // Only a page in view shows its picture in full, which follows its icon as it arrives; a page
-    // out of view goes back to its icon, a tenth of the memory, and keeps what it shows until the
-    // other picture is there. Pages count as in view until told otherwise.
-    void SetInView(bool inView);
 
 protected:
     void OnCreate() override { OnInit(); }
@@ -59,7 +55,6 @@ protected:
     tess::Task<> LoadIcon(std::string filePath, tess::CancellationToken token);
     // Whether the icon of `filePath` has a picture in full to follow it on this device.
     bool HasFullPicture(const std::string& filePath) const;
-    tess::Task<> ShowPictureForView(tess::CancellationToken token);
     // Blocks input, reports the press and answers whether the page may open its form.
     bool PressAccepted();
 
@@ -73,7 +68,6 @@ protected:
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_bIsLowMemoryDevice = false;
     bool m_bSendBannerShowKt = false;
-    bool m_bInView = true;
 };
 
 class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {
@@ -139,8 +133,6 @@ public:
     void Refresh();
     void RefreshCellView();
     void OnBannerCellSelected(int newIndex, int lastIndex);
-    // The carousel came to rest on `index`: the other pages are out of view.
-    void OnBannerCellSnapped(int index);
     void OnCellViewWillRecycle() {}
     void CancelAsyncTask();
     int CurrentIndex() const { return m_iCurrentSelectedIndex; }
