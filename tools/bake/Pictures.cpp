@@ -5,6 +5,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
+#include <map>
 #include <set>
 
 namespace tess::bake {
@@ -57,6 +58,7 @@ PictureList ReadPictureList(const fs::path& path, const fs::path& share)
     std::string text = ReadFile(path);
     std::string file = path.filename().string();
     std::set<std::string> names;
+    std::map<std::string, std::string> files;  // the rows' files, each with the name that shows it
     int lineNumber = 0;
     for (auto& raw : Split(text, '\n')) {
         ++lineNumber;
@@ -79,6 +81,9 @@ PictureList ReadPictureList(const fs::path& path, const fs::path& share)
         if (row.package.empty()) fail("no package");
         if (!VersionList::IsSafeRelativePath(row.file))
             fail(fmt::format("\"{}\" is not a plain relative path", row.file));
+        // A player who met a picture once never meets it again under another name.
+        if (auto [at, added] = files.emplace(row.file, row.name); !added)
+            fail(fmt::format("\"{}\" shows {}, the picture of \"{}\"", row.name, row.file, at->second));
         try {
             size_t used = 0;
             row.focus = std::stod(cells[3], &used);
