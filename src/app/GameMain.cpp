@@ -48,6 +48,8 @@ int RunInWindow(const AppOptions& options)
     app.SetWindowSize({float(width), float(height)});
     SceneRenderer sceneRenderer(*renderer);
     app.SetDrawer([w = window.get(), r = renderer.get(), s = &sceneRenderer](Scene& scene) {
+        // The window shows the scene's canvas, in whatever units it was scaled to.
+        w->SetLogicalSize(glm::ivec2(glm::round(scene.CanvasSize())));
         // Text is laid out for the window's real pixels, so it stays sharp at any size.
         s->SetPixelScale(w->PixelScale());
         // The frame keeps its pixels: only what changed is drawn again.
@@ -57,6 +59,8 @@ int RunInWindow(const AppOptions& options)
         w->Present();
     });
     WireGame(app, options, std::move(config));
+    // Pointers land on the canvas from the first frame.
+    if (Scene* scene = app.GetScene()) window->SetLogicalSize(glm::ivec2(glm::round(scene->CanvasSize())));
     // Native screens show as cards over the game, and notifications that fall due while the game
     // runs appear on the desktop (neither in the driver).
     if (auto* desktop = device::DesktopDevice::Current()) {

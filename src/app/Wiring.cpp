@@ -9,6 +9,7 @@
 #include "framework/base/GameFramework.h"
 #include "game/audio/AudioComponents.h"
 #include "game/foundation/FoundationComponents.h"
+#include "game/foundation/widgets/ScreenFitting.h"
 #include "game/gamescreen/GameScreenComponents.h"
 #include "game/menus/MenusComponents.h"
 #include "game/monetization/MonetizationComponents.h"
@@ -54,6 +55,8 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     // scene, which the start and every restart build, loads it.
     app.RegisterScene(Tessary2::Splash::kGameScene, [screen, framework](Application&) {
         auto scene = std::make_unique<Scene>("Game", screen);
+        // The canvas first: everything laid out after it fits the screen.
+        ScaleCanvas::FitToScreen(scene->Root());
         Node* frameworkNode = scene->Root().CreateChild("GameFramework");
         // The form groups live under it and cover the screen.
         frameworkNode->Rect().Stretch();
@@ -63,6 +66,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     });
     app.SetSceneFactory([screen, framework](Application&) {
         auto scene = std::make_unique<Scene>("Splash", screen);
+        ScaleCanvas::FitToScreen(scene->Root());
         AddSplashFrameworkComponents(*scene->Root().CreateChild("SplashFramework"), framework);
         Tessary2::BuildSplashScene(scene->Root());
         return scene;

@@ -483,8 +483,8 @@ void Driver::Shot(const std::string& name)
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         Fail("a shot's name is a plain file name, not \"" + name + "\"");
     if (!m_sceneRenderer) Fail("no usable GL for a shot: " + m_glError);
-    // The canvas at one pixel a unit, on black as the window shows it.
-    Bitmap pixels = m_sceneRenderer->Capture(GetScene().Root(), 1, {0, 0, 0, 1});
+    // The canvas at the screen's own pixels, on black as the window shows it.
+    Bitmap pixels = m_sceneRenderer->Capture(GetScene().Root(), GetScene().ScaleFactor(), {0, 0, 0, 1});
     std::error_code ec;
     fs::create_directories(m_options.shotsDir, ec);
     SavePng(pixels, (fs::path(m_options.shotsDir) / (name + ".png")).string());

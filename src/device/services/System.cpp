@@ -62,10 +62,12 @@ void AddSystem(DesktopDevice& d)
     d.AddDefault(kSystem, "vibrate", 2);
     d.AddDefault(kSystem, "setEnableSlideBack", 1);
     d.AddDefault(kSystem, "isGestureMode", 0, false);
+    // The screen's own safe area leaves out the notch alone: the gesture bar is the bottom inset
+    // that "getSafeAreaBottom" reports, and the game takes it off the safe area once.
     d.Add(kSystem, "getSafeArea", 0, [](DesktopDevice& dev, const NativeArgs&) {
         auto& c = dev.Config();
         return NativeValue(fmt::format("[0, {}, {}, {}]", static_cast<int>(c.safeArea.top),
-                                       static_cast<int>(c.screen.x), static_cast<int>(c.screen.y - c.safeArea.bottom)));
+                                       static_cast<int>(c.screen.x), static_cast<int>(c.screen.y)));
     });
     d.AddDefault(kAppUtil, "restart", 0);
     auto deviceId = [](DesktopDevice& dev, const NativeArgs&) {

@@ -113,6 +113,12 @@ Window::~Window()
     SDL_DestroyWindow(m_window);
 }
 
+void Window::SetLogicalSize(glm::ivec2 size)
+{
+    if (size.x <= 0 || size.y <= 0) Throw(ErrorKind::Argument, "Window", "the logical screen needs a positive size");
+    m_options.logicalSize = size;
+}
+
 glm::ivec2 Window::PixelSize() const
 {
     int w = 0, h = 0;

@@ -1,9 +1,10 @@
 // The desktop window and its OpenGL ES 3 context, through SDL.
 //
 // The game draws on one logical screen (1080 x 1920 unless set otherwise; origin bottom-left,
-// y up). The window is resizable, opens at most 90% of the desktop's height, and shows that screen
-// scaled to fit and letterboxed. Drawing happens at the window's real pixel size, so text and art
-// stay sharp: `PixelScale()` tells how many pixels one logical unit covers.
+// y up), which may change (to the canvas a scene scales to). The window is resizable, opens at
+// most 90% of the desktop's height, and shows that screen scaled to fit and letterboxed.
+// Drawing happens at the window's real pixel size, so text and art stay sharp: `PixelScale()`
+// tells how many pixels one logical unit covers.
 //
 // Headless: with `SDL_VIDEODRIVER=offscreen` (tests, the driver) SDL draws on Mesa with no display.
 // No usable GL is one `Render` error with a plain message.
@@ -43,6 +44,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     glm::ivec2 LogicalSize() const { return m_options.logicalSize; }
+    // The window keeps its size; the new screen is letterboxed in it.
+    void SetLogicalSize(glm::ivec2 size);
     // The drawable's size in pixels (may exceed the window's size in points on high-DPI screens).
     glm::ivec2 PixelSize() const;
     // The letterboxed logical screen, recomputed from the current drawable size.

@@ -25,14 +25,24 @@ template <class F> void ForEachActiveComponent(Node& node, F&& f)
 }
 }  // namespace
 
-Scene::Scene(std::string name, glm::vec2 canvasSize)
-    : m_name(std::move(name)), m_canvasSize(canvasSize), m_root(std::make_unique<Node>("Canvas"))
+Scene::Scene(std::string name, glm::vec2 screenSize)
+    : m_name(std::move(name)), m_screenSize(screenSize), m_canvasSize(screenSize),
+      m_root(std::make_unique<Node>("Canvas"))
 {
     m_root->m_rect.anchorMin = m_root->m_rect.anchorMax = {0, 0};
     m_root->m_rect.pivot = {0, 0};
-    m_root->m_rect.sizeDelta = canvasSize;
+    m_root->m_rect.sizeDelta = screenSize;
     m_root->SetTag("MainCanvas");
     m_root->m_scene = this;
+}
+
+void Scene::SetCanvasSize(glm::vec2 size)
+{
+    if (size == m_canvasSize) return;
+    m_canvasSize = size;
+    m_root->Rect().sizeDelta = size;
+    m_root->MarkVisualDirty();
+    MarkVisualDirty();
 }
 
 Scene::~Scene()

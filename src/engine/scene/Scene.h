@@ -1,5 +1,8 @@
-// A tree of nodes with one root (the canvas, 1080 x 1920 by default, origin bottom-left, y up,
-// world position = screen position). Runs the component hooks and the end-of-frame destruction.
+// A tree of nodes with one root (the canvas, origin bottom-left, y up, world position = canvas
+// position). Runs the component hooks and the end-of-frame destruction.
+//
+// The scene is made for a screen of so many pixels (1080 x 1920 by default); its canvas has the
+// screen's size, one unit a pixel, until a `CanvasScaler` on the root scales it.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -12,12 +15,18 @@ namespace tess {
 
 class Scene {
 public:
-    explicit Scene(std::string name, glm::vec2 canvasSize = {1080, 1920});
+    explicit Scene(std::string name, glm::vec2 screenSize = {1080, 1920});
     ~Scene();
 
     const std::string& Name() const { return m_name; }
     Node& Root() { return *m_root; }
     glm::vec2 CanvasSize() const { return m_canvasSize; }
+    // The screen in pixels, fixed for the scene's life.
+    glm::vec2 ScreenSize() const { return m_screenSize; }
+    // Pixels a canvas unit.
+    float ScaleFactor() const { return m_canvasSize.x > 0 ? m_screenSize.x / m_canvasSize.x : 1; }
+    // The canvas in units (the canvas scaler sets it); the root takes that size.
+    void SetCanvasSize(glm::vec2 size);
 
     // Lookups from the root: "a/b/c" by names below it, or the first node with a name or tag.
     Node* Find(std::string_view path) { return m_root->Find(path); }
@@ -55,6 +64,7 @@ private:
     void CallDisableDestroy(Node& node, bool destroying);
 
     std::string m_name;
+    glm::vec2 m_screenSize;
     glm::vec2 m_canvasSize;
     std::unique_ptr<Node> m_root;
     std::vector<Ref<Component>> m_toStart;

@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
@@ -24,6 +25,7 @@ void RegisterUiComponents()
     ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
     ComponentRegistry::Register<KeyframePlayer>("KeyframePlayer");
     ComponentRegistry::Register<BoneFollower>("BoneFollower");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");

@@ -32,11 +32,11 @@ constexpr int kBackgroundCount = 6;
 constexpr int kLowMemoryGigabytes = 2;
 constexpr int kLastThreshold = static_cast<int>(KTData::kTargetUpdateTime.size()) - 1;
 
-// The screen in pixels: the scene's canvas is the whole screen.
+// The screen in pixels.
 std::string Resolution()
 {
     tess::Scene* scene = Utils::Scene();
-    glm::vec2 size = scene ? scene->CanvasSize() : glm::vec2(kScreenWidth, kScreenHeight);
+    glm::vec2 size = scene ? scene->ScreenSize() : glm::vec2(kScreenWidth, kScreenHeight);
     return fmt::format("{}x{}", static_cast<int>(size.x), static_cast<int>(size.y));
 }
 

@@ -23,6 +23,7 @@ void RegisterFoundationComponents()
     ComponentRegistry::Register<VEXOButtonEx>("VEXOButtonEx");
     ComponentRegistry::Register<ToggleButton>("ToggleButton");
     ComponentRegistry::Register<ToggleButtonGroup>("ToggleButtonGroup");
+    ComponentRegistry::Register<ScaleCanvas>("ScaleCanvas");
     ComponentRegistry::Register<ContentMode>("ContentMode");
     ComponentRegistry::Register<FixBanner>("FixBanner");
     ComponentRegistry::Register<FixIphoneX>("FixIphoneX");

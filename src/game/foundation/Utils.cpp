@@ -163,10 +163,11 @@ tess::Scene* Utils::Scene()
 
 namespace {
 tess::Node* MainCanvas(tess::Scene* scene) { return scene ? scene->FindWithTag("MainCanvas") : nullptr; }
+// In pixels.
 glm::vec2 ScreenSize()
 {
     auto* scene = Utils::Scene();
-    return scene ? scene->CanvasSize() : glm::vec2(0);
+    return scene ? scene->ScreenSize() : glm::vec2(0);
 }
 }  // namespace
 
@@ -183,13 +184,18 @@ float Utils::GetCanvasScaleY() { return ScreenSize().y / GetCanvasSize().y; }
 
 glm::vec2 Utils::WorldToCanvasPoint(glm::vec2 world)
 {
-    // World positions are screen positions.
-    glm::vec2 canvas = GetCanvasSize(), screen = ScreenSize();
-    return {world.x * canvas.x / screen.x, world.y * canvas.y / screen.y};
+    // World positions are in the scene's canvas units.
+    auto* scene = Scene();
+    glm::vec2 canvas = GetCanvasSize(), units = scene ? scene->CanvasSize() : glm::vec2(0);
+    return {world.x * canvas.x / units.x, world.y * canvas.y / units.y};
 }
 
-// The engine's canvas has no scaler of its own: the window scales the one logical screen.
-float Utils::GetUIScaleFactor() { return 1; }
+// Pixels a canvas unit, as the canvas scaler chose.
+float Utils::GetUIScaleFactor()
+{
+    auto* scene = Scene();
+    return scene ? scene->ScaleFactor() : 1;
+}
 
 void Utils::SetAlpha(tess::Node& transform, float alpha)
 {

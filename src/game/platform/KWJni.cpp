@@ -306,7 +306,7 @@ namespace {
 glm::vec2 ScreenPixels()
 {
     auto* app = tess::Application::Current();
-    return app && app->GetScene() ? app->GetScene()->CanvasSize() : glm::vec2(0);
+    return app && app->GetScene() ? app->GetScene()->ScreenSize() : glm::vec2(0);
 }
 
 // The screen's safe area in pixels, y from the bottom edge. The engine knows none of its own: it

@@ -34,7 +34,7 @@ bool NimboSystem::IsGestureMode() { return kIsGestureMode().AsBool(); }
 tess::Rect NimboSystem::GetSafeArea()
 {
     auto* app = tess::Application::Current();
-    float height = app && app->GetScene() ? app->GetScene()->CanvasSize().y : 0;
+    float height = app && app->GetScene() ? app->GetScene()->ScreenSize().y : 0;
     return NimboSystem_Android::StringToRect(kGetSafeArea().AsOptionalText(), height);
 }
 

@@ -187,7 +187,9 @@ TEST_F(DriverTest, TheGameRunsOnTheDeviceFilesScreenAndLogsNativeCalls)
     std::ostringstream out;
     d.SetOutput(out);
     d.Execute("tree");
-    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Canvas [0 0 720 1280]");
+    // The screen of the file, with the canvas laid out for 1080 x 1920 scaled to it.
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Canvas [0 0 1080 1920]");
+    EXPECT_EQ(d.GetScene().ScreenSize(), glm::vec2(720, 1280));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "device" / "calls.jsonl"));
 }
 

@@ -109,7 +109,7 @@ TEST(Platform, TheSafeAreaIsTheOneThePlatformReports)
     EXPECT_EQ(safe.x, 0);
     EXPECT_EQ(safe.y, 80);  // from the top of the screen
     EXPECT_EQ(safe.width, 1080);
-    EXPECT_EQ(safe.height, 1920 - 80 - 30 - 30);  // the bottom inset is taken off once more
+    EXPECT_EQ(safe.height, 1920 - 80 - 30);  // the bar, reported apart, taken off once
     EXPECT_EQ(KWJni::GetSafetyArea(true).height, safe.height);
 
     device::DesktopDevice::Current()->MutableConfig().safeArea = {80, 0};  // a notch alone

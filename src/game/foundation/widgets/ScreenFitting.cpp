@@ -1,6 +1,8 @@
 #include "game/foundation/widgets/ScreenFitting.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasScaler.h"
 #include "framework/event/EventComponent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/GameEvents.h"
@@ -41,6 +43,28 @@ void UndoFitToBanner(tess::RectTransform& r, BannerFitValue moved, float savedY)
 }
 
 }  // namespace Tessary2
+
+float ScaleCanvas::MatchFor(glm::vec2 reference, glm::vec2 screen)
+{
+    if (reference.y <= 0 || screen.y <= 0) return 0;
+    return reference.x / reference.y * kWideFactor < screen.x / screen.y ? 1.f : 0.f;
+}
+
+void ScaleCanvas::FitToScreen(tess::Node& canvas)
+{
+    auto* scaler = canvas.GetComponent<tess::CanvasScaler>();
+    if (!scaler) scaler = canvas.AddComponent<tess::CanvasScaler>();
+    scaler->SetReferenceResolution(kReferenceResolution);
+    if (!canvas.GetComponent<ScaleCanvas>()) canvas.AddComponent<ScaleCanvas>();
+}
+
+void ScaleCanvas::OnCreate()
+{
+    auto* scaler = GetNode().GetComponent<tess::CanvasScaler>();
+    tess::Scene* scene = GetNode().GetScene();
+    if (!scaler || !scene) return;
+    scaler->SetMatchWidthOrHeight(MatchFor(scaler->ReferenceResolution(), scene->ScreenSize()));
+}
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,16 @@
-// Components that fit single elements to the device's screen. `ContentMode` scales an element to
-// its parent; `FixBanner` moves it out of the banner ad's way once the player has won a game (and
-// back after the ad-free bundle is bought); `FixIphoneX` moves or stretches it around the unsafe
-// areas at the top and bottom of the screen. Each acts when its object starts; `Fix` serves
-// screens that lay themselves out later.
+// Components that fit the canvas and single elements to the device's screen. `ScaleCanvas` chooses
+// how the canvas scales from the 1080 x 1920 it is laid out for to the screen; `ContentMode`
+// scales an element to its parent; `FixBanner` moves it out of the banner ad's way once the player
+// has won a game (and back after the ad-free bundle is bought); `FixIphoneX` moves or stretches
+// it around the unsafe areas at the top and bottom of the screen. Each acts when its object starts
+// (`ScaleCanvas` when it is created); `Fix` serves screens that lay themselves out later.
 #pragma once
 
 #include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "framework/event/EventHandler.h"
+
+#include <glm/glm.hpp>
 
 namespace tess {
 class RectTransform;
@@ -27,6 +30,22 @@ BannerFitValue FitToBanner(tess::RectTransform& rect, bool bannerAtTop, float ba
 // Puts `savedY` back into the value that was moved.
 void UndoFitToBanner(tess::RectTransform& rect, BannerFitValue moved, float savedY);
 }  // namespace Tessary2
+
+// On the canvas, beside its `CanvasScaler`: a screen more than 1.2 times as wide for its height as
+// the reference keeps the reference's height, any other its width.
+class ScaleCanvas final : public tess::Component {
+public:
+    static constexpr glm::vec2 kReferenceResolution{1080, 1920};
+    static constexpr float kWideFactor = 1.2f;
+
+    // The match (0 width, 1 height) for a screen of that many pixels.
+    static float MatchFor(glm::vec2 referenceResolution, glm::vec2 screen);
+    // Gives a scene's canvas its scaler, at the reference resolution, and this component.
+    static void FitToScreen(tess::Node& canvas);
+
+protected:
+    void OnCreate() override;
+};
 
 class ContentMode final : public tess::Component {
 public:

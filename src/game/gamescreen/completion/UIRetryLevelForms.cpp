@@ -16,6 +16,7 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/widgets/ScreenFitting.h"
 #include "game/gamescreen/completion/ShareComponent.h"
 #include "game/gamescreen/completion/UIFrameCell.h"
 #include "game/gamescreen/completion/UIRemoveWatermarkForm.h"
@@ -238,6 +239,8 @@ void UIRetryLevelBForm::FixLayout()
     float boxHeight = frameBox->Size().y;
     if (FrameBoxNeedsShrinking(boxHeight, formHeight))
         frameBox->Rect().scale = {kFrameBoxSmallScale, kFrameBoxSmallScale};
+    // Clear of a notch and the gesture bar before the panel is placed under the picture.
+    if (auto* notch = MenuKit::Find<::FixIphoneX>(GetNode(), "Content")) notch->Fix();
     float t = formHeight * 0.5f + frameBox->Rect().anchoredPosition.y - boxHeight * 0.5f - 50;
     // The bottom panel hangs from the form's bottom edge: its top offset is its height.
     tess::RectTransform& r = bottom->Rect();

@@ -348,6 +348,8 @@ void UIPostcardEventsForm::OnInit(const tess::UserData& userData)
     if (screen.y > 0 && screen.x / screen.y > kWideScreen && m_postcardSnapScroller) {
         tess::Node& carousel = m_postcardSnapScroller->GetNode();
         carousel.Rect().scale = {kWideScale, kWideScale};
+        // Its size too: the stretched carousel gives up less of the area, and shrunk it still fits.
+        carousel.Rect().sizeDelta *= kWideScale;
     }
 }
 

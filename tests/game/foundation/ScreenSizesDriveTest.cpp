@@ -1,0 +1,122 @@
+// The canvas scaled to the screen: layouts made for 1080 x 1920 fit a phone of any size, and the
+// banner's height and the safe insets, given in the screen's pixels, reach the forms in canvas
+// units. On each screen the main page's bar and a level's board, tools and tray lie on screen and
+// the level is played to its end by pointer.
+#include "driver/Driver.h"
+#include "engine/io/File.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/foundation/EnumUIForm.h"
+#include "game/foundation/widgets/ScreenFitting.h"
+#include "game/platform/KWJni.h"
+#include "game/shell/GameEntry.h"
+#include "game/support/OpenForms.h"
+#include "support/TestFolder.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace Tessary2;
+using namespace Tessary2::test;
+
+namespace {
+
+TEST(ScaleCanvas, AScreenMuchWiderThanTheReferenceKeepsItsHeightAnyOtherItsWidth)
+{
+    glm::vec2 reference = ScaleCanvas::kReferenceResolution;
+    struct Case {
+        glm::vec2 screen;
+        float match;
+        glm::vec2 canvas;
+    };
+    for (const Case& c :
+         {Case{{1080, 1920}, 0, {1080, 1920}}, Case{{540, 960}, 0, {1080, 1920}}, Case{{1080, 2340}, 0, {1080, 2340}},
+          Case{{720, 1600}, 0, {1080, 2400}}, Case{{1536, 2048}, 1, {1440, 1920}}, Case{{1440, 1920}, 1, {1440, 1920}},
+          // Just 1.2 times as wide as the reference still follows the width.
+          Case{{1296, 1920}, 0, {1080, 1600}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", c.screen.x, c.screen.y));
+        float match = ScaleCanvas::MatchFor(reference, c.screen);
+        EXPECT_EQ(match, c.match);
+        glm::vec2 canvas = CanvasScaler::CanvasSizeFor(reference, c.screen, match);
+        EXPECT_FLOAT_EQ(canvas.x, c.canvas.x);
+        EXPECT_FLOAT_EQ(canvas.y, c.canvas.y);
+    }
+}
+
+struct Screen {
+    int width, height;
+    float canvasWidth, canvasHeight;
+};
+
+class ScreenSizes : public ::testing::TestWithParam<Screen> {};
+
+// Inside the canvas, to half a unit.
+::testing::AssertionResult OnScreen(Node* node, glm::vec2 canvas)
+{
+    if (!node) return ::testing::AssertionFailure() << "no such node";
+    Rect r = node->WorldRect();
+    if (r.x < -0.5f || r.y < -0.5f || r.XMax() > canvas.x + 0.5f || r.YMax() > canvas.y + 0.5f)
+        return ::testing::AssertionFailure()
+               << node->Path() << fmt::format(" at [{} {} {} {}]", r.x, r.y, r.width, r.height);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(ScreenSizes, TheMainPageAndALevelFitTheScreenAndTheLevelIsSolved)
+{
+    Screen s = GetParam();
+    std::filesystem::path folder = TestFolder(fmt::format("screen-{}x{}", s.width, s.height));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // A notch of 90 pixels, a gesture bar of 60 and a banner of 150.
+    std::string device = (folder / "device.json").string();
+    File::WriteAtomic(device, fmt::format(R"({{"screen": {{"width": {}, "height": {}, "safeTop": 90, "safeBottom": 60}},
+                                            "ads": {{"banner": true, "bannerHeight": 150}}}})",
+                                          s.width, s.height));
+    drive::DriverOptions o;
+    o.app.dataDir = (folder / "data").string();
+    o.app.packageDir = BuiltPackage();
+    o.app.devicePath = device;
+    o.date = "2027-03-07T10:00:00";
+    {
+        drive::Driver d(o);
+        d.Execute("past-tutorial");
+        d.Execute("until UIMainForm 40");
+        d.RunSeconds(4);
+        glm::vec2 canvas = d.GetScene().CanvasSize();
+        EXPECT_FLOAT_EQ(canvas.x, s.canvasWidth);
+        EXPECT_FLOAT_EQ(canvas.y, s.canvasHeight);
+        float scale = s.width / s.canvasWidth;
+        EXPECT_NEAR(KWJni::GetAdHeight(), 150 / scale, 0.01f) << "the banner in canvas units";
+        EXPECT_NEAR(KWJni::GetSafetyArea(true).y, 90 / scale, 0.01f) << "the notch in canvas units";
+
+        // The page keeps clear of the notch, the gesture bar and, once a game was won, the banner.
+        VexoForm* main = Form(EnumUIForm::UIMainForm);
+        ASSERT_NE(main, nullptr);
+        Rect page = main->GetNode().WorldRect();
+        float banner = GameEntry::DataManager->TotalGameWinCount() > 0 ? KWJni::GetAdHeight() : 0;
+        EXPECT_NEAR(page.YMax(), canvas.y - std::trunc(90 / scale), 0.5f);
+        EXPECT_NEAR(page.y, std::trunc(60 / scale) + banner, 0.5f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(OnScreen(main->GetNode().Find("TabBar/Tabs/Tab" + std::to_string(i)), canvas));
+        EXPECT_TRUE(OnScreen(Visible(EnumUIForm::UIMainForm, "Coins"), canvas));
+
+        d.Execute("start animals-friends 36");
+        for (const char* name : {"Exit", "Hint", "ShowEdges", "ShowTexture", "SelectBg", "ActionArea", "BottomBar"})
+            EXPECT_TRUE(OnScreen(Visible(EnumUIForm::UIGameForm, name), canvas)) << name;
+        d.Execute("solve");
+        d.Execute("until UIGameFinishedForm 30");
+        EXPECT_GE(GameEntry::DataManager->GetLevelProgress("animals-friends"), 1.f);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizes,
+                         ::testing::Values(Screen{1080, 1920, 1080, 1920}, Screen{540, 960, 1080, 1920},
+                                           Screen{720, 1600, 1080, 2400}, Screen{1080, 2400, 1080, 2400},
+                                           Screen{1440, 1920, 1440, 1920}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+}  // namespace
