@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -60,7 +61,8 @@ Json CallLog::Mask(const Json& value)
     return value;
 }
 
-void CallLog::Write(const std::string& className, const std::string& method, const Json& args, uint32_t secretArgs)
+void CallLog::Write(const std::string& className, const std::string& method, const Json& args, uint32_t secretArgs,
+                    double time)
 {
     if (!m_file) return;
     Json masked = Json::Array();
@@ -68,7 +70,7 @@ void CallLog::Write(const std::string& className, const std::string& method, con
         bool secret = i < 32 && (secretArgs >> i) & 1u;
         masked.Push(secret && !args[i].IsNull() ? Json(kMasked) : Mask(args[i]));
     }
-    Json line{{"class", className}, {"method", method}, {"args", masked}};
+    Json line{{"time", std::round(time * 1000) / 1000}, {"class", className}, {"method", method}, {"args", masked}};
     std::string text = line.Dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), m_file);
     std::fflush(m_file);

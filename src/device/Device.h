@@ -6,6 +6,12 @@
 //
 // Every native screen (ad, login, store, support, share, permission) sends pause, then resume,
 // as a phone does when an activity covers the game.
+//
+// The device file's "answers" set what a method answers in place of the row's own answer: for a
+// method that returns a value, that value; for one that returns nothing, what it sends back (the
+// payload of its messages, the first argument of its listener calls), which may also come late
+// or never. Answers sent while a row runs, while and after its screen shows, and by its
+// `AnswerLater` or `Tell` are the row's.
 #pragma once
 
 #include "device/CallLog.h"
@@ -16,8 +22,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tess::device {
 
@@ -28,7 +37,16 @@ using RowHandler = std::function<NativeValue(DesktopDevice& device, const Native
 
 struct Row {
     RowHandler handler;
-    uint32_t secretArgs = 0;  // bit i: argument i is a key or token, masked in the call log
+    uint32_t secretArgs = 0;      // bit i: argument i is a key or token, masked in the call log
+    bool answersNothing = false;  // returns nothing and sends nothing back
+};
+
+// The answer the device file sets for one call of a method.
+struct SetAnswer {
+    std::optional<Json> value;
+    double after = 0;  // seconds before a sent answer is given
+    bool never = false;
+    std::string member;  // "answers.CLASS.method", for messages
 };
 
 class DesktopDevice : public NativeBridge, public Object {
@@ -52,12 +70,23 @@ public:
     size_t RowCount() const { return m_rows.size(); }
     // Every (class, method, argument count) known, for checks that the game and device agree.
     std::vector<std::tuple<std::string, std::string, int>> Rows() const;
+    // Matches the device file's answers to the rows: an unknown class or method, or a method that
+    // answers nothing, is an Error(Format) naming the member. `InstallAll` calls it last.
+    void CheckAnswers();
+    // The device file's answer set for a row's method, if any.
+    bool AnswerIsSet(std::string_view className, std::string_view method) const;
 
     // -- answers --
     // Queues a message to the receiver for a later frame.
     void Answer(const std::string& method, const std::string& payload);
     // Queues it after `seconds` of real time.
     void AnswerLater(float seconds, std::string method, std::string payload);
+    // Calls `method` of each listener in a later frame, on a thread of the client's own, as a
+    // phone's client calls its listeners.
+    void Tell(std::vector<std::shared_ptr<NativeListener>> listeners, std::string method, NativeArgs args);
+    // `value` of the device file as a native value of the kind of `like`; Error(Format) naming
+    // `member` for a value of another kind.
+    NativeValue Convert(const Json& value, const NativeValue& like, const std::string& member) const;
 
     // -- native screens --
     // Covers the game: pause now, then `body` runs (it may wait for the player), then resume,
@@ -84,12 +113,42 @@ public:
 
 private:
     using Key = std::tuple<std::string, std::string, int>;
-    Task<> RunScreen(ScreenKind kind, std::function<Task<>()> body, std::function<void()> afterResume);
-    Task<> SendLater(float seconds, std::string method, std::string payload);
+    using Turn = std::shared_ptr<const SetAnswer>;
+    struct Answers {
+        SetAnswer set;
+        std::vector<Json> values;  // in turn, the last one staying
+        size_t next = 0;
+    };
+    // Makes `turn` the answer of what is sent until the guard goes.
+    struct Answering {
+        Answering(DesktopDevice& d, Turn turn)
+            : device(d), before(std::exchange(d.m_turn, std::move(turn))), wasScoped(std::exchange(d.m_scoped, true))
+        {
+        }
+        ~Answering()
+        {
+            device.m_turn = std::move(before);
+            device.m_scoped = wasScoped;
+        }
+        DesktopDevice& device;
+        Turn before;
+        bool wasScoped;
+    };
+    Turn TakeTurn(std::string_view className, std::string_view method);
+    // The answer of what is sent now: the call's being answered, else the open screen's.
+    Turn CurrentTurn() const { return m_scoped ? m_turn : m_screensOpen > 0 ? m_screenTurn : nullptr; }
+    Task<> RunScreen(ScreenKind kind, std::function<Task<>()> body, std::function<void()> afterResume, Turn turn);
+    Task<> SendLater(float seconds, std::string method, std::string payload, Turn turn);
+    static Task<> TellLater(float seconds, std::vector<std::shared_ptr<NativeListener>> listeners, std::string method,
+                            NativeArgs args);
 
     DeviceConfig m_config;
     std::string m_stateDir;
     std::map<Key, Row, std::less<>> m_rows;
+    std::map<std::pair<std::string, std::string>, Answers, std::less<>> m_answers;
+    Turn m_turn;            // the answer of the call being answered
+    Turn m_screenTurn;      // the answer of the call whose screen is open
+    bool m_scoped = false;  // a call, or what it sends later, is being answered
     CallLog m_log;
     int m_screensOpen = 0;
 };

@@ -64,6 +64,29 @@ private:
     std::vector<std::string> m_known;
 };
 
+// An answer is a plain value, or an object of "value" or "values" (given in turn, the last one
+// staying), "after" (seconds before it is given) and "never".
+void CheckAnswer(const Json& answer, const std::string& name, const Reader& r)
+{
+    if (!answer.IsObject()) return;
+    Reader a(answer, r.Origin(), name);
+    bool given = false;
+    a.On("value", [&](const Json&, const std::string&) { given = true; })
+        .On("values",
+            [&](const Json& x, const std::string& m) {
+                if (!x.IsArray() || x.Size() == 0) a.Fail(m, "must be an array of at least one answer");
+                if (given) a.Fail(name, "takes \"value\" or \"values\", not both");
+                given = true;
+            })
+        .On("after",
+            [&](const Json& x, const std::string& m) {
+                if (a.Number(x, m) < 0) a.Fail(m, "must be at least 0 seconds");
+            })
+        .On("never", [&](const Json& x, const std::string& m) { a.Bool(x, m); })
+        .Done();
+    if (answer.Contains("never") && answer.Contains("after")) a.Fail(name, "takes \"after\" or \"never\", not both");
+}
+
 }  // namespace
 
 DeviceConfig DeviceConfig::Load(const std::string& path)
@@ -155,6 +178,8 @@ DeviceConfig DeviceConfig::FromJson(const Json& json, const std::string& origin)
                                         })
                                     .On("currency",
                                         [&](const Json& y, const std::string& k) { product.currency = p.String(y, k); })
+                                    .On("noAds",
+                                        [&](const Json& y, const std::string& k) { product.noAds = p.Bool(y, k); })
                                     .Done();
                                 if (product.id.empty()) p.Fail(path + ".id", "is required");
                                 c.products.push_back(product);
@@ -191,7 +216,20 @@ DeviceConfig DeviceConfig::FromJson(const Json& json, const std::string& origin)
                 if (d < 1) r.Fail(n, "must be at least 1");
                 c.daysInstalled = static_cast<int>(d);
             })
+        .On("answers",
+            [&](const Json& v, const std::string& n) {
+                if (!v.IsObject()) r.Fail(n, "must be an object of class to its methods' answers");
+                v.ForEachMember([&](const std::string& cls, const Json& methods) {
+                    std::string path = n + "." + cls;
+                    if (!methods.IsObject()) r.Fail(path, "must be an object of method to answer");
+                    methods.ForEachMember([&](const std::string& method, const Json& answer) {
+                        CheckAnswer(answer, path + "." + method, r);
+                    });
+                });
+                c.answers = v;
+            })
         .Done();
+    c.origin = origin;
     return c;
 }
 

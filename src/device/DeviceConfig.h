@@ -32,6 +32,7 @@ struct StoreProduct {
     std::string price;  // as shown, "$1.99"
     int64_t micros = 0;
     std::string currency = "USD";
+    bool noAds = false;  // buying it removes the ads, for good
 };
 
 struct DeviceConfig {
@@ -59,6 +60,15 @@ struct DeviceConfig {
     Json failures = Json::Object();
     bool callLog = false;  // write every native call to device/calls.jsonl
     int daysInstalled = 1;
+    // Native answers set by the file, by class (its full name or its last part) and method: a
+    // value, values given in turn, an answer given late or never. Checked against the device's
+    // methods once they are known (`DesktopDevice::CheckAnswers`).
+    Json answers = Json::Object();
+    // Where the settings came from, for messages.
+    std::string origin = "(no device file)";
+    // Seeds the ids the device makes for a new install (device and advertising ids) instead of
+    // the system's entropy, so that a scripted run makes the same ones each time.
+    std::optional<uint64_t> idSeed;
 
     // Reads the file; an empty path gives the defaults.
     static DeviceConfig Load(const std::string& path);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace tess;
 using namespace tess::device;
@@ -144,4 +145,173 @@ TEST(Device, AnswersArriveInALaterFrameAndScreensPauseThenResume)
     EXPECT_EQ(seen[2], "resume");
     EXPECT_EQ(seen[3], "videoDismiss:1");
     Native::RemoveReceiver(id);
+}
+
+namespace {
+
+// A device of the installed services whose file says `json`.
+std::unique_ptr<DesktopDevice> DeviceWith(const std::string& dir, const std::string& json)
+{
+    auto config = DeviceConfig::FromJson(Json::Parse(json), "dev.json");
+    config.cloudFolder = dir + "/cloud";
+    auto device = std::make_unique<DesktopDevice>(config, dir);
+    InstallAll(*device);
+    return device;
+}
+
+}  // namespace
+
+TEST(DeviceAnswers, AWrongAnswerIsNamedAtStart)
+{
+    auto dir = TempDir();
+    struct Case {
+        const char* json;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {R"({"answers": {"NoSuchClass": {"x": 1}}})", "'answers.NoSuchClass' is no native class"},
+        {R"({"answers": {"NimboSystem": {"isGestureModes": true}}})",
+         "'answers.NimboSystem.isGestureModes' is no method"},
+        {R"({"answers": {"NimboSystem": {"vibrate": true}}})", "answers nothing that could be set"},
+        {R"({"answers": {"NimboSystem": {"isGestureMode": {"value": true, "values": [false]}}}})", "not both"},
+        {R"({"answers": {"NimboSystem": {"isGestureMode": {"values": []}}}})", "at least one answer"},
+        {R"({"answers": {"NimboSystem": {"isGestureMode": {"after": -1}}}})", "at least 0 seconds"},
+        {R"({"answers": {"NimboSystem": {"isGestureMode": {"soon": true}}}})",
+         "'answers.NimboSystem.isGestureMode.soon'"},
+        {R"({"answers": {"NimboSystem": true}})", "must be an object of method"},
+    };
+    for (auto& c : cases) {
+        try {
+            DeviceWith(dir, c.json);
+            ADD_FAILURE() << c.json << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Format) << c.json;
+            EXPECT_NE(e.Message().find("dev.json"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << e.Message();
+        }
+    }
+    // A value of another kind is named when the game asks.
+    auto device = DeviceWith(dir, R"({"answers": {"NimboSystem": {"isGestureMode": 3}}})");
+    try {
+        device->Call("com.nimbo.velmo.NimboSystem", "isGestureMode", {});
+        ADD_FAILURE() << "a number answered a bool";
+    } catch (const Error& e) {
+        EXPECT_NE(e.Message().find("'answers.NimboSystem.isGestureMode' must be true or false"), std::string::npos)
+            << e.Message();
+    }
+}
+
+TEST(DeviceAnswers, ValuesComeInTurnAndTheLastStays)
+{
+    auto dir = TempDir();
+    auto device = DeviceWith(dir, R"({"answers": {
+        "NimboSystem": {"isGestureMode": true},
+        "com.quenzel.velmo.template.KWJni": {"getCountryCode": {"values": ["JP", "BR"]}}}})");
+    EXPECT_TRUE(device->Call("com.nimbo.velmo.NimboSystem", "isGestureMode", {}).AsBool());
+    const char* bridge = "com.quenzel.velmo.template.KWJni";
+    std::vector<std::string> countries;
+    for (int i = 0; i < 3; ++i) countries.push_back(device->Call(bridge, "getCountryCode", {}).AsText());
+    EXPECT_EQ(countries, (std::vector<std::string>{"JP", "BR", "BR"}));
+    // What is not set answers as before.
+    EXPECT_EQ(device->Call(bridge, "getAppVersion", {}).AsText(), "1.0.0");
+}
+
+TEST(DeviceAnswers, ASentAnswerComesLateOrNeverAndAScreensAnswerIsItsCalls)
+{
+    auto dir = TempDir();
+    auto device = DeviceWith(dir, R"({"answers": {
+        "IVelmoReviewManager": {"loadGoogleReview": {"after": 2}, "openGoogleReview": {"never": true},
+                                "startGoogleReview": "1"},
+        "Permissions": {"requestPermissions": {"value": {"album": -1}}}}})");
+    std::vector<std::pair<double, std::string>> seen;
+    int id = Native::AddReceiver(DesktopDevice::kReceiver, [&](const std::string& method, const std::string& arg) {
+        seen.emplace_back(Time::RealTime(), method + ":" + arg);
+    });
+    const char* review = "com.velmo.googlereview.IVelmoReviewManager";
+    double asked = Time::RealTime();
+    device->Call(review, "openGoogleReview", {});
+    device->Call(review, "loadGoogleReview", {});
+    device->Call(review, "startGoogleReview", {});
+    device->Call("com.nimbo.velmo.Permissions", "requestPermissions", {NativeValue("album")});
+    RunFrames(3 * 60);
+    Native::RemoveReceiver(id);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].second, "onGoogleReviewShowResult:1");
+    EXPECT_LT(seen[0].first - asked, 0.1);
+    EXPECT_EQ(seen[1].second, R"(onRequestPermissionsResult:{"album":-1})") << "after its screen";
+    EXPECT_EQ(seen[2].second, "onGoogleReviewLoadResult:");
+    EXPECT_NEAR(seen[2].first - asked, 2.0, 0.05);
+}
+
+TEST(DeviceAnswers, UnreadCountsReachTheListenerInTurnOffTheMainThread)
+{
+    auto dir = TempDir();
+    auto device =
+        DeviceWith(dir, R"({"answers": {"CustomerServiceManager": {"fetchUnreadInfo": {"values": [0, 2, 5]}}}})");
+    std::vector<std::string> heard;
+    std::vector<bool> onMain;
+    auto listener = std::make_shared<NativeListener>("support", [&](const std::string& method, const NativeArgs& args) {
+        heard.push_back(method + ":" + args.at(0).ToJson().Dump());
+        onMain.push_back(IsMainThread());
+    });
+    const char* support = "com.velmo.ombrel.customerservice.CustomerServiceManager";
+    device->Call(support, "addEventListener", {NativeValue(listener)});
+    RunFrames(2);
+    for (int i = 0; i < 4; ++i) {
+        device->Call(support, "fetchUnreadInfo", {});
+        EXPECT_EQ(heard.size(), size_t(i) + 1) << "not inside the call";
+        RunFrames(2);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"onStatusChanged:true", "onUnreadInfo:0", "onUnreadInfo:2",
+                                               "onUnreadInfo:5", "onUnreadInfo:5"}));
+    for (bool main : onMain) EXPECT_FALSE(main);
+}
+
+TEST(DeviceAnswers, TheNoAdsBundleBoughtOrToldStaysOwnedAcrossLaunches)
+{
+    auto dir = TempDir();
+    const char* iap = "com.velmo.billing.NimboIap";
+    const char* file = R"({"store": {"products": [{"id": "noads", "price": "$2.99", "noAds": true},
+                                                  {"id": "coins", "price": "$0.99"}]}})";
+    {
+        auto device = DeviceWith(dir, file);
+        EXPECT_FALSE(device->Call(iap, "isIAPNoAD", {}).AsBool());
+        device->Call(iap, "purchase", {NativeValue("coins")});
+        RunFrames(3 * 60);
+        EXPECT_FALSE(device->Call(iap, "isIAPNoAD", {}).AsBool()) << "coins remove no ads";
+        device->Call(iap, "purchase", {NativeValue("noads")});
+        RunFrames(3 * 60);
+        EXPECT_TRUE(device->Call(iap, "isIAPNoAD", {}).AsBool());
+    }
+    {
+        auto device = DeviceWith(dir, file);
+        EXPECT_TRUE(device->Call(iap, "isIAPNoAD", {}).AsBool()) << "the next launch";
+        device->Call(iap, "setNoAd", {NativeValue("noads"), NativeValue(false)});
+        EXPECT_FALSE(device->Call(iap, "isIAPNoAD", {}).AsBool());
+        device->Call(iap, "setNoAd", {NativeValue("other"), NativeValue(true)});
+    }
+    auto device = DeviceWith(dir, "{}");
+    EXPECT_TRUE(device->Call(iap, "isIAPNoAD", {}).AsBool());
+    // The device file can say otherwise.
+    auto told = DeviceWith(dir, R"({"answers": {"NimboIap": {"isIAPNoAD": false}}})");
+    EXPECT_FALSE(told->Call(iap, "isIAPNoAD", {}).AsBool());
+}
+
+TEST(DeviceAnswers, TheCallLogHasTheTimeOfEachCall)
+{
+    auto dir = TempDir();
+    DeviceConfig config;
+    config.callLog = true;
+    DesktopDevice device(config, dir);
+    device.AddDefault("Stats", "logEvent", 1);
+    double start = Time::RealTime();
+    device.Call("Stats", "logEvent", {NativeValue("a")});
+    RunFrames(30);
+    device.Call("Stats", "logEvent", {NativeValue("b")});
+    std::istringstream log(ReadFile(dir + "/device/calls.jsonl"));
+    std::vector<double> times;
+    for (std::string line; std::getline(log, line);) times.push_back(Json::Parse(line).GetDouble("time"));
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], start, 0.001);
+    EXPECT_NEAR(times[1] - times[0], 0.5, 0.001);
 }

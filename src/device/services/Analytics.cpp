@@ -5,8 +5,7 @@
 #include "device/Device.h"
 #include "device/DeviceState.h"
 #include "device/services/Services.h"
-
-#include <chrono>
+#include "engine/core/Time.h"
 
 namespace tess::device {
 
@@ -137,11 +136,8 @@ std::vector<Fixed> FixedRows()
     };
 }
 
-int64_t SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The game's own clock, which a scripted run keeps apart from the machine's.
+int64_t SteadyMilliseconds() { return static_cast<int64_t>(Time::RealTime() * 1000); }
 }  // namespace
 
 void AddAnalytics(DesktopDevice& device)
@@ -153,7 +149,7 @@ void AddAnalytics(DesktopDevice& device)
             row.secretArgs);
     }
 
-    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir()));
+    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir(), device.Config().idSeed));
     device.Add(kKT, "getDeviceId", 0,
                [state](DesktopDevice&, const NativeArgs&) { return NativeValue(state->deviceId); });
     device.Add(kKT, "getDistinctId", 0,

@@ -15,7 +15,7 @@ std::string Network(const DeviceConfig& c) { return c.organic ? std::string("Org
 
 void AddAttribution(DesktopDevice& device)
 {
-    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir()));
+    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir(), device.Config().idSeed));
     device.Add(kAdjust, "adjustGetAdid", 0,
                [state](DesktopDevice&, const NativeArgs&) { return NativeValue(state->advertisingId); });
     device.Add(kAdjust, "adjustGetAttribution", 0, [state](DesktopDevice& d, const NativeArgs&) {

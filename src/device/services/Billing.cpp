@@ -1,7 +1,11 @@
-// A sandbox store: it owns nothing, has no subscriptions, and sends a result only when asked:
+// A sandbox store: it has no subscriptions, and sends a result only when asked:
 // a purchase goes through its screen and succeeds unless the player closes the card or the
 // device file injects "store.purchase"; a restore finds nothing; validation prices the products
 // the device file lists.
+//
+// What the player owns for good is kept in `device/owned.json`: the products that removed the ads
+// (bought, when the device file marks them "noAds", or told by `setNoAd`), so that a player who
+// owns the no-ads bundle is one at every launch.
 //
 // An order stays open at the store, in `device/store.json`, from the request until its answer. As
 // a phone's store finishes a payment while the game is gone, an order left open by a game that
@@ -11,6 +15,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
+#include "engine/io/JsonFile.h"
 
 #include <filesystem>
 
@@ -78,8 +83,45 @@ void CloseOrder(const DesktopDevice& d, int number)
     if (orders.Erase(std::to_string(number))) WriteOrders(d, orders);
 }
 
+std::filesystem::path OwnedPath(const DesktopDevice& d) { return std::filesystem::path(d.StateDir()) / "owned.json"; }
+
+// The products owned that removed the ads.
+Json NoAdsProducts(const DesktopDevice& d)
+{
+    try {
+        Json owned = JsonFile::Load(OwnedPath(d)).value;
+        if (auto* list = owned.Find("noAds"); list && list->IsArray()) return *list;
+    } catch (const std::exception& e) {
+        Log::Warn("device: what the player owns was not read: {}", e.what());
+    }
+    return Json::Array();
+}
+
+void SetNoAds(const DesktopDevice& d, const std::string& productId, bool owned)
+{
+    Json kept = Json::Array();
+    NoAdsProducts(d).ForEach([&](const Json& id) {
+        if (!(id.IsString() && id.AsString() == productId)) kept.Push(id);
+    });
+    if (owned) kept.Push(Json(productId));
+    try {
+        File::CreateDirectories(d.StateDir());
+        JsonFile::Save(OwnedPath(d), Json{{"noAds", kept}});
+    } catch (const std::exception& e) {
+        Log::Warn("device: what the player owns was not written: {}", e.what());
+    }
+}
+
+bool RemovesAds(const DesktopDevice& d, const std::string& productId)
+{
+    for (auto& product : d.Config().products)
+        if (product.id == productId && product.noAds) return true;
+    return false;
+}
+
 void AnswerBought(DesktopDevice& d, const Order& order, int number)
 {
+    if (RemovesAds(d, order.productId)) SetNoAds(d, order.productId, true);
     Json purchase = Json::Object();
     if (order.subscription) purchase["autoRenewing"] = Json(true);
     purchase["orderId"] = fmt::format("SANDBOX.{}", number);
@@ -154,7 +196,8 @@ void AddBilling(DesktopDevice& d)
         }
         return NativeValue(dev.Config().storeSupported);
     });
-    d.AddDefault(kIap, "isIAPNoAD", 0, false);
+    d.Add(kIap, "isIAPNoAD", 0,
+          [](DesktopDevice& dev, const NativeArgs&) { return NativeValue(NoAdsProducts(dev).Size() > 0); });
     d.AddDefault(kIap, "isSubscriptionInited", 0, true);
     d.AddDefault(kIap, "getSubscriptions", 0, NativeValue("[]"));
     d.AddDefault(kIap, "userManagerSubscription", 0, NativeValue(""));
@@ -182,7 +225,10 @@ void AddBilling(DesktopDevice& d)
         return NativeValue();
     });
     d.AddDefault(kIap, "setIsAck", 2);
-    d.AddDefault(kIap, "setNoAd", 2);
+    d.Add(kIap, "setNoAd", 2, [](DesktopDevice& dev, const NativeArgs& a) {
+        if (!a[0].IsNullText()) SetNoAds(dev, a[0].AsText(), a[1].AsBool());
+        return NativeValue();
+    });
     d.AddDefault(kIap, "updateSubscription", 2);
     d.AddDefault(kIap, "updateSubscription", 3);
     d.AddDefault(kPayRequest, "init", 2);

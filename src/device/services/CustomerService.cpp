@@ -1,10 +1,10 @@
 // The customer-support service on the desktop: its support screen is a short card that pauses the
-// game; there are no support messages, so the unread count is 0. The service calls its listeners
-// on the main thread, in a later frame, as every other answer arrives.
+// game; there are no support messages, so the unread count is 0 unless the device file gives the
+// counts that each fetch reports in turn. The client calls its listeners in a later frame on a
+// thread of its own, as a phone's does.
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
 
 #include <mutex>
 #include <vector>
@@ -25,12 +25,6 @@ struct Support {
         return listeners;
     }
 };
-
-Task<> Tell(std::vector<std::shared_ptr<NativeListener>> listeners, std::string method, NativeValue value)
-{
-    co_await NextFrame();
-    for (auto& l : listeners) l->Invoke(method, {value});
-}
 }  // namespace
 
 void AddCustomerService(DesktopDevice& device)
@@ -38,13 +32,13 @@ void AddCustomerService(DesktopDevice& device)
     auto support = std::make_shared<Support>();
     device.AddDefault(kService, "setDebugMode", 2);
     device.AddDefault(kService, "init", 1);
-    device.Add(kService, "addEventListener", 1, [support](DesktopDevice&, const NativeArgs& args) {
+    device.Add(kService, "addEventListener", 1, [support](DesktopDevice& d, const NativeArgs& args) {
         auto listener = args[0].AsListener();
         {
             std::lock_guard lock(support->mutex);
             support->listeners.push_back(listener);
         }
-        Tell({listener}, "onStatusChanged", NativeValue(true)).Detach();
+        d.Tell({listener}, "onStatusChanged", {NativeValue(true)});
         return NativeValue();
     });
     device.Add(kService, "openSupport", 1, [](DesktopDevice& d, const NativeArgs&) {
@@ -54,8 +48,8 @@ void AddCustomerService(DesktopDevice& device)
         return NativeValue();
     });
     device.AddDefault(kService, "updateLanguage", 1);
-    device.Add(kService, "fetchUnreadInfo", 0, [support](DesktopDevice&, const NativeArgs&) {
-        Tell(support->Listeners(), "onUnreadInfo", NativeValue(int32_t{support->unread})).Detach();
+    device.Add(kService, "fetchUnreadInfo", 0, [support](DesktopDevice& d, const NativeArgs&) {
+        d.Tell(support->Listeners(), "onUnreadInfo", {NativeValue(int32_t{support->unread})});
         return NativeValue();
     });
 }

@@ -45,7 +45,7 @@ std::string DeviceCountry(const DeviceConfig& config)
 
 void AddInformation(DesktopDevice& device)
 {
-    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir()));
+    auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir(), device.Config().idSeed));
     std::string language = LocaleParts().first;
     std::string country = DeviceCountry(device.Config());
 

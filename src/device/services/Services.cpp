@@ -1,5 +1,7 @@
 #include "device/services/Services.h"
 
+#include "device/Device.h"
+
 namespace tess::device {
 
 void InstallAll(DesktopDevice& device)
@@ -16,6 +18,7 @@ void InstallAll(DesktopDevice& device)
     AddSharing(device);
     AddNotifications(device);
     AddSystem(device);
+    device.CheckAnswers();
 }
 
 }  // namespace tess::device

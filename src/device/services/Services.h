@@ -44,6 +44,7 @@ void AddCloud(DesktopDevice& device);
 // The customer-support service: its screen and the unread count.
 void AddCustomerService(DesktopDevice& device);
 
+// Adds every service, then checks the device file's answers against them.
 void InstallAll(DesktopDevice& device);
 
 }  // namespace tess::device

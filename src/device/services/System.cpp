@@ -71,7 +71,7 @@ void AddSystem(DesktopDevice& d)
     });
     d.AddDefault(kAppUtil, "restart", 0);
     auto deviceId = [](DesktopDevice& dev, const NativeArgs&) {
-        return NativeValue(DeviceState::LoadOrCreate(dev.StateDir()).deviceId);
+        return NativeValue(DeviceState::LoadOrCreate(dev.StateDir(), dev.Config().idSeed).deviceId);
     };
     d.Add(kHelper, "getUUID", 0, deviceId);
     d.Add(kHelper, "getPersistentDeviceIdEx", 0, deviceId);
