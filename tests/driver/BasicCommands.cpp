@@ -94,8 +94,8 @@ void Quit(Driver& d)
 }
 
 const CommandRegistrar kCommands[] = {
-    CommandRegistrar({"wait", "wait S", 1, 1,
-                      [](Driver& d, const ScriptLine& l) { d.RunSecondsSettled(ParseNumber(l.args[0], "S")); }}),
+    CommandRegistrar(
+        {"wait", "wait S", 1, 1, [](Driver& d, const ScriptLine& l) { d.RunSeconds(ParseNumber(l.args[0], "S")); }}),
     CommandRegistrar(
         {"tap", "tap X Y | tap PATH", 1, 2,
          [](Driver& d, const ScriptLine& l) { d.Tap(l.args.size() == 2 ? Point(l, 0) : d.ResolveTarget(l.args[0])); }}),
@@ -105,6 +105,12 @@ const CommandRegistrar kCommands[] = {
                           if (s < 0) Driver::Fail("a time cannot be negative");
                           d.Drag(Point(l, 0), Point(l, 2), s);
                       }}),
+    CommandRegistrar({"press", "press X Y | press PATH", 1, 2,
+                      [](Driver& d, const ScriptLine& l) {
+                          d.Press(l.args.size() == 2 ? Point(l, 0) : d.ResolveTarget(l.args[0]));
+                      }}),
+    CommandRegistrar({"move", "move X Y", 2, 2, [](Driver& d, const ScriptLine& l) { d.Move(Point(l, 0)); }}),
+    CommandRegistrar({"release", "release", 0, 0, [](Driver& d, const ScriptLine&) { d.Release(); }}),
     CommandRegistrar({"wheel", "wheel X Y N", 3, 3,
                       [](Driver& d, const ScriptLine& l) {
                           d.Wheel(Point(l, 0), static_cast<float>(ParseNumber(l.args[2], "N")));

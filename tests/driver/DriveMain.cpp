@@ -15,7 +15,11 @@ int main(int argc, char** argv)
     tess::AddAppOptions(cli, options.app);
     cli.get_option("--data-dir")->required();
     cli.add_option("--date", options.date, "The wall clock at the start, UTC")->capture_default_str();
+    cli.add_option("--zone", options.zone, "The local time zone: UTC, an offset (+09:00) or a zone name (Asia/Tokyo)")
+        ->capture_default_str();
     cli.add_option("--seed", options.seed, "Seed of every random choice")->capture_default_str();
+    cli.add_flag("--survive-exceptions", options.surviveExceptions,
+                 "Print an exception that the game lives through and go on, instead of ending the run");
     cli.add_option("--shots", options.shotsDir, "Folder for `shot` pictures")->capture_default_str();
     cli.add_option("SCRIPT", script, "The script; standard input without one")->check(CLI::ExistingFile);
     try {

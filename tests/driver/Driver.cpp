@@ -10,18 +10,21 @@
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/sound/Audio.h"
 #include "engine/ui/SceneRenderer.h"
 #include "engine/ui/Text.h"
+#include "framework/sound/SoundComponent.h"
 
 #include <SDL.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -50,19 +53,24 @@ size_t Utf8Chunk(const std::string& text, size_t from)
 }
 }  // namespace
 
-Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&std::cout), m_random(m_options.seed)
+Driver::Driver(DriverOptions options)
+    : m_options(std::move(options)), m_out(&std::cout), m_random(m_options.seed), m_errors(&std::cerr)
 {
     // No display and no sound card: the driver never needs either.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::PlaySilently();
+    // The pool's work runs at the end of each frame, in the order it was handed over.
+    HoldPoolWork(true);
     Log::SetQuiet(true);
 
     // One seed decides the game's randomness; the driver's own stream (monkey) is derived from it.
-    Random::Main().Seed(m_options.seed);
+    Random::SeedAll(m_options.seed);
     m_random.Seed(m_options.seed ^ 0x9E3779B97F4A7C15ull);
 
-    // The wall clock follows the frames from the set date, in UTC, whatever the machine's zone.
-    WallClock::SetZone(TimeSpan(0));
+    // The wall clock follows the frames from the set date, in the driver's zone whatever the
+    // machine's.
+    SetZone(m_options.zone);
     SetDate(m_options.date);
     WallClock::SetSource([this] {
         int64_t frames = Time::FrameCount() - m_dateFrame;
@@ -81,6 +89,9 @@ Driver::Driver(DriverOptions options) : m_options(std::move(options)), m_out(&st
     m_lock.emplace(m_options.app.dataDir);
     Application::InstallSignalHandlers();
     auto config = LoadDeviceConfig(m_options.app);
+    // A new install's ids come from the seed too.
+    config.idSeed = m_options.seed;
+    OpenSoundLog();
     // An off-screen context from the start, so that the game's textures are real when a shot
     // draws them. Without usable GL the run goes on, and only `shot` fails.
     OpenGl(glm::ivec2(config.screen));
@@ -110,7 +121,73 @@ Driver::~Driver()
     m_renderer.reset();
     m_window.reset();
     Log::Listeners().RemoveId(m_listener);
+    HoldPoolWork(false);
+    SoundComponent::Heard().RemoveId(m_soundListener);
+    if (m_soundLog) std::fclose(m_soundLog);
     WallClock::Reset();
+    if (m_systemZone) {
+        if (m_systemZone->empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_systemZone->c_str(), 1);
+        tzset();
+    }
+}
+
+void Driver::SetZone(const std::string& zone)
+{
+    if (zone.empty() || zone == "UTC" || zone == "Z") {
+        WallClock::SetZone(TimeSpan(0));
+        return;
+    }
+    // An offset: "+09:00", "-05:30", "+9".
+    if (zone[0] == '+' || zone[0] == '-') {
+        int hours = 0, minutes = 0;
+        char extra = 0;
+        int read = std::sscanf(zone.c_str() + 1, "%d:%d%c", &hours, &minutes, &extra);
+        if (read >= 1 && read <= 2 && hours >= 0 && hours <= 14 && minutes >= 0 && minutes < 60) {
+            int64_t seconds = (hours * 3600 + minutes * 60) * (zone[0] == '-' ? -1 : 1);
+            WallClock::SetZone(TimeSpan(seconds * TimeSpan::kTicksPerSecond));
+            return;
+        }
+        throw std::invalid_argument("not a zone offset: \"" + zone + "\" (like +09:00)");
+    }
+    // A zone name of the system's database, with its own summer time.
+    if (zone.find("..") != std::string::npos || !fs::exists(fs::path("/usr/share/zoneinfo") / zone))
+        throw std::invalid_argument("no time zone \"" + zone + "\" (like Asia/Tokyo, or an offset like +09:00)");
+    const char* before = std::getenv("TZ");
+    m_systemZone = before ? before : "";
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+    WallClock::SetZone(std::nullopt);
+}
+
+// -- the sound log: DIR/device/sounds.jsonl, one line a sound started, stopped or refused --
+
+void Driver::OpenSoundLog()
+{
+    fs::path dir = fs::path(m_options.app.dataDir) / "device";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    m_soundLog = std::fopen((dir / "sounds.jsonl").string().c_str(), "a");
+    if (!m_soundLog) {
+        Log::Warn("The sound log in {} cannot be written", dir.string());
+        return;
+    }
+    m_soundListener = SoundComponent::Heard().Add([this](const SoundHeard& heard) {
+        const char* what = heard.what == SoundHeard::What::Start  ? "start"
+                           : heard.what == SoundHeard::What::Stop ? "stop"
+                                                                  : "refused";
+        Json line{{"time", std::round(Time::RealTime() * 1000) / 1000},
+                  {"event", what},
+                  {"kind", heard.music ? "music" : "sound"}};
+        if (heard.id) line["id"] = heard.id;
+        line["file"] = heard.asset;
+        line["serial"] = heard.serialId;
+        std::string text = line.Dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), m_soundLog);
+        std::fflush(m_soundLog);
+    });
 }
 
 Scene& Driver::GetScene()
@@ -129,6 +206,7 @@ int Driver::RunScript(std::istream& script, const std::string& name, std::ostrea
     std::string text;
     int number = 0;
     std::string command;
+    m_errors = &errors;
     try {
         while (!Finished() && std::getline(script, text)) {
             ++number;
@@ -176,7 +254,13 @@ void Driver::CheckHealth()
 {
     if (Log::ExceptionCount() > m_exceptionsSeen) {
         m_exceptionsSeen = Log::ExceptionCount();
-        Fail("the game raised " + m_lastException);
+        // Whether the game lives through it is its own business: a run that survives exceptions
+        // goes on, and ends only when the game quits.
+        if (!m_options.surviveExceptions) Fail("the game raised " + m_lastException);
+        std::string line = "the game raised, and runs on: " + m_lastException;
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        m_survived.push_back(line);
+        *m_errors << line << "\n";
     }
     if (Log::MissingCount() > m_missingSeen) {
         m_missingSeen = Log::MissingCount();
@@ -186,9 +270,19 @@ void Driver::CheckHealth()
 
 // -- time --
 
+void Driver::SettlePool()
+{
+    // Long enough for any picture on a loaded machine; a pool that never settles is named.
+    constexpr auto kPoolLimit = std::chrono::seconds(120);
+    if (!WaitForPoolThreads(kPoolLimit)) Log::Warn("The driver's pool threads did not settle in {} s", 120);
+}
+
 void Driver::RunFrames(int frames)
 {
-    for (int i = 0; i < frames && !Finished(); ++i) m_app->RunFrame(false);
+    for (int i = 0; i < frames && !Finished(); ++i) {
+        m_app->RunFrame(false);
+        SettlePool();
+    }
 }
 
 void Driver::RunSeconds(double seconds)
@@ -197,32 +291,14 @@ void Driver::RunSeconds(double seconds)
     RunFrames(FramesFor(seconds));
 }
 
-void Driver::RunSecondsSettled(double seconds)
-{
-    if (seconds < 0) Fail("a time cannot be negative");
-    RunFramesSettled(FramesFor(seconds));
-}
-
-void Driver::RunFramesSettled(int frames)
-{
-    constexpr auto kPoolMoment = std::chrono::milliseconds(20);
-    for (int i = 0; i < frames && !Finished(); ++i) {
-        m_app->RunFrame(false);
-        WaitForPoolThreads(kPoolMoment);
-    }
-}
-
 void Driver::RunUntil(const std::function<bool()>& done, double seconds, const std::string& what)
 {
-    constexpr int kFramesBeforeRealWait = 60;
     int frames = FramesFor(seconds);
     for (int i = 0; i <= frames; ++i) {
         if (done()) return;
         if (Finished()) Fail("the game quit while waiting for " + what);
         RunFrames(1);
         CheckHealth();
-        // Pictures decode on pool threads in the machine's own time: a long wait lets them.
-        if (i > kFramesBeforeRealWait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Fail(fmt::format("until {} ran out after {} s", what, seconds));
 }
@@ -231,7 +307,7 @@ void Driver::SetDate(const std::string& iso)
 {
     auto date = DateTime::TryParse(iso);
     if (!date) Fail("not a date and time: \"" + iso + "\" (like 2027-03-07T10:00:00)");
-    // A time without a zone is read as UTC, which is also the driver's local zone.
+    // A time without a zone is read as UTC.
     m_dateTicks = date->Kind() == DateTimeKind::Local ? date->ToUniversalTime().Ticks() : date->Ticks();
     m_dateFrame = Time::FrameCount();
 }
@@ -387,6 +463,30 @@ void Driver::Drag(glm::vec2 from, glm::vec2 to, double seconds)
         RunFrames(1);
     }
     PointerUp(to);
+    RunFrames(1);
+}
+
+void Driver::Press(glm::vec2 p)
+{
+    if (m_held) Fail("the pointer is held already: release it first");
+    PointerDown(p);
+    m_held = p;
+    RunFrames(1);
+}
+
+void Driver::Move(glm::vec2 p)
+{
+    if (!m_held) Fail("no pointer is held: press first");
+    PointerMove(p);
+    m_held = p;
+    RunFrames(1);
+}
+
+void Driver::Release()
+{
+    if (!m_held) Fail("no pointer is held: press first");
+    PointerUp(*m_held);
+    m_held.reset();
     RunFrames(1);
 }
 

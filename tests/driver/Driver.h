@@ -1,11 +1,14 @@
 // Plays the whole game from a script, with no window and a virtual clock: every frame lasts
 // exactly 1/60 s and the wall clock follows it from a set date, so the same seed, date and script
-// give the same run. Input is fed as window events through the application's own path, so a
+// give the same run. Work handed to the pool threads waits for the end of its frame and then runs
+// there, on one thread in the order it was handed over, so that neither the machine's speed and
+// load nor the threads' race move it between frames; and the sound plays silently, so that no
+// sound card's clock decides anything. Input is fed as window events through the application's own path, so a
 // covered button is not hit. Drawing happens only for a screenshot, off screen.
 //
 // A run fails, naming the script line, on an unknown or malformed command, a target that is not
-// there, an exception logged by the game, a missing asset or text key, or an `until` that runs
-// out. C++ tests make one `Driver` a process, since the game keeps statics.
+// there, an exception logged by the game (unless the run survives them), a missing asset or text
+// key, or an `until` that runs out. C++ tests make one `Driver` a process, since the game keeps statics.
 #pragma once
 
 #include "app/CommandLine.h"
@@ -21,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tess {
 class Window;
@@ -32,8 +36,12 @@ namespace tess::drive {
 
 struct DriverOptions {
     AppOptions app;
-    std::string date = "2027-03-07T10:00:00";  // the wall clock at the start; UTC is the local zone
+    std::string date = "2027-03-07T10:00:00";  // the wall clock at the start, UTC
+    // The local zone: "UTC", an offset ("+09:00", "-5") or a zone name ("Asia/Tokyo").
+    std::string zone = "UTC";
     uint64_t seed = 1;
+    // An exception the game logs and lives through is printed to `errors` and the run goes on.
+    bool surviveExceptions = false;
     std::string shotsDir = ".";
     // The scene to play; null: the game's own wiring.
     Application::SceneFactory scene;
@@ -74,12 +82,6 @@ public:
     // -- time --
     void RunFrames(int frames);
     void RunSeconds(double seconds);
-    // Runs `seconds` of game time as a machine would whose pool threads keep up with the frames:
-    // after each frame, what the pool has in hand (pictures decoding) finishes first, up to a
-    // moment, so a picture asked for early in the wait shows by its end however loaded the
-    // machine is.
-    void RunSecondsSettled(double seconds);
-    void RunFramesSettled(int frames);
     // Runs frames until `done` holds (checked after each); fails "until WHAT ran out" after
     // `seconds`.
     void RunUntil(const std::function<bool()>& done, double seconds, const std::string& what);
@@ -99,6 +101,10 @@ public:
     void TypeText(const std::string& utf8);
     void Tap(glm::vec2 p);
     void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+    // A pointer held down: pressed, moved, released where it was last.
+    void Press(glm::vec2 p);
+    void Move(glm::vec2 p);
+    void Release();
     // Minimises the game for that long (pause and focus loss), then returns to it.
     void Away(double seconds);
     // Another window takes the focus for that long; the game stays visible and running.
@@ -124,6 +130,10 @@ public:
 
     // Ends the run with a message.
     [[noreturn]] static void Fail(const std::string& message);
+    // Where a survived exception is printed.
+    void SetErrors(std::ostream& errors) { m_errors = &errors; }
+    // The exceptions the run went on past, each as it was printed.
+    const std::vector<std::string>& Survived() const { return m_survived; }
 
 private:
     void SendEvent(const void* sdlEvent);
@@ -131,6 +141,10 @@ private:
     glm::vec2 ToFinger(glm::vec2 canvas) const;
     void CheckHealth();
     void OpenGl(glm::ivec2 screen);
+    void SetZone(const std::string& zone);
+    void OpenSoundLog();
+    // The fixed point of a frame: what the pool threads were handed runs and finishes.
+    static void SettlePool();
 
     DriverOptions m_options;
     std::optional<DataFolderLock> m_lock;
@@ -148,6 +162,12 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<SceneRenderer> m_sceneRenderer;
     std::string m_glError;
+    std::optional<glm::vec2> m_held;  // where the held pointer is
+    std::ostream* m_errors;
+    std::vector<std::string> m_survived;
+    std::optional<std::string> m_systemZone;  // TZ as it was
+    FILE* m_soundLog = nullptr;
+    int m_soundListener = 0;
 };
 
 }  // namespace tess::drive

@@ -1,5 +1,5 @@
 // The commands that play a level: `start` enters or continues one from the main page, as a player
-// would, `place` and `solve` put pieces
+// would, `tray` prints the tray's order, `place` and `solve` put pieces
 // on their places by pointer events, as a player's finger would: out of the tray (scrolling it
 // first when the piece is out of view) or from the board, and onto the final place.
 #include "driver/Driver.h"
@@ -138,7 +138,7 @@ void WaitForMainPage(Driver& d)
     for (int frame = 0; frame < static_cast<int>(kMainPageSeconds * 60); ++frame) {
         if (MainPageTakesInput()) return;
         // The page's pictures, or the level it waits on, may still be decoding on the pool.
-        d.RunFramesSettled(1);
+        d.RunFrames(1);
     }
     std::string over;
     if (GameEntry::UI)
@@ -197,7 +197,7 @@ void TapUntil(Driver& d, tess::Node& node, const std::function<bool()>& done, co
         for (int frame = 0; frame < kTapAnswerFrames; ++frame) {
             if (done()) return;
             // The answer may be a form whose pictures decode on the pool first.
-            d.RunFramesSettled(1);
+            d.RunFrames(1);
         }
     }
     Driver::Fail("no answer to the tap for " + what);
@@ -554,7 +554,7 @@ void Home(Driver& d, double seconds)
         }
         // As a player waits: what the screen waits for on the pool (a level's picture decoding)
         // arrives within the wait however loaded the machine is, not after it.
-        d.RunSecondsSettled(1);
+        d.RunSeconds(1);
     }
     if (d.Finished()) Driver::Fail("the game quit on the way to the main page");
     if (MainPageTakesInput()) return;
@@ -635,6 +635,13 @@ CommandRegistrar solveCommand({"solve", "solve [COUNT]", 0, 1, [](Driver& d, con
                                        line.args.empty() ? -1 : static_cast<int>(ParseNumber(line.args[0], "COUNT"));
                                    Solve(d, count);
                                }});
+// The pieces of the tray, in its order, one line.
+CommandRegistrar trayCommand({"tray", "tray", 0, 0, [](Driver& d, const ScriptLine&) {
+                                  std::string line;
+                                  for (int id : NeedGameForm().Tray()->DisplayingPieceIds())
+                                      line += (line.empty() ? "" : " ") + std::to_string(id);
+                                  d.Out() << line << "\n";
+                              }});
 
 }  // namespace
 

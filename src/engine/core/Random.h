@@ -2,6 +2,7 @@
 // game's shared source (main thread only); code that needs its own stream makes a `Random`.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -12,14 +13,23 @@ namespace tess {
 class Random {
 public:
     explicit Random(uint64_t seed) { Seed(seed); }
-    // Seeded from the clock.
-    Random() : Random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+    // Seeded from the clock, or after `SeedAll` from that seed's stream of seeds.
+    Random() : Random(NextSeed()) {}
 
     // The shared source, seeded from the clock until someone seeds it.
     static Random& Main()
     {
         static Random main;
         return main;
+    }
+
+    // One seed for a whole run: seeds the shared source, and every `Random()` made later takes the
+    // next seed of a stream drawn from it, in the order they are made.
+    static void SeedAll(uint64_t seed)
+    {
+        Seeds().next.store(seed ^ 0xD1B54A32D192ED03ull);
+        Seeds().fixed.store(true);
+        Main().Seed(seed);
     }
 
     void Seed(uint64_t seed)
@@ -62,6 +72,23 @@ public:
     }
 
 private:
+    struct SeedSource {
+        std::atomic<bool> fixed{false};
+        std::atomic<uint64_t> next{0};
+    };
+    static SeedSource& Seeds()
+    {
+        static SeedSource seeds;
+        return seeds;
+    }
+    static uint64_t NextSeed()
+    {
+        if (!Seeds().fixed.load())
+            return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        uint64_t s = Seeds().next.fetch_add(0x9e3779b97f4a7c15ull);
+        return SplitMix(s);
+    }
+
     // Uniform in [0, bound) without modulo bias.
     uint64_t Below(uint64_t bound)
     {

@@ -29,12 +29,25 @@ public:
         }
         m_cv.notify_one();
     }
-    // Waits, at most `limit`, until no work is queued or running; false when some still is.
+    // Waits, at most `limit`, until no work is queued or running; false when some still is. Held
+    // work runs meanwhile.
     bool WaitIdle(std::chrono::milliseconds limit)
     {
         std::unique_lock lock(m_mutex);
-        return m_idle.wait_for(lock, limit,
-                               [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; });
+        ++m_waiting;
+        m_cv.notify_all();
+        bool idle =
+            m_idle.wait_for(lock, limit, [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; });
+        --m_waiting;
+        return idle;
+    }
+    void Hold(bool held)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = held;
+        }
+        m_cv.notify_all();
     }
     ~Pool()
     {
@@ -51,20 +64,27 @@ private:
     {
         unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
         m_threadCount = n;
-        for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { Loop(); });
+        for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this, i] { Loop(i); });
     }
+    // Held work waits for someone to wait for the pool, then runs on the first thread alone, in
+    // the order it was handed over.
+    bool MayTake(unsigned thread) const { return !m_held || (thread == 0 && m_waiting > 0); }
     // One thread is kept for prompt work: background work takes the others at most, so that
     // prompt work never waits for a long decode to end.
     bool BackgroundMayStart() const { return !m_background.empty() && m_runningBackground + 1 < m_threadCount; }
-    void Loop()
+    void Loop(unsigned thread)
     {
         for (;;) {
             std::function<void()> work;
             bool background = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [this] { return m_stop || !m_prompt.empty() || BackgroundMayStart(); });
-                if (!m_prompt.empty()) {
+                m_cv.wait(lock, [this, thread] {
+                    return m_stop || (MayTake(thread) && (!m_prompt.empty() || BackgroundMayStart()));
+                });
+                if (!MayTake(thread)) {
+                    return;  // stopping
+                } else if (!m_prompt.empty()) {
                     work = std::move(m_prompt.front());
                     m_prompt.pop_front();
                 } else if (BackgroundMayStart()) {
@@ -99,6 +119,8 @@ private:
     std::deque<std::function<void()>> m_background;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
+    bool m_held = false;
+    int m_waiting = 0;
 };
 }  // namespace
 
@@ -252,5 +274,6 @@ detail::PoolAwaiter ToPoolThread(PoolLane lane) { return {lane}; }
 detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 bool WaitForPoolThreads(std::chrono::milliseconds limit) { return Pool::Get().WaitIdle(limit); }
+void HoldPoolWork(bool held) { Pool::Get().Hold(held); }
 
 }  // namespace tess

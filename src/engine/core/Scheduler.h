@@ -204,5 +204,9 @@ bool IsMainThread();
 // Blocks, at most `limit`, until no work is queued or running on the pool threads; false when
 // some is still.
 bool WaitForPoolThreads(std::chrono::milliseconds limit);
+// While held, work handed to the pool threads waits until someone waits for them
+// (`WaitForPoolThreads`), and then runs on one thread in the order it was handed over: for a
+// player whose frames must not depend on the machine's speed, like the driver.
+void HoldPoolWork(bool held);
 
 }  // namespace tess

@@ -40,6 +40,7 @@ struct State {
     std::map<Audio::ClipId, Mix_Chunk*> clips;  // null chunks when silent
     std::map<Audio::SoundId, Sound> sounds;
     std::map<Audio::MusicId, std::unique_ptr<Music>> music;
+    bool silent = false;  // asked for: no sound card is used
     int nextClip = 0;
     int nextSound = 0;
     int nextMusic = 0;
@@ -111,10 +112,17 @@ int FreeChannel()
 
 }  // namespace
 
+void Audio::PlaySilently()
+{
+    g.silent = true;
+    if (g.device) Shutdown();
+}
+
 bool Audio::Init()
 {
     if (g.tried) return g.device;
     g.tried = true;
+    if (g.silent) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warn("No sound output ({}); the game plays silently", SDL_GetError());
         return false;

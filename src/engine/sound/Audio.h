@@ -31,6 +31,9 @@ public:
     static bool Init();
     static void Shutdown();
     static bool HasDevice();
+    // No sound card from now on, whatever there is: everything plays silently (a player whose
+    // clock is not the card's, as the driver's).
+    static void PlaySilently();
 
     // Throws Error(Format) for data that is no known sound (also when silent).
     static ClipId LoadClip(std::span<const uint8_t> data);

@@ -13,6 +13,19 @@ namespace tess {
 
 SoundComponent::SoundComponent() = default;
 
+Signal<const SoundHeard&>& SoundComponent::Heard()
+{
+    static Signal<const SoundHeard&> heard;
+    return heard;
+}
+
+void SoundComponent::Tell(SoundHeard::What what, int serialId, int id, const std::string& asset,
+                          const std::string& group)
+{
+    auto it = m_groups.find(group);
+    Heard()(SoundHeard{what, serialId, id, asset, group, it != m_groups.end() && it->second.options.music});
+}
+
 SoundComponent::~SoundComponent()
 {
     for (auto& p : m_playing) {
@@ -98,7 +111,8 @@ int SoundComponent::PlaySound(const std::string& assetName, const std::string& g
              "Sound group '" + groupName + "' has no agent.", userData);
         return serialId;
     }
-    m_loading[serialId] = false;
+    m_loading[serialId] = Request{false, params.id, assetName, groupName};
+    Tell(SoundHeard::What::Start, serialId, params.id, assetName, groupName);
     Load(serialId, assetName, groupName, params, userData).Detach();
     return serialId;
 }
@@ -130,7 +144,7 @@ Task<> SoundComponent::Load(int serialId, std::string assetName, std::string gro
         error = e.what();
     }
     auto loading = m_loading.find(serialId);
-    bool dropped = loading == m_loading.end() || loading->second;
+    bool dropped = loading == m_loading.end() || loading->second.dropped;
     if (loading != m_loading.end()) m_loading.erase(loading);
     if (dropped) co_return;
     if (!error.empty()) {
@@ -163,6 +177,8 @@ Task<> SoundComponent::Load(int serialId, std::string assetName, std::string gro
     p.volumeInGroup = params.volumeInSoundGroup;
     p.muteInGroup = params.muteInSoundGroup;
     p.started = Time::RealTime();
+    p.id = params.id;
+    p.asset = assetName;
     float volume = options.volume * params.volumeInSoundGroup;
     if (music) {
         Audio::PlayMusic(handle, params.loop, params.fadeInSeconds, volume);
@@ -187,6 +203,7 @@ void SoundComponent::Fail(int serialId, const std::string& asset, const std::str
                           const std::string& message, const UserData& userData)
 {
     Log::Warn("Velmo Play sound failure, asset name '{}', error message '{}'.", asset, message);
+    Tell(SoundHeard::What::Fail, serialId, 0, asset, group);
     auto e = PlaySoundFailureEventArgs::Acquire();
     e->SerialId = serialId;
     e->SoundAssetName = asset;
@@ -213,11 +230,14 @@ void SoundComponent::Forget(int serialId)
 bool SoundComponent::StopSound(int serialId, float fadeOutSeconds)
 {
     if (auto it = m_loading.find(serialId); it != m_loading.end()) {
-        it->second = true;
+        if (!it->second.dropped)
+            Tell(SoundHeard::What::Stop, serialId, it->second.id, it->second.asset, it->second.group);
+        it->second.dropped = true;
         return true;
     }
     for (auto& p : m_playing) {
         if (p.serialId != serialId) continue;
+        Tell(SoundHeard::What::Stop, serialId, p.id, p.asset, p.group);
         if (p.sound) {
             Audio::Stop(p.sound, fadeOutSeconds);
         } else {

@@ -10,6 +10,7 @@
 #include "framework/base/UserData.h"
 #include "framework/event/GameEventArgs.h"
 
+#include "engine/core/Signal.h"
 #include "engine/core/Task.h"
 
 #include <map>
@@ -26,6 +27,18 @@ struct PlaySoundParams {
     float volumeInSoundGroup = 1;
     float fadeInSeconds = 0;
     float pitch = 1;  // unused: the mixer plays at the recorded pitch
+    int id = 0;       // what the caller names the sound by (its table id), for `SoundComponent::Heard`
+};
+
+// What happened to a sound, as `SoundComponent::Heard` tells it.
+struct SoundHeard {
+    enum class What { Start, Stop, Fail };
+    What what = What::Start;
+    int serialId = 0;
+    int id = 0;  // the caller's id of the sound; 0 when it gave none
+    std::string asset;
+    std::string group;
+    bool music = false;
 };
 
 enum class PlaySoundErrorCode {
@@ -87,6 +100,10 @@ public:
     // A loading sound is dropped when it arrives. False for an id that is neither.
     bool StopSound(int serialId, float fadeOutSeconds = 0);
 
+    // Told of every sound asked for (at the request, as it loads), stopped by the game, or not
+    // played; a sound that ends by itself is not told. Main thread.
+    static Signal<const SoundHeard&>& Heard();
+
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
@@ -103,7 +120,16 @@ private:
         bool muteInGroup = false;
         int sound = 0;  // engine handle; 0 for the music track
         double started = 0;
+        int id = 0;
+        std::string asset;
     };
+    struct Request {
+        bool dropped = false;
+        int id = 0;
+        std::string asset;
+        std::string group;
+    };
+    void Tell(SoundHeard::What what, int serialId, int id, const std::string& asset, const std::string& group);
     Task<> Load(int serialId, std::string assetName, std::string groupName, PlaySoundParams params, UserData userData);
     void Fail(int serialId, const std::string& asset, const std::string& group, PlaySoundErrorCode code,
               const std::string& message, const UserData& userData);
@@ -111,7 +137,7 @@ private:
     void Forget(int serialId);
 
     std::map<std::string, Group> m_groups;
-    std::map<int, bool> m_loading;  // serial id -> dropped
+    std::map<int, Request> m_loading;  // by serial id
     std::vector<Playing> m_playing;
     std::map<std::string, int> m_clips;   // asset -> loaded clip
     std::map<std::string, int> m_tracks;  // asset -> loaded music

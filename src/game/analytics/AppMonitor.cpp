@@ -1,5 +1,6 @@
 #include "game/analytics/AppMonitor.h"
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Memory.h"
@@ -269,7 +270,8 @@ void AppMonitor::TrackPluginInitFinish(const std::string& pluginName, int64_t du
 void AppMonitor::TrackSdk(const std::string& name, const std::function<void()>& initAction)
 {
     TrackPluginInit(name);
-    auto start = std::chrono::steady_clock::now();
+    // On the wall clock, which a scripted run keeps to its own frames.
+    auto start = tess::WallClock::UtcNow();
     bool success = true;
     std::string error;
     try {
@@ -278,7 +280,7 @@ void AppMonitor::TrackSdk(const std::string& name, const std::function<void()>& 
         success = false;
         error = e.what();
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = (tess::WallClock::UtcNow() - start).TotalMilliseconds();
     TrackPluginInitFinish(name, static_cast<int64_t>(ms), success, error);
 }
 

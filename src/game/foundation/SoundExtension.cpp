@@ -35,6 +35,7 @@ std::optional<int> SoundExtension::PlayMusic(tess::SoundComponent* soundComponen
     params.loop = true;
     params.volumeInSoundGroup = entry ? entry->Volume : 1;
     params.fadeInSeconds = FadeVolumeDuration;
+    params.id = static_cast<int>(musicId);
     s_musicSerialId = soundComponent->PlaySound(AssetUtility::GetMusicAsset(*name), kMusicGroup, kMusicLoadPriority,
                                                 params, userData);
     return s_musicSerialId;
@@ -78,6 +79,7 @@ std::optional<int> SoundExtension::PlayUISound(tess::SoundComponent* soundCompon
     tess::PlaySoundParams params;
     params.priority = entry->Priority;
     params.volumeInSoundGroup = entry->Volume;
+    params.id = uiSoundId;
     return soundComponent->PlaySound(AssetUtility::GetUISoundAsset(*name, entry->Suffix.value_or("")), kUISoundGroup,
                                      kUISoundLoadPriority, params, userData);
 }
