@@ -59,7 +59,7 @@ Driver::Driver(DriverOptions options)
     // No display and no sound card: the driver never needs either.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Audio::PlaySilently();
+    if (!m_options.soundDevice) Audio::PlaySilently();
     // The pool's work runs at the end of each frame, in the order it was handed over.
     HoldPoolWork(true);
     Log::SetQuiet(true);

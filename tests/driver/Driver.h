@@ -42,6 +42,9 @@ struct DriverOptions {
     uint64_t seed = 1;
     // An exception the game logs and lives through is printed to `errors` and the run goes on.
     bool surviveExceptions = false;
+    // A sound device (SDL's dummy one will do) instead of silence, for what must hear a sound
+    // through: its sounds then end in real time, so runs with it may differ.
+    bool soundDevice = false;
     std::string shotsDir = ".";
     // The scene to play; null: the game's own wiring.
     Application::SceneFactory scene;

@@ -34,6 +34,7 @@ public:
     bool WaitIdle(std::chrono::milliseconds limit)
     {
         std::unique_lock lock(m_mutex);
+        if (m_paused) return m_prompt.empty() && m_background.empty() && m_running == 0;
         ++m_waiting;
         m_cv.notify_all();
         bool idle =
@@ -46,6 +47,14 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_held = held;
+        }
+        m_cv.notify_all();
+    }
+    void Pause(bool paused)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_paused = paused;
         }
         m_cv.notify_all();
     }
@@ -68,7 +77,7 @@ private:
     }
     // Held work waits for someone to wait for the pool, then runs on the first thread alone, in
     // the order it was handed over.
-    bool MayTake(unsigned thread) const { return !m_held || (thread == 0 && m_waiting > 0); }
+    bool MayTake(unsigned thread) const { return !m_paused && (!m_held || (thread == 0 && m_waiting > 0)); }
     // One thread is kept for prompt work: background work takes the others at most, so that
     // prompt work never waits for a long decode to end.
     bool BackgroundMayStart() const { return !m_background.empty() && m_runningBackground + 1 < m_threadCount; }
@@ -120,6 +129,7 @@ private:
     std::vector<std::thread> m_threads;
     bool m_stop = false;
     bool m_held = false;
+    bool m_paused = false;
     int m_waiting = 0;
 };
 }  // namespace
@@ -275,5 +285,6 @@ detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 bool WaitForPoolThreads(std::chrono::milliseconds limit) { return Pool::Get().WaitIdle(limit); }
 void HoldPoolWork(bool held) { Pool::Get().Hold(held); }
+void PausePoolWork(bool paused) { Pool::Get().Pause(paused); }
 
 }  // namespace tess

@@ -208,5 +208,8 @@ bool WaitForPoolThreads(std::chrono::milliseconds limit);
 // (`WaitForPoolThreads`), and then runs on one thread in the order it was handed over: for a
 // player whose frames must not depend on the machine's speed, like the driver.
 void HoldPoolWork(bool held);
+// While paused, no new work starts on the pool threads (what runs goes on), and waiting for them
+// returns at once: work that must come late, as on a machine whose threads are busy.
+void PausePoolWork(bool paused);
 
 }  // namespace tess

@@ -110,6 +110,8 @@ protected:
         o.app.dataDir = (std::filesystem::path(dataDir) / "data").string();
         o.app.packageDir = Package().string();
         o.app.configFile = configFile.string();
+        // The previews are heard through a sound device: the lengths of their clips are decoded.
+        o.soundDevice = true;
         driver = std::make_unique<tess::drive::Driver>(o);
         driver->Execute("past-tutorial");
         driver->Execute("until UIMainForm 30");

@@ -120,7 +120,9 @@ std::vector<fs::path> StoredFiles(const fs::path& data)
     for (auto& entry : fs::recursive_directory_iterator(data)) {
         if (!entry.is_regular_file()) continue;
         std::string name = entry.path().filename().string();
-        if (name == "calls.jsonl" || name.ends_with(".tmp") || name.ends_with(".lock") || name == "lock") continue;
+        if (name == "calls.jsonl" || name == "sounds.jsonl" || name.ends_with(".tmp") || name.ends_with(".lock") ||
+            name == "lock")
+            continue;
         files.push_back(fs::relative(entry.path(), data));
     }
     std::sort(files.begin(), files.end());

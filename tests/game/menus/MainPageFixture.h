@@ -2,7 +2,6 @@
 #pragma once
 
 #include "MainPageScene.h"
-#include "support/Gate.h"
 #include "support/TestFolder.h"
 
 #include "engine/core/Scheduler.h"
@@ -11,22 +10,16 @@
 
 namespace Tessary2::test {
 
-// Keeps the engine's pool threads busy until released (or destroyed): pictures asked for
-// meanwhile decode only afterwards, as on a loaded machine, but in an order the test chooses.
+// Keeps the engine's pool threads from new work until released (or destroyed): pictures asked
+// for meanwhile decode only afterwards, as on a loaded machine, but in an order the test chooses.
 class PoolHold {
 public:
-    PoolHold()
-    {
-        // More than the pool has threads: the work queued after them waits behind the rest.
-        for (int i = 0; i < 8; ++i) tess::detail::RunOnPool([gate = m_released] { gate.Wait(); });
-    }
+    // Nothing new starts on the pool threads: the pictures asked for meanwhile come late.
+    PoolHold() { tess::PausePoolWork(true); }
     ~PoolHold() { Release(); }
     PoolHold(const PoolHold&) = delete;
     PoolHold& operator=(const PoolHold&) = delete;
-    void Release() { m_released.Open(); }
-
-private:
-    tess::test::Gate m_released;
+    void Release() { tess::PausePoolWork(false); }
 };
 
 class MainPage : public ::testing::Test {

@@ -115,29 +115,37 @@ protected:
     std::unique_ptr<drive::Driver> driver;
 };
 
-// A form's layout is read on a pool thread too: however many pictures wait there to decode, a
-// form opens at once, and a launch popup never comes late over a screen the player went on to.
+// A form's layout is read on a pool thread too, as prompt work: however many pictures wait there
+// to decode, it is read ahead of them and the form opens at once, and a launch popup never comes
+// late over a screen the player went on to.
 TEST_F(MainPagePopups, AFormOpensAtOnceWhilePicturesWaitToDecode)
 {
     drive::Driver& d = Launch("2027-03-06T09:00:00");
-    // Many seconds of pictures to decode ahead of the form, on every pool thread; once the form is
-    // open the rest ends at once. Counted, so that the form is seen to open before they are done,
-    // however slowly a loaded machine runs its frames.
-    constexpr int kPictures = 2000;
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    // Seconds of pictures to decode ahead of the form. Prompt work handed over after the form's
+    // own notes how many were decoded when it ran; the rest then ends at once.
+    constexpr int kPictures = 200;
     auto decoded = std::make_shared<std::atomic<int>>(0);
+    auto before = std::make_shared<std::atomic<int>>(-1);
     for (int i = 0; i < kPictures; ++i)
         detail::RunOnPool(
-            [done, decoded] {
-                if (done->load()) return;
+            [decoded, before] {
+                if (before->load() >= 0) return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 ++*decoded;
             },
             PoolLane::Background);
     ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISettingForm));
-    d.RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 600, "the settings form");
-    done->store(true);
-    EXPECT_LT(decoded->load(), kPictures / 2) << "the form waited for the pictures";
+    detail::RunOnPool([decoded, before] { before->store(decoded->load()); }, PoolLane::Prompt);
+    int frames = 0;
+    d.RunUntil(
+        [&frames] {
+            ++frames;
+            return Open(EnumUIForm::UISettingForm);
+        },
+        600, "the settings form");
+    EXPECT_LE(frames, 30) << "the form opens within half a second";
+    EXPECT_GE(before->load(), 0);
+    EXPECT_LT(before->load(), kPictures / 2) << "the form's layout waited for the pictures";
 }
 
 TEST_F(MainPagePopups, TheBonusOpensByItselfOnlyWhenTheMinutesOfTheLastCloseHavePassedFive)
