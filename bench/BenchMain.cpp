@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The measurements, each in its own process, in the order they run.
-constexpr const char* kRuns[] = {"bare-window", "board", "atlas", "scroll", "launch", "growth"};
+constexpr const char* kRuns[] = {"bare-window", "board", "atlas", "scroll", "launch", "still-level", "growth"};
 
 std::map<std::string, double> ReadFigures(const fs::path& file)
 {

@@ -31,8 +31,11 @@ inline constexpr Bound kBounds[] = {
     {"restore_ms", "restoring a 400-piece board", 100},
     {"save_ratio", "saving one drop over a bare one-row SQLite transaction", 2.0},
     {"launch_ms", "processor time from the start to the idle main page", 700},
-    {"idle_cpu_percent", "of one core, on a still main page in a real window", 3},
+    {"idle_cpu_percent", "of one core, all threads, over a minute of the main page in a real window", 5},
+    {"idle_main_percent", "the same, the main thread alone", 1},
+    {"idle_level_percent", "of one core, all threads, over a minute of a level with nothing moving", 2},
     {"memory_mb", "peak resident memory in a 400-piece level above a bare GL window", 120},
+    {"main_page_mb", "resident memory of the still main page, its pictures loaded", 160},
     {"growth_percent", "resident memory after 50 levels over that after 5", 5},
 };
 

@@ -2,10 +2,12 @@
 // a private X server when one can be started, else the one of DISPLAY, else off screen), once
 // with the day's gift waiting on the main page (it pulses while it waits: the log tells what
 // that costs) and once with the day's gifts taken, for the figures:
-//   launch_ms         processor time, all threads, from the start of the process until its main
-//                     page has counted the launch and the game's own thread has gone quiet
-//   idle_cpu_percent  then, of one core, in the stillest second of the page, between the turns
-//                     of its banner
+//   launch_ms          processor time, all threads, from the start of the process until its main
+//                      page has counted the launch and the game's own thread has gone quiet
+//   idle_cpu_percent   then, of one core, all threads, over a minute of the page, banner turns
+//                      and all (its stillest second goes to the log)
+//   idle_main_percent  the same, of the game's main thread alone
+//   main_page_mb       resident memory at the end of that minute, the page's pictures loaded
 // Quiet: a second in which the main thread used less than a tenth of a core (what the page
 // draws as it moves, a button that bounces or a banner that turns, keeps the rasteriser's
 // threads busy on and off).
@@ -40,6 +42,8 @@ constexpr double kQuietShare = 0.1;
 constexpr double kLaunchLimitSeconds = 180;
 constexpr const char* kRasteriser = "llvmpipe";
 constexpr int kDaysGifts = 4;
+// How long the still page is watched for the figures, and with the day's gift waiting.
+constexpr double kIdleStretchMs = 60000;
 
 std::string FindProgram(const std::string& name)
 {
@@ -109,18 +113,21 @@ void TakeDaysGifts()
 
 // What one start of the game in the window cost.
 struct Watched {
-    double launchMs = -1;  // processor time up to the quiet main page
-    double rasterMs = 0;   // the software rasteriser's share of it
-    double mainMs = 0;     // the game's main thread's share
-    double stillest = -1;  // percent of a core in the stillest second after it
-    double mean = -1;      // over the whole stretch watched
-    bool counted = false;  // the launch was counted
-    int status = -1;       // how the game ended
+    double launchMs = -1;    // processor time up to the quiet main page
+    double rasterMs = 0;     // the software rasteriser's share of it
+    double mainMs = 0;       // the game's main thread's share
+    double stillest = -1;    // percent of a core, all threads, in the stillest second after it
+    double mean = -1;        // all threads, over the whole stretch watched
+    double mainMean = -1;    // the main thread alone, over that stretch
+    double rasterMean = -1;  // the rasteriser's threads, over that stretch
+    double residentMb = -1;  // at the end of the stretch
+    bool counted = false;    // the launch was counted
+    int status = -1;         // how the game ended
 };
 
 // Starts the game on `data` in the window, waits for its main page to count the launch
-// (`launches` in all) and go quiet, and watches it stand for a while.
-Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environment& environment)
+// (`launches` in all) and go quiet, and watches it stand for `stretchMs`.
+Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environment& environment, double stretchMs)
 {
     Watched w;
     std::string program = (bench::BuildDir() / "tessary").string();
@@ -147,16 +154,16 @@ Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environm
             break;
         }
     }
-    // The page may still move now and then (its banner turns by itself): the figure is its
-    // stillest second, the mean of the whole stretch goes to the log.
+    // The page may still move now and then (its banner turns by itself): the figures are the
+    // mean of the whole stretch; its stillest second goes to the log.
     if (w.launchMs >= 0) {
         std::vector<Sample> samples;
         auto from = Clock::now();
-        const double stretchMs = bench::Quick() ? 6000 : 15000;
         while (bench::MsSince(from) < stretchMs) {
             double cpu = bench::CpuMs(game);
             if (cpu < 0) break;
-            samples.push_back({bench::MsSince(from), cpu});
+            samples.push_back(
+                {bench::MsSince(from), cpu, bench::MainThreadCpuMs(game), bench::ThreadsCpuMs(game, kRasteriser)});
             std::this_thread::sleep_for(kPoll);
         }
         for (size_t a = 0, b = 0; b < samples.size(); ++b) {
@@ -166,9 +173,14 @@ Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environm
             double share = (samples[b].cpuMs - samples[a].cpuMs) / span * 100;
             w.stillest = w.stillest < 0 ? share : std::min(w.stillest, share);
         }
-        if (samples.size() > 1)
-            w.mean =
-                (samples.back().cpuMs - samples.front().cpuMs) / (samples.back().wallMs - samples.front().wallMs) * 100;
+        if (samples.size() > 1) {
+            const Sample &first = samples.front(), &last = samples.back();
+            double span = last.wallMs - first.wallMs;
+            w.mean = (last.cpuMs - first.cpuMs) / span * 100;
+            w.mainMean = (last.mainMs - first.mainMs) / span * 100;
+            w.rasterMean = (last.rasterMs - first.rasterMs) / span * 100;
+        }
+        w.residentMb = bench::ResidentMb(game);
     }
     kill(game, SIGTERM);
     w.status = bench::Finish(game).status;
@@ -202,31 +214,36 @@ int MeasureLaunch(const fs::path& folder)
     }
 
     // The driver's start counted one launch.
-    Watched waiting = LaunchAndWatch(data, 2, environment);
+    Watched waiting = LaunchAndWatch(data, 2, environment, bench::Quick() ? 6000 : 15000);
     if (waiting.launchMs >= 0)
         std::fprintf(stderr,
                      "launch: with the day's gift waiting: %.0f ms of processor time, %.0f of them the software "
                      "rasteriser's, %.0f the game's main thread's; %.1f%% of a core in the stillest second, %.1f%% "
-                     "over the stretch\n",
-                     waiting.launchMs, waiting.rasterMs, waiting.mainMs, waiting.stillest, waiting.mean);
+                     "over %.0f s (%.1f%% the main thread, %.1f%% the rasteriser's threads)\n",
+                     waiting.launchMs, waiting.rasterMs, waiting.mainMs, waiting.stillest, waiting.mean,
+                     (bench::Quick() ? 6000 : 15000) / 1000.0, waiting.mainMean, waiting.rasterMean);
     {
         bench::PlayedGame game(folder);
         TakeDaysGifts();
         game.Driver().Execute("quit");
     }
-    Watched still = LaunchAndWatch(data, 4, environment);
-    if (still.launchMs < 0 || still.stillest < 0) {
+    Watched still = LaunchAndWatch(data, 4, environment, kIdleStretchMs);
+    if (still.launchMs < 0 || still.mean < 0) {
         std::fprintf(stderr, "launch: the main page never went quiet (%s; the game ended with %d)\n",
                      still.counted ? "the launch was counted" : "the launch was never counted", still.status);
         return 2;
     }
     std::fprintf(stderr,
                  "launch: with the day's gifts taken: %.0f ms of processor time, %.0f of them the software "
-                 "rasteriser's, %.0f the game's main thread's; %.1f%% of a core in the stillest second, %.1f%% "
-                 "over the stretch, banner turns and all\n",
-                 still.launchMs, still.rasterMs, still.mainMs, still.stillest, still.mean);
+                 "rasteriser's, %.0f the game's main thread's; then over %.0f s, banner turns and all, %.1f%% of a "
+                 "core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest second; "
+                 "%.0f MB resident at the end\n",
+                 still.launchMs, still.rasterMs, still.mainMs, kIdleStretchMs / 1000, still.mean, still.mainMean,
+                 still.rasterMean, still.stillest, still.residentMb);
     bench::Report("launch_ms", still.launchMs);
-    bench::Report("idle_cpu_percent", still.stillest);
+    bench::Report("idle_cpu_percent", still.mean);
+    bench::Report("idle_main_percent", still.mainMean);
+    if (still.residentMb > 0) bench::Report("main_page_mb", still.residentMb);
     return 0;
 }
 

@@ -123,4 +123,12 @@ double ThreadsCpuMs(pid_t pid, const std::string& prefix)
     return total;
 }
 
+double ResidentMb(pid_t pid)
+{
+    std::optional<std::string> text = ReadProcFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = text ? text->find("VmRSS:") : std::string::npos;
+    if (at == std::string::npos) return -1;
+    return std::atof(text->c_str() + at + 6) / 1024;  // kilobytes
+}
+
 }  // namespace bench

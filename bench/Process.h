@@ -32,5 +32,7 @@ double MainThreadCpuMs(pid_t pid);
 // The same, of its threads whose name begins with `prefix` ("llvmpipe" for the software
 // rasteriser's).
 double ThreadsCpuMs(pid_t pid, const std::string& prefix);
+// Its resident memory now, in MB; -1 when it is gone.
+double ResidentMb(pid_t pid);
 
 }  // namespace bench
