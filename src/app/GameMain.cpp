@@ -66,13 +66,16 @@ int RunInWindow(const AppOptions& options)
     if (auto* desktop = device::DesktopDevice::Current()) {
         desktop->presentCard = device::PresentNativeCard;
         desktop->showNotification = device::ShowDesktopNotification;
-        // The handler is copied at every raise: its clock lives beside it.
-        app.OnFlush.Add([desktop, last = std::make_shared<double>(0.0)] {
-            constexpr double kEverySeconds = 5;
+        // The handler is copied at every raise: its clock lives beside it. A still game wakes
+        // for the next look.
+        constexpr double kEverySeconds = 5;
+        auto last = std::make_shared<double>(0.0);
+        app.OnFlush.Add([desktop, last] {
             if (Time::RealTime() - *last < kEverySeconds) return;
             *last = Time::RealTime();
             device::ShowDueNotifications(*desktop);
         });
+        app.AddWakeSource([last] { return *last + kEverySeconds; });
     }
     app.Run();
     return 0;

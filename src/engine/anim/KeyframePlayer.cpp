@@ -244,6 +244,14 @@ void KeyframePlayer::OnEnable()
     }
 }
 
+double KeyframePlayer::NextUpdate() const
+{
+    if (!m_rig) return Time::kNever;
+    for (auto& track : m_tracks)
+        if (track->clip && !track->ended) return Time::kEveryFrame;
+    return Time::kNever;
+}
+
 void KeyframePlayer::OnUpdate(float dt)
 {
     if (!m_rig) return;

@@ -114,6 +114,8 @@ protected:
     void OnEnable() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Every frame while a clip plays.
+    double NextUpdate() const override;
 
 private:
     struct Target;

@@ -12,9 +12,13 @@
 #include "engine/ui/input/EventSystem.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -23,6 +27,29 @@ namespace tess {
 namespace {
 Application* g_current = nullptr;
 std::atomic<bool> g_signalled{false};
+
+// What ends a wait early without a window event: work posted from another thread.
+std::mutex g_wakeMutex;
+std::condition_variable g_wakeCondition;
+bool g_woken = false;
+uint32_t g_wakeEvent = 0;  // SDL's event type for it, once registered
+
+void Wake()
+{
+    {
+        std::lock_guard lock(g_wakeMutex);
+        g_woken = true;
+    }
+    g_wakeCondition.notify_all();
+    if (g_wakeEvent != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event event{};
+        event.type = g_wakeEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+// A signal handler may only set the flag; the loop's wait ends within this long to read it.
+constexpr double kLongestWait = 0.25;
 
 extern "C" void OnTerminationSignal(int) { g_signalled.store(true); }
 
@@ -36,11 +63,14 @@ void IdleFor(double seconds)
 {
     if (seconds <= 0) return;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        // Wakes early for input, so a click is not held back a frame.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+        // Wakes early for input, so a click is not held back a frame, and for a post.
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
     } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        std::unique_lock lock(g_wakeMutex);
+        g_wakeCondition.wait_for(lock, std::chrono::duration<double>(seconds), [] { return g_woken; });
     }
+    std::lock_guard lock(g_wakeMutex);
+    g_woken = false;
 }
 }  // namespace
 
@@ -49,6 +79,9 @@ Application::Application() : m_input(std::make_unique<EventSystem>())
     m_clock = {SteadySeconds, IdleFor};
     g_current = this;
     Memory::ReturnLargeBlocks();
+    if (g_wakeEvent == 0 && SDL_WasInit(SDL_INIT_EVENTS)) g_wakeEvent = SDL_RegisterEvents(1);
+    if (g_wakeEvent == uint32_t(-1)) g_wakeEvent = 0;
+    Scheduler::Main().SetWaker(Wake);
 }
 
 Application::~Application()
@@ -60,7 +93,10 @@ Application::~Application()
     // ended here rather than left to the process's end.
     TweenManager::Main().Reset();
     Scheduler::Main().Reset();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        Scheduler::Main().SetWaker(nullptr);
+    }
 }
 
 Application* Application::Current() { return g_current; }
@@ -133,14 +169,45 @@ void Application::InstallSignalHandlers()
 void Application::Run()
 {
     double last = m_clock.now();
-    double owed = 0;  // real time not yet spent in logic frames
+    double owed = 0;     // real time not yet spent in logic frames
+    bool still = false;  // asleep while nothing is due: what it sleeps through is skipped
+    // Owed time within this of a whole frame is that frame: a clock that returns exactly what
+    // was waited for is not held back by the rounding of the sums.
+    constexpr double kRounding = 1e-9;
+    // How many frames from the last one run the frame lies that `due` falls in (at least 1).
+    auto framesTo = [](double due) {
+        constexpr double kSlack = 1e-6;  // seconds: what the clocks' rounding may leave
+        return std::max(1.0, std::ceil((due - Time::RealTime() - kSlack) / Time::kFrameSeconds));
+    };
+    // Sleeps until that frame, or for a moment at most (a signal only sets a flag); input and
+    // posts end it sooner.
+    auto sleepUntil = [&](double due) {
+        double wait = framesTo(due) * Time::kFrameSeconds - owed;
+        m_clock.idle(std::isfinite(wait) ? std::min(wait, kLongestWait) : kLongestWait);
+    };
     while (!m_finished) {
         PumpEvents();
         double now = m_clock.now();
         owed += std::max(0.0, now - last);
         last = now;
+        if (still) {
+            auto whole = static_cast<int64_t>((owed + kRounding) / Time::kFrameSeconds);
+            double due = NextDue();
+            if (!g_signalled.load() && double(whole) < framesTo(due)) {
+                sleepUntil(due);
+                continue;
+            }
+            // Nothing was due in the frames slept through: they count as passed, and the one
+            // that fell due (or that input woke) runs.
+            if (whole > 1) {
+                Time::SkipFrames(whole - 1);
+                m_framesSkipped += whole - 1;
+                owed -= double(whole - 1) * Time::kFrameSeconds;
+            }
+            still = false;
+        }
         int frames = 0;
-        while (owed >= Time::kFrameSeconds && !m_finished) {
+        while (owed + kRounding >= Time::kFrameSeconds && !m_finished) {
             RunFrame(false);
             owed -= Time::kFrameSeconds;
             if (++frames == kMaxCatchUpFrames) {
@@ -149,12 +216,32 @@ void Application::Run()
             }
         }
         if (m_finished) break;
-        if (frames > 0) {
-            DrawIfDirty();
-        } else {
+        if (frames > 0) DrawIfDirty();
+        double due = g_signalled.load() ? Time::kEveryFrame : NextDue();
+        if (framesTo(due) > 1) {
+            still = true;
+            sleepUntil(due);
+        } else if (owed + kRounding < Time::kFrameSeconds) {
             m_clock.idle(Time::kFrameSeconds - owed);
         }
     }
+}
+
+double Application::NextDue() const
+{
+    if (m_quitRequested || m_restartRequested || !m_sceneRequested.empty() || m_input->Busy()) return Time::kEveryFrame;
+    if (TweenManager::Main().Count() > 0) return Time::kEveryFrame;
+    // Something marked the scene changed outside a frame (the window was exposed): it is drawn
+    // after the next one.
+    if (m_drawer && m_scene && m_scene->VisualDirty()) return Time::kEveryFrame;
+    double due = Scheduler::Main().NextDue();
+    if (m_scene && due > Time::kEveryFrame) due = std::min(due, m_scene->NextUpdate());
+    due = std::min(due, Preferences::NextSaveDue());
+    for (const auto& source : m_wakeSources) {
+        if (due <= Time::kEveryFrame) break;
+        due = std::min(due, source());
+    }
+    return due;
 }
 
 void Application::RunFrame(bool draw)
@@ -290,6 +377,7 @@ void Application::PumpEvents()
 
 void Application::HandleEvent(const SDL_Event& event)
 {
+    if (g_wakeEvent != 0 && event.type == g_wakeEvent) return;  // only ended a wait
     switch (event.type) {
     case SDL_QUIT: RequestQuit(); return;
     case SDL_APP_LOWMEMORY: Step("Memory.LowMemory", [] { Memory::LowMemory()(); }); return;

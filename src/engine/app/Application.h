@@ -6,6 +6,12 @@
 // Drawing follows the frame only when something visible changed. Every step is caught: an
 // exception is logged and the loop goes on.
 //
+// A still game costs nothing: when, after a frame, nothing is due at the next one (no input
+// held or waiting, no tween, no task waiting for a frame, no component with work, see
+// `NextDue`), the loop sleeps until the first thing that is due, or until input or work posted
+// from another thread wakes it. The frames it slept through are not run but counted as passed
+// (`Time::SkipFrames`), so that clocks read as if they had; the one that falls due runs.
+//
 // Life cycle: losing the window's focus is focus loss; minimising is pause (game time frozen);
 // closing the window, SIGINT and SIGTERM are quit. Quit and restart are requests, carried out at
 // the end of the frame. A restart stays in the process: it destroys the scene (running no quit,
@@ -21,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 union SDL_Event;
 
@@ -32,7 +39,7 @@ class EventSystem;
 // replace both; by default a steady clock and SDL's event wait.
 struct LoopClock {
     std::function<double()> now;       // seconds, monotonic
-    std::function<void(double)> idle;  // waits up to that many seconds (an event may end it)
+    std::function<void(double)> idle;  // waits up to that many seconds (an event or a post may end it)
 };
 
 class Application {
@@ -72,8 +79,16 @@ public:
     // Handles SIGINT and SIGTERM as a quit request.
     static void InstallSignalHandlers();
 
-    // Runs until quit: pumps the window's events, runs the frames that are due, draws.
+    // Runs until quit: pumps the window's events, runs the frames that are due, draws, and
+    // sleeps while nothing is.
     void Run();
+    // When a frame next has work, as a moment of real time (`Time::RealTime`): the earliest of
+    // input, tweens, tasks, the scene's components, the preferences' save and the wake sources.
+    // `Time::kEveryFrame` when the next frame has, or the scene waits to be drawn.
+    double NextDue() const;
+    // Something else that a frame must run for: answers its moment as `NextDue` does. Kept for
+    // the application's life.
+    void AddWakeSource(std::function<double()> source) { m_wakeSources.push_back(std::move(source)); }
     // One logic frame (the driver and tests step the loop themselves), then the draw when needed
     // and `draw` is set.
     void RunFrame(bool draw = true);
@@ -119,6 +134,8 @@ public:
 
     int64_t FramesRun() const { return m_framesRun; }
     int64_t FramesDrawn() const { return m_framesDrawn; }
+    // Frames the loop slept through, counted as passed without being run.
+    int64_t FramesSkipped() const { return m_framesSkipped; }
 
 private:
     template <class F> void Step(std::string_view origin, F&& step);
@@ -148,6 +165,8 @@ private:
     bool m_paused = false;
     int64_t m_framesRun = 0;
     int64_t m_framesDrawn = 0;
+    int64_t m_framesSkipped = 0;
+    std::vector<std::function<double()>> m_wakeSources;
     uint64_t m_drawnTextureChanges = 0;  // `Texture::ChangeCount()` after the last draw
 };
 

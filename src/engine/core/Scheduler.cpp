@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -149,8 +150,44 @@ Scheduler::~Scheduler() { g_schedulerGone = true; }
 
 void Scheduler::Post(std::function<void()> work)
 {
+    std::function<void()> waker;
+    {
+        std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(work));
+        waker = m_waker;
+    }
+    if (waker) waker();
+}
+
+void Scheduler::Wake()
+{
+    std::function<void()> waker;
+    {
+        std::lock_guard lock(m_postMutex);
+        waker = m_waker;
+    }
+    if (waker) waker();
+}
+
+void Scheduler::SetWaker(std::function<void()> waker)
+{
     std::lock_guard lock(m_postMutex);
-    m_posted.push_back(std::move(work));
+    m_waker = std::move(waker);
+}
+
+double Scheduler::NextDue() const
+{
+    {
+        std::lock_guard lock(m_postMutex);
+        if (!m_posted.empty()) return Time::kEveryFrame;
+    }
+    if (!m_endOfFrame.empty()) return Time::kEveryFrame;
+    double next = Time::kNever;
+    for (const Wait& w : m_nextFrame) {
+        if (w.due < 0 || w.token.IsCancelled()) return Time::kEveryFrame;
+        next = std::min(next, w.dueKind == TimeKind::Real ? w.due : Time::RealTimeAt(w.due));
+    }
+    return next;
 }
 
 void Scheduler::Enqueue(Phase phase, Wait wait)
@@ -259,14 +296,15 @@ detail::WaitAwaiter EndOfFrame(CancellationToken token)
 detail::WaitAwaiter Delay(float seconds, TimeKind kind, CancellationToken token)
 {
     std::function<bool()> ready;
+    double end = 0;
     if (kind == TimeKind::Game) {
-        double end = Time::GameTime() + seconds;
+        end = Time::GameTime() + seconds;
         ready = [end] { return Time::GameTime() >= end - 1e-9; };
     } else {
-        double end = Time::RealTime() + seconds;
+        end = Time::RealTime() + seconds;
         ready = [end] { return Time::RealTime() >= end - 1e-9; };
     }
-    return {Scheduler::Phase::NextFrame, std::move(ready), std::move(token)};
+    return {Scheduler::Phase::NextFrame, std::move(ready), std::move(token), end - 1e-9, kind};
 }
 
 detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token)

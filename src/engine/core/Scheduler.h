@@ -69,6 +69,14 @@ public:
     void Reset();
 
     size_t WaitingCount() const;
+    // When a wait is next due, as a moment of real time (`Time::RealTime`): `Time::kEveryFrame`
+    // while work is posted, a frame or the end of one is awaited, or a condition is polled; a
+    // delay's end; `Time::kNever` when nothing waits.
+    double NextDue() const;
+    // Called from `Post`, on the posting thread: the frame loop may be asleep, and wakes for it.
+    void SetWaker(std::function<void()> waker);
+    // Thread-safe: wakes the frame loop as `Post` does, for something it will find due itself.
+    void Wake();
     // How many frames have run their task step; waits that share work out frame by frame count
     // by it.
     uint64_t FrameIndex() const { return m_frameIndex; }
@@ -82,13 +90,17 @@ public:
         CancellationToken token;
         bool* cancelledOut = nullptr;  // set when resumed because of the token
         std::function<bool()> ready;   // null: ready at once
+        // A delay: when it ends, in game or real time; negative for any other wait.
+        double due = -1;
+        TimeKind dueKind = TimeKind::Game;
     };
     void Enqueue(Phase phase, Wait wait);
 
 private:
     void RunQueue(std::vector<Wait>& queue, bool keepUnready);
-    std::mutex m_postMutex;
+    mutable std::mutex m_postMutex;
     std::vector<std::function<void()>> m_posted;
+    std::function<void()> m_waker;
     std::vector<Wait> m_nextFrame;
     std::vector<Wait> m_endOfFrame;
     uint64_t m_frameIndex = 0;
@@ -99,6 +111,8 @@ struct WaitAwaiter {
     Scheduler::Phase phase;
     std::function<bool()> ready;
     CancellationToken token;
+    double due = -1;
+    TimeKind dueKind = TimeKind::Game;
     bool cancelled = false;
 
     bool await_ready() const { return token.IsCancelled(); }
@@ -112,6 +126,8 @@ struct WaitAwaiter {
         w.token = token;
         w.cancelledOut = &cancelled;
         w.ready = std::move(ready);
+        w.due = due;
+        w.dueKind = dueKind;
         Scheduler::Main().Enqueue(phase, std::move(w));
         return true;
     }

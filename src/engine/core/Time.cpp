@@ -14,6 +14,7 @@ struct Clocks {
     float scale = 1;
     bool paused = false;
     bool resumedFromPause = false;
+    double skippedGame = 0;
 };
 Clocks g;
 }  // namespace
@@ -50,6 +51,28 @@ void Time::BeginFrame(double realSeconds)
     step = std::min(step, 1.0);
     g.delta = static_cast<float>(step * g.scale);
     g.game += g.delta;
+}
+
+void Time::SkipFrames(int64_t frames)
+{
+    if (frames <= 0) return;
+    double seconds = double(frames) * kFrameSeconds;
+    g.frames += frames;
+    g.real += seconds;
+    // Game time as the frames would have moved it, each one step.
+    if (g.paused) return;
+    double game = double(static_cast<float>(kFrameSeconds * g.scale)) * double(frames);
+    g.game += game;
+    g.skippedGame += game;
+}
+
+double Time::SkippedGameTime() { return g.skippedGame; }
+
+double Time::RealTimeAt(double gameTime)
+{
+    if (gameTime <= g.game) return g.real;
+    if (g.paused || g.scale <= 0) return kNever;
+    return g.real + (gameTime - g.game) / g.scale;
 }
 
 void Time::Reset() { g = Clocks{}; }

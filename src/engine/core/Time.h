@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace tess {
 
@@ -24,6 +25,20 @@ public:
 
     // Begins a frame that lasted `realSeconds` (the loop passes kFrameSeconds).
     static void BeginFrame(double realSeconds);
+    // Counts `frames` frames as passed without running them: the loop slept through them, as
+    // nothing was due. The clocks and the frame count move as if they had run.
+    static void SkipFrames(int64_t frames);
+    // Game time those frames took, added up since the start: what adds up each frame's `Delta`
+    // adds the growth of this too.
+    static double SkippedGameTime();
+
+    // When something is next due, as the frame loop asks it before it sleeps: a moment of real
+    // time (`RealTime`). `kEveryFrame`: at the next frame; `kNever`: nothing but input wakes it.
+    static constexpr double kEveryFrame = 0;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    // The moment of real time at which game time reaches `gameTime` at the present scale;
+    // `kNever` while paused or at scale 0.
+    static double RealTimeAt(double gameTime);
     // Back to the start state (tests, in-process restart keeps clocks running and does not call it).
     static void Reset();
 };

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/io/JsonFile.h"
 
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -122,6 +124,14 @@ void Preferences::EndOfFrame()
 }
 
 bool Preferences::HasUnsavedChanges() { return g.dirty; }
+
+double Preferences::NextSaveDue()
+{
+    if (!g.dirty || g.frozen || g.path.empty()) return Time::kNever;
+    double due = g.changedAt + kSaveDelaySeconds - Time::kFrameSeconds / 2;
+    if (g.lastAttempt >= 0) due = std::max(due, g.lastAttempt + kSaveDelaySeconds);
+    return due;
+}
 
 void Preferences::SetFrozen(bool frozen) { g.frozen = frozen; }
 

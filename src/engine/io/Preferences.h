@@ -40,6 +40,8 @@ public:
     // Never throws; a failure is logged and retried.
     static void EndOfFrame();
     static bool HasUnsavedChanges();
+    // When `EndOfFrame` next writes (`Time::RealTime`), or `Time::kNever` with nothing to write.
+    static double NextSaveDue();
 
     // While frozen, changes and saves are dropped (an in-process restart, so that stale values
     // cannot overwrite a wipe).

@@ -1,10 +1,13 @@
 #include "engine/scene/Component.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace tess {
+
+double Component::NextUpdate() const { return Time::kEveryFrame; }
 
 Component::~Component() { EndLife(); }
 

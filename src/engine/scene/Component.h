@@ -62,6 +62,12 @@ protected:
     virtual void OnQuit() {}
     // A component that wants per-frame calls says so; most do not, which keeps frames cheap.
     virtual bool WantsUpdate() const { return false; }
+    // For one that does: when its update hooks next have work, as a moment of real time
+    // (`Time::RealTime`), asked after a frame. While nothing in the scene is due the frame loop
+    // sleeps, and the frames it sleeps through are not run: a component that counts time waits
+    // for a moment of game or real time rather than adding up its frames' steps. By default it
+    // has work every frame, which keeps the loop from sleeping while it is active.
+    virtual double NextUpdate() const;
 
 private:
     friend class Node;

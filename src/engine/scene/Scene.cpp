@@ -1,6 +1,9 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
 
 namespace tess {
 
@@ -84,6 +87,18 @@ void Scene::RegisterUpdate(Component* c)
 void Scene::UnregisterUpdate(Component* c)
 {
     std::replace(m_updating.begin(), m_updating.end(), c, (Component*)nullptr);
+}
+
+double Scene::NextUpdate() const
+{
+    if (!m_toStart.empty() || !m_toDestroy.empty()) return Time::kEveryFrame;
+    double next = Time::kNever;
+    for (Component* c : m_updating) {
+        if (!c || !c->ActiveAndEnabled()) continue;
+        next = std::min(next, c->NextUpdate());
+        if (next <= Time::kEveryFrame) break;
+    }
+    return next;
 }
 
 void Scene::Update(float dt)

@@ -42,6 +42,9 @@ public:
     void LateUpdate(float dt);
     // Carries out destructions queued during the frame.
     void EndOfFrame();
+    // When the scene's hooks next have work (`Time::RealTime`; `Time::kEveryFrame` when a start
+    // or a destruction waits): the earliest of its updating components' `NextUpdate`.
+    double NextUpdate() const;
 
     // Life-cycle broadcasts to every active, enabled component.
     void BroadcastFocus(bool focused);

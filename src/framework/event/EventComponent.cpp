@@ -81,8 +81,13 @@ void EventComponent::Fire(Object* sender, std::unique_ptr<GameEventArgs> e)
         q.rawSender = sender;
     }
     q.args = std::move(e);
-    std::lock_guard lock(m_queueMutex);
-    m_queue.push_back(std::move(q));
+    bool fromMain = IsMainThread();
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.push_back(std::move(q));
+    }
+    // The loop may sleep: the event is delivered in the next frame all the same.
+    if (!fromMain) Scheduler::Main().Wake();
 }
 
 void EventComponent::FireNow(Object* sender, std::unique_ptr<GameEventArgs> e)
@@ -95,6 +100,12 @@ size_t EventComponent::QueuedCount() const
 {
     std::lock_guard lock(m_queueMutex);
     return m_queue.size();
+}
+
+double EventComponent::NextUpdate() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_queue.empty() ? Time::kNever : Time::kEveryFrame;
 }
 
 void EventComponent::OnUpdate(float)

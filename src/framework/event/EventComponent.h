@@ -35,6 +35,8 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // An event waits for delivery.
+    double NextUpdate() const override;
 
 private:
     struct Queued {

@@ -7,7 +7,8 @@
 
 namespace tess {
 
-ObjectPoolBase::ObjectPoolBase(std::string name, Options options) : m_name(std::move(name)), m_options(options)
+ObjectPoolBase::ObjectPoolBase(std::string name, Options options)
+    : m_name(std::move(name)), m_options(options), m_checkedAt(Time::RealTime())
 {
     if (m_options.capacity < 0) Throw(ErrorKind::Framework, "ObjectPool", "Capacity is invalid.");
     if (m_options.expireTime < 0) Throw(ErrorKind::Framework, "ObjectPool", "ExpireTime is invalid.");
@@ -120,8 +121,8 @@ void ObjectPoolBase::ReleaseObject(PoolObject* object, bool isShutdown)
 
 void ObjectPoolBase::Release()
 {
-    m_sinceCheck = 0;
     double now = Time::RealTime();
+    m_checkedAt = now;
     for (auto* o : IdleObjects())
         if (now - o->m_lastUseTime >= m_options.expireTime) ReleaseObject(o, false);
     if (static_cast<int64_t>(m_objects.size()) > m_options.capacity)
@@ -139,10 +140,15 @@ void ObjectPoolBase::ReleaseAllUnused()
     for (auto* o : IdleObjects()) ReleaseObject(o, false);
 }
 
-void ObjectPoolBase::Update(float realElapseSeconds)
+void ObjectPoolBase::Update(float)
 {
-    m_sinceCheck += realElapseSeconds;
-    if (m_sinceCheck >= m_options.autoReleaseInterval) Release();
+    if (Time::RealTime() - m_checkedAt >= m_options.autoReleaseInterval) Release();
+}
+
+double ObjectPoolBase::NextRelease() const
+{
+    if (m_options.autoReleaseInterval >= std::numeric_limits<float>::max()) return Time::kNever;
+    return m_checkedAt + m_options.autoReleaseInterval;
 }
 
 void ObjectPoolBase::Shutdown()

@@ -90,7 +90,11 @@ public:
     void Release(size_t count);
     void ReleaseAllUnused();
 
+    // Counts real time by the clock, not by the frames' steps: frames the loop slept through
+    // count too.
     void Update(float realElapseSeconds);
+    // When `Update` next releases (`Time::RealTime`), or `Time::kNever`.
+    double NextRelease() const;
     // Releases everything (as the pool goes).
     void Shutdown();
 
@@ -101,7 +105,7 @@ private:
     std::string m_name;
     Options m_options;
     std::vector<std::unique_ptr<PoolObject>> m_objects;
-    float m_sinceCheck = 0;
+    double m_checkedAt;  // real time of the last release
 };
 
 // A pool of one object type.

@@ -5,6 +5,7 @@
 #include "framework/base/FrameworkComponent.h"
 #include "framework/pool/ObjectPool.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tess {
@@ -39,6 +40,12 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override
+    {
+        double next = Time::kNever;
+        for (auto& [name, pool] : m_pools) next = std::min(next, pool->NextRelease());
+        return next;
+    }
 
 private:
     template <class T> ObjectPool<T>& Create(const std::string& name, ObjectPoolBase::Options options)

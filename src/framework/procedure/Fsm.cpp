@@ -1,6 +1,7 @@
 #include "framework/procedure/Fsm.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <cxxabi.h>
 
@@ -53,6 +54,7 @@ void Fsm::Start(std::type_index type)
         Throw(ErrorKind::Framework, "Fsm::Start",
               std::string("FSM can not start state '") + type.name() + "' which is not exist.");
     m_currentTime = 0;
+    m_skippedSeen = Time::SkippedGameTime();
     m_current = state;
     m_current->OnEnter(*this);
 }
@@ -66,6 +68,7 @@ void Fsm::ChangeState(std::type_index type)
               std::string("FSM can not change state to '") + type.name() + "' which is not exist.");
     m_current->OnLeave(*this, false);
     m_currentTime = 0;
+    m_skippedSeen = Time::SkippedGameTime();
     m_current = state;
     m_current->OnEnter(*this);
 }
@@ -73,9 +76,16 @@ void Fsm::ChangeState(std::type_index type)
 void Fsm::Update(float elapseSeconds, float realElapseSeconds)
 {
     if (!m_current) return;
-    m_currentTime += elapseSeconds;
+    // Frames the loop slept through count too.
+    double skipped = Time::SkippedGameTime();
+    m_currentTime += elapseSeconds + static_cast<float>(skipped - m_skippedSeen);
+    m_skippedSeen = skipped;
     m_current->OnUpdate(*this, elapseSeconds, realElapseSeconds);
 }
+
+double Fsm::NextUpdate() const { return m_current ? m_current->NextUpdate() : Time::kNever; }
+
+double ProcedureBase::NextUpdate() const { return Time::kEveryFrame; }
 
 void Fsm::Shutdown()
 {

@@ -32,6 +32,8 @@ protected:
     virtual void OnInit(ProcedureOwner& owner) {}
     virtual void OnEnter(ProcedureOwner& owner) {}
     virtual void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {}
+    // When OnUpdate next has work (`Component::NextUpdate`); by default every frame.
+    virtual double NextUpdate() const;
     virtual void OnLeave(ProcedureOwner& owner, bool isShutdown) {}
     virtual void OnDestroy(ProcedureOwner& owner) {}
 
@@ -66,6 +68,8 @@ public:
     float CurrentStateTime() const { return m_currentTime; }
 
     void Update(float elapseSeconds, float realElapseSeconds);
+    // The current state's `NextUpdate`; `Time::kNever` with none.
+    double NextUpdate() const;
     // The current state leaves (shutdown), then every state's OnDestroy runs and the states go.
     void Shutdown();
 
@@ -94,6 +98,7 @@ private:
     std::vector<std::unique_ptr<ProcedureBase>> m_states;
     ProcedureBase* m_current = nullptr;
     float m_currentTime = 0;
+    double m_skippedSeen = 0;  // `Time::SkippedGameTime` when the state time was last counted
     bool m_destroyed = false;
     std::map<std::string, std::any> m_data;
 };

@@ -27,6 +27,7 @@ protected:
     void OnUpdate(float dt) override;
     void OnDestroy() override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override { return m_fsm.NextUpdate(); }
 
 private:
     Task<> EnterAtEndOfFirstFrame();

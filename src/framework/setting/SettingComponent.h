@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Time.h"
 #include "framework/base/FrameworkComponent.h"
 
 #include <filesystem>
@@ -57,6 +58,7 @@ protected:
     void OnCreate() override;
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override { return m_dirty ? m_changedAt + kSaveDelaySeconds : Time::kNever; }
 
 private:
     void Write(const std::string& name, Json value);

@@ -304,6 +304,13 @@ void UIComponent::RefocusUIForm(UIForm* form, const UserData& userData)
     group->Refresh();
 }
 
+double UIComponent::NextUpdate() const
+{
+    double next = m_instancePool->NextRelease();
+    for (auto* g : GetAllUIGroups()) next = std::min(next, g->NextUpdate());
+    return next;
+}
+
 void UIComponent::OnUpdate(float dt)
 {
     m_instancePool->Update(Time::RealDelta());

@@ -73,6 +73,7 @@ protected:
     void OnUpdate(float dt) override;
     void OnDestroy() override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override;
 
 private:
     struct Loading {

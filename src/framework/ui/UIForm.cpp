@@ -2,8 +2,11 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "framework/ui/UIFormLogic.h"
+
+#include <algorithm>
 
 namespace tess {
 
@@ -189,6 +192,16 @@ void UIGroup::Refresh()
             cover = true;
         }
     }
+}
+
+double UIGroup::NextUpdate() const
+{
+    double next = Time::kNever;
+    for (const Info& info : m_forms) {
+        if (info.paused || !info.form || !info.form->Logic()) continue;
+        next = std::min(next, info.form->Logic()->NextUpdate());
+    }
+    return next;
 }
 
 void UIGroup::Update(float elapseSeconds, float realElapseSeconds)

@@ -75,6 +75,8 @@ public:
     // Re-applies depths, pause and cover from the top down.
     void Refresh();
     void Update(float elapseSeconds, float realElapseSeconds);
+    // The earliest `UIFormLogic::NextUpdate` of the forms that `Update` updates.
+    double NextUpdate() const;
 
 private:
     struct Info {

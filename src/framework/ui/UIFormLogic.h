@@ -11,6 +11,7 @@
 // form that is being closed: it must not hide it.
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "framework/base/UserData.h"
 
@@ -32,6 +33,9 @@ public:
     // Scene hooks the UI component drives itself.
     void OnUpdate(float) final {}
     void OnPause(bool) final {}
+    // When the form's OnUpdate next has work, as `Component::NextUpdate` says it: never for a
+    // form whose OnUpdate does nothing. A form that overrides OnUpdate says when here too.
+    double NextUpdate() const override { return Time::kNever; }
 
 protected:
     friend class UIComponent;

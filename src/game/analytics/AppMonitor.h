@@ -10,9 +10,11 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Time.h"
 #include "game/foundation/JsonHelper.h"
 #include "game/foundation/Singleton.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -117,6 +119,14 @@ protected:
     void OnUpdate(float dt) override;
     void OnPause(bool paused) override;
     bool WantsUpdate() const override { return true; }
+    // Only a monitor that is on samples, at its intervals.
+    double NextUpdate() const override
+    {
+        double next = tess::Time::kNever;
+        if (enableFpsMonitor) next = std::min(next, double(timeFps));
+        if (enableMemMonitor) next = std::min(next, double(timeMem));
+        return next;
+    }
 
 private:
     template <class... A> void Diagnostic(fmt::format_string<A...> f, A&&... a);

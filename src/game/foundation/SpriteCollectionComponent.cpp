@@ -267,12 +267,16 @@ void SpriteCollectionComponent::RemoveAllLoadingSetSprite()
     }
 }
 
+double SpriteCollectionComponent::NextUpdate() const { return m_releaseCheckedAt + m_CheckCanReleaseInterval; }
+
 void SpriteCollectionComponent::OnUpdate(float)
 {
-    m_CheckCanReleaseTime += tess::Time::RealDelta();
+    // By the clock: frames the loop slept through count too.
+    m_CheckCanReleaseTime = static_cast<float>(tess::Time::RealTime() - m_releaseCheckedAt);
     if (m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
     ReleaseUnused();
     m_CheckCanReleaseTime = 0;
+    m_releaseCheckedAt = tess::Time::RealTime();
 }
 
 void SpriteCollectionComponent::ReleaseUnused()

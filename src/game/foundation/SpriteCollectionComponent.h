@@ -116,6 +116,7 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override;
 
 private:
     struct LoadSpriteObject {
@@ -137,6 +138,7 @@ private:
     bool m_Ready = false;
     tess::ObjectPool<SpriteCollectionItemObject>* m_SpriteCollectionPool = nullptr;
     float m_CheckCanReleaseTime = 0;
+    double m_releaseCheckedAt = 0;  // real time of the last release check
     std::list<LoadSpriteObject> m_LoadedSpriteObjectsLinkedList;
     std::set<std::string> m_SpriteCollectionBeingLoaded;
     struct Waiting {

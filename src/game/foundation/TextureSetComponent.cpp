@@ -503,9 +503,17 @@ void TextureSetComponent::SetTextureByFileSystem(std::unique_ptr<SetRawImage> re
 
 // -- releasing --
 
+// The next release check, or every frame while the pool holds more than its capacity.
+double TextureSetComponent::NextUpdate() const
+{
+    if (m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity())) return tess::Time::kEveryFrame;
+    return m_releaseCheckedAt + m_CheckCanReleaseInterval;
+}
+
 void TextureSetComponent::OnUpdate(float)
 {
-    m_CheckCanReleaseTime += tess::Time::RealDelta();
+    // By the clock: frames the loop slept through count too.
+    m_CheckCanReleaseTime = static_cast<float>(tess::Time::RealTime() - m_releaseCheckedAt);
     // A pool over its capacity may hold the textures of elements that moved on since the last
     // check, such as the tiles of a list flung past many pictures: they are handed back at once,
     // so that the pool keeps at most its capacity of what nothing shows, not every picture of the
@@ -513,7 +521,10 @@ void TextureSetComponent::OnUpdate(float)
     bool over = m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity());
     if (!over && m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
     ReleaseUnused();
-    if (m_CheckCanReleaseTime >= m_CheckCanReleaseInterval) m_CheckCanReleaseTime = 0;
+    if (m_CheckCanReleaseTime >= m_CheckCanReleaseInterval) {
+        m_CheckCanReleaseTime = 0;
+        m_releaseCheckedAt = tess::Time::RealTime();
+    }
 }
 
 void TextureSetComponent::ReleaseIdle()

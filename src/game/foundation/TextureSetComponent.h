@@ -141,6 +141,7 @@ protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override;
 
 private:
     struct LoadTextureObject {
@@ -169,6 +170,7 @@ private:
 
     bool m_Ready = false;
     float m_CheckCanReleaseTime = 0;
+    double m_releaseCheckedAt = 0;  // real time of the last release check
     std::list<LoadTextureObject> m_LoadTextureObjectsLinkedList;
     tess::ObjectPool<TextureItemObject>* m_TexturePool = nullptr;
     int m_SerialId = 0;

@@ -31,6 +31,14 @@ float Timer::GetTimeElapsed() const
     return GetWorldTime() - m_startTime;
 }
 
+double Timer::NextUpdate() const
+{
+    if (IsDone() || IsPaused()) return tess::Time::kNever;
+    if (m_onUpdate) return tess::Time::kEveryFrame;
+    double fire = GetFireTime();
+    return UsesRealTime ? fire : tess::Time::RealTimeAt(fire);
+}
+
 void Timer::Update()
 {
     if (IsDone()) return;
@@ -136,5 +144,13 @@ void TimerComponent::UpdateAllTimers()
 }
 
 void TimerComponent::OnUpdate(float) { UpdateAllTimers(); }
+
+double TimerComponent::NextUpdate() const
+{
+    if (!m_timersToAdd.empty()) return tess::Time::kEveryFrame;
+    double next = tess::Time::kNever;
+    for (auto& timer : m_timers) next = std::min(next, timer->NextUpdate());
+    return next;
+}
 
 }  // namespace Tessary2

@@ -41,6 +41,8 @@ public:
     void Resume();
 
     float GetFireTime() const { return m_startTime + Duration; }
+    // When `Update` next has work, as `tess::Component::NextUpdate` says it.
+    double NextUpdate() const;
     float GetTimeDelta() const { return GetWorldTime() - m_lastUpdateTime; }
     float GetTimeElapsed() const;
     float GetTimeRemaining() const { return Duration - GetTimeElapsed(); }
@@ -81,6 +83,8 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // The first timer that fires; every frame while one reports its progress.
+    double NextUpdate() const override;
 
 private:
     std::vector<std::shared_ptr<Timer>> m_timers;

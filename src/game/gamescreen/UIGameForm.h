@@ -186,6 +186,8 @@ protected:
     void OnOpen(const tess::UserData& userData) override;
     void OnClose(bool isShutdown, const tess::UserData& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+    // When the idle hint button's pulse is due.
+    double NextUpdate() const override;
     bool GetCanAndroidBackCloseForm() override;
     void OnInAnimCompleted() override;
     void OnCloseFinished() override;

@@ -290,6 +290,14 @@ void UIGameForm::OnStartDrag()
 
 void UIGameForm::OnEndDrag() { m_lastOperationEndTime = static_cast<float>(tess::Time::RealTime()); }
 
+double UIGameForm::NextUpdate() const
+{
+    if (!m_isFeelingTestOpen || !m_showHintHighlight || m_lastOperationStartTime <= 0) return tess::Time::kNever;
+    if (m_lastOperationStartTime > m_lastOperationEndTime) return tess::Time::kNever;
+    // `RunIdleHintPulse` waits for more than the pulse's idle time.
+    return double(m_lastOperationEndTime) + kIdleHintPulse + 1e-3;
+}
+
 void UIGameForm::RunIdleHintPulse()
 {
     if (!m_isFeelingTestOpen || !m_showHintHighlight || m_lastOperationStartTime <= 0) return;

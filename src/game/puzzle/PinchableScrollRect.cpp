@@ -1,6 +1,7 @@
 #include "game/puzzle/PinchableScrollRect.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Time.h"
 #include "engine/ui/input/EventSystem.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 #include "framework/event/EventComponent.h"
@@ -88,6 +89,13 @@ void PinchableScrollRect::InitZoom(float maxZoom)
     vertical = true;
     SetEnabled(true);
     m_bIsReseted = false;
+}
+
+double PinchableScrollRect::NextUpdate() const
+{
+    if (m_isPinching || m_isZoomed || std::abs(ContentScale() - m_currentZoom) > kSmoothingDone)
+        return tess::Time::kEveryFrame;
+    return tess::ScrollView::NextUpdate();
 }
 
 void PinchableScrollRect::OnUpdate(float dt)

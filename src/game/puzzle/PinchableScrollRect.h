@@ -70,6 +70,8 @@ protected:
     void OnDestroy() override;
     void OnUpdate(float dt) override;
     void AfterFrame(float dt) override;
+    // Every frame also while a pinch goes on or the zoom eases to its target.
+    double NextUpdate() const override;
 
 private:
     void StartPinch(glm::vec2 touch0, glm::vec2 touch1);

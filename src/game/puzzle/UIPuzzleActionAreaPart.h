@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/input/PointerEvents.h"
 #include "game/puzzle/JigsawPuzzlePieceData.h"
@@ -151,6 +152,11 @@ protected:
     void OnDestroy() override;
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // While a drag that went on past its pointer waits to be ended.
+    double NextUpdate() const override
+    {
+        return m_continueDragActionItem.Get() ? tess::Time::kEveryFrame : tess::Time::kNever;
+    }
 
 private:
     UIPuzzlePieceActionItem* CreatePiece(const JigsawPuzzlePieceData& pieceData);

@@ -228,8 +228,12 @@ void TasksMgrComponent::OnStartTasks()
 
 void TasksMgrComponent::OnUpdate(float dt)
 {
+    // Frames the loop slept through count too.
+    double skipped = tess::Time::SkippedGameTime();
+    float slept = static_cast<float>(skipped - skippedSeen);
+    skippedSeen = skipped;
     if (!isRunning) return;
-    timer += dt;
+    timer += dt + slept;
     if (timer < 1) return;
     deltaTime = timer;
     timer = 0;

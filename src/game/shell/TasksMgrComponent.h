@@ -5,8 +5,10 @@
 // second, and fans the application's life-cycle events out to the accepted tasks in list order.
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -188,6 +190,12 @@ protected:
     void OnUpdate(float dt) override;
     void OnQuit() override;
     bool WantsUpdate() const override { return true; }
+    // Its tick, once a second of game time while it runs.
+    double NextUpdate() const override
+    {
+        if (!isRunning) return tess::Time::kNever;
+        return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, 1 - timer));
+    }
 
 private:
     void OnUpdateTime();
@@ -196,7 +204,8 @@ private:
     void ContinueBackToHome();
     std::vector<BaseTask*> SortUserTasksByType(BaseTask::ProcessType type);
 
-    float timer = 1;  // the first tick comes with the first frame
+    float timer = 1;                                     // the first tick comes with the first frame
+    double skippedSeen = tess::Time::SkippedGameTime();  // at the last update
     float deltaTime = 0;
     std::vector<std::unique_ptr<BaseTask>> basicTasks;
     std::vector<BaseTask*> userTasks;

@@ -4,6 +4,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/ui/input/EventSystem.h"
 #include "support/Listening.h"
 
 #include <SDL.h>
@@ -301,6 +302,18 @@ struct FakeDisplay {
     }
 };
 
+// Has work at every frame, as a component that says nothing of when does.
+struct Ticking : Component {
+    bool WantsUpdate() const override { return true; }
+};
+
+std::unique_ptr<Scene> TickingScene()
+{
+    auto scene = std::make_unique<Scene>("S");
+    scene->Root().CreateChild("T")->AddComponent<Ticking>();
+    return scene;
+}
+
 TEST_F(ApplicationTest, LogicRunsAtSixtyFramesASecondWhateverTheDisplay)
 {
     for (double period : {1.0 / 30, 1.0 / 144, 1.0 / 20}) {
@@ -308,7 +321,7 @@ TEST_F(ApplicationTest, LogicRunsAtSixtyFramesASecondWhateverTheDisplay)
         Application a;
         FakeDisplay display{100, period};
         a.SetClock(display.Clock());
-        a.SetSceneFactory([](Application&) { return std::make_unique<Scene>("S"); });
+        a.SetSceneFactory([](Application&) { return TickingScene(); });
         a.OnFlush.Add([&] {
             if (display.now >= 102) a.RequestQuit();
         });
@@ -321,6 +334,7 @@ TEST_F(ApplicationTest, LogicRunsAtSixtyFramesASecondWhateverTheDisplay)
 
 TEST_F(ApplicationTest, ALongStallIsNotMadeUpFor)
 {
+    app.SetSceneFactory([](Application&) { return TickingScene(); });
     double now = 0;
     int idles = 0;
     app.SetClock({[&] { return now; },
@@ -331,6 +345,107 @@ TEST_F(ApplicationTest, ALongStallIsNotMadeUpFor)
                   }});
     app.Run();
     EXPECT_LE(app.FramesRun(), Application::kMaxCatchUpFrames + 4);
+}
+
+// Wakes at a moment of real time, and notes the clocks when its update runs.
+struct Alarm : Component {
+    double at = Time::kNever;
+    std::vector<double> rang;  // `Time::RealTime` at each update at or after `at`
+    bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override { return at; }
+    void OnUpdate(float) override
+    {
+        if (Time::RealTime() >= at) {
+            rang.push_back(Time::RealTime());
+            at = Time::kNever;
+        }
+    }
+};
+
+// A clock whose waits pass exactly as long as asked, and what the loop asked for.
+struct SleepClock {
+    double now = 0;
+    double slept = 0;
+    std::function<void()> duringWait;
+    LoopClock Clock()
+    {
+        return {[this] { return now; },
+                [this](double seconds) {
+                    now += seconds;
+                    slept += seconds;
+                    if (duringWait) duringWait();
+                }};
+    }
+};
+
+// Nothing due: the loop neither runs nor draws frames, but sleeps, in waits of a moment at most,
+// until what is due; the frames it slept through count as passed, and the one due runs with
+// the clocks where they would be had they all run.
+TEST_F(ApplicationTest, AStillGameSleepsUntilSomethingIsDue)
+{
+    Alarm* alarm = nullptr;
+    app.SetSceneFactory([&](Application&) {
+        auto scene = std::make_unique<Scene>("S");
+        alarm = scene->Root().CreateChild("A")->AddComponent<Alarm>();
+        return scene;
+    });
+    int draws = 0;
+    app.SetDrawer([&](Scene&) { ++draws; });
+    SleepClock clock;
+    clock.duringWait = [&] {
+        if (clock.now >= 9) app.RequestQuit();
+    };
+    app.SetClock(clock.Clock());
+    alarm->at = 3;
+    // A task's delay in game time wakes it as well.
+    double resumedAt = -1;
+    auto later = [](double* at) -> Task<> {
+        co_await Delay(5.5f);
+        *at = Time::GameTime();
+    };
+    later(&resumedAt).Detach();
+    app.Run();
+
+    ASSERT_EQ(alarm->rang.size(), 1u);
+    EXPECT_NEAR(alarm->rang[0], 3, Time::kFrameSeconds + 1e-9);
+    EXPECT_NEAR(resumedAt, 5.5, Time::kFrameSeconds + 1e-9);
+    // A handful of frames ran over nine seconds: the first, the alarm's, the delay's.
+    EXPECT_LE(app.FramesRun(), 6);
+    EXPECT_EQ(draws, 1);
+    EXPECT_NEAR(double(app.FramesRun() + app.FramesSkipped()), 9 * 60, 16);
+    EXPECT_EQ(Time::FrameCount(), app.FramesRun() + app.FramesSkipped());
+    EXPECT_NEAR(Time::GameTime(), Time::RealTime(), 1e-3);
+    EXPECT_GE(clock.slept, 8.5);
+}
+
+// Input that comes during the sleep ends it: the frame that takes it runs at once.
+TEST_F(ApplicationTest, InputEndsTheSleep)
+{
+    UseRecorderScene();
+    SleepClock clock;
+    int waits = 0;
+    bool pressed = false;
+    app.SetClock(clock.Clock());
+    clock.duringWait = [&] {
+        ++waits;
+        if (waits == 8) {
+            SDL_Event down = {};
+            down.type = SDL_MOUSEBUTTONDOWN;
+            down.button.button = SDL_BUTTON_LEFT;
+            down.button.x = 10;
+            down.button.y = 10;
+            app.HandleEvent(down);
+        }
+        if (waits == 9) pressed = app.Input().IsPressed();
+        if (waits > 12) app.RequestQuit();
+    };
+    // The recorder has work every frame; a still scene has none.
+    recorder->SetEnabled(false);
+    app.Run();
+    EXPECT_TRUE(pressed);
+    // Before the press the loop slept; the press is held, so frames run while it is.
+    EXPECT_GE(app.FramesSkipped(), 7 * 10);
+    EXPECT_GE(app.FramesRun(), 4);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // at once on return, level selection's picture in full gone with the form, and the tray's shadows
 // drawn from the piece sheet.
 #include "driver/Driver.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
 #include "engine/io/File.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCensus.h"
@@ -18,6 +20,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIForm.h"
+#include "game/data/DailyBonus.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelProgress.h"
@@ -615,6 +618,49 @@ TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver
     driver->RunUntil([] { return Open(EnumUIForm::UISettingForm); }, 10, "the settings");
     driver->RunSeconds(1);
     for (UILevelItem* tile : tiles) EXPECT_NE(tile->IconTexture(), nullptr) << tile->Level()->PictureUniqueName;
+}
+
+// The game on its own frame loop, which sleeps while nothing is due, left alone on the main page of
+// a player who has taken the day's gifts: the banner still turns every five seconds, and the
+// clocks count every frame of the twelve seconds, run or slept through. The clock passes exactly
+// as long as the loop waits, so the run takes no real time.
+TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSeconds)
+{
+    auto& gifts = GameEntry::DataManager->DailyBonusData();
+    gifts.SetTodayAutoShown(true);
+    gifts.SetClaimedRewardCount(4);
+    driver->App().RequestRestart();
+    driver->RunFrames(2);
+    Run("until UIMainForm 40");
+    driver->RunSeconds(6);
+    // What the launch brought up over the page closes, as a player closes it.
+    ASSERT_TRUE(BackHome());
+    driver->RunSeconds(2);
+    ASSERT_TRUE(Home());
+    auto* banner = Main()->GetNode().GetComponentInChildren<UILibraryBannerCell>();
+    ASSERT_TRUE(banner && banner->PageCount() > 1);
+
+    Application& app = driver->App();
+    double now = 0;
+    std::vector<int> pages{banner->CurrentIndex()};
+    int exceptions = Log::ExceptionCount();
+    app.SetClock({[&] { return now; },
+                  [&](double seconds) {
+                      now += seconds;
+                      if (banner->CurrentIndex() != pages.back()) pages.push_back(banner->CurrentIndex());
+                      if (now >= 12) app.RequestQuit();
+                  }});
+    int64_t ran = app.FramesRun(), skipped = app.FramesSkipped();
+    app.Run();
+    ran = app.FramesRun() - ran;
+    skipped = app.FramesSkipped() - skipped;
+
+    EXPECT_EQ(Log::ExceptionCount(), exceptions);
+    // Two turns in twelve seconds, each to the next page.
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[1], (pages[0] + 1) % banner->PageCount());
+    EXPECT_EQ(pages[2], (pages[1] + 1) % banner->PageCount());
+    EXPECT_NEAR(double(ran + skipped), 12 * 60, 20) << ran << " frames run";
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ public:
 
     // -- what the frame saw --
     int TouchCount() const { return static_cast<int>(m_touches.size()); }
+    // Input waits to be processed, or a touch is held: frames are due, whether it moves or not.
+    bool Busy() const { return !m_queue.empty() || !m_touches.empty() || m_mouseDown; }
     const Touch& GetTouch(int index) const { return m_touches.at(index); }
     const std::vector<Touch>& Touches() const { return m_touches; }
     // A press or release happened this frame, whatever it hit.

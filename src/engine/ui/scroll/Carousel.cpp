@@ -1,5 +1,6 @@
 #include "engine/ui/scroll/Carousel.h"
 
+#include "engine/core/Time.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
 #include <algorithm>
@@ -231,6 +232,14 @@ void Carousel::OnScroll(PointerEventData& e)
     SnapToSlot(m_targetSlot - notches, true);
 }
 
+double Carousel::NextUpdate() const
+{
+    if (!m_view.Get()) return Time::kNever;
+    bool moving =
+        m_snapping || m_coasting || SlotPosition() != m_placedAt || (PanelCount() > 0 && Centred() != m_lastCentred);
+    return moving ? Time::kEveryFrame : Time::kNever;
+}
+
 void Carousel::OnLateUpdate(float dt)
 {
     if (!m_view) return;
@@ -260,6 +269,7 @@ void Carousel::OnLateUpdate(float dt)
         onCentred(c);
     }
     OnPanelsMoved();
+    m_placedAt = SlotPosition();
 }
 
 bool Carousel::SetAttribute(const std::string& name, const std::string& value)

@@ -66,6 +66,8 @@ protected:
     void OnCreate() override;
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Every frame while it snaps, coasts or its panels moved since they were last placed.
+    double NextUpdate() const override;
 
 private:
     int Wrap(int slot) const;
@@ -85,7 +87,8 @@ private:
     bool m_coasting = false;
     float m_snapFrom = 0, m_snapElapsed = 0;
     int m_lastCentred = -1;
-    float m_wheel = 0;  // wheel delta short of a notch
+    float m_placedAt = -1e9f;  // the slot position the panels were last placed for
+    float m_wheel = 0;         // wheel delta short of a notch
 };
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 #include "engine/ui/scroll/RecyclingList.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Time.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
 #include <algorithm>
@@ -193,11 +194,8 @@ void RecyclingList::Recycle(int index)
     m_live.erase(it);
 }
 
-void RecyclingList::UpdateCells(bool force)
+std::pair<int, int> RecyclingList::RowsInView(float view) const
 {
-    Node* content = m_view ? m_view->Content() : nullptr;
-    if (!content || !ActiveAndEnabled()) return;
-    float view = ViewSize();
     float pos = ScrollPosition();
     int first = -1, last = -2;
     if (Count() > 0) {
@@ -206,6 +204,24 @@ void RecyclingList::UpdateCells(bool force)
         // A row that starts exactly at the far edge is not in view.
         while (last > first && m_starts[last] >= pos + view + lookAhead) --last;
     }
+    return {first, last};
+}
+
+double RecyclingList::NextUpdate() const
+{
+    if (!m_view.Get() || !m_view.Get()->Content()) return Time::kNever;
+    float view = ViewSize();
+    auto [first, last] = RowsInView(view);
+    bool changed = first != m_firstShown || last != m_lastShown || view != m_shownViewSize;
+    return changed ? Time::kEveryFrame : Time::kNever;
+}
+
+void RecyclingList::UpdateCells(bool force)
+{
+    Node* content = m_view ? m_view->Content() : nullptr;
+    if (!content || !ActiveAndEnabled()) return;
+    float view = ViewSize();
+    auto [first, last] = RowsInView(view);
     if (!force && first == m_firstShown && last == m_lastShown && view == m_shownViewSize) return;
     m_firstShown = first;
     m_lastShown = last;

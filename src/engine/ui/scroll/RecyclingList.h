@@ -83,6 +83,8 @@ protected:
     void OnDestroy() override;
     void OnLateUpdate(float dt) override { UpdateCells(false); }
     bool WantsUpdate() const override { return true; }
+    // Rows came into view or left it.
+    double NextUpdate() const override;
 
 private:
     struct Template {
@@ -105,6 +107,8 @@ private:
     void PlaceCell(Node& cell, int index) const;
     void Recycle(int index);
     void UpdateCells(bool force);
+    // The rows in view (with the look-ahead): first and last, -1 and -2 with none.
+    std::pair<int, int> RowsInView(float view) const;
     void OnScrolled(glm::vec2) { UpdateCells(false); }
 
     Ref<ScrollView> m_view;

@@ -1,5 +1,6 @@
 #include "engine/ui/scroll/ScrollView.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/TextureUploads.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
@@ -223,6 +224,14 @@ void ScrollView::OnScroll(PointerEventData& e)
     if (movement != Movement::Unrestricted) position += CalculateOffset(position - ContentPosition());
     SetContentPosition(position);
     e.Use();
+}
+
+double ScrollView::NextUpdate() const
+{
+    if (!Content()) return Time::kNever;
+    bool moving = m_dragging || m_velocity != glm::vec2(0) || CalculateOffset({0, 0}) != glm::vec2(0) ||
+                  ContentPosition() != m_previousPosition;
+    return moving ? Time::kEveryFrame : Time::kNever;
 }
 
 void ScrollView::AfterFrame(float dt)

@@ -88,6 +88,8 @@ protected:
     void OnDisable() override;
     void OnLateUpdate(float dt) override { AfterFrame(dt); }
     bool WantsUpdate() const override { return true; }
+    // Every frame while it is dragged, glides, springs back or was moved.
+    double NextUpdate() const override;
 
 private:
     glm::vec2 AxisMask() const { return {horizontal ? 1.f : 0.f, vertical ? 1.f : 0.f}; }

@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/LayoutGroup.h"
 
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
@@ -198,12 +199,23 @@ uint64_t LayoutGroup::Fingerprint() const
     return h | 1;  // never 0, which means "rebuild"
 }
 
+bool LayoutGroup::Nested() const
+{
+    Node* parent = GetNode().Parent();
+    auto* outer = parent ? parent->GetComponent<LayoutGroup>() : nullptr;
+    return outer && outer->ActiveAndEnabled();
+}
+
 void LayoutGroup::OnLateUpdate(float dt)
 {
     // A group inside another group is rebuilt by the outer one, after its own size is set.
-    if (Node* parent = GetNode().Parent())
-        if (auto* outer = parent->GetComponent<LayoutGroup>(); outer && outer->ActiveAndEnabled()) return;
+    if (Nested()) return;
     if (Fingerprint() != m_fingerprint) AutoLayout::Rebuild(GetNode());
+}
+
+double LayoutGroup::NextUpdate() const
+{
+    return !Nested() && Fingerprint() != m_fingerprint ? Time::kEveryFrame : Time::kNever;
 }
 
 // ---- rows and columns ----

@@ -82,8 +82,12 @@ protected:
     void OnEnable() override { MarkForRebuild(); }
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // When what it lays out changed since it last did.
+    double NextUpdate() const override;
 
 private:
+    // The outer group that rebuilds this one, if any.
+    bool Nested() const;
     uint64_t Fingerprint() const;
     uint64_t m_fingerprint = 0;
 };

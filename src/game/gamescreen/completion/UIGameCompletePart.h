@@ -15,6 +15,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "game/menus/UIBaseViewPart.h"
 
 #include <functional>
@@ -72,6 +73,8 @@ protected:
     void OnDestroy() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // It answers the back key alone, which comes with a frame of its own.
+    double NextUpdate() const override { return tess::Time::kNever; }
 
 private:
     void OnPlayEntryAnimCompleted();

@@ -90,10 +90,22 @@ void DanmakuPart::FistOperation(bool enable)
     m_currentInterval = m_initialDelay;
 }
 
+double DanmakuPart::NextUpdate() const
+{
+    if (!m_enable) return tess::Time::kNever;
+    // Paused by a form: its closing comes with frames of its own.
+    if (UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIPauseForm)) return tess::Time::kNever;
+    return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, m_currentInterval - m_timer));
+}
+
 void DanmakuPart::OnUpdate(float dt)
 {
+    // Frames the loop slept through count too.
+    double skipped = tess::Time::SkippedGameTime();
+    float slept = static_cast<float>(skipped - m_skippedSeen);
+    m_skippedSeen = skipped;
     if (!m_enable || UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIPauseForm)) return;
-    m_timer += dt;
+    m_timer += dt + slept;
     if (m_timer < m_currentInterval) return;
     SpawnDanmaku();
     m_timer = 0;

@@ -6,6 +6,7 @@
 // a second), `textKeys` and `icons` (comma-separated text keys and sprite names).
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <memory>
@@ -48,12 +49,15 @@ protected:
     void OnCreate() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // When the next text is due; while the pause form stands over it, its frames count nothing.
+    double NextUpdate() const override;
 
 private:
     std::string m_templatePath = "Template";
     std::string m_containerPath = "Container";
     std::vector<std::string> m_iconNames;
     float m_timer = 0;
+    double m_skippedSeen = tess::Time::SkippedGameTime();  // at the last update
     float m_initialDelay = 60;
     float m_spawnInterval = 90;
     float m_currentInterval = 60;

@@ -2,6 +2,7 @@
 // pieces' shared material reads "_Progress" (0 at the start, 1 at rest) and "_EffectCenter".
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -30,6 +31,7 @@ protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override { return isAnimating ? tess::Time::kEveryFrame : tess::Time::kNever; }
 
 private:
     bool isAnimating = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/VexoFormEx.h"
 
@@ -73,6 +74,8 @@ protected:
     void OnCreate() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // It answers a press alone, which comes with a frame of its own.
+    double NextUpdate() const override { return tess::Time::kNever; }
 
 private:
     void Bind();

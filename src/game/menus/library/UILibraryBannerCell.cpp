@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
@@ -71,11 +72,20 @@ void UILibraryBannerItemBase::OnInit()
 
 bool UILibraryBannerItemBase::Loading() const { return m_goLoadingBox && m_goLoadingBox->ActiveSelf(); }
 
+bool UILibraryBannerItemBase::BannerShowPending() const
+{
+    return !m_bSendBannerShowKt && m_libraryBannerData && GameEntry::Setting;
+}
+
 void UILibraryBannerItemBase::SendBannerShowKt()
 {
-    if (m_bSendBannerShowKt || !m_libraryBannerData || !GameEntry::Setting) return;
+    if (!BannerShowPending()) return;
     std::string key = fmt::format("SendBannerShowKt-{}", m_sIconAssetName);
-    if (GameEntry::Setting->HasSetting(key)) return;
+    // Told once for good: a page told in an earlier run is not asked again at every frame.
+    if (GameEntry::Setting->HasSetting(key)) {
+        m_bSendBannerShowKt = true;
+        return;
+    }
     GameEntry::Setting->SetInt(key, 1);
     KTData::Event::Send(
         KTData::Event::banner_show(KindName(m_libraryBannerData->LibraryBannerType), m_libraryBannerData->Name));
@@ -483,14 +493,33 @@ void UILibraryBannerCell::OnBannerCellSelected(int newIndex, int lastIndex)
     m_iCurrentSelectedIndex = newIndex;
 }
 
-void UILibraryBannerCell::OnUpdate(float dt)
+UILibraryBannerItemBase* UILibraryBannerCell::PageShownAtTop() const
 {
     tess::Node* listNode = m_parentList.Get();
     auto* list = listNode ? listNode->GetComponent<tess::RecyclingList>() : nullptr;
     int count = static_cast<int>(m_bannerItemList.size());
     if (list && list->ScrollPosition() < kTopTolerance && m_iCurrentSelectedIndex >= 0 &&
         m_iCurrentSelectedIndex < count)
-        m_bannerItemList[m_iCurrentSelectedIndex]->SendBannerShowKt();
+        return m_bannerItemList[m_iCurrentSelectedIndex];
+    return nullptr;
+}
+
+double UILibraryBannerCell::NextUpdate() const
+{
+    if (auto* page = PageShownAtTop(); page && page->BannerShowPending()) return tess::Time::kEveryFrame;
+    if (m_bIsPauseAutoMove || !m_carousel || m_carousel->PanelCount() < 2) return tess::Time::kNever;
+    // The update that finds the delay run out turns the page: the one a frame after it ran out.
+    double runsOut = tess::Time::GameTime() + std::max(0.0f, m_fDelaySelectNextTime) + tess::Time::kFrameSeconds;
+    return tess::Time::RealTimeAt(runsOut);
+}
+
+void UILibraryBannerCell::OnUpdate(float dt)
+{
+    // Frames the loop slept through count down too.
+    double skipped = tess::Time::SkippedGameTime();
+    m_fDelaySelectNextTime -= static_cast<float>(skipped - m_skippedSeen);
+    m_skippedSeen = skipped;
+    if (auto* page = PageShownAtTop()) page->SendBannerShowKt();
     if (m_bIsPauseAutoMove || !m_carousel || m_carousel->PanelCount() < 2) return;
     if (m_fDelaySelectNextTime <= 0) {
         int next = m_iCurrentSelectedIndex + 1 >= m_carousel->PanelCount() ? 0 : m_iCurrentSelectedIndex + 1;
@@ -501,6 +530,7 @@ void UILibraryBannerCell::OnUpdate(float dt)
 
 void UILibraryBannerCell::OnEnable()
 {
+    m_skippedSeen = tess::Time::SkippedGameTime();
     if (m_carousel && m_carousel->PanelCount() > 0) m_carousel->SnapTo(m_carousel->Centred());
 }
 

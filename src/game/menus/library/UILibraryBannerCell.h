@@ -40,6 +40,8 @@ public:
     virtual void OnInit();
     virtual void SetData(std::shared_ptr<LibraryBannerData> data) { m_libraryBannerData = std::move(data); }
     virtual void SendBannerShowKt();
+    // `SendBannerShowKt` has something to send.
+    bool BannerShowPending() const;
     virtual void RefreshCellView();
     virtual void OnClickPlay() { SendBannerClickKt(); }
     virtual void SendBannerClickKt();
@@ -149,9 +151,14 @@ protected:
     void OnEnable() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // When the next page is due to turn in, or every frame while the page in view has its
+    // showing to tell.
+    double NextUpdate() const override;
     void OnDestroy() override;
 
 private:
+    // The page in view, when the list stands at its top.
+    UILibraryBannerItemBase* PageShownAtTop() const;
     tess::Task<> Build(std::vector<std::shared_ptr<LibraryBannerData>> list, tess::CancellationToken token);
     void OnMainViewPauseBannerAutoMoveEvent(tess::Object* sender, tess::GameEventArgs& e);
     tess::Node* TemplateFor(int kind) const;
@@ -166,6 +173,7 @@ private:
     float m_pointTweenDuration = 0.5f;
     int m_iCurrentSelectedIndex = 0;
     float m_fDelaySelectNextTime = kAutoMoveSeconds;
+    double m_skippedSeen = 0;  // `tess::Time::SkippedGameTime` at the last update
     bool m_bIsPauseAutoMove = false;
     tess::Ref<tess::Node> m_parentList;
     const std::vector<std::shared_ptr<LibraryBannerData>>* m_bannerDataList = nullptr;

@@ -320,6 +320,15 @@ std::shared_ptr<tess::Texture> UILevelItem::IconTexture() const
     return m_levelIconImage ? m_levelIconImage->IconTexture() : nullptr;
 }
 
+double UILevelItem::NextUpdate() const
+{
+    if (!m_levelData || !m_bNeedSendShowEvent || m_fCellVisibilityTime >= kSeenSeconds) return tess::Time::kNever;
+    tess::Node* mask = m_parentMask.Get();
+    // It moves only in frames that run for something else.
+    if (!mask || !mask->WorldRect().Contains(GetNode().WorldPosition())) return tess::Time::kNever;
+    return tess::Time::kEveryFrame;
+}
+
 void UILevelItem::OnUpdate(float dt)
 {
     if (!m_levelData || !m_bNeedSendShowEvent || m_fCellVisibilityTime >= kSeenSeconds) return;

@@ -84,6 +84,8 @@ protected:
     void OnCreate() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Every frame while it counts how long it has been in view.
+    double NextUpdate() const override;
     void OnDisable() override;
     void OnDestroy() override { CancelLongPress(); }
 

@@ -2,6 +2,7 @@
 // answers a requested dialog at once as confirmed; the main procedure shows its own dialogs.
 #pragma once
 
+#include "engine/core/Time.h"
 #include "framework/procedure/Fsm.h"
 
 namespace Tessary2 {

@@ -66,6 +66,8 @@ public:
 protected:
     void OnEnter(ProcedureOwner& owner) override;
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
+    // Once the level is left: its update leaves the procedure.
+    double NextUpdate() const override { return m_bIsExitGame ? tess::Time::kEveryFrame : tess::Time::kNever; }
     void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
 private:

@@ -28,6 +28,8 @@ public:
 protected:
     void OnEnter(ProcedureOwner& owner) override;
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
+    // Once a level is entered: its update goes on to the generation.
+    double NextUpdate() const override { return m_isEnterGame ? tess::Time::kEveryFrame : tess::Time::kNever; }
     void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
     void OnDestroy(ProcedureOwner& owner) override;
 
