@@ -215,8 +215,12 @@ struct Renderer::Impl {
     size_t nextBuffers = 0;  // the pair the frame's next batch goes into
     int blend = -1;          // the blend mode set, -1 unknown
     // The kept frame's canvas, of the letterboxed screen's size, and where it goes on the window.
+    // A window that keeps its pixels through a swap is the canvas itself: a kept frame draws
+    // straight onto it, and nothing is copied.
     std::unique_ptr<RenderTarget> kept;
-    bool keptFrame = false;    // the open frame draws into `kept`
+    bool keptFrame = false;    // the open frame draws into `kept`, or onto the window
+    bool keptDirect = false;   // onto the window
+    bool windowKept = false;   // the window holds the last kept frame, drawn straight onto it
     bool keptLost = false;     // `kept` was made for this frame: nothing in it to keep
     bool keptLimited = false;  // `RedrawOnly` was called this frame
     glm::vec4 keptClear{0, 0, 0, 1};
@@ -485,6 +489,7 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     d.ClearBatch();
     d.ForgetState();
     d.keptFrame = false;
+    d.windowKept = false;
     ResetStats();
     glm::ivec2 pixels = window.PixelSize();
     Viewport view = window.View();
@@ -524,20 +529,41 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     Viewport view = window.View();
     glm::vec2 logical = window.LogicalSize();
     view.size = glm::max(view.size, glm::ivec2(1));
-    d.keptLost = !d.kept || d.kept->Width() != view.size.x || d.kept->Height() != view.size.y;
-    if (d.keptLost) {
+    glm::ivec2 pixels = window.PixelSize();
+    Pass pass;
+    if (window.PreservesPixels()) {
         d.kept.reset();
-        d.kept = std::make_unique<RenderTarget>(view.size.x, view.size.y, "Frame");
+        d.keptLost = !d.windowKept || !d.keptDirect || view.size != d.keptView.size ||
+                     view.origin != d.keptView.origin || pixels != d.windowPixels;
+        d.keptDirect = true;
+        d.windowKept = false;  // until the frame ends
+        pass.framebuffer = 0;
+        pass.viewport = {view.origin.x, view.origin.y, view.size.x, view.size.y};
+        if (d.keptLost) {
+            // The bars around the screen, once.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, pixels.x, pixels.y);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } else {
+        d.keptDirect = false;
+        d.windowKept = false;
+        d.keptLost = !d.kept || d.kept->Width() != view.size.x || d.kept->Height() != view.size.y;
+        if (d.keptLost) {
+            d.kept.reset();
+            d.kept = std::make_unique<RenderTarget>(view.size.x, view.size.y, "Frame");
+        }
+        pass.framebuffer = d.kept->Framebuffer();
+        pass.viewport = {0, 0, view.size.x, view.size.y};
     }
     d.keptFrame = true;
     d.keptLimited = false;
     d.keptClear = clear;
     d.keptView = view;
-    d.windowPixels = window.PixelSize();
+    d.windowPixels = pixels;
 
-    Pass pass;
-    pass.framebuffer = d.kept->Framebuffer();
-    pass.viewport = {0, 0, view.size.x, view.size.y};
     pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
     pass.scissor = pass.viewport;
     pass.maskBase = d.maskCount;
@@ -594,6 +620,10 @@ void Renderer::EndFrame()
     glDisable(GL_STENCIL_TEST);
     if (!d.keptFrame) return;
     d.keptFrame = false;
+    if (d.keptDirect) {
+        d.windowKept = true;
+        return;
+    }
     // The window's own pixels are not kept between frames: the bars are cleared and the whole
     // canvas copied each time.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -64,9 +64,11 @@ public:
     void BeginFrame(const Window& window, glm::vec4 clear = {0, 0, 0, 1});
     void EndFrame();
     // The same, drawn into a canvas that keeps its pixels from frame to frame and is copied onto
-    // the window at `EndFrame`. Nothing is cleared until `RedrawOnly` says what changed; without
-    // it the whole screen is cleared and drawn. The canvas is made anew, and everything must be
-    // drawn, when the window's size changes (`KeptPixelsLost`).
+    // the window at `EndFrame`; on a window that keeps its pixels through a swap
+    // (`Window::PreservesPixels`) the window itself is that canvas and nothing is copied. Nothing
+    // is cleared until `RedrawOnly` says what changed; without it the whole screen is cleared and
+    // drawn. Everything must be drawn when the window's size changes or something else drew on it
+    // (`KeptPixelsLost`).
     void BeginKeptFrame(const Window& window, glm::vec4 clear = {0, 0, 0, 1});
     // The open frame is a kept one.
     bool InKeptFrame() const;

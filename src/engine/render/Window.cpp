@@ -13,6 +13,27 @@ namespace tess {
 
 namespace {
 
+// Asks EGL to keep the window's pixels through a swap; false where the context is not EGL's or
+// the surface cannot. Its functions come through SDL, which loaded the library.
+bool PreserveThroughSwaps()
+{
+    using GetDisplay = void* (*)();
+    using GetSurface = void* (*)(int);
+    using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
+    using QuerySurface = unsigned (*)(void*, void*, int, int*);
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    auto attrib = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!getDisplay || !getSurface || !attrib || !query) return false;
+    constexpr int kDraw = 0x3059, kSwapBehavior = 0x3093, kPreserved = 0x3094;  // EGL_DRAW and the like
+    void* display = getDisplay();
+    void* surface = getSurface(kDraw);
+    if (!display || !surface || !attrib(display, surface, kSwapBehavior, kPreserved)) return false;
+    int behaviour = 0;
+    return query(display, surface, kSwapBehavior, &behaviour) && behaviour == kPreserved;
+}
+
 [[noreturn]] void NoGl(const std::string& what)
 {
     Throw(ErrorKind::Render, "Window",
@@ -103,7 +124,8 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
         NoGl(fmt::format("the driver offers {}", version ? version : "nothing"));
     }
     SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
-    Log::Info("Window {}x{}, {}", size.x, size.y, m_glVersion);
+    m_preserved = PreserveThroughSwaps();
+    Log::Info("Window {}x{}, {}{}", size.x, size.y, m_glVersion, m_preserved ? ", pixels kept through a swap" : "");
 }
 
 Window::~Window()

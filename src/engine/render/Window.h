@@ -58,6 +58,9 @@ public:
 
     // Shows what was drawn since the last call.
     void Present();
+    // What was drawn on the window stays there after `Present` (EGL's preserved swap, where the
+    // driver offers it), so that a frame may draw only what changed straight onto it.
+    bool PreservesPixels() const { return m_preserved; }
 
     SDL_Window* Native() const { return m_window; }
     // "OpenGL ES 3.2 Mesa 22.3.6" and the like, for the log.
@@ -68,6 +71,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     std::string m_glVersion;
+    bool m_preserved = false;
 };
 
 }  // namespace tess
