@@ -44,7 +44,7 @@ int MeasureStillLevel(const fs::path& folder)
     }
     game.Start(kPicture, kPieces);
     d.Execute("until UIGameForm 60");
-    d.RunSecondsSettled(5);  // the board's entrance and the tray's first cells
+    d.RunSeconds(5);  // the board's entrance and the tray's first cells
 
     tess::Application& app = d.App();
     tess::Window& window = *d.GlWindow();
