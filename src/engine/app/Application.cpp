@@ -87,8 +87,7 @@ Application::Application() : m_input(std::make_unique<EventSystem>())
 Application::~Application()
 {
     // The scene goes first: its destroyed hooks may still call out.
-    if (m_scene) m_input->RemoveScene(m_scene.get());
-    m_scene.reset();
+    DestroyScene();
     // A task still waiting for something that will not come now (a form's close, a load) is
     // ended here rather than left to the process's end.
     TweenManager::Main().Reset();
@@ -130,11 +129,24 @@ void Application::RequestLoadScene(const std::string& name)
     m_sceneRequested = name;
 }
 
-void Application::BuildScene(const SceneFactory& factory)
+void Application::DestroyScene()
 {
+    // Its waits end first, while everything they touch is whole; waits and tweens that its
+    // destroyed hooks start are ended after.
+    if (m_sceneTasks) m_sceneTasks->End();
+    TweenManager::Main().Reset();
     if (m_scene) m_input->RemoveScene(m_scene.get());
     m_scene.reset();
+    m_sceneTasks.reset();
+    TweenManager::Main().Reset();
+}
+
+void Application::BuildScene(const SceneFactory& factory)
+{
+    DestroyScene();
     if (!factory) return;
+    m_sceneTasks = std::make_unique<TaskScope>();
+    m_sceneTasks->MakeCurrent();
     Step("Application.BuildScene", [&] { m_scene = factory(*this); });
     if (!m_scene) return;
     m_input->AddScene(m_scene.get());
@@ -296,9 +308,6 @@ void Application::Restart()
     Step("Application.OnRestart", [&] { OnRestart(); });
     SaveStores();
     // No quit, pause or focus hook: stale caches would overwrite what the restart is for.
-    if (m_scene) m_input->RemoveScene(m_scene.get());
-    m_scene.reset();
-    TweenManager::Main().Reset();
     BuildScene(m_factory);
     Step("Application.OnRestarted", [&] { OnRestarted(); });
 }
@@ -307,9 +316,6 @@ void Application::LoadRequestedScene()
 {
     std::string name = std::exchange(m_sceneRequested, {});
     Step("Application.OnSceneUnloading", [&] { OnSceneUnloading(); });
-    if (m_scene) m_input->RemoveScene(m_scene.get());
-    m_scene.reset();
-    TweenManager::Main().Reset();
     BuildScene(m_namedScenes[name]);
     Step("Application.OnSceneLoaded", [&] { OnSceneLoaded(); });
 }

@@ -16,9 +16,14 @@
 // closing the window, SIGINT and SIGTERM are quit. Quit and restart are requests, carried out at
 // the end of the frame. A restart stays in the process: it destroys the scene (running no quit,
 // pause or focus hook) and builds a new one from the scene factory.
+//
+// Each scene has a task scope: every task started while it runs belongs to it. Before a scene is
+// destroyed (a restart, a scene load, the application's end) its tasks are killed and its tweens
+// stopped, so that nothing of the old scene resumes while it is torn down or in the next one.
 #pragma once
 
 #include "engine/core/Signal.h"
+#include "engine/core/Task.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>
@@ -146,6 +151,7 @@ private:
     void Restart();
     void LoadRequestedScene();
     void BuildScene(const SceneFactory& factory);
+    void DestroyScene();
     void DrawIfDirty();
     void FeedInput(const SDL_Event& event);
 
@@ -153,6 +159,7 @@ private:
     SceneFactory m_factory;
     std::map<std::string, SceneFactory> m_namedScenes;
     std::string m_sceneRequested;
+    std::unique_ptr<TaskScope> m_sceneTasks;  // declared before the scene: outlives it
     std::unique_ptr<Scene> m_scene;
     LoopClock m_clock;
     std::function<void(Scene&)> m_drawer;

@@ -8,15 +8,13 @@ Object::Object() : m_life(std::make_shared<LifeToken>()) {}
 
 Object::~Object() { EndLife(); }
 
+void Object::CancelTasks() { detail::KillAll(m_life->boundTasks, true); }
+
 void Object::EndLife()
 {
     if (!m_life->alive) return;
     m_life->alive = false;
-    // Killing destroys frames, whose promises take themselves off this list.
-    while (!m_life->boundTasks.empty()) {
-        auto* promise = m_life->boundTasks.back();
-        detail::Kill(*promise);
-    }
+    detail::KillAll(m_life->boundTasks);
 }
 
 }  // namespace tess

@@ -29,6 +29,9 @@ public:
 
     bool IsAlive() const { return m_life->alive; }
     const std::shared_ptr<LifeToken>& Life() const { return m_life; }
+    // Ends every coroutine bound to this object while it lives on: a pooled object starts a new
+    // use with none of its last use's waits. One that is running now ends at its next wait.
+    void CancelTasks();
 
 protected:
     // Ends the object's life as others see it: refs read empty, bound tasks are killed.

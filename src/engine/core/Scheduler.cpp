@@ -200,8 +200,9 @@ void Scheduler::RunQueue(std::vector<Wait>& queue, bool keepUnready)
     std::vector<Wait> now;
     now.swap(queue);
     for (auto& w : now) {
+        std::shared_ptr<detail::TaskState> state;
         if (w.watchState) {
-            auto state = w.state.lock();
+            state = w.state.lock();
             if (!state || state->killed || state->done) continue;
         }
         bool cancelled = w.token.IsCancelled();
@@ -219,6 +220,7 @@ void Scheduler::RunQueue(std::vector<Wait>& queue, bool keepUnready)
             continue;
         }
         if (cancelled && w.cancelledOut) *w.cancelledOut = true;
+        detail::Resuming(state);
         w.handle.resume();
     }
 }

@@ -5,21 +5,70 @@
 
 namespace tess::detail {
 
+namespace {
+TaskScope* g_currentScope = nullptr;
+
+void Leave(std::shared_ptr<LifeToken>& life, PromiseBase* promise)
+{
+    if (!life) return;
+    auto& list = life->boundTasks;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (*it == promise) {
+            list.erase(std::next(it).base());
+            break;
+        }
+    }
+    life = nullptr;
+}
+}  // namespace
+
 void PromiseBase::Bind(const std::shared_ptr<LifeToken>& life)
 {
     owner = life;
     owner->boundTasks.push_back(this);
 }
 
+void PromiseBase::BindScope()
+{
+    if (!g_currentScope) return;
+    scope = g_currentScope->m_life;
+    scope->boundTasks.push_back(this);
+}
+
+void PromiseBase::Unbind()
+{
+    Leave(owner, this);
+    Leave(scope, this);
+}
+
 PromiseBase::~PromiseBase()
 {
-    if (!owner) return;
-    auto& list = owner->boundTasks;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (*it == this) {
-            list.erase(std::next(it).base());
-            break;
+    state->promise = nullptr;
+    Unbind();
+}
+
+void KillAll(std::vector<PromiseBase*>& tasks, bool whileRunning)
+{
+    if (whileRunning) {
+        // Running frames stay for now; the others go. Their promises leave the list as they go.
+        std::vector<std::weak_ptr<TaskState>> states;
+        for (auto* promise : tasks) states.push_back(promise->state);
+        for (auto& weak : states) {
+            auto state = weak.lock();
+            if (!state || state->done) continue;
+            if (state->suspended || state->offMain) {
+                if (state->promise) Kill(*state->promise);
+            } else {
+                state->killAtWait = true;
+            }
         }
+        return;
+    }
+    // Killing destroys frames, whose promises take themselves off the list.
+    while (!tasks.empty()) {
+        auto* promise = tasks.back();
+        Kill(*promise);
+        if (!tasks.empty() && tasks.back() == promise) promise->Unbind();
     }
 }
 
@@ -46,6 +95,7 @@ struct ResumeCancelled {
         if (watched) {
             auto a = awaiter.lock();
             if (!a || a->done) return;
+            Resuming(a);
         }
         next.resume();
     }
@@ -60,16 +110,7 @@ void Kill(PromiseBase& promise)
         // The frame runs on a pool thread: it is destroyed when it comes back. It leaves its
         // owner's list now, so that the owner can finish dying.
         state->killOnReturn = true;
-        if (promise.owner) {
-            auto& list = promise.owner->boundTasks;
-            for (auto it = list.rbegin(); it != list.rend(); ++it) {
-                if (*it == &promise) {
-                    list.erase(std::next(it).base());
-                    break;
-                }
-            }
-            promise.owner = nullptr;
-        }
+        promise.Unbind();
         return;
     }
     state->killed = true;
@@ -93,3 +134,25 @@ void Kill(PromiseBase& promise)
 void ReportUnobserved(std::exception_ptr e) { Log::Exception(e, "Task"); }
 
 }  // namespace tess::detail
+
+namespace tess {
+
+TaskScope::TaskScope() : m_life(std::make_shared<LifeToken>()) {}
+
+TaskScope::~TaskScope()
+{
+    End();
+    if (detail::g_currentScope == this) detail::g_currentScope = nullptr;
+}
+
+void TaskScope::MakeCurrent() { detail::g_currentScope = this; }
+
+TaskScope* TaskScope::Current() { return detail::g_currentScope; }
+
+void TaskScope::End()
+{
+    m_life->alive = false;
+    detail::KillAll(m_life->boundTasks);
+}
+
+}  // namespace tess

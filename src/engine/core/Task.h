@@ -9,6 +9,11 @@
 // whoever awaits it is resumed with a `Cancelled` error. A free coroutine whose first parameter is
 // an `Object&` is bound to that object too. Any other coroutine takes its arguments by value and
 // holds `Ref<T>`; it is never a capturing lambda.
+//
+// Scopes: every coroutine started while a `TaskScope` is current belongs to it as well, whatever
+// its object. The application makes a scope current for each scene it builds and ends it before
+// the scene is destroyed (a restart, a scene load, a quit), so that no wait of an old scene ever
+// resumes, and none resumes while the scene it touches is half torn down.
 #pragma once
 
 #include "engine/core/Error.h"
@@ -29,8 +34,11 @@ class CancellationToken;
 
 namespace detail {
 
+struct PromiseBase;
+
 // What a task's awaiter and its frame share; outlives the frame.
 struct TaskState {
+    PromiseBase* promise = nullptr;              // null once the frame is gone
     std::coroutine_handle<> frame;               // null once the frame is gone
     std::coroutine_handle<> continuation;        // the coroutine awaiting this one
     std::weak_ptr<TaskState> continuationState;  // its state, when it is one of ours
@@ -44,21 +52,45 @@ struct TaskState {
     // thread only.
     bool offMain = false;
     bool killOnReturn = false;
+    // At one of our waits: not running, so its frame may be destroyed. A task told to stop while
+    // it runs is killed at its next wait instead.
+    bool suspended = false;
+    bool killAtWait = false;
 };
 
 struct PromiseBase {
     std::shared_ptr<TaskState> state = std::make_shared<TaskState>();
     std::shared_ptr<LifeToken> owner;
+    std::shared_ptr<LifeToken> scope;  // the scope current when it started
 
-    PromiseBase() = default;
+    PromiseBase()
+    {
+        state->promise = this;
+        BindScope();
+    }
     template <class Self, class... Rest> explicit PromiseBase(Self& self, Rest&...)
     {
+        state->promise = this;
         if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<Self>>) Bind(self.Life());
+        BindScope();
     }
     ~PromiseBase();
     void Bind(const std::shared_ptr<LifeToken>& life);
-    bool OwnerDead() const { return owner && !owner->alive; }
+    void BindScope();
+    // Leaves its owner's and its scope's lists.
+    void Unbind();
+    // Its owner or its scope is gone, or it was told to stop while it ran.
+    bool MustEnd() const { return (owner && !owner->alive) || (scope && !scope->alive) || state->killAtWait; }
 };
+
+// Kills every task on the list, the last started first. `whileRunning`: a task that is running
+// now (the caller is one of them, or was called by one) is killed at its next wait instead.
+void KillAll(std::vector<PromiseBase*>& tasks, bool whileRunning = false);
+// Marks the state as resumed, before its frame is resumed.
+inline void Resuming(const std::shared_ptr<TaskState>& state)
+{
+    if (state) state->suspended = false;
+}
 
 // Destroys the frame of a suspended task and resumes its awaiter (next frame) as cancelled.
 void Kill(PromiseBase& promise);
@@ -76,7 +108,8 @@ template <> struct ValueSlot<void> {};
 template <class P> bool SuspendGuard(std::coroutine_handle<P> h)
 {
     if constexpr (std::is_base_of_v<PromiseBase, P>) {
-        if (h.promise().OwnerDead()) {
+        h.promise().state->suspended = true;
+        if (h.promise().MustEnd()) {
             Kill(h.promise());
             return false;
         }
@@ -93,6 +126,31 @@ template <class P> std::weak_ptr<TaskState> StateOf(std::coroutine_handle<P> h)
 
 }  // namespace detail
 
+// The tasks of one stretch of the application's life, such as a scene. Ending it kills every task
+// started while it was current, and any started later while it still is; a new scope is needed
+// for what comes after.
+class TaskScope {
+public:
+    TaskScope();
+    ~TaskScope();  // ends it
+    TaskScope(const TaskScope&) = delete;
+    TaskScope& operator=(const TaskScope&) = delete;
+
+    // Tasks started from now on belong to this scope (and to no other), until another is made
+    // current or this one is dropped.
+    void MakeCurrent();
+    static TaskScope* Current();
+    // Kills its tasks; tasks started in it afterwards are killed at their first wait. Harmless
+    // twice. Never from one of its own tasks.
+    void End();
+    bool Ended() const { return !m_life->alive; }
+    size_t TaskCount() const { return m_life->boundTasks.size(); }
+
+private:
+    friend struct detail::PromiseBase;
+    std::shared_ptr<LifeToken> m_life;
+};
+
 template <class T = void> class Task;
 
 namespace detail {
@@ -106,6 +164,7 @@ template <class T> struct FinalAwaiter {
         state->frame = nullptr;
         auto next = state->continuation;
         state->continuation = nullptr;
+        if (next) Resuming(state->continuationState.lock());
         bool unobserved = !state->observed && state->exception;
         h.destroy();
         if (unobserved) ReportUnobserved(state->exception);

@@ -50,10 +50,16 @@ void Scene::SetCanvasSize(glm::vec2 size)
 
 Scene::~Scene()
 {
-    // Disable and destroy hooks run for everything still alive, children before parents.
+    // Disable and destroy hooks run for everything still alive, children before parents; the
+    // nodes named to go first before all.
+    for (auto it = m_destroyFirst.rbegin(); it != m_destroyFirst.rend(); ++it)
+        if (Node* node = it->Get()) DestroyNow(*node);
+    m_destroyFirst.clear();
     CallDisableDestroy(*m_root, true);
     m_root.reset();
 }
+
+void Scene::DestroyFirstAtEnd(Node& node) { m_destroyFirst.emplace_back(&node); }
 
 void Scene::CallDisableDestroy(Node& node, bool destroying)
 {

@@ -56,6 +56,10 @@ public:
     void MarkVisualDirty() { m_visualDirty = true; }
     void ClearVisualDirty() { m_visualDirty = false; }
 
+    // At the scene's end this node, with what it holds, is destroyed before every other (the
+    // latest named first), while the rest of the scene is still whole.
+    void DestroyFirstAtEnd(Node& node);
+
     // -- for Node and Component --
     void QueueDestroy(Object* object);
     void QueueStart(Component* c);
@@ -73,6 +77,7 @@ private:
     std::vector<Ref<Component>> m_toStart;
     std::vector<Component*> m_updating;
     std::vector<Ref<Object>> m_toDestroy;
+    std::vector<Ref<Node>> m_destroyFirst;
     bool m_visualDirty = true;
 };
 

@@ -157,6 +157,33 @@ TEST_F(ApplicationTest, RestartRebuildsTheSceneWithoutLifeCycleHooks)
     EXPECT_EQ(trace, (Trace{"S2.Start", "S2.Update", "Animate", "S2.LateUpdate", "Flush"}));
 }
 
+// A coroutine that is no member of the scene's objects still belongs to the scene it started in:
+// a restart ends it before the scene goes, so it finds the scene whole as it cleans up, and it
+// never resumes in the next scene.
+TEST_F(ApplicationTest, ARestartEndsTheOldScenesWaitsBeforeDestroyingIt)
+{
+    struct SeesTheRecorder {
+        Ref<Recorder> recorder;
+        int* sawIt;
+        ~SeesTheRecorder() { *sawIt = recorder ? 1 : 0; }
+    };
+    auto wait = [](Ref<Recorder> r, int* sawIt, int* resumed) -> Task<> {
+        SeesTheRecorder s{r, sawIt};
+        co_await Delay(0.5f);
+        ++*resumed;
+    };
+    UseRecorderScene();
+    app.RunFrame();
+    int sawIt = -1, resumed = 0;
+    wait(recorder, &sawIt, &resumed).Detach();
+    app.RequestRestart();
+    app.RunFrame();
+    EXPECT_EQ(sawIt, 1);
+    for (int i = 0; i < 60; ++i) app.RunFrame();
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u);
+}
+
 TEST_F(ApplicationTest, QuitWinsOverRestartInTheSameFrame)
 {
     UseRecorderScene();

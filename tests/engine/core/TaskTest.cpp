@@ -158,6 +158,51 @@ TEST(Task, TokensCancelWaits)
     EXPECT_TRUE(cancelled);
 }
 
+// A scope ends every task started in it, whatever its object: the free coroutine's locals clean up,
+// whoever awaits it hears it was cancelled, and one started after the end never gets past its
+// first wait. Tasks of another scope go on.
+TEST(Task, EndingAScopeEndsItsTasksAndNoOthers)
+{
+    Time::Reset();
+    auto wait = [](bool* cleaned, int* resumed) -> Task<int> {
+        Cleanup c{cleaned};
+        co_await Delay(0.5f);
+        ++*resumed;
+        co_return 1;
+    };
+    auto await = [](Task<int> task, bool* cancelled) -> Task<> {
+        try {
+            co_await task;
+        } catch (const Error& e) {
+            *cancelled = e.Kind() == ErrorKind::Cancelled;
+        }
+    };
+    int resumed = 0;
+    bool cleaned = false, cancelled = false, lateCleaned = false, otherCleaned = false;
+    auto old = std::make_unique<TaskScope>();
+    {
+        TaskScope other;
+        old->MakeCurrent();
+        Task<int> inner = wait(&cleaned, &resumed);
+        other.MakeCurrent();
+        wait(&otherCleaned, &resumed).Detach();
+        await(std::move(inner), &cancelled).Detach();
+        EXPECT_EQ(old->TaskCount(), 1u);
+        old->MakeCurrent();
+        old->End();
+        EXPECT_TRUE(cleaned);
+        EXPECT_EQ(old->TaskCount(), 0u);
+        wait(&lateCleaned, &resumed).Detach();
+        EXPECT_TRUE(lateCleaned);
+        RunFrames(40);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(resumed, 1);  // the other scope's
+        EXPECT_TRUE(otherCleaned);
+        old.reset();
+    }
+    EXPECT_EQ(TaskScope::Current(), nullptr);
+}
+
 // However many pictures wait to decode, and however long each takes, a form's file read is done
 // at once: a pool thread is kept for it.
 TEST(Task, PromptPoolWorkRunsWhileBackgroundWorkHoldsTheOtherThreads)
