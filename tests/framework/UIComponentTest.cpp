@@ -21,6 +21,14 @@ public:
     bool closeSelfOnOpen = false;
 
     void FinishClose() { UIFormLogic::OnClose(false, {}); }
+    // As a form that closes itself a moment after something happened in it.
+    Task<> CloseLater(float seconds)
+    {
+        co_await Delay(seconds);
+        if (Available()) Framework::Get<UIComponent>()->CloseUIForm(GetUIForm());
+    }
+    // Whether the event pool was still there when the form went.
+    bool* eventsAtDestroy = nullptr;
 
 protected:
     void Note(const std::string& hook) { g_log.push_back(GetNode().Name() + "." + hook); }
@@ -57,6 +65,10 @@ protected:
     void OnDepthChanged(int group, int depth) override
     {
         Note("OnDepthChanged " + std::to_string(group) + " " + std::to_string(depth));
+    }
+    void OnDestroy() override
+    {
+        if (eventsAtDestroy) *eventsAtDestroy = Framework::Get<EventComponent>() != nullptr;
     }
 };
 
@@ -175,6 +187,50 @@ TEST_F(UIComponentTest, PausedFormsCloseFormsCloseThemselvesAndCloseThenReopenIn
     EXPECT_TRUE(paused->Visible());
     m_frames.Step();
     EXPECT_TRUE(paused->Visible());
+}
+
+// A wait the form started in one opening ends when the pooled instance opens again: it would
+// otherwise close the new opening.
+TEST_F(UIComponentTest, AReopenedFormHearsNothingOfItsLastOpeningsWaits)
+{
+    int first = OpenAndWait("Toast", "Popup");
+    TestForm* form = Logic(first);
+    form->CloseLater(1).Detach();
+    m_frames.Step(30);
+    m_ui->CloseUIForm(first);
+    m_frames.Step(10);
+    int second = m_ui->OpenUIForm("Toast", "Popup");
+    ASSERT_EQ(Logic(second), form);
+    m_frames.Step(90);
+    EXPECT_TRUE(m_ui->HasUIForm(second));
+    form->CloseLater(1).Detach();
+    m_frames.Step(70);
+    EXPECT_FALSE(m_ui->HasUIForm(second)) << "a wait of this opening still acts";
+}
+
+// When the scene ends, the forms go before every other object, so that what their destroyed hooks
+// call on is still there, whichever object was added last.
+TEST(UIComponentTeardown, FormsGoWhileTheRestOfTheSceneIsWhole)
+{
+    ComponentRegistry::Register<TestForm>("TestForm");
+    bool eventsThere = false;
+    {
+        test::Frames frames;
+        Node* framework = frames.Root().CreateChild("Framework");
+        framework->AddComponent<UIComponent>()->SetFormLoader(
+            [](const std::string& name) -> Task<std::unique_ptr<Node>> {
+                co_return Layout::Parse("<Form class=\"TestForm\"/>", name + ".xml");
+            });
+        // The event pool on a node of its own, after the forms' node: by plain order it would go first.
+        frames.Root().CreateChild("Events")->AddComponent<EventComponent>();
+        auto* ui = Framework::Get<UIComponent>();
+        ui->AddUIGroup("Popup", 1);
+        int id = ui->OpenUIForm("Reward", "Popup");
+        frames.Step(2);
+        ASSERT_TRUE(ui->HasUIForm(id));
+        static_cast<TestForm*>(ui->GetUIForm(id)->Logic())->eventsAtDestroy = &eventsThere;
+    }
+    EXPECT_TRUE(eventsThere);
 }
 
 TEST_F(UIComponentTest, ClosingWhileLoadingDropsTheFormAndAFailedLoadIsReported)

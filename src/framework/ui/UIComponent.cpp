@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/Asset.h"
 #include "framework/resource/LayoutAsset.h"
@@ -48,6 +49,9 @@ void UIComponent::MakeInstanceRoot()
     // Forms and groups stretch over it, so it covers the screen.
     m_instanceRoot = GetNode().CreateChild("UI Form Instances");
     m_instanceRoot->Rect().Stretch();
+    // Forms go first when the scene ends, while the components their destroyed hooks and close
+    // callbacks call on are whole.
+    if (Scene* scene = GetNode().GetScene()) scene->DestroyFirstAtEnd(*m_instanceRoot);
 }
 
 bool UIComponent::AddUIGroup(const std::string& name, int depth)
@@ -213,6 +217,9 @@ void UIComponent::OpenInstance(int serialId, Node* instance, bool isNew, const s
 {
     auto* form = instance->GetComponent<UIForm>();
     UIFormLogic* logic = form->Logic();
+    // A reopened form starts with none of the waits of its last opening, which would act on
+    // this one. Its parts keep theirs: some run for the instance's whole life.
+    if (!isNew) logic->CancelTasks();
     instance->SetParent(group.GetNode());
     instance->SetAsLastSibling();
     form->m_serialId = serialId;

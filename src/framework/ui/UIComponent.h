@@ -1,6 +1,7 @@
 // Forms and groups. Opening is asynchronous: `OpenUIForm` answers a serial id at once; the form's
 // layout asset loads (the id is "loading" meanwhile) and the form opens when it is there. A
-// pooled instance of the asset opens at once, keeps its fields and is not initialised again.
+// pooled instance of the asset opens at once, keeps its fields and is not initialised again; the
+// waits the form started in its last opening are ended first.
 // Closing takes the form out of its group, tells it `OnClose` and reports completion (the close
 // event) at once; hiding is the form's business, when its animation ends. A closed instance goes
 // back to the pool straight away, so closing and reopening in one frame gives the same instance.
