@@ -44,6 +44,8 @@ void UIWellDonePart::Show(glm::vec3 hintButtonPosition)
 {
     Bind();
     CancelSequence();
+    // A banner shown again is a new one: the last one's wait must not hide it.
+    CancelTasks();
     m_bIsGetReward = false;
     GetNode().SetActive(true);
     if (m_lampSkeleton) m_lampSkeleton->GetNode().SetActive(false);

@@ -195,6 +195,9 @@ void UIPuzzlePieceActionItem::SetData(std::shared_ptr<tess::Texture> atlas, cons
 
 void UIPuzzlePieceActionItem::ResetUI()
 {
+    // The piece leaves the board: a drop or a glide of its last use never finishes on it.
+    CancelTasks();
+    m_puzzleActionAreaPart.Reset();
     tess::Tween::KillTweensOf(GetNode());
     if (m_canvasGroup) tess::Tween::KillTweensOf(*m_canvasGroup);
     if (m_flicker) tess::Tween::KillTweensOf(*m_flicker);
@@ -390,7 +393,8 @@ tess::Task<> UIPuzzlePieceActionItem::DropSequence() { co_await CheckIsOutOfPuzz
 
 tess::Task<> UIPuzzlePieceActionItem::CheckIsOutOfPuzzleBounds()
 {
-    if (m_pieceStatue == EnumPuzzlePieceStatue::Finished) co_return;
+    // Not once the piece left the board (dropped back into the tray).
+    if (m_pieceStatue == EnumPuzzlePieceStatue::Finished || !m_puzzleActionAreaPart) co_return;
     glm::vec3 offset;
     if (IsOutOfPuzzleBounds(offset)) {
         UIPuzzlePieceActionClusterItem* cluster = m_clusterItem.Get();

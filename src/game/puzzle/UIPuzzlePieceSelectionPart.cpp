@@ -296,28 +296,30 @@ bool UIPuzzlePieceSelectionPart::RewardConditionHolds() const
 
 tess::Task<> UIPuzzlePieceSelectionPart::ShowRewardPieceItem()
 {
+    // Every wait takes the token: a reset or the level's end stops the task where it waits, and
+    // nothing of it runs on for the level after.
     for (;;) {
         m_delayRandomRewardPieceCancellationTokenSource.emplace();
         tess::CancellationToken token = m_delayRandomRewardPieceCancellationTokenSource->Token();
         BoardServices::RecordRewardVideoQuery(kRewardPlacement);
         if (!BoardServices::AskForRewardVideo(kRewardPlacement)) {
-            co_await tess::Delay(kRewardPollSeconds);
-            if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
+            co_await tess::Delay(kRewardPollSeconds, token);
             continue;
         }
-        co_await tess::Delay(kRewardDelaySeconds);
-        if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
-        co_await tess::Until([this] {
-            tess::ScrollView* view = m_listView ? m_listView->View() : nullptr;
-            OnScrollerScrollingChanged(view && (view->Dragging() || view->Velocity() != glm::vec2(0)));
-            return !m_bIsScrolling;
-        });
-        if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
-        co_await tess::Until([] {
-            tess::EventSystem* input = tess::EventSystem::Current();
-            return !input || input->TouchCount() == 0;
-        });
-        if (token.IsCancelled() || !m_delayRandomRewardPieceCancellationTokenSource) co_return;
+        co_await tess::Delay(kRewardDelaySeconds, token);
+        co_await tess::Until(
+            [this] {
+                tess::ScrollView* view = m_listView ? m_listView->View() : nullptr;
+                OnScrollerScrollingChanged(view && (view->Dragging() || view->Velocity() != glm::vec2(0)));
+                return !m_bIsScrolling;
+            },
+            token);
+        co_await tess::Until(
+            [] {
+                tess::EventSystem* input = tess::EventSystem::Current();
+                return !input || input->TouchCount() == 0;
+            },
+            token);
         RandomRewardPiece();
         co_return;
     }
