@@ -17,6 +17,9 @@ namespace {
 constexpr double kDefaultDragSeconds = 0.3;
 constexpr float kPinchStartSpread = 150;  // canvas units from the centre to each finger
 constexpr double kPinchSeconds = 0.3;
+// Frames after an input within which the animations it starts still run (a form's 0.3 s and its
+// load).
+constexpr int kLatestInAnimation = 26;
 
 glm::vec2 Point(const ScriptLine& line, size_t at)
 {
@@ -79,9 +82,29 @@ void Monkey(Driver& d, int count)
         } else if (roll < 99) {
             d.RunSeconds(r.Range(0.1f, 1.0f));
         } else {
-            // As the game restarts itself after a restore or a wipe: in the same process.
-            Framework::Shutdown(ShutdownType::Restart);
+            // A restart, as the game makes itself after a restore or a wipe, in the same process,
+            // or now and then a quit: inside what an input set going (a form opening or closing,
+            // a piece gliding) or while a finger holds a piece.
+            glm::vec2 at = anywhere();
+            bool held = r.Range(0, 3) == 0;
+            if (held) {
+                d.PointerDown(at);
+                for (int step = r.Range(1, 12); step > 0; --step) {
+                    at += glm::vec2(r.Range(-60.0f, 60.0f), r.Range(-60.0f, 60.0f));
+                    d.PointerMove(at);
+                    d.RunFrames(1);
+                }
+            } else {
+                d.Tap(at);
+                d.RunFrames(r.Range(0, kLatestInAnimation));
+            }
+            if (r.Range(0, 10) == 0) {
+                d.App().RequestQuit();
+            } else {
+                Framework::Shutdown(ShutdownType::Restart);
+            }
             d.RunFrames(1);
+            if (held && !d.Finished()) d.PointerUp(at);
         }
         d.RunFrames(r.Range(0, 10));
     }
