@@ -207,7 +207,7 @@ void DesktopDevice::Answer(const std::string& method, const std::string& payload
 
 void DesktopDevice::AnswerLater(float seconds, std::string method, std::string payload)
 {
-    SendLater(seconds, std::move(method), std::move(payload), CurrentTurn()).Detach();
+    StartOwn([&] { SendLater(seconds, std::move(method), std::move(payload), CurrentTurn()).Detach(); });
 }
 
 Task<> DesktopDevice::SendLater(float seconds, std::string method, std::string payload, Turn turn)
@@ -225,7 +225,7 @@ void DesktopDevice::Tell(std::vector<std::shared_ptr<NativeListener>> listeners,
         if (turn->value && !args.empty()) args[0] = Convert(*turn->value, args[0], turn->member);
         after = static_cast<float>(turn->after);
     }
-    TellLater(after, std::move(listeners), std::move(method), std::move(args)).Detach();
+    StartOwn([&] { TellLater(after, std::move(listeners), std::move(method), std::move(args)).Detach(); });
 }
 
 Task<> DesktopDevice::TellLater(float seconds, std::vector<std::shared_ptr<NativeListener>> listeners,
@@ -259,7 +259,7 @@ void DesktopDevice::ShowScreen(ScreenKind kind, std::function<Task<>()> body, st
             Answering answering(*this, turn);
             answer();
         };
-    RunScreen(kind, std::move(body), std::move(afterResume), std::move(turn)).Detach();
+    StartOwn([&] { RunScreen(kind, std::move(body), std::move(afterResume), std::move(turn)).Detach(); });
 }
 
 Task<> DesktopDevice::RunScreen(ScreenKind kind, std::function<Task<>()> body, std::function<void()> afterResume,

@@ -141,6 +141,15 @@ private:
     Task<> SendLater(float seconds, std::string method, std::string payload, Turn turn);
     static Task<> TellLater(float seconds, std::vector<std::shared_ptr<NativeListener>> listeners, std::string method,
                             NativeArgs args);
+    // Starts a task of the device's own: its screens and late answers run on whatever scenes come
+    // and go, and every request still gets its answer.
+    template <class F> void StartOwn(F&& start)
+    {
+        TaskScope* scene = TaskScope::Current();
+        if (scene) m_tasks.MakeCurrent();
+        start();
+        if (scene) scene->MakeCurrent();
+    }
 
     DeviceConfig m_config;
     std::string m_stateDir;
@@ -151,6 +160,7 @@ private:
     bool m_scoped = false;  // a call, or what it sends later, is being answered
     CallLog m_log;
     int m_screensOpen = 0;
+    TaskScope m_tasks;
 };
 
 }  // namespace tess::device
