@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -102,12 +103,29 @@ bool Json::AsBool() const
     return m_v.get<bool>();
 }
 
-int Json::AsInt() const { return static_cast<int>(AsInt64()); }
+// A number beyond the type's range reads as the nearest value the type holds: a stored length of
+// 1e36 or of 3,000,000,000 is "very large", never a negative or a value the cast leaves undefined.
+int Json::AsInt() const
+{
+    return static_cast<int>(
+        std::clamp<int64_t>(AsInt64(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 int64_t Json::AsInt64() const
 {
+    if (m_v.is_number_unsigned()) {
+        auto v = m_v.get<uint64_t>();
+        return v > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max() : int64_t(v);
+    }
     if (m_v.is_number_integer()) return m_v.get<int64_t>();
-    if (m_v.is_number_float()) return static_cast<int64_t>(m_v.get<double>());
+    if (m_v.is_number_float()) {
+        double d = m_v.get<double>();
+        if (std::isnan(d)) return 0;
+        // 2^63 is exactly representable; anything at or above it does not fit.
+        if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+        if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(d);
+    }
     WrongType("a number", m_v);
 }
 

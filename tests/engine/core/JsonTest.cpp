@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 using namespace tess;
@@ -119,6 +120,15 @@ TEST(Json, TypedGettersFallBackToTheirDefaults)
     EXPECT_EQ(j.GetString("i", "def"), "def");
     EXPECT_FLOAT_EQ(j.GetFloat("b", 1.5f), 1.5f);
     EXPECT_EQ(Json::Parse("[1]").GetInt("i", 9), 9) << "not an object";
+
+    // Beyond the type's range: the nearest value it holds, never a wrapped or undefined one.
+    Json huge = Json::Parse(R"({"f":3.8e36,"nf":-1e300,"u":18446744073709551615,"big":5000000000,"nbig":-5000000000})");
+    EXPECT_EQ(huge.GetInt("f"), std::numeric_limits<int>::max());
+    EXPECT_EQ(huge.GetInt64("f"), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(huge.GetInt64("nf"), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(huge.GetInt64("u"), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(huge.GetInt("big"), std::numeric_limits<int>::max());
+    EXPECT_EQ(huge.GetInt("nbig"), std::numeric_limits<int>::min());
 
     // Strict conversions and out-of-range access throw JSON errors; const lookups read null.
     const Json& cj = j;
