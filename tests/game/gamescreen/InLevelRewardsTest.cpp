@@ -113,6 +113,42 @@ TEST_F(InLevelRewardsTest, TheTrayMarksARewardPieceOnceFewerThanHalfThePiecesWai
     EXPECT_FALSE(At("TopBar/Chest").ActiveSelf());
 }
 
+// The wait for the reward piece stops where it stands when the board is reset or the level ends:
+// in its five seconds and while it waits for the finger to lift, it is gone a frame later, and
+// no piece is marked after.
+TEST_F(InLevelRewardsTest, AResetOrTheLevelsEndStopsTheRewardPiecesWaitWhereItStands)
+{
+    Launch();
+    GameEntry::DataManager->SetGuideStep(-1);
+    GameEntry::DataManager->SetTotalGameWinCount(5);
+    Run("start land-stream 36");
+    Run("until UIGameForm 20");
+    UntilInputFree();
+    UIPuzzlePieceSelectionPart* tray = Game().Tray();
+    auto waits = [tray] { return tray->Life()->boundTasks.size(); };
+    size_t idle = waits();
+    // Fewer than half the pieces left: the wait begins.
+    Run("solve 19");
+    ASSERT_EQ(waits(), idle + 1) << "the reward piece's wait has begun";
+    Run("wait 1");
+    tray->ResetUI();
+    d->RunFrames(2);
+    EXPECT_EQ(waits(), idle) << "the reset left the five seconds' wait running";
+
+    // A piece taken out begins it again; with a finger held it waits past its five seconds.
+    Run("solve 1");
+    ASSERT_EQ(waits(), idle + 1);
+    Run("press 540 1300");
+    Run("wait 6");
+    ASSERT_EQ(waits(), idle + 1) << "the wait holds for the finger";
+    tray->SetFinishedState();
+    d->RunFrames(2);
+    EXPECT_EQ(waits(), idle) << "the level's end left the wait for the finger running";
+    Run("release");
+    Run("wait 2");
+    EXPECT_EQ(BoardServices::Level().RewardPieceID, -1);
+}
+
 TEST_F(InLevelRewardsTest, TheHintTemplateBringsTipsBTheGroupHintAndTheGiftOfHints)
 {
     Launch(R"("abTemplates": [{"template": "item_hint_template", "params": {"is_new_guide_performance": "true"}}])");

@@ -153,6 +153,33 @@ TEST_F(BoardTest, APieceDroppedOffTheBoardGlidesBackInside)
     EXPECT_NEAR(Record(14)->LocalPosition.x, limit, 0.5f);
 }
 
+// A new level while a dropped piece glides back inside: the glide's end does nothing to the
+// pooled piece, neither on the board nor in the new level's records, however far it had come.
+TEST_F(BoardTest, ANewLevelDuringADropsGlideGetsNothingOfThatDrop)
+{
+    float limit = 1035 * 0.5f - 1766.4f / 6 * 0.25f;
+    for (int frames : {1, 6, 11}) {
+        SCOPED_TRACE(::testing::Message() << frames << " frames into the glide");
+        StartLevel(6);
+        // Its place is right at the edge it is dropped beyond: once back inside it lies by it.
+        glm::vec3 final = m_puzzle->pieces[5].PieceFinalPosition;
+        glm::vec2 beyond = m_board->ActiveLayer()->LocalToWorld({limit + 300, final.y});
+        m_driver->Drag(CellOnScreen(5), beyond, 0.2);
+        UIPuzzlePieceActionItem* piece = Piece(5);
+        ASSERT_NE(piece, nullptr);
+        m_driver->RunFrames(frames);
+        ASSERT_TRUE(piece->IsTweening()) << "the glide is under way";
+        m_reports.clear();
+        StartLevel(6);
+        m_driver->RunSeconds(1);
+        EXPECT_EQ(Record(5), nullptr) << "the new level has a record of the last one's piece";
+        EXPECT_TRUE(m_reports.empty()) << "a progress report for a piece of no board";
+        EXPECT_NE(piece->PieceStatue(), EnumPuzzlePieceStatue::Finished);
+        EXPECT_EQ(Piece(5), nullptr);
+        EXPECT_EQ(m_tray->PieceIds().size(), 36u);
+    }
+}
+
 // Leave after any drop, come back in a new process: the board is as it was.
 TEST_F(BoardTest, ABoardRestoredFromItsRecordsIsTheBoardThatWasLeft)
 {

@@ -3,6 +3,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/ScopeExit.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -393,6 +394,11 @@ void UIDailyBonusForm::GetReward()
 tess::Task<> UIDailyBonusForm::PlayClaimAnim(int current, int next)
 {
     MenuKit::BlockInput(kClaimBlock);
+    // The hold on input is the animation's own: one ended early (the form closed, reopened or
+    // destroyed under it) lets go of it too. It reads nothing of the form, which may be going.
+    tess::ScopeExit unblock([] {
+        if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
+    });
     if (current <= 2) {
         Box& box = m_boxes[current];
         MenuKit::PlaySound(kSoundBonusGet);
@@ -455,7 +461,6 @@ tess::Task<> UIDailyBonusForm::PlayClaimAnim(int current, int next)
         co_await tess::Delay(3.0f);
     }
     m_bAnimPlaying = false;
-    if (GameEntry::BuiltinData) GameEntry::BuiltinData->UnblockEvents();
 }
 
 // ---- leaving ----
