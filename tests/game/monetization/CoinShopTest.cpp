@@ -43,6 +43,18 @@ protected:
         auto* text = n ? n->GetComponent<tess::Text>() : nullptr;
         return text ? text->GetText() : "";
     }
+    // The texts a row shows, in its order.
+    static std::vector<std::string> RowTexts(const char* row)
+    {
+        std::vector<std::string> out;
+        tess::Node* n = FormNode(EnumUIForm::UICoinShopForm, row);
+        if (!n) return out;
+        std::vector<tess::Text*> texts;
+        n->GetComponentsInChildren(texts);
+        for (auto* t : texts)
+            if (!t->GetText().empty()) out.push_back(t->GetText());
+        return out;
+    }
     void Tap(const char* name) { TapNode(EnumUIForm::UICoinShopForm, name); }
     void TapIn(const char* row, const char* name)
     {
@@ -66,6 +78,14 @@ TEST_F(CoinShop, OpensByIdWithItsPricesAndPaysTenCoinsForAVideoOnce)
     EXPECT_EQ(FormNode(EnumUIForm::UICoinShopForm, "Pack1")->FindDeep("Amount")->GetComponent<tess::Text>()->GetText(),
               fmt::format("+{}", PackCoins(0)));
     EXPECT_TRUE(Shown(EnumUIForm::UICoinShopForm, "Watch"));
+    // The two bundles read what each brings: the mega bundle no ads and its coins, the other one
+    // that it removes the ads.
+    auto& mega = dynamic_cast<IAPNoADBundle&>(*GameEntry::IAPMgr->GetAllIapDatas().at(4));
+    auto megaTexts = RowTexts("Mega"), removeTexts = RowTexts("RemoveAds");
+    ASSERT_EQ(megaTexts.size(), 2u) << "its line and its price";
+    EXPECT_EQ(megaTexts[0], Loc::Format("IAPExtraCoins", fmt::format("<color=#F59140>{}</color>", mega.coinNum)));
+    ASSERT_EQ(removeTexts.size(), 2u) << "its line and its price";
+    EXPECT_EQ(removeTexts[0], Loc::Get("RemoveAds"));
     driver->Shot("coin-shop");
 
     Tap("Watch");
