@@ -36,6 +36,14 @@ void DesktopDevice::Add(std::string className, std::string method, int argCount,
     m_rows[{std::move(className), std::move(method), argCount}] = Row{std::move(handler), secretArgs};
 }
 
+void DesktopDevice::AddSilent(std::string className, std::string method, int argCount, RowHandler handler,
+                              uint32_t secretArgs)
+{
+    Key key{className, method, argCount};
+    Add(std::move(className), std::move(method), argCount, std::move(handler), secretArgs);
+    m_rows[key].answersNothing = true;
+}
+
 void DesktopDevice::AddDefault(std::string className, std::string method, int argCount, NativeValue result)
 {
     std::string name = method;
@@ -176,10 +184,21 @@ NativeValue DesktopDevice::Call(std::string_view className, std::string_view met
                           count == 1 ? "" : "s"));
     Turn turn = TakeTurn(className, method);
     NativeValue result;
-    {
+    Sent held;
+    auto send = [&](Turn as) {
+        Answering answering(*this, std::move(as));
+        for (auto& [name, payload] : held) Answer(name, payload);
+    };
+    try {
         Answering answering(*this, turn);
+        Holding holding(*this, turn ? &held : nullptr);
         result = it->second.handler(*this, args);
+    } catch (...) {
+        send(turn);
+        throw;
     }
+    // The device file's answer of a method that returns its answer is the value alone.
+    send(result.IsVoid() ? turn : nullptr);
     if (!turn || result.IsVoid()) return result;
     if (turn->never || turn->after > 0)
         Throw(ErrorKind::Format, "DeviceConfig",
@@ -190,6 +209,10 @@ NativeValue DesktopDevice::Call(std::string_view className, std::string_view met
 
 void DesktopDevice::Answer(const std::string& method, const std::string& payload)
 {
+    if (m_held) {
+        m_held->emplace_back(method, payload);
+        return;
+    }
     Turn turn = CurrentTurn();
     if (!turn) {
         Native::SendMessage(kReceiver, method, payload);

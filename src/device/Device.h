@@ -10,8 +10,10 @@
 // The device file's "answers" set what a method answers in place of the row's own answer: for a
 // method that returns a value, that value; for one that returns nothing, what it sends back (the
 // payload of its messages, the first argument of its listener calls), which may also come late
-// or never. Answers sent while a row runs, while and after its screen shows, and by its
-// `AnswerLater` or `Tell` are the row's.
+// or never. A method that returns a value and also sends something (the store's check that
+// billing works, which delivers what a killed game left open) has only its value set. Answers
+// sent while a row runs, while and after its screen shows, and by its `AnswerLater` or `Tell`
+// are the row's.
 #pragma once
 
 #include "device/CallLog.h"
@@ -64,6 +66,10 @@ public:
 
     // -- rows, added by each service --
     void Add(std::string className, std::string method, int argCount, RowHandler handler, uint32_t secretArgs = 0);
+    // A method that does its work here and answers nothing: it returns nothing and sends nothing
+    // back, so the device file cannot set an answer of it.
+    void AddSilent(std::string className, std::string method, int argCount, RowHandler handler,
+                   uint32_t secretArgs = 0);
     // A method with nothing to do on the desktop: logged, answers `result`.
     void AddDefault(std::string className, std::string method, int argCount, NativeValue result = {});
     bool Has(std::string_view className, std::string_view method, int argCount) const;
@@ -134,6 +140,14 @@ private:
         Turn before;
         bool wasScoped;
     };
+    using Sent = std::vector<std::pair<std::string, std::string>>;
+    // Holds what is sent in `held` until the guard goes.
+    struct Holding {
+        Holding(DesktopDevice& d, Sent* held) : device(d), before(std::exchange(d.m_held, held)) {}
+        ~Holding() { device.m_held = before; }
+        DesktopDevice& device;
+        Sent* before;
+    };
     Turn TakeTurn(std::string_view className, std::string_view method);
     // The answer of what is sent now: the call's being answered, else the open screen's.
     Turn CurrentTurn() const { return m_scoped ? m_turn : m_screensOpen > 0 ? m_screenTurn : nullptr; }
@@ -158,6 +172,9 @@ private:
     Turn m_turn;            // the answer of the call being answered
     Turn m_screenTurn;      // the answer of the call whose screen is open
     bool m_scoped = false;  // a call, or what it sends later, is being answered
+    // What the call being answered sends while it runs, held until its result is known: a method
+    // that returns its answer sends what it sends as it stands.
+    Sent* m_held = nullptr;
     CallLog m_log;
     int m_screensOpen = 0;
     TaskScope m_tasks;

@@ -315,3 +315,26 @@ TEST(DeviceAnswers, TheCallLogHasTheTimeOfEachCall)
     EXPECT_NEAR(times[0], start, 0.001);
     EXPECT_NEAR(times[1] - times[0], 0.5, 0.001);
 }
+
+// The answer set for a method that returns one is its value alone: what it sends meanwhile (here
+// the purchase that a killed game left open, delivered when billing is first asked about) goes as
+// it stands, and is not lost to the answer's text.
+TEST(DeviceAnswers, AnAnswerSetForAValueLeavesWhatTheCallSendsAsItIs)
+{
+    auto dir = TempDir();
+    std::filesystem::create_directories(dir + "/device");
+    std::ofstream(dir + "/device/store.json") << R"({"4": {"productId": "coins", "subscription": false}})";
+    auto device = DeviceWith(dir, R"({"answers": {"NimboIap": {"isIAPSupported": false}}})");
+    std::vector<std::string> seen;
+    int id = Native::AddReceiver(DesktopDevice::kReceiver, [&](const std::string& method, const std::string& arg) {
+        seen.push_back(method + ":" + arg);
+    });
+    EXPECT_FALSE(device->Call("com.velmo.billing.NimboIap", "isIAPSupported", {}).AsBool());
+    RunFrames(2);
+    Native::RemoveReceiver(id);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(seen[0].starts_with("productPurchaseSucceeded:{")) << seen[0];
+    Json purchase = Json::Parse(seen[0].substr(seen[0].find(':') + 1));
+    EXPECT_EQ(purchase.GetString("productId"), "coins");
+    EXPECT_EQ(purchase.GetString("orderId"), "SANDBOX.4");
+}

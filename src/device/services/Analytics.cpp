@@ -144,9 +144,11 @@ void AddAnalytics(DesktopDevice& device)
 {
     for (auto& row : FixedRows()) {
         NativeValue result = row.result;
-        device.Add(
-            row.className, row.method, row.argCount, [result](DesktopDevice&, const NativeArgs&) { return result; },
-            row.secretArgs);
+        auto handler = [result](DesktopDevice&, const NativeArgs&) { return result; };
+        if (result.IsVoid())
+            device.AddSilent(row.className, row.method, row.argCount, handler, row.secretArgs);
+        else
+            device.Add(row.className, row.method, row.argCount, handler, row.secretArgs);
     }
 
     auto state = std::make_shared<DeviceState>(DeviceState::LoadOrCreate(device.StateDir(), device.Config().idSeed));

@@ -225,7 +225,7 @@ void AddBilling(DesktopDevice& d)
         return NativeValue();
     });
     d.AddDefault(kIap, "setIsAck", 2);
-    d.Add(kIap, "setNoAd", 2, [](DesktopDevice& dev, const NativeArgs& a) {
+    d.AddSilent(kIap, "setNoAd", 2, [](DesktopDevice& dev, const NativeArgs& a) {
         if (!a[0].IsNullText()) SetNoAds(dev, a[0].AsText(), a[1].AsBool());
         return NativeValue();
     });

@@ -357,7 +357,7 @@ void AddCloud(DesktopDevice& device)
         ShowLogin(d, accounts);
         return NativeValue();
     });
-    device.Add(kFacebook, "logout", 0, [accounts](DesktopDevice&, A) {
+    device.AddSilent(kFacebook, "logout", 0, [accounts](DesktopDevice&, A) {
         accounts->SocialSignOut();
         return NativeValue();
     });
@@ -390,7 +390,7 @@ void AddCloud(DesktopDevice& device)
 
     // -- cloud client --
     auto config = std::make_shared<Json>(Json::Object());
-    device.Add(
+    device.AddSilent(
         kClient, "init", 5,
         [accounts, config](DesktopDevice&, A args) {
             (*config)["gameId"] = args[0].AsInt();
@@ -400,7 +400,7 @@ void AddCloud(DesktopDevice& device)
         0b00100);
     device.AddDefault(kClient, "setConfig", 2);
     device.AddDefault(kClient, "setTimeout", 2);
-    device.Add(kClient, "setDebug", 1, [config](DesktopDevice&, A args) {
+    device.AddSilent(kClient, "setDebug", 1, [config](DesktopDevice&, A args) {
         (*config)["debug"] = args[0].AsBool();
         return NativeValue();
     });
@@ -481,11 +481,11 @@ void AddCloud(DesktopDevice& device)
     old("pullDeviceData", 1, "onCloudPullDeviceData");
     old("pushDeviceData", 2, "onCloudPushDeviceData");
     // Its answers have no message: they would reach nobody.
-    device.Add(kCloudData, "start", 2, [](DesktopDevice&, A) { return NativeValue(); }, 0b10);
+    device.AddSilent(kCloudData, "start", 2, [](DesktopDevice&, A) { return NativeValue(); }, 0b10);
     device.AddDefault(kCloudData, "createUid", 2);
     device.AddDefault(kCloudData, "checkToken", 1);
     device.AddDefault(kCloudData, "refreshStatus", 1);
-    device.Add(kCloudData, "bindFB", 5, [](DesktopDevice&, A) { return NativeValue(); }, 0b00001);
+    device.AddSilent(kCloudData, "bindFB", 5, [](DesktopDevice&, A) { return NativeValue(); }, 0b00001);
     device.AddDefault(kCloudData, "getPlayer", 0);
     device.AddDefault(kCloudData, "uploadPlayer", 3);
     device.AddDefault(kCloudData, "deletePlayer", 1);

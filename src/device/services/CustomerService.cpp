@@ -41,7 +41,7 @@ void AddCustomerService(DesktopDevice& device)
         d.Tell({listener}, "onStatusChanged", {NativeValue(true)});
         return NativeValue();
     });
-    device.Add(kService, "openSupport", 1, [](DesktopDevice& d, const NativeArgs&) {
+    device.AddSilent(kService, "openSupport", 1, [](DesktopDevice& d, const NativeArgs&) {
         d.ShowScreen(DesktopDevice::ScreenKind::Support, [&d]() -> Task<> {
             if (d.presentCard) co_await d.presentCard(DesktopDevice::ScreenKind::Support, 1.5f);
         });

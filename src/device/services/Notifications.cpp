@@ -69,7 +69,7 @@ void ShowDesktopNotification(const std::string& title, const std::string& body)
 
 void AddNotifications(DesktopDevice& d)
 {
-    d.Add(kBridge, "setNotificationNew", 4, [](DesktopDevice& dev, const NativeArgs& a) {
+    d.AddSilent(kBridge, "setNotificationNew", 4, [](DesktopDevice& dev, const NativeArgs& a) {
         ChangeSchedule(dev, [&a](Json& schedule) {
             schedule[std::to_string(a[3].AsInt())] = Json{
                 {"body", Text(a[0])},
@@ -79,7 +79,7 @@ void AddNotifications(DesktopDevice& d)
         });
         return NativeValue();
     });
-    d.Add(kBridge, "setWeekNotification", 6, [](DesktopDevice& dev, const NativeArgs& a) {
+    d.AddSilent(kBridge, "setWeekNotification", 6, [](DesktopDevice& dev, const NativeArgs& a) {
         ChangeSchedule(dev, [&a](Json& schedule) {
             schedule[std::to_string(a[5].AsInt())] = Json{
                 {"body", Text(a[0])},   {"description", Text(a[1])}, {"dayOfWeek", a[2].AsInt()},
@@ -88,11 +88,11 @@ void AddNotifications(DesktopDevice& d)
         });
         return NativeValue();
     });
-    d.Add(kBridge, "cancelNotificationNew", 1, [](DesktopDevice& dev, const NativeArgs& a) {
+    d.AddSilent(kBridge, "cancelNotificationNew", 1, [](DesktopDevice& dev, const NativeArgs& a) {
         ChangeSchedule(dev, [&a](Json& schedule) { schedule.Erase(std::to_string(a[0].AsInt())); });
         return NativeValue();
     });
-    d.Add(kBridge, "cancelAllNotificationNew", 0, [](DesktopDevice& dev, const NativeArgs&) {
+    d.AddSilent(kBridge, "cancelAllNotificationNew", 0, [](DesktopDevice& dev, const NativeArgs&) {
         ChangeSchedule(dev, [](Json& schedule) { schedule = Json::Object(); });
         return NativeValue();
     });
@@ -101,7 +101,7 @@ void AddNotifications(DesktopDevice& d)
         return NativeValue();
     });
     // The system's prompt: notifications are allowed already, but the prompt still covers the game.
-    d.Add(kBridge, "doNotificationAuthorization", 0, [](DesktopDevice& dev, const NativeArgs&) {
+    d.AddSilent(kBridge, "doNotificationAuthorization", 0, [](DesktopDevice& dev, const NativeArgs&) {
         dev.ShowScreen(DesktopDevice::ScreenKind::Permission, {});
         return NativeValue();
     });

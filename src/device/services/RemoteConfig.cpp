@@ -48,7 +48,7 @@ void AddRemoteConfig(DesktopDevice& device)
     device.AddDefault(kABTest, "ackGroup", 0);
 
     // The test-template service. The app key and key number are masked in the call log.
-    device.Add(kQV, "initQVApi", 5, [](DesktopDevice&, const NativeArgs&) { return NativeValue(); }, 0b00110);
+    device.AddSilent(kQV, "initQVApi", 5, [](DesktopDevice&, const NativeArgs&) { return NativeValue(); }, 0b00110);
     device.AddDefault(kQV, "requestABTest", 3);
     device.AddDefault(kQV, "requestActivity", 3);
     device.Add(kQV, "isInABTest", 1,

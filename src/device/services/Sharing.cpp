@@ -78,9 +78,9 @@ void AddSharing(DesktopDevice& d)
             [device, completed] { device->Answer("onNimboShareResult", *completed ? "true" : "false"); });
         return NativeValue();
     });
-    d.Add(kShare, "shareViaAlbum", 1, SaveToAlbum());
-    d.Add(kShare, "shareVideoViaAlbum", 2, SaveToAlbum());
-    d.Add(kBridge, "saveToAlbumWithFile", 1, SaveToAlbum());
+    d.AddSilent(kShare, "shareViaAlbum", 1, SaveToAlbum());
+    d.AddSilent(kShare, "shareVideoViaAlbum", 2, SaveToAlbum());
+    d.AddSilent(kBridge, "saveToAlbumWithFile", 1, SaveToAlbum());
 
     auto has = [](DesktopDevice& dev, const NativeArgs&) { return NativeValue(!Denied(dev)); };
     d.Add(kPermissions, "hasPermission", 1, has);
@@ -98,7 +98,7 @@ void AddSharing(DesktopDevice& d)
         });
         return NativeValue();
     });
-    d.Add(kPermissions, "goSettings", 0, [](DesktopDevice& dev, const NativeArgs&) {
+    d.AddSilent(kPermissions, "goSettings", 0, [](DesktopDevice& dev, const NativeArgs&) {
         dev.ShowScreen(Kind::Settings, {});
         return NativeValue();
     });

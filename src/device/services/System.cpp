@@ -35,7 +35,7 @@ void AddSystem(DesktopDevice& d)
         dev.Answer("systemAlertDidDismiss", answer.Dump());
         return NativeValue();
     });
-    d.Add(kBridge, "toast", 1, [](DesktopDevice&, const NativeArgs& a) {
+    d.AddSilent(kBridge, "toast", 1, [](DesktopDevice&, const NativeArgs& a) {
         Log::Info("device: toast \"{}\"", a[0].AsText());
         return NativeValue();
     });

@@ -98,6 +98,12 @@ public:
             });
         int heard =
             tess::Native::Messages().Add([&](const tess::NativeMessage& m) { a.payloads.push_back(m.argument); });
+        // A client that reports to listeners has one, as the game gives it before asking.
+        if (method != "addEventListener" && device->Has(cls, "addEventListener", 1)) {
+            device->Call(cls, "addEventListener", {NativeValue(listener)});
+            Frames(2);
+            a.told.clear();
+        }
         NativeArgs args;
         for (char letter : params) args.push_back(Sample(letter, listener));
         try {
@@ -106,19 +112,35 @@ public:
             a.error = e.what();
         }
         // Long enough for any native screen of the device to close and answer.
-        for (int frame = 0; frame < 8 * 60; ++frame) {
+        Frames(8 * 60);
+        tess::Native::Messages().RemoveId(heard);
+        return a;
+    }
+    static void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
             tess::Time::BeginFrame(tess::Time::kFrameSeconds);
             tess::Scheduler::Main().RunFrame();
             tess::Scheduler::Main().RunEndOfFrame();
         }
-        tess::Native::Messages().RemoveId(heard);
-        return a;
     }
 
     std::unique_ptr<DesktopDevice> device;
 };
 
 }  // namespace
+
+// A device whose every answer that the device file decides is given: all ads filled, a store with
+// a product, a listener's client that reports.
+DeviceConfig Answering()
+{
+    DeviceConfig config;
+    config.ads.interstitial = config.ads.banner = true;
+    config.products.push_back({});
+    config.products.back().id = "sample";
+    config.products.back().price = "$1.00";
+    return config;
+}
 
 TEST(NativeAgreement, EveryAnswerTheDeviceGivesCanBeSetByTheDeviceFile)
 {
@@ -130,25 +152,42 @@ TEST(NativeAgreement, EveryAnswerTheDeviceGivesCanBeSetByTheDeviceFile)
 
     std::vector<std::tuple<std::string, std::string, int>> rows;
     {
-        Probe listing(dir, {});
+        Probe listing(dir, Answering());
         rows = listing.device->Rows();
     }
-    int answering = 0;
+    int answering = 0, silent = 0;
     for (auto& [cls, method, count] : rows) {
         auto it = params.find({cls, method, count});
         // A method the game never calls is answered with texts, as far as it takes them.
         std::string kinds = it != params.end() ? it->second : std::string(size_t(count), 's');
         std::string name = cls + "." + method + "/" + std::to_string(count);
 
-        Answered plain = Probe(dir, {}).Call(cls, method, kinds);
-        if (!plain.error.empty() || !plain.Answers()) continue;
+        Answered plain = Probe(dir, Answering()).Call(cls, method, kinds);
+        if (!plain.error.empty()) continue;
+        DeviceConfig config = Answering();
+        config.answers = Json::Object();
+        if (!plain.Answers()) {
+            // What answers nothing cannot be given an answer, which would silently go unused. A
+            // method of several argument counts answers when one of them does.
+            bool others = false;
+            for (auto& [c, m, n] : rows) others = others || (c == cls && m == method && n != count);
+            if (others) continue;
+            ++silent;
+            config.answers[cls] = Json::Object();
+            config.answers[cls][method] = true;
+            try {
+                Probe refused(dir, config);
+                ADD_FAILURE() << name << " answers nothing, yet the device file may set its answer";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("answers nothing"), std::string::npos) << name << ": " << e.what();
+            }
+            continue;
+        }
         ++answering;
 
         Json set = Other(!plain.returned.IsVoid() ? plain.returned
                          : !plain.told.empty()    ? plain.told.front()
                                                   : NativeValue(""));
-        DeviceConfig config;
-        config.answers = Json::Object();
         config.answers[cls] = Json::Object();
         config.answers[cls][method] = set;
         std::optional<Probe> probe;
@@ -169,7 +208,9 @@ TEST(NativeAgreement, EveryAnswerTheDeviceGivesCanBeSetByTheDeviceFile)
         EXPECT_EQ(answered.payloads.size(), plain.payloads.size()) << name;
         EXPECT_EQ(answered.told.size(), plain.told.size()) << name;
     }
-    // The device answers far more than a handful of methods: the probe reached them.
+    // The device answers far more than a handful of methods, and many answer nothing: the probe
+    // reached them.
     EXPECT_GT(answering, 100);
+    EXPECT_GT(silent, 50);
     std::filesystem::remove_all(dir);
 }
