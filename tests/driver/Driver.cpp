@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +57,23 @@ size_t Utf8Chunk(const std::string& text, size_t from)
 Driver::Driver(DriverOptions options)
     : m_options(std::move(options)), m_out(&std::cout), m_random(m_options.seed), m_errors(&std::cerr)
 {
+    // The data folder first: a run refused for a folder that another run holds changes nothing of
+    // what that run has set up.
+    m_options.app.logNativeCalls = true;
+    PrepareAppOptions(m_options.app);
+    m_lock.emplace(m_options.app.dataDir);
+    // A start that fails undoes what it set up: nothing of the process is left pointing at a
+    // driver that never was.
+    try {
+        Start();
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+void Driver::Start()
+{
     // No display and no sound card: the driver never needs either.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -84,9 +102,6 @@ Driver::Driver(DriverOptions options)
         if (level == LogLevel::Error && message.starts_with(Log::kMissingPrefix)) m_lastMissing = message;
     });
 
-    m_options.app.logNativeCalls = true;
-    PrepareAppOptions(m_options.app);
-    m_lock.emplace(m_options.app.dataDir);
     Application::InstallSignalHandlers();
     auto config = LoadDeviceConfig(m_options.app);
     // A new install's ids come from the seed too.
@@ -109,7 +124,9 @@ Driver::Driver(DriverOptions options)
     CheckHealth();
 }
 
-Driver::~Driver()
+Driver::~Driver() { Stop(); }
+
+void Driver::Stop()
 {
     // The scene goes first: its destroyed hooks may still call the device.
     m_app.reset();
@@ -124,6 +141,7 @@ Driver::~Driver()
     HoldPoolWork(false);
     SoundComponent::Heard().RemoveId(m_soundListener);
     if (m_soundLog) std::fclose(m_soundLog);
+    m_soundLog = nullptr;
     WallClock::Reset();
     if (m_systemZone) {
         if (m_systemZone->empty())
@@ -140,20 +158,24 @@ void Driver::SetZone(const std::string& zone)
         WallClock::SetZone(TimeSpan(0));
         return;
     }
-    // An offset: "+09:00", "-05:30", "+9".
+    // An offset: "+09:00", "-05:30", "+9", from -14:00 to +14:00.
     if (zone[0] == '+' || zone[0] == '-') {
-        int hours = 0, minutes = 0;
-        char extra = 0;
-        int read = std::sscanf(zone.c_str() + 1, "%d:%d%c", &hours, &minutes, &extra);
-        if (read >= 1 && read <= 2 && hours >= 0 && hours <= 14 && minutes >= 0 && minutes < 60) {
-            int64_t seconds = (hours * 3600 + minutes * 60) * (zone[0] == '-' ? -1 : 1);
-            WallClock::SetZone(TimeSpan(seconds * TimeSpan::kTicksPerSecond));
-            return;
+        static const std::regex kOffset(R"([+-](\d{1,2})(:(\d{2}))?)");
+        std::smatch m;
+        if (std::regex_match(zone, m, kOffset)) {
+            int hours = std::stoi(m[1]), minutes = m[3].matched ? std::stoi(m[3]) : 0;
+            if (minutes < 60 && hours * 60 + minutes <= 14 * 60) {
+                int64_t seconds = (hours * 3600 + minutes * 60) * (zone[0] == '-' ? -1 : 1);
+                WallClock::SetZone(TimeSpan(seconds * TimeSpan::kTicksPerSecond));
+                return;
+            }
         }
         throw std::invalid_argument("not a zone offset: \"" + zone + "\" (like +09:00)");
     }
-    // A zone name of the system's database, with its own summer time.
-    if (zone.find("..") != std::string::npos || !fs::exists(fs::path("/usr/share/zoneinfo") / zone))
+    // A zone name of the system's database, with its own summer time: a file of the database,
+    // not a folder of it (which the C library would read as UTC) nor a path outside it.
+    if (zone.find("..") != std::string::npos || zone[0] == '/' ||
+        !fs::is_regular_file(fs::path("/usr/share/zoneinfo") / zone))
         throw std::invalid_argument("no time zone \"" + zone + "\" (like Asia/Tokyo, or an offset like +09:00)");
     const char* before = std::getenv("TZ");
     m_systemZone = before ? before : "";
@@ -332,6 +354,8 @@ void Driver::SendEvent(const void* event) { m_app->HandleEvent(*static_cast<cons
 
 void Driver::PointerDown(glm::vec2 p)
 {
+    // One pointer: a second press would take the held one's place, and its release lift both.
+    if (m_held) Fail("the pointer is held: release it first");
     PointerMove(p);
     SDL_Event e = {};
     e.type = SDL_MOUSEBUTTONDOWN;

@@ -139,6 +139,9 @@ public:
     const std::vector<std::string>& Survived() const { return m_survived; }
 
 private:
+    // What the constructor and the destructor do to the process beyond the driver itself.
+    void Start();
+    void Stop();
     void SendEvent(const void* sdlEvent);
     glm::vec2 ToWindow(glm::vec2 canvas) const;
     glm::vec2 ToFinger(glm::vec2 canvas) const;

@@ -90,6 +90,9 @@ TEST_F(DriverTest, FailuresNameTheScriptLine)
         {"tap Nowhere\n", "test.drive:1: tap: no node Nowhere\n"},
         {"tap Canvas/Panel/Hidden\n", "test.drive:1: tap: the node Canvas/Panel/Hidden is not visible\n"},
         {"shot ../out\n", "test.drive:1: shot: a shot's name is a plain file name, not \"../out\"\n"},
+        {"release\n", "test.drive:1: release: no pointer is held: press first\n"},
+        {"press 10 10\ntap 20 20\n", "test.drive:2: tap: the pointer is held: release it first\n"},
+        {"press 10 10\ndrag 1 1 9 9\n", "test.drive:2: drag: the pointer is held: release it first\n"},
     };
     for (const auto& c : cases) {
         Driver d(Options());
@@ -208,10 +211,60 @@ TEST_F(DriverTest, AMessageReachesTheGamesReceiverInTheNextFrame)
     Native::RemoveReceiver(id);
 }
 
+// A run that cannot start leaves the process as it found it: a second run on the folder of a first
+// does not take the first one's clock, and a bad zone or date leaves no zone behind.
 TEST_F(DriverTest, ASecondRunOnOneDataFolderIsRefused)
 {
-    Driver d(Options());
-    EXPECT_THROW(Driver{Options()}, Error);
+    auto first = Options();
+    first.date = "2027-03-07T10:00:00";
+    Driver d(std::move(first));
+    auto second = Options();
+    second.date = "2031-01-01T00:00:00";
+    EXPECT_THROW(Driver{std::move(second)}, Error);
+    d.Execute("wait 1");
+    EXPECT_EQ(WallClock::UtcNow().ToString(), "2027-03-07 10:00:01");
+}
+
+TEST_F(DriverTest, AZoneIsAnOffsetOrAZoneOfTheSystem)
+{
+    struct Case {
+        const char* zone;
+        const char* local;  // at 10:00 UTC; null: refused
+    };
+    const Case cases[] = {
+        {"+09:00", "2027-03-07 19:00:00"},
+        {"-5", "2027-03-07 05:00:00"},
+        {"+05:30", "2027-03-07 15:30:00"},
+        {"Asia/Tokyo", "2027-03-07 19:00:00"},
+        {"UTC", "2027-03-07 10:00:00"},
+        {"+9:", nullptr},
+        {"+14:30", nullptr},
+        {"+0900", nullptr},
+        {"Asia", nullptr},
+        {"/etc/passwd", nullptr},
+        {"Nowhere/City", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        auto o = Options();
+        o.date = "2027-03-07T10:00:00";
+        o.zone = c.zone;
+        if (!c.local) {
+            EXPECT_THROW(Driver{std::move(o)}, std::invalid_argument);
+            continue;
+        }
+        Driver d(std::move(o));
+        EXPECT_EQ(WallClock::Now().ToString(), c.local);
+    }
+    // A date that cannot be read does not leave the zone given with it.
+    const char* tz = std::getenv("TZ");
+    std::string before = tz ? tz : "(none)";
+    auto o = Options();
+    o.zone = "Asia/Tokyo";
+    o.date = "yesterday";
+    EXPECT_THROW(Driver{std::move(o)}, Failure);
+    tz = std::getenv("TZ");
+    EXPECT_EQ(tz ? tz : "(none)", before);
 }
 
 }  // namespace
