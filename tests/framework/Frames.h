@@ -29,7 +29,8 @@ struct Frames {
         }
     }
     // Frames until `done`, at least `minFrames` of them if need be, and at most ten seconds of real
-    // time: work on pool threads and servers needs real time, not frames.
+    // time. The work each frame hands to the pool threads is finished before the next begins; a
+    // server answers in its own time, so frames then go no faster than it.
     template <class F> bool StepUntil(F&& done, int minFrames = 600)
     {
         auto start = std::chrono::steady_clock::now();
@@ -37,7 +38,8 @@ struct Frames {
             if (done()) return true;
             if (i >= minFrames && std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
             Step();
-            if (i >= 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            WaitForPoolThreads(std::chrono::seconds(10));
+            if (i >= 10 && !done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 };

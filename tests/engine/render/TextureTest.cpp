@@ -34,12 +34,13 @@ ScratchFile WriteFile(const std::string& name, const std::vector<uint8_t>& bytes
     return ScratchFile(path);
 }
 
-// Runs frames until the task is done (pool work lands on the main thread through posted work).
+// Runs frames until the task is done: the pool's work is finished after each frame, and lands on
+// the main thread through posted work in the next.
 template <class T> void Finish(Task<T>& task)
 {
     for (int i = 0; i < 500 && !task.IsDone(); ++i) {
         Scheduler::Main().RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitForPoolThreads(std::chrono::seconds(60));
     }
     ASSERT_TRUE(task.IsDone());
 }

@@ -321,8 +321,9 @@ TEST_F(PlayerDataTest, ANewPlayersCampaignLevelsJoinTheDaysNewLevelsWhenTheirIco
         m_scene->Update(tess::Time::Delta());
         tess::Scheduler::Main().RunEndOfFrame();
         m_scene->EndOfFrame();
-        // Icons decode on a pool thread, in real time; the game's window is counted in frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        // Icons decode on a pool thread, finished before the next frame; the game's window is
+        // counted in frames.
+        tess::WaitForPoolThreads(std::chrono::seconds(60));
     }
     ASSERT_GE(list.size(), 4u);
     EXPECT_EQ(list[0]->PictureUniqueName, "things-cups");

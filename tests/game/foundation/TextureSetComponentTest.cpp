@@ -156,11 +156,11 @@ TEST_F(TextureSetTest, FailedAndUndecodableLoadsApplyNothing)
     auto* image = Image("image");
     textures->SetTextureByResources(SetRawImage::Create(image, "Assets/LevelIcons/a/none.png"), 0);
     textures->SetTextureByResources(SetRawImage::Create(image, "Assets/LevelIcons/a/bad.png"), 0);
-    // The bad bytes fail on a pool thread; give that decode real time to come back, so that no
-    // task is still in flight when the test ends.
-    for (int i = 0; i < 50; ++i) {
+    // The bad bytes fail on a pool thread; that decode is finished and has come back before the
+    // test ends, so that no task is still in flight.
+    for (int i = 0; i < 10; ++i) {
         frames.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        tess::WaitForPoolThreads(std::chrono::seconds(60));
     }
     EXPECT_EQ(image->GetTexture(), nullptr);
     EXPECT_EQ(textures->AppliedCount(), 0u);

@@ -86,11 +86,8 @@ protected:
 
     void TearDown() override
     {
-        // Pictures still decoding on the pool come back before the scene goes.
-        for (int i = 0; i < 120; ++i) {
-            d->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // Pictures decoded on the pool at the end of the last frame come back before the scene goes.
+        d->RunFrames(2);
         Awaitable::UnsubscribeEvent();
         d.reset();
         GameEntry::ClearHandles();
@@ -172,11 +169,8 @@ protected:
         auto* generator = GameEntry::JigsawPuzzleGenerator;
         int columns = static_cast<int>(std::lround(std::sqrt(pieces)));
         auto built = generator->GenerateJigsawPuzzle(picture, columns, false);
-        // The picture decodes off the main thread, in the machine's own time.
-        for (int i = 0; i < 6000 && !built.IsDone(); ++i) {
-            d->RunFrames(1);
-            if (i > 30) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // The picture decodes off the main thread, finished by the driver at the end of each frame.
+        for (int i = 0; i < 6000 && !built.IsDone(); ++i) d->RunFrames(1);
         EXPECT_TRUE(built.await_resume()) << "no puzzle for " << picture;
         if (progress)
             generator->RecoverJigsawPuzzlePieces(progress.get());

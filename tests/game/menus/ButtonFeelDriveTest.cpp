@@ -55,15 +55,9 @@ protected:
         auto& played = static_cast<PlaySoundSuccessEventArgs&>(e);
         if (played.SoundAssetName.find("/button.") != std::string::npos) ++clicks;
     }
-    // Frames with real time between them: a sound is heard once its clip has loaded on a pool
-    // thread.
-    void Settle()
-    {
-        for (int i = 0; i < 150; ++i) {
-            driver->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    // A sound is heard once its clip has loaded on a pool thread, which the driver finishes at
+    // the end of each frame.
+    void Settle() { driver->RunFrames(150); }
     // The clicks heard after a tap on the node.
     int ClicksOfTap(Node& node)
     {

@@ -91,22 +91,13 @@ protected:
     // A tap on a tile waits for its picture, as a player's does.
     bool WaitForPicture(UILevelItem& item)
     {
-        // Pictures decode on a pool thread, in real time.
-        for (int frame = 0; frame < 600 && !item.Icon()->IconTexture(); ++frame) {
-            driver->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // Pictures decode on a pool thread, finished by the driver at the end of each frame.
+        for (int frame = 0; frame < 600 && !item.Icon()->IconTexture(); ++frame) driver->RunFrames(1);
         return item.Icon()->IconTexture() != nullptr;
     }
 
-    // Frames with real time between them, for work on pool threads.
-    void Settle(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            driver->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    // Frames, each of which ends with the work it handed to the pool threads finished.
+    void Settle(int frames) { driver->RunFrames(frames); }
 
     // An asset loaded and kept in memory, as a screen holding it keeps it; null when it fails.
     tess::AssetRef HoldAsset(const std::string& key)

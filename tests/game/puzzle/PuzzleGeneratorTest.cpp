@@ -73,6 +73,7 @@ class HeldLoad {
 public:
     explicit HeldLoad(std::string key)
     {
+        ++s_holding;
         tess::ResourceComponent::RegisterDecoder(".png",
                                                  [key = std::move(key), arrived = m_arrived, released = m_released](
                                                      const std::string& name, tess::Bytes bytes) -> tess::AssetRef {
@@ -89,10 +90,17 @@ public:
         tess::ResourceComponent::RegisterDecoder(".png", nullptr);
     }
     bool Waiting() const { return m_arrived.IsOpen(); }
-    void Release() { m_released.Open(); }
+    void Release()
+    {
+        if (!m_released.IsOpen()) --s_holding;
+        m_released.Open();
+    }
+    // A load is held on a pool thread: the pool does not come to rest until it is released.
+    static bool Holding() { return s_holding > 0; }
 
 private:
     tess::test::Gate m_arrived, m_released;
+    static inline int s_holding = 0;
 };
 
 class PuzzleGeneratorTest : public PlayerDataTest {
@@ -140,15 +148,25 @@ protected:
             m_scene->EndOfFrame();
         }
     }
+    // The work a frame handed to the pool threads is finished before the next frame. While a load
+    // is held on one of them the pool never comes to rest, and the others get a moment of real
+    // time instead.
+    static void SettlePool()
+    {
+        if (HeldLoad::Holding())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else
+            tess::WaitForPoolThreads(std::chrono::seconds(60));
+    }
     // Runs a generation to its end: its answer, or the error it ended with.
     // Steps frames until the task ends, for up to a minute of real time however loaded the
     // machine; a task that is still running is a failure, and its result is never read.
     template <class T> T Finish(tess::Task<T>& task)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int i = 0; !task.IsDone() && std::chrono::steady_clock::now() < until; ++i) {
+        while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
             Step();
-            if (i > 50) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            SettlePool();
         }
         if (!task.IsDone()) {
             ADD_FAILURE() << "the generation had not ended after 60 s";
@@ -198,7 +216,7 @@ TEST_F(PuzzleGeneratorTest, ThePictureGoesBeforeTheAtlasIsMade)
         if (auto* element = generator->PictureImage(); element && element->GetTexture())
             picture = element->GetTexture();
         together = together || (generator->RenderTextureCopy() && !picture.expired());
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        SettlePool();
     }
     ASSERT_TRUE(task.IsDone());
     EXPECT_TRUE(task.await_resume());
@@ -303,7 +321,7 @@ TEST_F(PuzzleGeneratorTest, CancellingWhileThePictureGoesInStopsAtProgressZero)
     auto task = generator->GenerateJigsawPuzzle(kPicture, 10, false, [&](float p) { progress.push_back(p); });
     for (int i = 0; i < 3000 && progress.size() < 3; ++i) {
         Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        SettlePool();
     }
     ASSERT_GE(progress.size(), 3u);
     generator->CancelLoadLevelTextureCancellationToken();
@@ -352,7 +370,7 @@ TEST_F(PuzzleGeneratorTest, AGenerationThatLosesItsGeneratorWhileItsPictureLoads
         }
         for (int i = 0; i < 3000 && !held.Waiting(); ++i) {
             Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            SettlePool();
         }
         ASSERT_TRUE(held.Waiting());
         ASSERT_NE(generator->LiveGenerator(), nullptr);
