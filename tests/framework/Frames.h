@@ -29,16 +29,18 @@ struct Frames {
         }
     }
     // Frames until `done`, at least `minFrames` of them if need be, and at most ten seconds of real
-    // time. The work each frame hands to the pool threads is finished before the next begins; a
+    // time. The work each frame hands to the pool threads is finished before the next begins,
+    // unless a test holds a pool thread on purpose (then the pool is not waited for again); a
     // server answers in its own time, so frames then go no faster than it.
     template <class F> bool StepUntil(F&& done, int minFrames = 600)
     {
         auto start = std::chrono::steady_clock::now();
+        bool poolComesToRest = true;
         for (int i = 0;; ++i) {
             if (done()) return true;
             if (i >= minFrames && std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
             Step();
-            WaitForPoolThreads(std::chrono::seconds(10));
+            if (poolComesToRest) poolComesToRest = WaitForPoolThreads(std::chrono::seconds(2));
             if (i >= 10 && !done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }

@@ -159,14 +159,12 @@ TEST_F(WholeGame, ACancelledFirstTutorialLevelLeadsToTheMainPageOpenedAsAtLaunch
 TEST_F(WholeGame, TheWayHomeFromTheFirstTutorialLevelWaitsForItsPictureOnALoadedMachine)
 {
     auto& d = Start("2027-03-08T10:00:00", false);
-    // Pool threads busy with other pictures for a while: the level's decode waits behind them.
-    constexpr auto kBusy = std::chrono::seconds(3);
-    constexpr int kBusyJobs = 8;
-    auto until = std::chrono::steady_clock::now() + kBusy;
-    for (int i = 0; i < kBusyJobs; ++i)
-        tess::detail::RunOnPool([until] { std::this_thread::sleep_until(until); }, tess::PoolLane::Background);
-    // A player who leaves at once: twenty seconds of frames, which run through in far less than the
-    // busy time when nothing waits for the pool.
+    // Pool threads busy with other work for three seconds of frames: the level's decode does not
+    // start, and comes once they are free.
+    tess::PausePoolWork(true);
+    d.Execute("wait 3");
+    tess::PausePoolWork(false);
+    // A player who leaves at once then: the way home waits for the picture first.
     d.Execute("home 20");
     EXPECT_FALSE(UIExtension::HasUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
 }
