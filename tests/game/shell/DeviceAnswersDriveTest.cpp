@@ -47,6 +47,28 @@ protected:
         return out;
     }
     std::vector<Json> Sounds() const { return JsonLines(m_dir / "data" / "device" / "sounds.jsonl"); }
+    // A launched player who owns the no-ads bundle, as the store reports it: tagged as paid, shown no
+    // banner and no interstitial, not even the welcome-back pause's, and offered the bundles sold out.
+    void ExpectNoAdsOwnedAtLaunch()
+    {
+        Run("home");
+        GameEntry::DataManager->SetTotalGameWinCount(5);
+        Run("away 40");  // the welcome-back pause and its interstitial, for a player who sees ads
+        Run("wait 3");
+        EXPECT_EQ(Preferences::GetInt(IAPMgrComponent::kHasPurchasedKey, 0), 1);
+        bool tagged = false;
+        for (auto& call : Calls("setControlUserTag")) tagged = tagged || call["args"][0].AsString() == "paid";
+        EXPECT_TRUE(tagged);
+        for (auto& call : Calls("showAD")) EXPECT_FALSE(call["args"][0].AsBool()) << call.Dump();
+        for (const char* show : {"showInterstritial", "showInterstritialOnly", "showADMobInterstitialOnly",
+                                 "showAdWithPlatforms", "showStartInterstitial"})
+            EXPECT_TRUE(Calls(show).empty()) << show;
+        EXPECT_FALSE(Open(EnumUIForm::UIPauseForm));
+        Run("open UICoinShopForm");
+        Run("until UICoinShopForm");
+        EXPECT_NO_THROW(m_driver->ResolveTarget("UICoinShopForm/Content/Card/RemoveAds/SoldOut"));
+        EXPECT_NO_THROW(m_driver->ResolveTarget("UICoinShopForm/Content/Card/Mega/SoldOut"));
+    }
 };
 
 // Customer service reports 0, 2, 2, 5, 1, 3 unread messages at the fetches that follow the
@@ -128,22 +150,18 @@ TEST_F(DeviceAnswers, TheNoAdsBundleBoughtIsOwnedAtTheNextLaunch)
     std::filesystem::remove(m_dir / "data" / "device" / "calls.jsonl");
 
     Start("2027-03-09T10:00:00", false, {}, device);
-    Run("home");
-    GameEntry::DataManager->SetTotalGameWinCount(5);
-    Run("away 40");  // the welcome-back pause and its interstitial, for a player who sees ads
-    Run("wait 3");
-    EXPECT_EQ(Preferences::GetInt(IAPMgrComponent::kHasPurchasedKey, 0), 1);
-    bool tagged = false;
-    for (auto& call : Calls("setControlUserTag")) tagged = tagged || call["args"][0].AsString() == "paid";
-    EXPECT_TRUE(tagged);
-    for (auto& call : Calls("showAD")) EXPECT_FALSE(call["args"][0].AsBool()) << call.Dump();
-    for (const char* show : {"showInterstritial", "showInterstritialOnly", "showADMobInterstitialOnly",
-                             "showAdWithPlatforms", "showStartInterstitial"})
-        EXPECT_TRUE(Calls(show).empty()) << show;
-    EXPECT_FALSE(Open(EnumUIForm::UIPauseForm));
-    Run("open UICoinShopForm");
-    Run("until UICoinShopForm");
-    EXPECT_NO_THROW(m_driver->ResolveTarget("UICoinShopForm/Content/Card/RemoveAds/SoldOut"));
+    ExpectNoAdsOwnedAtLaunch();
+}
+
+// A player who never bought anything in the game, on a device whose store already holds the
+// no-ads bundle (bought on another install of the account): at the first launch the game learns
+// it from the store, marks the player as one who paid, and shows no ads.
+TEST_F(DeviceAnswers, TheNoAdsBundleTheStoreHoldsIsOwnedAtTheFirstLaunch)
+{
+    std::filesystem::create_directories(m_dir / "data" / "device");
+    File::WriteAtomic(m_dir / "data" / "device" / "owned.json", R"({"noAds": ["tessary.noads"]})");
+    Start("2027-03-08T10:00:00", true, {}, R"({"ads": {"banner": true, "interstitial": true}})");
+    ExpectNoAdsOwnedAtLaunch();
 }
 
 // The rate form asks for the in-app review, which is not shown; it then pre-loads one and gives
