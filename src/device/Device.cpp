@@ -135,7 +135,10 @@ NativeValue DesktopDevice::Convert(const Json& value, const NativeValue& like, c
     using T = NativeValue::Type;
     switch (like.GetType()) {
     case T::Bool: return value.IsBool() ? NativeValue(value.AsBool()) : fail("true or false");
-    case T::Int: return value.IsInt() ? NativeValue(static_cast<int32_t>(value.AsInt())) : fail("a whole number");
+    case T::Int:
+        // A Java int holds no more: a larger number would reach the game as another one.
+        return value.IsInt32() ? NativeValue(static_cast<int32_t>(value.AsInt()))
+                               : fail("a whole number from -2147483648 to 2147483647");
     case T::Long: return value.IsInt() ? NativeValue(value.AsInt64()) : fail("a whole number");
     case T::Float: return value.IsNumber() ? NativeValue(value.AsFloat()) : fail("a number");
     case T::Double: return value.IsNumber() ? NativeValue(value.AsDouble()) : fail("a number");

@@ -190,14 +190,28 @@ TEST(DeviceAnswers, AWrongAnswerIsNamedAtStart)
             EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << e.Message();
         }
     }
-    // A value of another kind is named when the game asks.
-    auto device = DeviceWith(dir, R"({"answers": {"NimboSystem": {"isGestureMode": 3}}})");
-    try {
-        device->Call("com.nimbo.velmo.NimboSystem", "isGestureMode", {});
-        ADD_FAILURE() << "a number answered a bool";
-    } catch (const Error& e) {
-        EXPECT_NE(e.Message().find("'answers.NimboSystem.isGestureMode' must be true or false"), std::string::npos)
-            << e.Message();
+    // A value of another kind, or beyond what the kind holds, is named when the game asks.
+    struct Asked {
+        const char* json;
+        const char* className;
+        const char* method;
+        const char* mentions;
+    };
+    const Asked wrongKinds[] = {
+        {R"({"answers": {"NimboSystem": {"isGestureMode": 3}}})", "com.nimbo.velmo.NimboSystem", "isGestureMode",
+         "'answers.NimboSystem.isGestureMode' must be true or false"},
+        {R"({"answers": {"KWJni": {"getAppVersionCode": 5000000000}}})", "com.quenzel.velmo.template.KWJni",
+         "getAppVersionCode",
+         "'answers.KWJni.getAppVersionCode' must be a whole number from -2147483648 to 2147483647"},
+    };
+    for (auto& c : wrongKinds) {
+        auto device = DeviceWith(dir, c.json);
+        try {
+            device->Call(c.className, c.method, {});
+            ADD_FAILURE() << c.json << " was answered";
+        } catch (const Error& e) {
+            EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << e.Message();
+        }
     }
 }
 
