@@ -4,9 +4,11 @@
 // down, an exception the game lives through, the sounds it plays, and the same run again.
 #include "WholeGame.h"
 #include "engine/io/Preferences.h"
+#include "framework/event/EventComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelTempData.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/support/ChildRun.h"
@@ -79,6 +81,13 @@ TEST_F(DeviceAnswers, UnreadCountsFromTheSupportClientNotifyEachRise)
           R"({"answers": {"CustomerServiceManager": {"fetchUnreadInfo": {"values": [0, 2, 2, 5, 1, 3]}}}})");
     Run("until UIMainForm 30");
     GameEntry::DataManager->SetTotalGameWinCount(1);  // the support client is asked after a first win
+    // The screens hear of each report, on the main thread, and read the count it brought.
+    std::vector<int> heard;
+    auto onUnread = EventHandler::Of([&](Object*, GameEventArgs&) {
+        EXPECT_TRUE(IsMainThread());
+        heard.push_back(CustomerServiceMgr::S().UnreadCnt());
+    });
+    GameEntry::Event->Subscribe(CustomerServiceUnreadEventArgs::EventId(), onUnread);
     std::vector<int> counts;
     for (int i = 0; i < 6; ++i) {
         Run("away 6");
@@ -86,11 +95,14 @@ TEST_F(DeviceAnswers, UnreadCountsFromTheSupportClientNotifyEachRise)
         counts.push_back(CustomerServiceMgr::S().UnreadCnt());
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 2, 2, 5, 1, 3}));
+    GameEntry::Event->Unsubscribe(CustomerServiceUnreadEventArgs::EventId(), onUnread);
+    EXPECT_EQ(heard, counts);
     int notices = 0;
     for (auto& call : Calls("setNotificationNew")) {
         if (call["args"][3].AsInt() != CustomerServiceMgr::kNotificationId) continue;
         ++notices;
         EXPECT_EQ(call["args"][0].AsString(), Loc::Get("UnreadInfo"));
+        EXPECT_EQ(call["args"][1].AsString(), "") << "no title";
         EXPECT_EQ(call["args"][2].AsInt(), 0);
     }
     EXPECT_EQ(notices, 3) << "for 2, 5 and 3";
