@@ -1,6 +1,7 @@
 // Steps a scene frame by frame the way the loop does, for tests that need no window.
 #pragma once
 
+#include "engine/anim/TweenManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,9 @@ namespace tess::test {
 struct Frames {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>("Test");
 
+    // Whether tweens advance too, after the scene's update as in the loop.
+    bool tweens = false;
+
     Frames() { Time::Reset(); }
     Node& Root() { return scene->Root(); }
 
@@ -24,6 +28,7 @@ struct Frames {
             Scheduler::Main().RunFrame();
             scene->Update(Time::Delta());
             scene->LateUpdate(Time::Delta());
+            if (tweens) TweenManager::Main().Update(Time::Delta(), Time::Delta());
             Scheduler::Main().RunEndOfFrame();
             scene->EndOfFrame();
         }

@@ -1,10 +1,13 @@
 #include "framework/ui/UIComponent.h"
 #include "Frames.h"
+#include "engine/anim/Tween.h"
+#include "engine/anim/TweenManager.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layout.h"
 #include "framework/event/EventComponent.h"
 #include "framework/ui/UIEvents.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tess {
@@ -26,6 +29,13 @@ public:
     {
         co_await Delay(seconds);
         if (Available()) Framework::Get<UIComponent>()->CloseUIForm(GetUIForm());
+    }
+    // The same by a tween tied to the form, closing it when it completes.
+    void CloseAfterTween(float seconds)
+    {
+        Tween::Value(0, 1, seconds, [](float) {}).SetLink(*this).OnComplete([this] {
+            if (Available()) Framework::Get<UIComponent>()->CloseUIForm(GetUIForm());
+        });
     }
     // Whether the event pool was still there when the form went.
     bool* eventsAtDestroy = nullptr;
@@ -189,23 +199,34 @@ TEST_F(UIComponentTest, PausedFormsCloseFormsCloseThemselvesAndCloseThenReopenIn
     EXPECT_TRUE(paused->Visible());
 }
 
-// A wait the form started in one opening ends when the pooled instance opens again: it would
-// otherwise close the new opening.
+// A wait the form started in one opening ends when the pooled instance opens again, a task or a
+// tween tied to the form: it would otherwise close the new opening.
 TEST_F(UIComponentTest, AReopenedFormHearsNothingOfItsLastOpeningsWaits)
 {
-    int first = OpenAndWait("Toast", "Popup");
-    TestForm* form = Logic(first);
-    form->CloseLater(1).Detach();
-    m_frames.Step(30);
-    m_ui->CloseUIForm(first);
-    m_frames.Step(10);
-    int second = m_ui->OpenUIForm("Toast", "Popup");
-    ASSERT_EQ(Logic(second), form);
-    m_frames.Step(90);
-    EXPECT_TRUE(m_ui->HasUIForm(second));
-    form->CloseLater(1).Detach();
-    m_frames.Step(70);
-    EXPECT_FALSE(m_ui->HasUIForm(second)) << "a wait of this opening still acts";
+    struct Way {
+        const char* name;
+        std::function<void(TestForm&)> closeInOneSecond;
+    };
+    m_frames.tweens = true;
+    for (const Way& way : {Way{"a task", [](TestForm& f) { f.CloseLater(1).Detach(); }},
+                           Way{"a tween", [](TestForm& f) { f.CloseAfterTween(1); }}}) {
+        SCOPED_TRACE(way.name);
+        int first = OpenAndWait("Toast", "Popup");
+        TestForm* form = Logic(first);
+        way.closeInOneSecond(*form);
+        m_frames.Step(30);
+        m_ui->CloseUIForm(first);
+        m_frames.Step(10);
+        int second = m_ui->OpenUIForm("Toast", "Popup");
+        ASSERT_EQ(Logic(second), form);
+        m_frames.Step(90);
+        EXPECT_TRUE(m_ui->HasUIForm(second));
+        way.closeInOneSecond(*form);
+        m_frames.Step(70);
+        EXPECT_FALSE(m_ui->HasUIForm(second)) << "a wait of this opening still acts";
+        m_frames.Step(10);
+    }
+    TweenManager::Main().Reset();
 }
 
 // When the scene ends, the forms go before every other object, so that what their destroyed hooks

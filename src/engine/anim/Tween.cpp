@@ -531,6 +531,10 @@ int Tween::KillTweensOf(const Object& target, bool complete)
 {
     return TweenManager::Main().KillTarget(target, complete);
 }
+int Tween::KillTweensTiedTo(const Object& object, bool complete)
+{
+    return TweenManager::Main().KillTied(object, complete);
+}
 int Tween::KillById(std::string_view id, bool complete) { return TweenManager::Main().KillId(id, complete); }
 bool Tween::IsTweening(const Object& target) { return TweenManager::Main().IsTweening(target); }
 

@@ -375,6 +375,9 @@ public:
     // Kill or complete the top-level tweens and sequences of a target, or with an id. Nested ones
     // are left to their sequence. Returns how many.
     static int KillTweensOf(const Object& target, bool complete = false);
+    // The same for every top-level tween tied to the object: those made on it and those linked
+    // to it with `SetLink` or `SetTarget`.
+    static int KillTweensTiedTo(const Object& object, bool complete = false);
     static int KillById(std::string_view id, bool complete = false);
     static bool IsTweening(const Object& target);
 

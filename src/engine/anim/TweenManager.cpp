@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
 namespace tess {
 
 TweenManager& TweenManager::Main()
@@ -54,6 +56,15 @@ template <class Match> int TweenManager::KillWhere(Match match, bool complete)
 int TweenManager::KillTarget(const Object& target, bool complete)
 {
     return KillWhere([&](const detail::TweenCore& t) { return t.target == &target; }, complete);
+}
+
+int TweenManager::KillTied(const Object& object, bool complete)
+{
+    return KillWhere(
+        [&](const detail::TweenCore& t) {
+            return t.target == &object || std::find(t.links.begin(), t.links.end(), object.Life()) != t.links.end();
+        },
+        complete);
 }
 
 int TweenManager::KillId(std::string_view id, bool complete)

@@ -22,6 +22,8 @@ public:
 
     // Kill (or complete) the top-level tweens of `target`, or those with `id`. Returns how many.
     int KillTarget(const Object& target, bool complete = false);
+    // Kill (or complete) the top-level tweens tied to `object`: its own and those linked to it.
+    int KillTied(const Object& object, bool complete = false);
     int KillId(std::string_view id, bool complete = false);
     bool IsTweening(const Object& target) const;
 

@@ -1,5 +1,6 @@
 #include "framework/ui/UIComponent.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -218,8 +219,12 @@ void UIComponent::OpenInstance(int serialId, Node* instance, bool isNew, const s
     auto* form = instance->GetComponent<UIForm>();
     UIFormLogic* logic = form->Logic();
     // A reopened form starts with none of the waits of its last opening, which would act on
-    // this one. Its parts keep theirs: some run for the instance's whole life.
-    if (!isNew) logic->CancelTasks();
+    // this one: its tasks, and the tweens tied to it, whose completions would. Its parts keep
+    // theirs: some run for the instance's whole life.
+    if (!isNew) {
+        logic->CancelTasks();
+        Tween::KillTweensTiedTo(*logic);
+    }
     instance->SetParent(group.GetNode());
     instance->SetAsLastSibling();
     form->m_serialId = serialId;

@@ -333,6 +333,33 @@ TEST_F(TweenTest, AnExceptionInACallbackIsLoggedAndTheTweenGoesOn)
     EXPECT_TRUE(t.IsComplete());
 }
 
+// An object's tied tweens are those made on it and those linked to it; a tween of another object
+// is not, nor one linked to a third.
+TEST_F(TweenTest, KillingWhatIsTiedToAnObjectTakesItsOwnAndItsLinkedTweens)
+{
+    Node* owner = scene.Root().CreateChild("Owner");
+    Node* other = scene.Root().CreateChild("Other");
+    Counts own, linked, targeted, free, elsewhere;
+    auto a = Tween::AnchorPosX(*owner, 100, 1);
+    auto b = Tween::AnchorPosX(*node, 100, 1).SetEase(Ease::Linear).SetLink(*owner);
+    auto c = Tween::Value(0, 1, 1, [](float) {}).SetTarget(*owner);
+    auto d = Tween::AnchorPosY(*node, 100, 1);
+    auto e = Tween::AnchorPosX(*other, 100, 1).SetLink(*node);
+    Count(a, own);
+    Count(b, linked);
+    Count(c, targeted);
+    Count(d, free);
+    Count(e, elsewhere);
+    RunSeconds(0.25, &scene);
+    EXPECT_EQ(Tween::KillTweensTiedTo(*owner), 3);
+    RunSeconds(1, &scene);
+    EXPECT_EQ(own.kill + linked.kill + targeted.kill, 3);
+    EXPECT_EQ(own.complete + linked.complete + targeted.complete, 0);
+    EXPECT_EQ(free.complete, 1);
+    EXPECT_EQ(elsewhere.complete, 1);
+    EXPECT_NEAR(node->Rect().anchoredPosition.x, 25, 3) << "the linked tween stopped where it stood";
+}
+
 TEST_F(TweenTest, GraphicAndGroupTweensTargetTheirComponent)
 {
     auto* group = node->AddComponent<CanvasGroup>();

@@ -89,6 +89,24 @@ TEST_F(RewardFormWaits, AFlightAfterOneClosedEarlyMovesTheCounterWhenItsOwnCoins
     EXPECT_EQ(Data().DisplayingCoin, 85);
 }
 
+// A flight that shows its figure first sets off once the figure has faded in, half a second
+// after it opened. Reopened during the fade, the form sets off when its own figure is in.
+TEST_F(RewardFormWaits, AFlightReopenedWhileItsFigureFadesInSetsOffAfterItsOwnFade)
+{
+    Launch();
+    auto flight = [] { return OpenFlyCoinFormParam::Create(10, nullptr, {540, 960, 0}, {900, 1800}, true, 0); };
+    ASSERT_TRUE(UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, flight()));
+    d->RunUntil([] { return Form(EnumUIForm::UIFlyCoinForm) != nullptr; }, 5, "the first flight");
+    Run("wait 0.2");
+    Reopen(EnumUIForm::UIFlyCoinForm, flight());
+    tess::Node* coins = Find(EnumUIForm::UIFlyCoinForm, "Flight");
+    ASSERT_NE(coins, nullptr);
+    Run("wait 0.4");
+    EXPECT_FALSE(coins->ActiveSelf()) << "the closed flight's fade set the coins off";
+    Run("wait 0.3");
+    EXPECT_TRUE(coins->ActiveSelf());
+}
+
 // A gift claimed, the form closed while it opens and opened again: the boxes show the reopened
 // form's state steadily, none fading out or in as the last claim would have it, and the input
 // the claim held is free.
