@@ -12,6 +12,7 @@
 #include "game/support/ChildRun.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ constexpr int kInputsALaunch = 100;  // up to 1,000: a longer run has more launc
 constexpr int kMostLaunches = 10;
 constexpr int kAdvancedCoins = 3000;
 constexpr int kInputsAChunk = 20;
+constexpr int kMostIdleLaunches = 5;  // in a row, ending before their first chunk is made
 constexpr const char* kDebugCrash = "Crash test from the debug panel.";
 
 struct MonkeyCase {
@@ -55,6 +57,16 @@ int EnvNumber(const char* name, int fallback)
 }
 
 enum class Ending { Quit, Kill, Home };
+
+// Each launch a few hours after the last, from 2027-03-07 on, so that some fall on a new day; a
+// long run goes on into the months after.
+std::string LaunchDate(int launch)
+{
+    std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year(2027) / 3 / 7} +
+                                    std::chrono::days(launch * 7 / 24)};
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:00:00", int(day.year()), unsigned(day.month()), unsigned(day.day()),
+                       8 + launch * 7 % 24 / 2);
+}
 
 class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
 protected:
@@ -86,8 +98,7 @@ protected:
             [&] {
                 drive::DriverOptions o = test::GameOptions(m_dir);
                 o.app.devicePath = (m_dir / "device.json").string();
-                // Each launch a few hours after the last, so that some fall on a new day.
-                o.date = fmt::format("2027-03-{:02}T{:02}:00:00", 7 + launch * 7 / 24, 8 + launch * 7 % 24 / 2);
+                o.date = LaunchDate(launch);
                 o.seed = seed * 100 + static_cast<uint64_t>(launch);
                 drive::Driver d(o);
                 if (launch == 0 && GetParam().advanced) Advance(d);
@@ -134,17 +145,20 @@ TEST_P(MonkeyTest, RandomPlayOverLaunchesKillsAndRestartsLeavesTheMainPageReacha
     uint64_t seed = static_cast<uint64_t>(EnvNumber("TESSARY_MONKEY_SEED", 1) + GetParam().seedOffset);
     int launches = std::clamp(inputs / kInputsALaunch, 1, kMostLaunches);
     int share = inputs / launches;
-    // A launch the crash button ended early leaves its inputs to more launches, so that every
-    // run makes all its inputs.
-    int made = 0, launch = 0;
+    // A launch that a quit or the crash button ended early leaves its inputs to more launches, so
+    // that every run makes all its inputs; a long run quits many times. Only launches that keep
+    // ending before a single chunk of inputs is made are a fault.
+    int made = 0, launch = 0, idle = 0;
     for (; made < inputs; ++launch) {
-        ASSERT_LT(launch, launches * 4) << "seed " << seed << ": the launches keep ending early";
+        ASSERT_LT(idle, kMostIdleLaunches) << "seed " << seed << ": " << idle << " launches in a row made no input ("
+                                           << made << " of " << inputs << " in " << launch << " launches)";
         int these = std::min(share, inputs - made);
         bool last = made + these >= inputs;
         Ending ending = last ? Ending::Home : (seed + launch) % 2 ? Ending::Kill : Ending::Quit;
         int done = 0;
         ASSERT_EQ(Launch(seed, launch, these, ending, &done), 0) << "seed " << seed << ", launch " << launch;
         made += done;
+        idle = done > 0 ? 0 : idle + 1;
     }
     // The data the random play left behind starts again, to the main page.
     ASSERT_EQ(Launch(seed, launch, 0, Ending::Home), 0) << "seed " << seed << ", the launch after";
