@@ -268,13 +268,24 @@ struct HttpAwaiter {
     std::shared_ptr<HttpResponse> result = std::make_shared<HttpResponse>();
 
     bool await_ready() const { return false; }
-    void await_suspend(std::coroutine_handle<> h)
+    template <class P> bool await_suspend(std::coroutine_handle<P> h)
     {
+        if (!detail::SuspendGuard(h)) return true;
         auto result = this->result;
-        Http::Start(std::move(request), [h, result](HttpResponse r) {
+        // The waiting task may be ended before the answer comes (its owner or its scene goes):
+        // its frame is gone then, and the answer resumes nothing.
+        std::weak_ptr<detail::TaskState> state = detail::StateOf(h);
+        constexpr bool watched = std::is_base_of_v<detail::PromiseBase, P>;
+        Http::Start(std::move(request), [h, result, state](HttpResponse r) {
+            if constexpr (watched) {
+                auto alive = state.lock();
+                if (!alive || alive->done) return;
+                detail::Resuming(alive);
+            }
             *result = std::move(r);
             h.resume();
         });
+        return true;
     }
     HttpResponse await_resume() { return std::move(*result); }
 };

@@ -199,6 +199,27 @@ TEST(Http, CancellingStopsTheTransfer)
     EXPECT_TRUE(got->cancelled);
 }
 
+// A request whose waiting task is ended (its scene goes) before the answer comes: the answer
+// finds no frame to resume, and resumes none.
+TEST(Http, AnAnswerAfterItsTaskWasEndedResumesNothing)
+{
+    TestServer server;
+    bool resumed = false;
+    auto ask = [](std::string url, bool* resumed) -> Task<> {
+        co_await Http::Get(std::move(url));
+        *resumed = true;
+    };
+    {
+        TaskScope scene;
+        scene.MakeCurrent();
+        ask(server.Url("/hello"), &resumed).Detach();
+        EXPECT_EQ(Http::ActiveCount(), 1u);
+    }
+    EXPECT_TRUE(RunFramesUntil([] { return Http::ActiveCount() == 0; }, 3000));
+    RunFramesUntil([] { return false; }, 5);
+    EXPECT_FALSE(resumed);
+}
+
 TEST(Http, DownloadsGoThroughATemporaryAndReportProgress)
 {
     TestServer server;
