@@ -25,9 +25,14 @@ public:
     std::string googlePlayIapId;
     bool isConsumedIAP = true;
     RoStaRecord::RoStaIapPageId pageId = RoStaRecord::RoStaIapPageId::None;
-    // A pending entry whose payment arrived before the player's data was loaded: it is owed, and
-    // is credited (and only then removed) once that data is there. Never set on a product.
+    // A pending entry whose payment has arrived: it is owed until its coins are in the player's
+    // balance, and is credited (and only then removed) once the player's data is there, in this
+    // run or the next. Never set on a product.
     bool isPaid = false;
+    // A pending entry's own name, unique among the entries: the balance records it when it pays
+    // the entry, so that an entry still in the file after its payment is not paid again. Empty on
+    // a product.
+    std::string entryId;
 };
 
 // A coin pack of `coinNum` coins.

@@ -23,6 +23,10 @@
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <utility>
+
 namespace Tessary2 {
 
 namespace {
@@ -30,6 +34,7 @@ namespace {
 using N = NBNimboMessenger;
 constexpr float kToastSeconds = 3;
 constexpr const char* kForwardSwitch = "tamrel_ktforward_enable";
+constexpr const char* kPayDayKey = "paidOn";
 
 // The configured products: three coin packs, then the remove-ads and the mega bundle.
 template <class T> std::shared_ptr<T> Product(int no, float price, const char* id, int coins)
@@ -53,6 +58,7 @@ tess::Json ToJson(const IAPData& d)
                  {"isConsumedIAP", d.isConsumedIAP},
                  {"pageId", static_cast<int>(d.pageId)}};
     if (d.isPaid) j["paid"] = true;
+    j["entryId"] = d.entryId;
     if (auto* n = dynamic_cast<const IAPDataNormal*>(&d)) {
         j["kind"] = "IAPDataNormal";
         j["coinNum"] = n->coinNum;
@@ -89,6 +95,7 @@ std::shared_ptr<IAPData> FromJson(const tess::Json& j)
     d->isConsumedIAP = j.GetBool("isConsumedIAP", true);
     d->pageId = static_cast<RoStaRecord::RoStaIapPageId>(j.GetInt("pageId"));
     d->isPaid = j.GetBool("paid", false);
+    d->entryId = j.GetString("entryId", "");
     return d;
 }
 
@@ -234,6 +241,9 @@ void IAPMgrComponent::LoadCachedPurchasingDatas()
                 const tess::Json* datas = stored.Find("datas");
                 if (!datas || !datas->IsArray()) tess::Throw(tess::ErrorKind::Format, path, "no pending list");
                 datas->ForEach([&](const tess::Json& entry) { list->datas.push_back(FromJson(entry)); });
+                if (const tess::Json* day = stored.Find(kPayDayKey); day && day->IsString())
+                    m_unrecordedPayDay =
+                        tess::DateTime::TryParseExact(day->AsString(), DataManagerComponent::kDateFormat);
             }
         }
     } catch (const std::exception& e) {
@@ -250,14 +260,60 @@ void IAPMgrComponent::LoadCachedPurchasingDatas()
         }
     }
     purchasingIAPs = std::move(list);
+    // Entries of earlier versions have no name yet: named, and written, before any is paid.
+    bool named = false;
+    for (auto& d : purchasingIAPs->datas)
+        if (d->entryId.empty()) {
+            d->entryId = NewEntryId();
+            named = true;
+        }
+    if (named) SavePurchasingIAPs();
+    ForgetCreditedEntries();
+}
+
+std::string IAPMgrComponent::NewEntryId() const
+{
+    // The clock's milliseconds, with a serial for entries made in the same one.
+    int64_t now = tess::DateTime::UtcNow().ToUnixMilliseconds();
+    for (int serial = 0;; ++serial) {
+        std::string id = fmt::format("{}-{}", now, serial);
+        auto& datas = purchasingIAPs->datas;
+        if (std::none_of(datas.begin(), datas.end(), [&](auto& d) { return d->entryId == id; })) return id;
+    }
+}
+
+void IAPMgrComponent::ForgetCreditedEntries()
+{
+    auto* settings = GameEntry::Setting;
+    if (!settings || !settings->HasSetting(kCreditedKey)) return;
+    tess::Json credited = settings->GetObject(kCreditedKey);
+    auto paid = [&](const std::shared_ptr<IAPData>& d) {
+        bool found = false;
+        if (credited.IsArray())
+            credited.ForEach(
+                [&](const tess::Json& id) { found = found || (id.IsString() && id.AsString() == d->entryId); });
+        return found;
+    };
+    if (std::erase_if(purchasingIAPs->datas, paid) > 0) {
+        tess::Log::Info("[IAPMgr] a purchase paid before the game ended left the pending list");
+        SavePurchasingIAPs();
+    }
+    settings->RemoveSetting(kCreditedKey);
+    try {
+        settings->Save();
+    } catch (const std::exception& e) {
+        tess::Log::Warn("[IAPMgr] the paid purchases were not forgotten: {}", e.what());
+    }
 }
 
 void IAPMgrComponent::SavePurchasingIAPs()
 {
     tess::Json datas = tess::Json::Array();
     for (auto& d : purchasingIAPs->datas) datas.Push(ToJson(*d));
+    tess::Json stored{{"datas", datas}};
+    if (m_unrecordedPayDay) stored[kPayDayKey] = m_unrecordedPayDay->ToString(DataManagerComponent::kDateFormat);
     try {
-        tess::File::WriteAtomic(PendingPath(), tess::Json{{"datas", datas}}.Dump());
+        tess::File::WriteAtomic(PendingPath(), stored.Dump());
     } catch (const std::exception& e) {
         tess::Log::Warn("[IAPMgr] the pending purchases were not written: {}", e.what());
     }
@@ -266,14 +322,17 @@ void IAPMgrComponent::SavePurchasingIAPs()
 bool IAPMgrComponent::AddPurchasingIAP(const IAPData& product)
 {
     auto& datas = purchasingIAPs->datas;
+    auto entry = product.Clone();
+    entry->isPaid = false;
+    entry->entryId = NewEntryId();
     if (datas.empty()) {
-        datas.push_back(product.Clone());
+        datas.push_back(std::move(entry));
     } else {
         int limit = product.isConsumedIAP ? kMaxConsumedIAPCount : 1;
         int count = 0;
         for (auto& d : datas)
             if (d->googlePlayIapId == product.googlePlayIapId && ++count >= limit) return false;
-        datas.insert(datas.begin(), product.Clone());
+        datas.insert(datas.begin(), std::move(entry));
     }
     SavePurchasingIAPs();
     return true;
@@ -313,39 +372,51 @@ void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const Nu
     // owed from an earlier result.
     auto found = std::find_if(datas.begin(), datas.end(),
                               [&](auto& d) { return d->googlePlayIapId == purchase.productId && !d->isPaid; });
+    tess::DateTime today = tess::DateTime::Today();
     if (!PlayerDataLoaded()) {
         // A result that comes as the game starts (a purchase the store finished while the game was
-        // gone) finds no balance to pay into yet: the entry is kept as paid, on disk, and credited
-        // once the player's data is loaded, in this run or, after a kill, in the next.
-        if (found == datas.end()) return;
-        (*found)->isPaid = true;
+        // gone) finds no balance to pay into yet: the entry is kept as paid, and the day of the
+        // payment with it, on disk; both are written into the player's data once it is loaded, in
+        // this run or, after a kill, in the next. A product that is not pending gets its dates too.
+        if (found != datas.end()) (*found)->isPaid = true;
+        m_unrecordedPayDay = today;
         SavePurchasingIAPs();
         return;
     }
-    WritePaymentDates();
+    WritePaymentDates(today);
     // A result for a product that is not pending gives nothing.
     if (found == datas.end()) return;
-    Deliver(*found);
+    // On disk as paid, with its day, before anything is credited: a kill during the delivery
+    // leaves it owed. The day leaves the file with the entry, once the balance is saved.
+    std::shared_ptr<IAPData> entry = *found;
+    entry->isPaid = true;
+    m_unrecordedPayDay = today;
+    SavePurchasingIAPs();
+    Deliver(entry);
 }
 
 void IAPMgrComponent::OnPlayerDataLoaded()
 {
     if (!purchasingIAPs || !PlayerDataLoaded()) return;
+    ForgetCreditedEntries();
     std::vector<std::shared_ptr<IAPData>> owed;
     for (auto& d : purchasingIAPs->datas)
         if (d->isPaid) owed.push_back(d);
-    if (owed.empty()) return;
-    WritePaymentDates();
+    if (auto day = std::exchange(m_unrecordedPayDay, std::nullopt)) {
+        WritePaymentDates(*day);
+        // With nothing owed the dates are saved here; otherwise with the first delivery's balance.
+        if (owed.empty() && SavePlayerData()) SavePurchasingIAPs();
+    }
     for (auto& entry : owed) Deliver(entry);
 }
 
-void IAPMgrComponent::WritePaymentDates()
+void IAPMgrComponent::WritePaymentDates(const tess::DateTime& day)
 {
     auto* data = GameEntry::DataManager;
     if (!data) return;
-    tess::DateTime today = tess::DateTime::Today();
-    data->SetLastPayTime(today);
-    if (data->FirstPayTime() == tess::DateTime::MinValue()) data->SetFirstPayTime(today);
+    data->SetLastPayTime(day);
+    // The first payment's day stays for good, as the first payment's level does.
+    if (data->FirstPayTime() == tess::DateTime::MinValue()) data->SetFirstPayTime(day);
 }
 
 void IAPMgrComponent::Deliver(std::shared_ptr<IAPData> entry)
@@ -381,20 +452,43 @@ void IAPMgrComponent::Deliver(std::shared_ptr<IAPData> entry)
         data->RefreshDisplayingCoinCount();
         if (GameEntry::TaskMgr) GameEntry::TaskMgr->OnPurchaseSucceed();
     }
-    // The balance reaches the disk before the pending entry leaves it: a kill from here on keeps
-    // the coins, and never pays them a second time.
-    SavePlayerData();
-    RemovingPurchasingIAP(*entry);
     SetHasPurchasedIAP(true);
+    // The balance and the name of the entry it paid reach the disk in one write, before the entry
+    // leaves the file: a kill before it pays the entry at the next start, a kill after it finds
+    // the entry paid. Unsaved, the entry stays: the next start pays it unless the balance was
+    // saved with its name after all.
+    auto* settings = GameEntry::Setting;
+    tess::Json credited = tess::Json::Array();
+    if (settings && settings->HasSetting(kCreditedKey) && settings->GetObject(kCreditedKey).IsArray())
+        credited = settings->GetObject(kCreditedKey);
+    credited.Push(tess::Json(entry->entryId));
+    if (settings) settings->SetObject(kCreditedKey, credited);
+    if (!SavePlayerData()) return;
+    // The payment dates were saved with the balance.
+    m_unrecordedPayDay.reset();
+    RemovingPurchasingIAP(*entry);
+    if (!settings) return;
+    // Forgotten again with the next save: the entry is gone from the file.
+    tess::Json left = tess::Json::Array();
+    credited.ForEach([&](const tess::Json& id) {
+        if (!(id.IsString() && id.AsString() == entry->entryId)) left.Push(id);
+    });
+    if (left.Size() == 0)
+        settings->RemoveSetting(kCreditedKey);
+    else
+        settings->SetObject(kCreditedKey, left);
 }
 
-void IAPMgrComponent::SavePlayerData()
+bool IAPMgrComponent::SavePlayerData()
 {
     try {
         if (auto* store = CloudBackup::Runtime::SettingMgr::Instance()) store->Save();
+        if (GameEntry::Setting) GameEntry::Setting->Save();
         tess::Preferences::Save();
+        return true;
     } catch (const std::exception& e) {
         tess::Log::Warn("[IAPMgr] the balance was not written at delivery: {}", e.what());
+        return false;
     }
 }
 

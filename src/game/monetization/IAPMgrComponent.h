@@ -6,10 +6,17 @@
 // closes, and the player's "paid" tag. A result that comes before the player's data is loaded is
 // kept as paid in the file and delivered once it is.
 //
+// A kill at any step pays a purchase once: its result marks the entry paid in the file before
+// anything is credited; the balance is saved together with the entry's name in the framework
+// settings ("IAPCreditedEntries"), and only then does the entry leave the file. An entry that
+// the next start finds both in the file and among the credited names was paid and goes without
+// a second credit; a paid entry the balance does not name is credited again.
+//
 // No screen offers a purchase in this configuration (`IsSupportIAP` is false); validation, the
 // price cache and the delivery of pending purchases run all the same. Main thread only.
 #pragma once
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/JsonHelper.h"
@@ -38,6 +45,8 @@ public:
     static constexpr const char* kPricesKey = "IAPPrices";              // framework setting
     static constexpr const char* kHasPurchasedKey = "HasPurchasedIAP";  // engine preference, 1 or 0
     static constexpr const char* kPendingFile = "/iap.dat";
+    // Framework setting, beside the balance: the names of the pending entries it has paid.
+    static constexpr const char* kCreditedKey = "IAPCreditedEntries";
 
     // Raised on the main thread once a purchase has been delivered, with the item. A handler that
     // gives the player this product's coins itself calls `ClaimCredit` while it runs; otherwise
@@ -89,12 +98,18 @@ private:
     void LoadCachedPurchasingDatas();
     void SavePurchasingIAPs();
     static bool PlayerDataLoaded();
-    void WritePaymentDates();
+    // The last payment date, and the first one while none is stored.
+    static void WritePaymentDates(const tess::DateTime& day);
     // Statistics, the thank-you toast, the coins (unless a listener claims them), then the entry
-    // leaves the pending list, once the balance is on disk.
+    // leaves the pending list, once the balance and the entry's name are on disk.
     void Deliver(std::shared_ptr<IAPData> entry);
-    // Writes the player's stored values (the coin balance among them) at once.
-    void SavePlayerData();
+    // Writes the player's stored values (the coin balance among them) at once; false when the
+    // settings could not be written.
+    static bool SavePlayerData();
+    // Drops the entries that the stored balance has paid already (a run killed between the
+    // balance's save and the file's), then forgets the names.
+    void ForgetCreditedEntries();
+    std::string NewEntryId() const;
     bool AddPurchasingIAP(const IAPData& product);
     void RemovingPurchasingIAP(const IAPData& entry);
     static std::string PendingPath();
@@ -102,6 +117,9 @@ private:
     std::vector<std::shared_ptr<IAPDataNormal>> allIapNormalDatas;
     std::vector<std::shared_ptr<IAPNoADBundle>> allIapNoADBundleDatas;
     std::unique_ptr<AllIAPDatas> purchasingIAPs;
+    // The day of a result that came before the player's data was loaded, kept in the file until
+    // the payment dates are written.
+    std::optional<tess::DateTime> m_unrecordedPayDay;
     std::optional<std::map<std::string, NullableText>> allIapPrices;
     bool iapIsValidating = false;
     bool iapIsValidated = false;

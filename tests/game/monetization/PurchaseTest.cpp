@@ -32,7 +32,10 @@
 #include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -117,6 +120,8 @@ protected:
         o.scene = [dir](tess::Application&) { return ShopScene(dir); };
         driver = std::make_unique<tess::drive::Driver>(o);
         driver->RunFrames(2);
+        // As the data initialisation does once the player's data is loaded.
+        GameEntry::IAPMgr->OnPlayerDataLoaded();
     }
     // Ends the run without an orderly quit.
     void Kill()
@@ -229,6 +234,134 @@ TEST_F(Purchase, APurchaseOpenWhenTheGameIsKilledIsDeliveredInTheNextRun)
     Launch();
     Run("wait 0.5");
     EXPECT_EQ(Data().CoinCount(), start + Coins(2));
+}
+
+// Ends the process, as a kill does, as it is about to write the `n`th file after it began to
+// write `after` (a name in the data folder), and names that file in `killedAt` first.
+void KillAtTheWriteAfter(const std::string& after, int n, const std::filesystem::path& killedAt)
+{
+    static std::string s_after;
+    static int s_left;
+    static bool s_seen;
+    static std::filesystem::path s_killedAt;
+    s_after = "." + after + ".";
+    s_left = n;
+    s_seen = false;
+    s_killedAt = killedAt;
+    tess::File::SetWriteFunction([](int fd, const void* data, size_t size) -> ssize_t {
+        // The file being written is a temporary beside it: ".NAME.PID-N.tmp".
+        char link[4096];
+        ssize_t length = ::readlink(fmt::format("/proc/self/fd/{}", fd).c_str(), link, sizeof link - 1);
+        std::string name =
+            length > 0 ? std::filesystem::path(std::string(link, size_t(length))).filename().string() : "";
+        if (!s_seen) {
+            s_seen = name.starts_with(s_after) && name.size() > s_after.size() && std::isdigit(name[s_after.size()]);
+        } else if (--s_left == 0) {
+            std::string file = name.substr(1, name.find_last_of('.', name.rfind('-')) - 1);
+            std::FILE* out = std::fopen(s_killedAt.c_str(), "w");
+            if (out) {
+                std::fputs(file.c_str(), out);
+                std::fclose(out);
+            }
+            ::_exit(tess::test::kKilledStatus);
+        }
+        return ::write(fd, data, size);
+    });
+}
+
+// A kill at each write of a delivery, from the one that marks the entry paid on, pays the pack
+// once: before its balance is saved the next start pays it, and between the balance's save and
+// the pending file's the next start finds the entry paid by the balance.
+TEST_F(Purchase, AKillAtAnyWriteOfADeliveryPaysThePackOnce)
+{
+    const auto killedAt = std::filesystem::path(dataDir).parent_path() / "killed-at.txt";
+    std::vector<std::string> killed;
+    for (int n = 1;; ++n) {
+        Kill();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::remove(killedAt);
+        Launch();
+        int start = Data().CoinCount();
+        Kill();
+        int status = tess::test::RunInChild([&] {
+            Launch();
+            Shop().StartPurchase(Product(1));
+            Run("wait 0.3");
+            if (!DesktopDevice::Current()->ScreenOpen()) tess::drive::Driver::Fail("the store's screen is not up");
+            KillAtTheWriteAfter("iap.dat", n, killedAt);
+            Run("wait 2");
+            tess::File::SetWriteFunction(nullptr);
+            Kill();
+        });
+        if (status == 0) break;  // the delivery had fewer writes
+        ASSERT_EQ(status, tess::test::kKilledStatus) << "write " << n;
+        ASSERT_TRUE(tess::File::Exists(killedAt)) << "write " << n;
+        killed.push_back(tess::File::ReadText(killedAt));
+        std::string where = fmt::format("killed writing {}, write {} of the delivery", killed.back(), n);
+        for (int run = 0; run < 2; ++run) {
+            Launch();
+            Run("wait 0.5");
+            EXPECT_EQ(Data().CoinCount(), start + Coins(1)) << where << ", run " << run;
+            EXPECT_EQ(Pending(), 0u) << where << ", run " << run;
+            EXPECT_EQ(Data().LastPayTime().Date(), tess::DateTime::Today().Date()) << where;
+            Kill();
+        }
+        ASSERT_LT(n, 20) << "a delivery writes a few files";
+    }
+    Launch();
+    // The balance's file was among them, and the pending file after it.
+    auto settings = std::find(killed.begin(), killed.end(), "settings.json");
+    ASSERT_NE(settings, killed.end());
+    EXPECT_NE(std::find(settings, killed.end(), "iap.dat"), killed.end());
+}
+
+// Pending files of an earlier version: entries without a name, one of them already paid.
+TEST_F(Purchase, AnEarlierVersionsPaidEntryIsPaidOnce)
+{
+    int start = Data().CoinCount();
+    Kill();
+    tess::Json entry{{"kind", "IAPDataNormal"},
+                     {"no", 1},
+                     {"price", 1.99},
+                     {"apppStoreIapId", "tessary.coins.small"},
+                     {"googlePlayIapId", "tessary.coins.small"},
+                     {"isConsumedIAP", true},
+                     {"pageId", 0},
+                     {"coinNum", 500}};
+    tess::Json paid = entry;
+    paid["paid"] = true;
+    tess::Json datas = tess::Json::Array();
+    datas.Push(paid);
+    datas.Push(entry);
+    tess::File::WriteAtomic(std::filesystem::path(dataDir) / "iap.dat", tess::Json{{"datas", datas}}.Dump());
+    for (int run = 0; run < 2; ++run) {
+        Launch();
+        EXPECT_EQ(Data().CoinCount(), start + 500) << "run " << run;
+        ASSERT_EQ(Pending(), 1u) << "the unpaid entry waits";
+        EXPECT_FALSE(Shop().PurchasingIAPs().datas[0]->isPaid);
+        EXPECT_FALSE(Shop().PurchasingIAPs().datas[0]->entryId.empty());
+        Kill();
+    }
+    Launch();
+}
+
+// A result that comes before the player's data is loaded, for a product that is not pending,
+// writes its day as the payment dates once the data is there, also after a kill in between.
+TEST_F(Purchase, AResultBeforeTheDataIsLoadedWritesItsPaymentDatesOnceItIs)
+{
+    Run("clock 2027-03-09T10:00:00");
+    Data().LaunchSucceed = false;
+    int coins = Data().CoinCount();
+    Run(R"(message productPurchaseSucceeded {"orderId":"SANDBOX.9","productId":"tessary.coins.small","quantity":1})");
+    EXPECT_EQ(Data().LastPayTime(), tess::DateTime::MinValue()) << "no dates before the data is loaded";
+    Kill();
+    Launch();
+    EXPECT_EQ(Data().LastPayTime().Date(), tess::DateTime(2027, 3, 9).Date());
+    EXPECT_EQ(Data().FirstPayTime().Date(), tess::DateTime(2027, 3, 9).Date());
+    EXPECT_EQ(Data().CoinCount(), coins) << "a product that is not pending gives nothing";
+    Kill();
+    Launch();
+    EXPECT_EQ(Data().LastPayTime().Date(), tess::DateTime(2027, 3, 9).Date()) << "written once";
 }
 
 // The whole game: the store finishes a purchase while the game is gone and answers as the next
