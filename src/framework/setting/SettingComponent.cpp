@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/io/JsonFile.h"
 
+#include <utility>
+
 namespace tess {
 
 namespace {
@@ -15,12 +17,19 @@ SettingComponent::SettingComponent()
 {
     m_path = std::filesystem::path(Framework::PersistentDataPath()) / kFileName;
     // After every component's quit hook: the settings are the last store to be written.
-    if (auto* app = Application::Current()) m_quitHandler = app->OnQuit.Add(*this, [this] { SaveQuietly(); });
+    if (auto* app = Application::Current()) {
+        m_quitHandler = app->OnQuit.Add(*this, [this] { SaveQuietly(); });
+        m_flushHandler = app->OnFlush.Add(*this, [this] {
+            if (std::exchange(m_saveAtEndOfFrame, false) && m_dirty) SaveQuietly();
+        });
+    }
 }
 
 SettingComponent::~SettingComponent()
 {
-    if (auto* app = Application::Current(); app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
+    auto* app = Application::Current();
+    if (app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
+    if (app && m_flushHandler) app->OnFlush.RemoveId(m_flushHandler);
 }
 
 void SettingComponent::OnCreate() { Load(); }

@@ -1,7 +1,9 @@
 // The framework's settings: typed values by name in "settings.json" of the data folder (mode
 // 0600, written atomically with a copy of the last good write). Changes reach the disk on
 // `Save`, at the end of a frame within a second of any change (after a failed write, a second
-// after it), and at quit after everything else. While frozen (an in-process restart until the splash scene is up)
+// after it), at the end of the frame of a change asked to be saved at once
+// (`SaveAtEndOfFrame`, after the database's commit of that frame), and at quit after everything
+// else. While frozen (an in-process restart until the splash scene is up)
 // changes are dropped.
 #pragma once
 
@@ -31,6 +33,10 @@ public:
     void SetPath(std::filesystem::path path) { m_path = std::move(path); }
     const std::filesystem::path& Path() const { return m_path; }
     bool HasUnsavedChanges() const { return m_dirty; }
+    // The changes so far are written at the end of this frame, with the rest of the frame's
+    // changes, instead of a second after the first of them: for values that a record written in
+    // the same frame pays for or is paid with, such as a balance.
+    void SaveAtEndOfFrame() { m_saveAtEndOfFrame = true; }
 
     bool HasSetting(const std::string& name) const { return m_values.Contains(name); }
     void RemoveSetting(const std::string& name);
@@ -69,6 +75,8 @@ private:
     bool m_dirty = false;
     double m_changedAt = 0;
     int m_quitHandler = 0;
+    int m_flushHandler = 0;
+    bool m_saveAtEndOfFrame = false;
 };
 
 }  // namespace tess

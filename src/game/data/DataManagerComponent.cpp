@@ -232,18 +232,26 @@ void DataManagerComponent::SetIsUseHint(int value) { WriteInt(kUseHint, value); 
 
 int DataManagerComponent::CoinCount() const { return ReadInt(kCoin); }
 
+// A balance reaches the disk at the end of the frame that changes it, together with what was
+// bought with it or what paid it in that frame (an unlock, a frame, a claimed box in the store; a
+// finished level in the database), so that a kill after that frame neither loses nor repeats it.
+// A hint taken keeps the usual save: what it buys, its piece on the board, lands only after the
+// hint's flight, and a kill during the flight must not have spent it.
 void DataManagerComponent::SetCoinCount(int value)
 {
     WriteInt(kCoin, value);
     KtData().Commons().coin = value;
+    if (Framework()) Framework()->SaveAtEndOfFrame();
 }
 
 int DataManagerComponent::HintCount() const { return ReadInt(kHint); }
 
 void DataManagerComponent::SetHintCount(int value)
 {
+    bool given = value > HintCount();
     WriteInt(kHint, value);
     KtData().Commons().hint_count = value;
+    if (given && Framework()) Framework()->SaveAtEndOfFrame();
 }
 
 int DataManagerComponent::EarnedCoinCount() const { return ReadInt(kEarnedCoin); }

@@ -1,0 +1,96 @@
+// What a player is paid stays paid when the game is killed as the frame that pays ends: the coins
+// of a finished level together with the win, and the coins of a rewarded video.
+#include "driver/Driver.h"
+#include "engine/io/File.h"
+#include "game/data/DataManagerComponent.h"
+#include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
+#include "game/support/OpenForms.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Tessary2::test {
+namespace {
+
+struct Case {
+    const char* what;
+    std::vector<std::string> lines;                 // from the idle main page to just before it
+    std::function<void(tess::drive::Driver&)> act;  // what pays
+    int coins;                                      // what the moment pays
+    int wins;                                       // the wins it adds
+};
+
+void TapVisible(tess::drive::Driver& d, EnumUIForm form, const std::string& name)
+{
+    tess::Node* node = Visible(form, name);
+    if (!node) tess::drive::Driver::Fail("no " + name + " to tap");
+    d.Tap(node->WorldRect().Center());
+}
+
+TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
+{
+    const Case cases[] = {
+        {"a level's completion coins",
+         {"start land-stream 36", "until UIGameForm 20", "wait 2"},
+         [](tess::drive::Driver& d) { d.Execute("solve"); },
+         5,
+         1},
+        {"a video's coins",
+         {"open UIWatchAdsGetCoinsForm", "until UIWatchAdsGetCoinsForm 10"},
+         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIWatchAdsGetCoinsForm, "Watch"); },
+         10,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = tess::test::TestFolder("killed-after-pay");
+        std::filesystem::remove_all(folder);
+        const auto seen = folder / "seen.txt";
+        int status = tess::test::RunInChild([&] {
+            tess::drive::Driver d(tess::test::GameOptions(folder));
+            d.Execute("past-tutorial");
+            d.Execute("home");
+            for (auto& line : c.lines) d.Execute(line);
+            auto& data = *GameEntry::DataManager;
+            int coins = data.CoinCount(), wins = data.TotalGameWinCount();
+            tess::File::WriteAtomic(seen, fmt::format("{} {}", coins, wins));
+            // Killed as the paying frame ends, once its stores have written what they write then.
+            d.App().OnFlush.Add([coins] {
+                if (GameEntry::DataManager && GameEntry::DataManager->CoinCount() != coins) {
+                    std::fflush(nullptr);
+                    ::_exit(0);
+                }
+            });
+            c.act(d);
+            d.RunSeconds(60);
+            tess::drive::Driver::Fail("nothing was paid");
+        });
+        ASSERT_EQ(status, 0);
+        int coins = 0, wins = 0;
+        ASSERT_EQ(std::sscanf(tess::File::ReadText(seen).c_str(), "%d %d", &coins, &wins), 2);
+        // The next launch, in a process of its own too: this one never runs the game.
+        status = tess::test::RunInChild([&] {
+            tess::drive::Driver d(tess::test::GameOptions(folder));
+            d.RunUntil([] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; }, 60,
+                       "the launch");
+            tess::File::WriteAtomic(seen, fmt::format("{} {}", GameEntry::DataManager->CoinCount(),
+                                                      GameEntry::DataManager->TotalGameWinCount()));
+            d.Execute("quit");
+        });
+        ASSERT_EQ(status, 0);
+        int coinsAfter = 0, winsAfter = 0;
+        ASSERT_EQ(std::sscanf(tess::File::ReadText(seen).c_str(), "%d %d", &coinsAfter, &winsAfter), 2);
+        EXPECT_EQ(coinsAfter, coins + c.coins);
+        EXPECT_EQ(winsAfter, wins + c.wins);
+        std::filesystem::remove_all(folder);
+    }
+}
+
+}  // namespace
+}  // namespace Tessary2::test
