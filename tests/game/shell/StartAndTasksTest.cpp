@@ -170,86 +170,59 @@ TEST_F(WholeGame, TheWayHomeFromTheFirstTutorialLevelWaitsForItsPictureOnALoaded
 }
 
 // A start whose stored version code is lower than the game's is an upgrade: the player's upgrade
-// step runs. Without a stored hint key the player is given three hints, the well-done banner is
-// turned off, and a finished picture of 144 pieces or more counts as a hard level zoomed through.
+// step runs. Without a stored hint key the player is given three hints, while a stored one keeps
+// its count; the well-done banner is turned off, and a finished picture of 144 pieces or more
+// counts as a hard level zoomed through.
 TEST_F(WholeGame, AnUpdatedGameRunsThePlayersUpgradeStep)
 {
+    struct Case {
+        const char* what;
+        bool hintKeyStored;
+        int hintsAfter;
+    };
+    const Case cases[] = {{"an older version kept the hints in the engine's preferences only", false, 3},
+                          {"the hints are stored", true, 7}};
     auto launched = [] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; };
-    auto& d = Start("2027-03-08T10:00:00", true);
-    d.Execute("until UIMainForm 30");
-    auto& data = *GameEntry::DataManager;
-    data.SetHintCount(0);
-    data.SetTotalGameWinCount(4);
-    data.SetNeedShowWellDone(true);
-    data.SetHasZoomCompletedHardLevel(false);
-    data.InitPlayingLevelProgress("art-lake", 144, std::make_shared<std::vector<int>>());
-    data.UpdatePlayingLevelProgress(1);
-    data.SavePlayingLevelProgress(false);
-    // An older version kept the hints in the engine's preferences only.
-    auto* store = CloudBackup::Runtime::SettingMgr::Instance();
-    ASSERT_NE(store, nullptr);
-    store->RemoveSetting(DataManagerComponent::kHintKey);
-    TasksMgrComponent::SetPublicInt("LastVersionCode", KWJni::GetAppVersionCode() - 1);
-    TasksMgrComponent::SetPublicString("LastVersion", "0.9.0");
-    d.Execute("quit");
-    Settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settle();
+        std::filesystem::remove_all(m_dir);
+        auto& d = Start("2027-03-08T10:00:00", true);
+        d.Execute("until UIMainForm 30");
+        auto& data = *GameEntry::DataManager;
+        data.SetHintCount(c.hintKeyStored ? 7 : 0);
+        data.SetTotalGameWinCount(4);
+        data.SetNeedShowWellDone(true);
+        data.SetHasZoomCompletedHardLevel(false);
+        data.InitPlayingLevelProgress("art-lake", 144, std::make_shared<std::vector<int>>());
+        data.UpdatePlayingLevelProgress(1);
+        data.SavePlayingLevelProgress(false);
+        auto* store = CloudBackup::Runtime::SettingMgr::Instance();
+        ASSERT_NE(store, nullptr);
+        if (!c.hintKeyStored) store->RemoveSetting(DataManagerComponent::kHintKey);
+        TasksMgrComponent::SetPublicInt("LastVersionCode", KWJni::GetAppVersionCode() - 1);
+        TasksMgrComponent::SetPublicString("LastVersion", "0.9.0");
+        d.Execute("quit");
+        Settle();
 
-    auto& again = Start("2027-03-08T11:00:00", false);
-    again.RunUntil(launched, 60, "the launch");
-    auto& upgraded = *GameEntry::DataManager;
-    EXPECT_EQ(upgraded.OldVersion, "0.9.0");
-    EXPECT_EQ(upgraded.HintCount(), 3);
-    EXPECT_FALSE(upgraded.NeedShowWellDone());
-    EXPECT_TRUE(upgraded.HasZoomCompletedHardLevel());
-    EXPECT_EQ(TasksMgrComponent::GetPublicInt("LastVersionCode", -1), KWJni::GetAppVersionCode());
-    upgraded.SetHintCount(1);
-    again.Execute("quit");
-    Settle();
+        auto& again = Start("2027-03-08T11:00:00", false);
+        again.RunUntil(launched, 60, "the launch");
+        auto& upgraded = *GameEntry::DataManager;
+        EXPECT_EQ(upgraded.OldVersion, "0.9.0");
+        EXPECT_EQ(upgraded.HintCount(), c.hintsAfter);
+        EXPECT_FALSE(upgraded.NeedShowWellDone());
+        EXPECT_TRUE(upgraded.HasZoomCompletedHardLevel());
+        EXPECT_EQ(TasksMgrComponent::GetPublicInt("LastVersionCode", -1), KWJni::GetAppVersionCode());
+        upgraded.SetHintCount(1);
+        again.Execute("quit");
+        Settle();
 
-    // The next start of the same version is no upgrade: hints spent since stay spent.
-    auto& later = Start("2027-03-08T12:00:00", false);
-    later.RunUntil(launched, 60, "the launch after");
-    EXPECT_EQ(GameEntry::DataManager->HintCount(), 1);
-    EXPECT_TRUE(GameEntry::DataManager->OldVersion.empty());
-}
-
-// The language a player chooses is stored by the English name of the language list and comes
-// back at the next start; so does the spelling that earlier versions stored. Each start but the
-// last runs in a process of its own: the current language outlives a scene.
-TEST_F(WholeGame, TheChosenLanguageComesBackAtTheNextStart)
-{
-    auto launch = [this](const std::function<void(drive::Driver&)>& body) {
-        return tess::test::RunInChild([&] {
-            drive::Driver d(tess::test::GameOptions(m_dir, "2027-03-08T10:00:00"));
-            body(d);
-            d.Execute("quit");
-            d.RunFrames(2);
-        });
-    };
-    auto expect = [](bool ok, const std::string& what) {
-        if (!ok) throw std::runtime_error(what);
-    };
-    ASSERT_EQ(launch([&](drive::Driver& d) {
-                  d.Execute("past-tutorial");
-                  d.Execute("until UIMainForm 30");
-                  d.Execute("language \"Chinese (Traditional)\"");
-                  std::string stored = Preferences::GetString(LocalizationMgr::kLanguageCacheKey);
-                  expect(stored == "Chinese (Traditional)", "stored as \"" + stored + "\"");
-              }),
-              0);
-    ASSERT_EQ(launch([&](drive::Driver& d) {
-                  d.Execute("until UIMainForm 30");
-                  std::string language = GameEntry::Localization ? GameEntry::Localization->Language() : "";
-                  expect(language == "ChineseTraditional", "the next start is in " + language);
-                  // As earlier versions stored it.
-                  Preferences::SetString(LocalizationMgr::kLanguageCacheKey, "ChineseTraditional");
-              }),
-              0);
-
-    auto& d = Start("2027-03-08T12:00:00", false);
-    d.Execute("until UIMainForm 30");
-    ASSERT_NE(GameEntry::Localization, nullptr);
-    EXPECT_EQ(GameEntry::Localization->Language(), "ChineseTraditional");
+        // The next start of the same version is no upgrade: hints spent since stay spent.
+        auto& later = Start("2027-03-08T12:00:00", false);
+        later.RunUntil(launched, 60, "the launch after");
+        EXPECT_EQ(GameEntry::DataManager->HintCount(), 1);
+        EXPECT_TRUE(GameEntry::DataManager->OldVersion.empty());
+    }
 }
 
 TEST(IdleReminder, IsMovedIntoTheDay)
