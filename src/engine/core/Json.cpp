@@ -1,6 +1,7 @@
 #include "engine/core/Json.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -119,12 +120,7 @@ int64_t Json::AsInt64() const
     }
     if (m_v.is_number_integer()) return m_v.get<int64_t>();
     if (m_v.is_number_float()) {
-        double d = m_v.get<double>();
-        if (std::isnan(d)) return 0;
-        // 2^63 is exactly representable; anything at or above it does not fit.
-        if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-        if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(d);
+        return SaturatingTrunc<int64_t>(m_v.get<double>());
     }
     WrongType("a number", m_v);
 }

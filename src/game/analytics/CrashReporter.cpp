@@ -107,14 +107,8 @@ NullableText CrashReporter::GetCrashDiscards()
 {
     return RoAppConfig::GetGameFunctionSettingString("CrashDiscards", "");
 }
-int CrashReporter::GetCrashReportLines()
-{
-    return static_cast<int>(std::trunc(RoAppConfig::GetGameFunctionSettingFloat("CrashLines", CrashLines)));
-}
-int CrashReporter::GetCrashReportId()
-{
-    return static_cast<int>(std::trunc(RoAppConfig::GetGameFunctionSettingFloat("CrashId", CrashReportId)));
-}
+int CrashReporter::GetCrashReportLines() { return RoAppConfig::GetGameFunctionSettingInt("CrashLines", CrashLines); }
+int CrashReporter::GetCrashReportId() { return RoAppConfig::GetGameFunctionSettingInt("CrashId", CrashReportId); }
 float CrashReporter::GetCrashExitDelay() { return RoAppConfig::GetGameFunctionSettingFloat("CrashDelay", ExitDelay); }
 
 // -- the handler --

@@ -1,5 +1,7 @@
 #include "game/analytics/RoAppConfig.h"
 
+#include "engine/core/Numbers.h"
+
 #include "game/analytics/SDKAdjust.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NativeMethod.h"
@@ -94,14 +96,7 @@ NullableText RoAppConfig::GetGameFunctionSettingString(const NullableText& key, 
     return answer;
 }
 
-int32_t RoAppConfig::Truncate(float value)
-{
-    if (std::isnan(value)) return 0;
-    double t = std::trunc(static_cast<double>(value));
-    if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
-}
+int32_t RoAppConfig::Truncate(float value) { return tess::SaturatingTrunc<int32_t>(value); }
 
 int32_t RoAppConfig::GetGameFunctionSettingInt(const NullableText& key, int32_t defaultValue)
 {

@@ -276,7 +276,7 @@ void RoReward::SetJsonData(const tess::Json& data)
     rewardDetailTypes.clear();
     rewardDetailNums.clear();
     rewardDetailWeights.clear();
-    auto number = [](const tess::Json& v) { return v.IsNumber() ? static_cast<int32_t>(v.AsDouble()) : 0; };
+    auto number = [](const tess::Json& v) { return JsonHelper::GetInt(&v, std::nullopt, 0); };
     for (size_t i = 0; i < bonus->Size(); ++i) {
         const tess::Json& e = (*bonus)[i];
         if (!e.IsArray() || e.Size() < 3) continue;

@@ -1,4 +1,5 @@
 // The packaged ad tables, the fill-policy grammar and the per-placement settings.
+#include "engine/core/Numbers.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/foundation/AssetUtility.h"
 #include "game/foundation/FileMgr.h"
@@ -411,7 +412,7 @@ int AdConfig::GetAdRequireNums(int nADID)
 int64_t AdConfig::GetAdPlatformFilter(int nADID)
 {
     if (!GetAdToken(nADID)) return -1;
-    auto mask = static_cast<int64_t>(RoAppConfig::GetGameFunctionSettingFloat(Key("pf_", nADID), -1));
+    auto mask = tess::SaturatingTrunc<int64_t>(RoAppConfig::GetGameFunctionSettingFloat(Key("pf_", nADID), -1));
     if (mask != -1) return mask;
     if (m_adPlatformFilterDic) {
         auto it = m_adPlatformFilterDic->find(nADID);

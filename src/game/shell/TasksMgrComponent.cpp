@@ -1,6 +1,7 @@
 #include "game/shell/TasksMgrComponent.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Numbers.h"
 #include "engine/io/Preferences.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/data/DataManagerComponent.h"
@@ -163,8 +164,9 @@ void TasksMgrComponent::SetTaskIsFinished(eTaskID id, bool forceFinished)
 
 void TasksMgrComponent::SetTaskStartCountDown(eTaskID id, int duration)
 {
-    auto now = static_cast<int>(std::trunc(KWJni::GetServerTime()));
-    if (Settings()) Settings()->SetInt(TaskKey(id, "CountDownEndTime"), now + duration);
+    // The server's time as whole seconds, and the end as an int, both clamped to what an int holds.
+    double end = std::trunc(KWJni::GetServerTime()) + duration;
+    if (Settings()) Settings()->SetInt(TaskKey(id, "CountDownEndTime"), tess::SaturatingTrunc<int>(end));
 }
 
 float TasksMgrComponent::GetTaskRemainTimes(eTaskID id, bool minIsZero)

@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
+#include <limits>
+
 using tess::Json;
 
 class CrashReporterTest : public AnalyticsTest {
@@ -105,6 +108,15 @@ TEST_F(CrashReporterTest, RepeatsAreReportedOnceAndStacksAreCut)
     reporter->HandleLog("ArgumentException: d", "", tess::LogLevel::Exception);
     reporter->HandleLog("plain error", "  at X\n", tess::LogLevel::Error);
     EXPECT_EQ(Reports().size(), 4u);
+
+    // Remote values beyond an int's range read as the largest int: the whole stack, under the
+    // largest id.
+    Config().remoteSettings["CrashLines"] = 1e20;
+    Config().remoteSettings["CrashId"] = 1e20;
+    reporter->HandleLog("ArgumentException: e", stack, tess::LogLevel::Exception);
+    ASSERT_EQ(Reports().size(), 5u);
+    EXPECT_EQ(Reports()[4].args[0].AsInt(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Json::Parse(Reports()[4].args[2].AsText()).GetString("trace"), stack);
 }
 
 TEST_F(CrashReporterTest, RemoteSettingsSteerIt)
