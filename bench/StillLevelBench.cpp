@@ -68,41 +68,43 @@ int MeasureStillLevel(const fs::path& folder)
 
     // The loop runs on this thread; another one times the stretch and ends it.
     using Clock = std::chrono::steady_clock;
-    Clock::time_point wallFrom, wallTo;
-    double cpuFrom = 0, mainFrom = 0, cpuTo = 0, mainTo = 0;
-    int64_t runFrom = 0, drawnFrom = 0, runTo = 0, drawnTo = 0;
+    struct Reading {
+        Clock::time_point wall;
+        double cpu = 0, main = 0;
+        int64_t run = 0, drawn = 0;
+    };
+    Reading from, to;
+    // Read on the loop's own thread, between frames.
+    auto read = [&app](Reading& r) {
+        r.wall = Clock::now();
+        r.cpu = ProcessCpuMs();
+        r.main = MainCpuMs();
+        r.run = app.FramesRun();
+        r.drawn = app.FramesDrawn();
+    };
     std::thread watch([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-        tess::Scheduler::Main().Post([&] {
-            wallFrom = Clock::now();
-            cpuFrom = ProcessCpuMs();
-            mainFrom = MainCpuMs();
-            runFrom = app.FramesRun();
-            drawnFrom = app.FramesDrawn();
-        });
+        tess::Scheduler::Main().Post([&] { read(from); });
         std::this_thread::sleep_for(std::chrono::duration<double>(kStretchSeconds));
         tess::Scheduler::Main().Post([&] {
-            wallTo = Clock::now();
-            cpuTo = ProcessCpuMs();
-            mainTo = MainCpuMs();
-            runTo = app.FramesRun();
-            drawnTo = app.FramesDrawn();
+            read(to);
             app.RequestQuit();
         });
     });
     app.Run();
     watch.join();
-    double seconds = std::chrono::duration<double>(wallTo - wallFrom).count();
-    if (cpuTo <= 0 || seconds <= 0) {
+    double seconds = std::chrono::duration<double>(to.wall - from.wall).count();
+    if (to.cpu <= 0 || seconds <= 0) {
         std::fprintf(stderr, "still level: the loop ended before the stretch did\n");
         return 2;
     }
     std::fprintf(stderr,
                  "still level: %s, %d pieces, %.0f s: %.1f%% of a core (%.1f%% the main thread); %lld frames run, "
                  "%lld drawn\n",
-                 kPicture, kPieces, seconds, (cpuTo - cpuFrom) / (seconds * 10), (mainTo - mainFrom) / (seconds * 10),
-                 static_cast<long long>(runTo - runFrom), static_cast<long long>(drawnTo - drawnFrom));
-    bench::Report("idle_level_percent", (cpuTo - cpuFrom) / (seconds * 10));
+                 kPicture, kPieces, seconds, (to.cpu - from.cpu) / (seconds * 10),
+                 (to.main - from.main) / (seconds * 10), static_cast<long long>(to.run - from.run),
+                 static_cast<long long>(to.drawn - from.drawn));
+    bench::Report("idle_level_percent", (to.cpu - from.cpu) / (seconds * 10));
     return 0;
 }
 

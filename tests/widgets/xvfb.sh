@@ -1,5 +1,7 @@
 # The real-window tests' display: an Xvfb of their own, and the clean-up of it, of the program
-# under test (its pid in `app`) and of the work folder `work`. Source it, then `start_xvfb`.
+# under test (its pid in `app`) and of the work folder `work`, made here unless the caller made
+# it. Source it, then `start_xvfb`.
+work=${work:-$(mktemp -d)}
 cleanup() {
     [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true

@@ -30,6 +30,20 @@ click() {
 
 alive() { kill -0 "$app" 2>/dev/null || fail "the game ended early"; }
 
+# The forms open, by the game's last report of them: "UIMainForm,UIDailyBonusForm".
+forms() { grep '"open_page_list' "$calls" | tail -n 1 | sed -E 's/.*open_page_list[^[]*\[([^]]*)\].*/\1/' | tr -d '\\"'; }
+
+# Waits until the list of open forms matches $1 (an extended regex), for up to $2 seconds (180);
+# then fails saying $3 and what was open.
+wait_forms() {
+    local until=$((SECONDS + ${2:-180}))
+    until forms | grep -q -E "$1"; do
+        alive
+        [ "$SECONDS" -lt "$until" ] || fail "${3:-the forms open are not '$1'} ($(forms))"
+        sleep 0.2
+    done
+}
+
 # The number of calls logged so far.
 mark() { if [ -f "$calls" ]; then wc -l <"$calls"; else echo 0; fi; }
 

@@ -7,16 +7,11 @@
 # what the game shows (its calls, the forms it reports open, the window's pixels) before the next.
 #   play-through.sh GAME DRIVER PACKAGE SOURCE_DIR
 set -euo pipefail
-game=$1
-drive=$2
-package=$3
-source_dir=$4
-work=$(mktemp -d)
-data=$work/data
-calls=$data/device/calls.jsonl
-
+game=$1 drive=$2 package=$3 source_dir=$4
 source "$source_dir/tests/widgets/xvfb.sh"
 source "$source_dir/tests/window/game-window.sh"
+data=$work/data
+calls=$data/device/calls.jsonl
 
 fail() {
     echo "FAIL: $*" >&2
@@ -77,17 +72,8 @@ app=$!
 expect '"enter_game_mainpage","\{\\"game_page\\":\\"library'
 find_window
 
-# The forms open, by the game's last report of them: "UIMainForm,UIDailyBonusForm".
-forms() { grep '"open_page_list' "$calls" | tail -n 1 | sed -E 's/.*open_page_list[^[]*\[([^]]*)\].*/\1/' | tr -d '\\"'; }
 # Waits until the forms open match $1 (an extended regex of the whole list).
-expect_forms() {
-    local until=$((SECONDS + ${2:-180}))
-    until forms | grep -q -x -E "$1"; do
-        alive
-        [ "$SECONDS" -lt "$until" ] || fail "the forms open are '$(forms)', not '$1'"
-        sleep 0.2
-    done
-}
+expect_forms() { wait_forms "^($1)\$" "${2:-180}" "the forms open are not '$1'"; }
 back() { xdotool key --window "$window" Escape; }
 
 # Today's gift may offer itself whenever the main page comes back: a player who wants to play

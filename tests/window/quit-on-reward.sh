@@ -6,12 +6,7 @@
 # start, which pieces go where.
 #   quit-on-reward.sh GAME DRIVER PACKAGE SOURCE_DIR
 set -euo pipefail
-game=$1
-drive=$2
-package=$3
-source_dir=$4
-work=$(mktemp -d)
-
+game=$1 drive=$2 package=$3 source_dir=$4
 source "$source_dir/tests/widgets/xvfb.sh"
 source "$source_dir/tests/window/game-window.sh"
 
@@ -97,9 +92,6 @@ drag() {
     xdotool mouseup 1
 }
 
-# The forms open, by the game's last report of them.
-forms() { grep '"open_page_list' "$calls" | tail -n 1 | sed -E 's/.*open_page_list[^[]*\[([^]]*)\].*/\1/' | tr -d '\\"'; }
-
 # Asks the window to close, as a window manager does when its close button is pressed.
 close_window() {
     python3 - "$1" <<'EOF'
@@ -140,12 +132,7 @@ for way in term close; do
     app=$!
     find_window
     # The tutorial's picture, with its guide over it; then its last pieces, until the reward shows.
-    until=$((SECONDS + 300))
-    until forms | grep -q UIFinalPhaseGuideForm; do
-        alive
-        [ "$SECONDS" -lt "$until" ] || fail "no guide over the tutorial's picture ($(forms))"
-        sleep 0.2
-    done
+    wait_forms UIFinalPhaseGuideForm 300 "no guide over the tutorial's picture"
     # The guide's toast and finger first, as the driver's first launch waits for them; a loaded
     # machine runs the game's time slower than the clock's.
     sleep 10
@@ -154,11 +141,7 @@ for way in term close; do
         drag "$cellX" "$cellY" $(target "$id")
         sleep 3
     done
-    until forms | grep -q UIGameFinishedForm; do
-        alive
-        [ "$SECONDS" -lt "$until" ] || fail "the last pieces brought no reward ($(forms))"
-        sleep 0.2
-    done
+    wait_forms UIGameFinishedForm 300 "the last pieces brought no reward"
     sleep 1
     if [ "$way" = term ]; then kill -TERM "$app"; else close_window "$window"; fi
     status=0

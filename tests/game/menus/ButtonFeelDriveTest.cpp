@@ -12,6 +12,7 @@
 #include "game/foundation/UIExtension.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 #include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
@@ -31,15 +32,7 @@ protected:
     {
         folder =
             TestFolder("button-feel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        drive::DriverOptions o;
-        o.app.dataDir = (folder / "data").string();
-        o.app.packageDir = BuiltPackage();
-        o.date = "2027-03-07T10:00:00";
-        driver = std::make_unique<drive::Driver>(o);
-        driver->Execute("past-tutorial");
-        driver->Execute("until UIMainForm 40");
-        driver->RunSeconds(5);
+        driver = tess::test::StartOnTheMainPage(folder);
         GameEntry::Event->Subscribe(PlaySoundSuccessEventArgs::EventId(), {this, &ButtonFeel::OnSound});
     }
     void TearDown() override

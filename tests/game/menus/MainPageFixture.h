@@ -7,6 +7,8 @@
 #include "engine/core/Scheduler.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace Tessary2::test {
 
@@ -77,6 +79,16 @@ protected:
     {
         tess::Node* n = MainForm() ? MainForm()->GetNode().Find(path) : nullptr;
         return n ? n->GetComponent<T>() : nullptr;
+    }
+    // The main page on `date` with its daily view chosen and settled for a second: the view's
+    // part, or null when the page or the view is not there.
+    template <class T> T* OpenDailyView(std::string date)
+    {
+        SetDate(std::move(date));
+        if (!OpenMainPage()) return nullptr;
+        MainForm()->OnClickToggleButton(1, false);
+        Settle(60);
+        return View<T>("Views/Daily");
     }
     // A tap on a node of an open form, through the window's own input path.
     void Tap(EnumUIForm id, const std::string& node)

@@ -43,6 +43,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/procedures/ProcedureGame.h"
+#include "game/support/ChildRun.h"
 #include "support/TestFolder.h"
 
 #include <algorithm>
@@ -63,15 +64,7 @@ protected:
     void SetUp() override
     {
         folder = TestFolder("ingame-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        drive::DriverOptions o;
-        o.app.dataDir = (folder / "data").string();
-        o.app.packageDir = BuiltPackage();
-        o.date = "2027-03-07T10:00:00";
-        driver = std::make_unique<drive::Driver>(o);
-        driver->Execute("past-tutorial");
-        driver->Execute("until UIMainForm 40");
-        driver->RunSeconds(5);
+        driver = tess::test::StartOnTheMainPage(folder);
     }
     void TearDown() override
     {

@@ -322,11 +322,7 @@ TEST_F(MainPage, TheTabsSwitchViewsAndTheDailyMonthsRunInDateOrderAcrossAYearsEn
 
 TEST_F(MainPage, AMonthPageHeldPastHalfwayChangesTheMonthBelowOnlyOnceItSettles)
 {
-    SetDate("2027-03-07T10:00:00");
-    ASSERT_TRUE(OpenMainPage());
-    MainForm()->OnClickToggleButton(1, false);
-    Settle(60);
-    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    auto* daily = OpenDailyView<UINewDailyViewPart>("2027-03-07T10:00:00");
     ASSERT_NE(daily, nullptr);
     auto* title = MainForm()->GetNode().Find("Views/Daily")->FindDeep("Title")->GetComponent<tess::Text>();
     const std::string march = title->GetText();
@@ -356,11 +352,7 @@ TEST_F(MainPage, AMonthPageHeldPastHalfwayChangesTheMonthBelowOnlyOnceItSettles)
 // was, and a slow one past a twentieth of a page turns it.
 TEST_F(MainPage, AMonthPageTurnsOnASlowDragPastATwentiethAndNotOnAShortFlick)
 {
-    SetDate("2027-03-07T10:00:00");
-    ASSERT_TRUE(OpenMainPage());
-    MainForm()->OnClickToggleButton(1, false);
-    Settle(60);
-    auto* daily = View<UINewDailyViewPart>("Views/Daily");
+    auto* daily = OpenDailyView<UINewDailyViewPart>("2027-03-07T10:00:00");
     ASSERT_NE(daily, nullptr);
     const int march = static_cast<int>(daily->Calendar()->Pages().size()) - 1;
     ASSERT_EQ(daily->Calendar()->SelectedIndex(), march);

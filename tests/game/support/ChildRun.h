@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,18 @@ inline drive::DriverOptions GameOptions(const std::filesystem::path& folder,
     o.app.packageDir = BuiltPackage();
     o.date = date;
     return o;
+}
+
+// The game of a player past the tutorial over a new `folder`/data, its clock starting at 10:00 on
+// 7 March 2027, idle on the main page five seconds after it showed.
+inline std::unique_ptr<drive::Driver> StartOnTheMainPage(const std::filesystem::path& folder)
+{
+    std::filesystem::remove_all(folder);
+    auto driver = std::make_unique<drive::Driver>(GameOptions(folder, "2027-03-07T10:00:00"));
+    driver->Execute("past-tutorial");
+    driver->Execute("until UIMainForm 40");
+    driver->RunSeconds(5);
+    return driver;
 }
 
 // Runs `body` in a forked child and waits for it. The child ends with status 0 after the body, or
