@@ -202,6 +202,9 @@ public:
     glm::vec2 EndScreenPosition{0};
     bool IsShowRewardCount = false;
     int ShowRewardCount = 0;
+    // Run in the frame the form adds the coins, for an opener that stores what they pay for with
+    // them, so that a kill during the flight keeps both or neither.
+    std::function<void()> OnCredited;
     static std::unique_ptr<OpenFlyCoinFormParam> Create(int rewardCount, std::function<void()> onCompleted,
                                                         glm::vec3 startWorldPosition, glm::vec2 endScreenPosition,
                                                         bool isShowRewardCount, int showRewardCount)
@@ -215,7 +218,11 @@ public:
             p.ShowRewardCount = showRewardCount;
         });
     }
-    void Clear() override { OnCompleted = {}; }
+    void Clear() override
+    {
+        OnCompleted = {};
+        OnCredited = {};
+    }
 };
 
 // For UIFrameDisplayForm 3024.

@@ -1,5 +1,6 @@
 // What a player is paid stays paid when the game is killed as the frame that pays ends: the coins
-// of a finished level together with the win, and the coins of a rewarded video.
+// of a finished level together with the win, the coins of a rewarded video, and the daily reward's
+// coins together with its claim, so that the gift is not offered again.
 #include "driver/Driver.h"
 #include "engine/io/File.h"
 #include "game/data/DataManagerComponent.h"
@@ -24,13 +25,15 @@ struct Case {
     std::function<void(tess::drive::Driver&)> act;  // what pays
     int coins;                                      // what the moment pays
     int wins;                                       // the wins it adds
+    bool claims;                                    // it takes today's daily reward
 };
 
-void TapVisible(tess::drive::Driver& d, EnumUIForm form, const std::string& name)
+// Taps the first of `names` that the form shows.
+void TapVisible(tess::drive::Driver& d, EnumUIForm form, const std::vector<std::string>& names)
 {
-    tess::Node* node = Visible(form, name);
-    if (!node) tess::drive::Driver::Fail("no " + name + " to tap");
-    d.Tap(node->WorldRect().Center());
+    for (const std::string& name : names)
+        if (tess::Node* node = Visible(form, name)) return d.Tap(node->WorldRect().Center());
+    tess::drive::Driver::Fail("no " + names.front() + " to tap");
 }
 
 TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
@@ -40,12 +43,20 @@ TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
          {"start land-stream 36", "until UIGameForm 20", "wait 2"},
          [](tess::drive::Driver& d) { d.Execute("solve"); },
          5,
-         1},
+         1,
+         false},
         {"a video's coins",
          {"open UIWatchAdsGetCoinsForm", "until UIWatchAdsGetCoinsForm 10"},
-         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIWatchAdsGetCoinsForm, "Watch"); },
+         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIWatchAdsGetCoinsForm, {"Watch"}); },
          10,
-         0},
+         0,
+         false},
+        {"the daily reward's coins",
+         {"open UIDailyRewardsForm", "until UIDailyRewardsForm 10", "wait 1"},
+         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIDailyRewardsForm, {"Get1", "Get2"}); },
+         5,
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,15 +90,17 @@ TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
             tess::drive::Driver d(tess::test::GameOptions(folder));
             d.RunUntil([] { return GameEntry::DataManager && GameEntry::DataManager->LaunchSucceed; }, 60,
                        "the launch");
-            tess::File::WriteAtomic(seen, fmt::format("{} {}", GameEntry::DataManager->CoinCount(),
-                                                      GameEntry::DataManager->TotalGameWinCount()));
+            auto& data = *GameEntry::DataManager;
+            tess::File::WriteAtomic(seen, fmt::format("{} {} {}", data.CoinCount(), data.TotalGameWinCount(),
+                                                      data.GetDailyRewardIsClaimed() ? 1 : 0));
             d.Execute("quit");
         });
         ASSERT_EQ(status, 0);
-        int coinsAfter = 0, winsAfter = 0;
-        ASSERT_EQ(std::sscanf(tess::File::ReadText(seen).c_str(), "%d %d", &coinsAfter, &winsAfter), 2);
+        int coinsAfter = 0, winsAfter = 0, claimed = 0;
+        ASSERT_EQ(std::sscanf(tess::File::ReadText(seen).c_str(), "%d %d %d", &coinsAfter, &winsAfter, &claimed), 3);
         EXPECT_EQ(coinsAfter, coins + c.coins);
         EXPECT_EQ(winsAfter, wins + c.wins);
+        EXPECT_EQ(claimed == 1, c.claims) << "the gift is taken with its coins, or not at all";
         std::filesystem::remove_all(folder);
     }
 }

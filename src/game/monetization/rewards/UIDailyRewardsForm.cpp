@@ -59,6 +59,7 @@ void UIDailyRewardsForm::OnOpen(const tess::UserData& userData)
     auto* param = userData.As<OpenDailyRewardFormParam>();
     m_bCanCloseByAndroidBack = true;
     m_bClaimed = false;
+    m_bClaimStored = false;
     m_onCloseCallBack = param ? param->OnCloseDailyRewardFormCallback : nullptr;
     // A reused form starts again from the plain gift.
     if (m_textReward) {
@@ -104,12 +105,27 @@ void UIDailyRewardsForm::FlyCoins(int count)
     glm::vec2 start = m_coinRect ? m_coinRect->WorldPosition() : GetNode().WorldPosition();
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
     tess::Ref<UIDailyRewardsForm> self(this);
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, OpenFlyCoinFormParam::Create(
-                                                     count,
-                                                     [self] {
-                                                         if (self) self->OnAddRewardCompleted();
-                                                     },
-                                                     glm::vec3(start, 0), end, false, 0));
+    auto param = OpenFlyCoinFormParam::Create(
+        count,
+        [self] {
+            if (self) self->OnAddRewardCompleted();
+        },
+        glm::vec3(start, 0), end, false, 0);
+    // The claim is stored with the coins, not when they have flown: a kill during the flight would
+    // otherwise keep the coins and offer the gift again.
+    param->OnCredited = [self] {
+        if (self) self->StoreClaim();
+    };
+    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
+}
+
+void UIDailyRewardsForm::StoreClaim()
+{
+    DataManagerComponent* data = GameEntry::DataManager;
+    if (m_bClaimStored || !data) return;
+    m_bClaimStored = true;
+    data->SetTotalClaimedDailyRewardCount(data->TotalClaimedDailyRewardCount() + 1);
+    data->SetLastDailyRewardClaimedDate(tess::DateTime::Today());
 }
 
 void UIDailyRewardsForm::OnClickGet()
@@ -177,10 +193,8 @@ void UIDailyRewardsForm::OnVideoDismiss(bool rewarded, EnumAdType)
 void UIDailyRewardsForm::OnAddRewardCompleted()
 {
     m_bCanCloseByAndroidBack = true;
-    DataManagerComponent* data = GameEntry::DataManager;
-    if (!data) return;
-    data->SetTotalClaimedDailyRewardCount(data->TotalClaimedDailyRewardCount() + 1);
-    data->SetLastDailyRewardClaimedDate(tess::DateTime::Today());
+    if (!GameEntry::DataManager) return;
+    StoreClaim();
     CloseLater().Detach();
 }
 

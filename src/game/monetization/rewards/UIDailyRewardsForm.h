@@ -47,6 +47,8 @@ private:
     void SendClaimEvent();
     void FlyCoins(int count);
     void OnAddRewardCompleted();
+    // The claim's counter and date, written once, in the frame the coin flight adds the coins.
+    void StoreClaim();
     tess::Task<> CloseLater();
     void SetRewardText(int count);
 
@@ -63,6 +65,7 @@ private:
     bool m_bQuitApplication = false;
     bool m_bCanCloseByAndroidBack = true;
     bool m_bClaimed = false;  // this opening has paid
+    bool m_bClaimStored = false;
     std::function<void()> m_onCloseCallBack;
 };
 

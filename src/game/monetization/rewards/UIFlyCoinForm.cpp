@@ -53,6 +53,7 @@ void UIFlyCoinForm::OnOpen(const tess::UserData& userData)
     m_iRewardCoinCount = param->RewardCount;
     if (m_iRewardCoinCount > 0 && GameEntry::DataManager)
         GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + m_iRewardCoinCount);
+    if (auto credited = std::move(param->OnCredited)) credited();
     m_onAddRewardCompleted = param->OnCompleted;
     int shown = param->ShowRewardCount != 0 ? param->ShowRewardCount : param->RewardCount;
     if (m_textReward) m_textReward->SetText(fmt::format("+{}", shown));
