@@ -8,6 +8,10 @@
 #include "game/support/DeviceFixture.h"
 #include "support/TestFolder.h"
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 using tess::Json;
 
 class ServiceLayer : public DeviceTest {
@@ -186,4 +190,9 @@ TEST(ServerClient, AccountsAndRewards)
     EXPECT_EQ(reward.rewardId, RoReward::RewardType::DoubleChest);
     EXPECT_EQ(reward.rewardDetailNums, std::vector<int32_t>{50});  // an empty bonus keeps the lists
     EXPECT_EQ(reward.ToJson().Dump(), R"({"item":3,"bonus":[[1,50,3]]})");
+    // Numbers read as the game's other JSON integers: truncated, and one beyond an int's range
+    // as the smallest int, never through an undefined cast.
+    reward.SetJsonData(Json::Parse(R"({"item": 1, "bonus": [[1, 5e20, 2.9]]})"));
+    EXPECT_EQ(reward.rewardDetailNums, std::vector<int32_t>{std::numeric_limits<int32_t>::min()});
+    EXPECT_EQ(reward.rewardDetailWeights, std::vector<int32_t>{2});
 }

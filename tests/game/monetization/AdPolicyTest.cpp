@@ -5,6 +5,8 @@
 #include "engine/core/DateTime.h"
 #include "game/monetization/ADMgr.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace {
@@ -231,6 +233,16 @@ TEST_F(AdPolicy, SwitchesAndOpeningLevels)
     EXPECT_EQ(Ads().GetVideoADType(104), EnumAdType::RewardedVideo);
     Remote("OneDayMaxVideos", 0.0);
     EXPECT_EQ(Ads().GetVideoADType(104), EnumAdType::CoolDownTime);
+}
+
+// The platform filter is a bit mask sent as a float: one beyond a 64-bit integer's range reads
+// as the largest, never through an undefined cast.
+TEST_F(AdPolicy, APlatformFilterBeyondItsIntegersRangeIsClamped)
+{
+    Remote("pf_int_levelfinish", 4.0);
+    EXPECT_EQ(Ads().GetAdConfig().GetAdPlatformFilter(3), 4);
+    Remote("pf_int_levelfinish", 1e30);
+    EXPECT_EQ(Ads().GetAdConfig().GetAdPlatformFilter(3), std::numeric_limits<int64_t>::max());
 }
 
 TEST_F(AdPolicy, CoolDownsInSecondsAndRounds)
