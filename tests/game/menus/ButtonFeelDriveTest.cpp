@@ -10,6 +10,7 @@
 #include "game/data/LevelData.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/UIExtension.h"
+#include "game/menus/settings/UILanguageForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/shell/GameEntry.h"
 #include "game/support/ChildRun.h"
@@ -117,6 +118,23 @@ TEST_F(ButtonFeel, ATapClicksOnceByTheCompanionOrByTheHandlerAndAButtonSwitchedO
     Settle();
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(Open(EnumUIForm::UISelectLevelForm));
+}
+
+TEST_F(ButtonFeel, AListCellWhoseHandlerOnceClickedItselfClicksOnce)
+{
+    // The language list's cells click by their companion alone.
+    driver->Execute("open UILanguageForm");
+    driver->Execute("until UILanguageForm 5");
+    driver->RunSeconds(1);
+    VexoForm* form = Form(EnumUIForm::UILanguageForm);
+    ASSERT_NE(form, nullptr);
+    std::vector<UILanguageCell*> cells;
+    form->GetNode().GetComponentsInChildren(cells, false);
+    Node* cell = nullptr;
+    for (auto* c : cells)
+        if (c->GetNode().ActiveInScene() && c->GetNode().WorldRect().Center().y > 400) cell = &c->GetNode();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(ClicksOfTap(*cell), 1) << "a language";
 }
 
 TEST_F(ButtonFeel, HoldingAnInProgressTileForASecondAsksToDeleteItsProgressAndAShortPressOpensIt)

@@ -106,7 +106,6 @@ void UIPlayerDataPart::SetData(std::shared_ptr<PlayerBackupData> playerBackupDat
 
 void UIPlayerDataPart::OnClick()
 {
-    MenuKit::PlaySound(MenuKit::kButtonSound);
     if (m_clickCallback) m_clickCallback(m_playerBackupData);
 }
 
@@ -151,7 +150,6 @@ void UIChoosePlayerDataForm::OnSelectPlayerBackupData(std::shared_ptr<PlayerBack
 void UIChoosePlayerDataForm::OnClickConfirm()
 {
     if (!Available()) return;
-    MenuKit::PlaySound(MenuKit::kButtonSound);
     try {
         if (m_selectPlayerBackupData && !m_playerBackupDatas.empty()) {
             auto callback = m_chooseDataCallback;

@@ -44,7 +44,6 @@ void UILanguageCell::SetData(int index, const LanguageInfo& language, std::funct
 
 void UILanguageCell::OnClickSelected()
 {
-    MenuKit::PlaySound(MenuKit::kButtonSound);
     if (m_action) m_action(m_iDataIndex);
 }
 
