@@ -14,10 +14,21 @@
 #include "engine/ui/SceneRenderer.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace tess {
+
+glm::vec2 ScreenForWindow(glm::vec2 device, glm::vec2 window)
+{
+    if (device.x <= 0 || device.y <= 0 || window.x <= 0 || window.y <= 0) return device;
+    float aspect = window.x / window.y, deviceAspect = device.x / device.y;
+    // A window of the device's shape, to the rounding of its size in points, shows the device's.
+    if (std::abs(aspect / deviceAspect - 1) < 0.01f) return device;
+    if (aspect > deviceAspect) return {std::round(device.y * aspect), device.y};
+    return {device.x, std::round(device.x / aspect)};
+}
 
 namespace {
 int RunInWindow(const AppOptions& options)
@@ -27,6 +38,7 @@ int RunInWindow(const AppOptions& options)
 
     // The window and renderer outlive the application: its scene holds textures.
     device::DeviceConfig config = LoadDeviceConfig(options);
+    const glm::vec2 deviceScreen = config.screen;
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
@@ -61,6 +73,17 @@ int RunInWindow(const AppOptions& options)
     WireGame(app, options, std::move(config));
     // Pointers land on the canvas from the first frame.
     if (Scene* scene = app.GetScene()) window->SetLogicalSize(glm::ivec2(glm::round(scene->CanvasSize())));
+    // A resized window is a screen of its shape: the device's screen grown along one side, so
+    // that what the device gives in pixels (the banner, the insets) keeps its size. The canvas is
+    // fitted to it again, and fills the window.
+    app.OnWindowResized.Add([&app, w = window.get(), deviceScreen](glm::vec2 points) {
+        glm::vec2 screen = ScreenForWindow(deviceScreen, points);
+        if (auto* desktop = device::DesktopDevice::Current()) desktop->MutableConfig().screen = screen;
+        if (Scene* scene = app.GetScene()) {
+            scene->SetScreenSize(screen);
+            w->SetLogicalSize(glm::ivec2(glm::round(scene->CanvasSize())));
+        }
+    });
     // Native screens show as cards over the game, and notifications that fall due while the game
     // runs appear on the desktop (neither in the driver).
     if (auto* desktop = device::DesktopDevice::Current()) {

@@ -32,10 +32,11 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
 {
     Preferences::Open(std::filesystem::path(options.dataDir) / "preferences.json");
 
-    glm::vec2 screen = config.screen;
     // The desktop answers the game's native calls; its screens pause and resume the game as a
     // phone's would.
     auto desktop = std::make_shared<device::DesktopDevice>(std::move(config), options.dataDir);
+    // Every scene is made for the screen as it is then (a window resized gives a new one).
+    auto screen = [d = desktop.get()] { return d->Config().screen; };
     device::InstallAll(*desktop);
     desktop->onLifecyclePause = [&app](bool paused) { app.SetPaused(paused); };
     Native::SetBridge(desktop);
@@ -54,7 +55,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
     // The game scene starts with the framework's components reading the package; the splash
     // scene, which the start and every restart build, loads it.
     app.RegisterScene(Tessary2::Splash::kGameScene, [screen, framework](Application&) {
-        auto scene = std::make_unique<Scene>("Game", screen);
+        auto scene = std::make_unique<Scene>("Game", screen());
         // The canvas first: everything laid out after it fits the screen.
         ScaleCanvas::FitToScreen(scene->Root());
         Node* frameworkNode = scene->Root().CreateChild("GameFramework");
@@ -65,7 +66,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
         return scene;
     });
     app.SetSceneFactory([screen, framework](Application&) {
-        auto scene = std::make_unique<Scene>("Splash", screen);
+        auto scene = std::make_unique<Scene>("Splash", screen());
         ScaleCanvas::FitToScreen(scene->Root());
         AddSplashFrameworkComponents(*scene->Root().CreateChild("SplashFramework"), framework);
         Tessary2::BuildSplashScene(scene->Root());

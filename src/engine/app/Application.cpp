@@ -396,11 +396,15 @@ void Application::HandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); return;
         case SDL_WINDOWEVENT_CLOSE: RequestQuit(); return;
         case SDL_WINDOWEVENT_RESIZED:
-            m_windowSize = {float(event.window.data1), float(event.window.data2)};
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
             if (m_scene) m_scene->MarkVisualDirty();
+            glm::vec2 size{float(event.window.data1), float(event.window.data2)};
+            if (size == m_windowSize || size.x <= 0 || size.y <= 0) return;
+            m_windowSize = size;
+            Step("Application.OnWindowResized", [&] { OnWindowResized(size); });
             return;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (m_scene) m_scene->MarkVisualDirty();
             return;
         default: return;

@@ -129,6 +129,8 @@ public:
     // Around a scene load: before the old scene is destroyed, after the new one was built.
     Signal<> OnSceneUnloading;
     Signal<> OnSceneLoaded;
+    // The window took a new size, in points.
+    Signal<glm::vec2> OnWindowResized;
     // Every frame after the scene's destructions and the database's and preferences' own flushes,
     // and once more at a quit or restart: other stores write what changed.
     Signal<> OnFlush;

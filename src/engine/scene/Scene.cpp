@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -39,6 +40,14 @@ Scene::Scene(std::string name, glm::vec2 screenSize)
     m_root->m_scene = this;
 }
 
+void Scene::SetScreenSize(glm::vec2 size)
+{
+    if (size.x <= 0 || size.y <= 0) Throw(ErrorKind::Argument, "Scene", "the screen needs a positive size");
+    if (size == m_screenSize) return;
+    m_screenSize = size;
+    onScreenResized();
+}
+
 void Scene::SetCanvasSize(glm::vec2 size)
 {
     if (size == m_canvasSize) return;
@@ -46,6 +55,7 @@ void Scene::SetCanvasSize(glm::vec2 size)
     m_root->Rect().sizeDelta = size;
     m_root->MarkVisualDirty();
     MarkVisualDirty();
+    onCanvasResized();
 }
 
 Scene::~Scene()

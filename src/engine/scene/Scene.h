@@ -2,9 +2,12 @@
 // position). Runs the component hooks and the end-of-frame destruction.
 //
 // The scene is made for a screen of so many pixels (1080 x 1920 by default); its canvas has the
-// screen's size, one unit a pixel, until a `CanvasScaler` on the root scales it.
+// screen's size, one unit a pixel, until a `CanvasScaler` on the root scales it. The screen may
+// change (a window resized): the scaler fits the canvas again, and what laid itself out for the
+// canvas's size hears `onCanvasResized`.
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -21,12 +24,18 @@ public:
     const std::string& Name() const { return m_name; }
     Node& Root() { return *m_root; }
     glm::vec2 CanvasSize() const { return m_canvasSize; }
-    // The screen in pixels, fixed for the scene's life.
+    // The screen in pixels.
     glm::vec2 ScreenSize() const { return m_screenSize; }
+    // A new screen (a resized window); raises `onScreenResized` when it differs.
+    void SetScreenSize(glm::vec2 size);
     // Pixels a canvas unit.
     float ScaleFactor() const { return m_canvasSize.x > 0 ? m_screenSize.x / m_canvasSize.x : 1; }
-    // The canvas in units (the canvas scaler sets it); the root takes that size.
+    // The canvas in units (the canvas scaler sets it); the root takes that size. A change raises
+    // `onCanvasResized`.
     void SetCanvasSize(glm::vec2 size);
+
+    Signal<> onScreenResized;
+    Signal<> onCanvasResized;
 
     // Lookups from the root: "a/b/c" by names below it, or the first node with a name or tag.
     Node* Find(std::string_view path) { return m_root->Find(path); }

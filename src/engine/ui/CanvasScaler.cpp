@@ -33,11 +33,27 @@ void CanvasScaler::SetMatchWidthOrHeight(float match)
     Apply();
 }
 
+void CanvasScaler::OnCreate()
+{
+    m_live = true;
+    if (Scene* scene = GetNode().GetScene(); scene && &scene->Root() == &GetNode())
+        scene->onScreenResized.Add(this, &CanvasScaler::Apply);
+    Apply();
+}
+
+void CanvasScaler::SetMatchRule(MatchRule rule)
+{
+    m_matchRule = std::move(rule);
+    Apply();
+}
+
 void CanvasScaler::Apply()
 {
     if (!m_live) return;
     Scene* scene = GetNode().GetScene();
     if (!scene || &scene->Root() != &GetNode()) return;
+    if (m_matchRule)
+        m_matchWidthOrHeight = std::clamp(m_matchRule(m_referenceResolution, scene->ScreenSize()), 0.f, 1.f);
     scene->SetCanvasSize(CanvasSizeFor(m_referenceResolution, scene->ScreenSize(), m_matchWidthOrHeight));
 }
 

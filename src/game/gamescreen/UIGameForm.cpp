@@ -5,6 +5,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -30,6 +31,7 @@
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utilities.h"
+#include "game/foundation/Utils.h"
 #include "game/foundation/widgets/SmallWidgets.h"
 #include "game/gamescreen/UISelectBackgroundPart.h"
 #include "game/gamescreen/UIWellDonePart.h"
@@ -189,6 +191,12 @@ void UIGameForm::OnInit(const tess::UserData& userData)
     m_buttonTestFinish->GetNode().SetActive(KWJni::IsTestOn("test"));
     m_buttonShare->GetNode().SetActive(false);
     m_buttonSave->GetNode().SetActive(false);
+    // A resized window: the bars and the board's area fit the new canvas; the board inside takes
+    // it at the next level.
+    if (tess::Scene* scene = Utils::Scene())
+        scene->onCanvasResized.Add(*this, [this] {
+            if (m_bIsFixedScreen) FixScreen();
+        });
     if (!bIsEnter) {
         bIsEnter = true;
         NimboEventTracking::TrackGameEvent("enter", NullableText());

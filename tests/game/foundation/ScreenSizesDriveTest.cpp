@@ -2,6 +2,7 @@
 // banner's height and the safe insets, given in the screen's pixels, reach the forms in canvas
 // units. On each screen the main page's bar and a level's board, tools and tray lie on screen and
 // the level is played to its end by pointer.
+#include "app/GameMain.h"
 #include "driver/Driver.h"
 #include "engine/io/File.h"
 #include "engine/scene/Node.h"
@@ -43,6 +44,43 @@ TEST(ScaleCanvas, AScreenMuchWiderThanTheReferenceKeepsItsHeightAnyOtherItsWidth
         glm::vec2 canvas = CanvasScaler::CanvasSizeFor(reference, c.screen, match);
         EXPECT_FLOAT_EQ(canvas.x, c.canvas.x);
         EXPECT_FLOAT_EQ(canvas.y, c.canvas.y);
+    }
+}
+
+TEST(ScaleCanvas, ANewScreenFitsTheCanvasAgainByTheSameRuleAndTellsOfIt)
+{
+    Scene scene("Resized", {1080, 1920});
+    ScaleCanvas::FitToScreen(scene.Root());
+    int told = 0;
+    scene.onCanvasResized.Add(scene.Root(), [&] { ++told; });
+    struct Case {
+        glm::vec2 screen, canvas;
+        int told;
+    };
+    for (const Case& c : {Case{{1440, 1920}, {1440, 1920}, 1}, Case{{720, 1600}, {1080, 2400}, 2},
+                          Case{{1080, 2400}, {1080, 2400}, 2}, Case{{540, 960}, {1080, 1920}, 3}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", c.screen.x, c.screen.y));
+        scene.SetScreenSize(c.screen);
+        EXPECT_FLOAT_EQ(scene.CanvasSize().x, c.canvas.x);
+        EXPECT_FLOAT_EQ(scene.CanvasSize().y, c.canvas.y);
+        EXPECT_FLOAT_EQ(scene.Root().Size().y, c.canvas.y);
+        EXPECT_EQ(told, c.told) << "told only when the canvas changed";
+    }
+}
+
+TEST(ScaleCanvas, AWindowShowsTheDevicesScreenGrownToItsShape)
+{
+    struct Case {
+        glm::vec2 device, window, screen;
+    };
+    for (const Case& c : {Case{{1080, 1920}, {608, 1080}, {1080, 1920}},  // the device's shape, rounded
+                          Case{{1080, 1920}, {720, 960}, {1440, 1920}},   // wider: the height stays
+                          Case{{1080, 1920}, {500, 1000}, {1080, 2160}},  // taller: the width stays
+                          Case{{540, 960}, {1200, 900}, {1280, 960}}}) {  // lying down
+        SCOPED_TRACE(fmt::format("{}x{} in {}x{}", c.device.x, c.device.y, c.window.x, c.window.y));
+        glm::vec2 screen = ScreenForWindow(c.device, c.window);
+        EXPECT_FLOAT_EQ(screen.x, c.screen.x);
+        EXPECT_FLOAT_EQ(screen.y, c.screen.y);
     }
 }
 

@@ -60,10 +60,8 @@ void ScaleCanvas::FitToScreen(tess::Node& canvas)
 
 void ScaleCanvas::OnCreate()
 {
-    auto* scaler = GetNode().GetComponent<tess::CanvasScaler>();
-    tess::Scene* scene = GetNode().GetScene();
-    if (!scaler || !scene) return;
-    scaler->SetMatchWidthOrHeight(MatchFor(scaler->ReferenceResolution(), scene->ScreenSize()));
+    // The scaler asks the rule for every screen, a resized window's too.
+    if (auto* scaler = GetNode().GetComponent<tess::CanvasScaler>()) scaler->SetMatchRule(&ScaleCanvas::MatchFor);
 }
 
 #include <algorithm>

@@ -44,6 +44,8 @@ public:
     static void FitToScreen(tess::Node& canvas);
 
 protected:
+    // Gives the scaler its rule: the match for the screen, and again for every new screen (a
+    // resized window).
     void OnCreate() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
@@ -209,6 +210,17 @@ void UIDailyCalendarPart::OnCreate()
     m_carousel->m_onBeforeSelectedEvent.Add(*this, [this](int index) {
         if (!m_building) OnBeforeSelectedEvent(index);
     });
+    if (tess::Scene* scene = Utils::Scene()) scene->onCanvasResized.Add(*this, [this] { FitPages(); });
+}
+
+void UIDailyCalendarPart::FitPages()
+{
+    if (!m_carousel || !m_grid || !m_pageTemplate || m_dailyCalendarItems.empty()) return;
+    float width = Utils::GetCanvasSize().x;
+    if (width <= 0) return;
+    glm::vec2 cell{width, m_pageTemplate->Size().y};
+    m_grid->cellSize = cell;
+    m_carousel->SetContentSize(cell);
 }
 
 std::vector<std::shared_ptr<MonthlyRecord>> UIDailyCalendarPart::ReadRecords() const

@@ -116,6 +116,8 @@ protected:
 
 private:
     void Build(int selected);
+    // The pages take the canvas's width again (a resized window), the page shown staying.
+    void FitPages();
     // Pages within reach of `index` draw, the rest not; `announce`: the month is the one chosen.
     void ShowAround(int index, bool announce);
     std::vector<std::shared_ptr<MonthlyRecord>> ReadRecords() const;

@@ -1,6 +1,7 @@
 #include "game/menus/tiles/UICollectionForm.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -22,6 +23,15 @@
 
 namespace Tessary2 {
 
+// The cover as wide as the screen, square, its shown part chosen by the collection.
+void UICollectionForm::FitCover()
+{
+    if (!m_cover || !m_collectionData) return;
+    float width = Utils::GetCanvasSize().x;
+    m_cover->GetNode().Rect().sizeDelta = {width, width};
+    m_cover->GetNode().Rect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
+}
+
 void UICollectionForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
@@ -33,6 +43,10 @@ void UICollectionForm::OnInit(const tess::UserData& userData)
     m_cover = MenuKit::Find<tess::RawImage>(n, "Cover");
     MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { OnClickClose(); });
     MenuKit::OnClick(m_buttonUnlock, *this, [this] { OnClickUnlock(); });
+    if (tess::Scene* scene = Utils::Scene())
+        scene->onCanvasResized.Add(*this, [this] {
+            if (Available()) FitCover();
+        });
     if (!m_list) return;
     m_list->lookAhead = 1000;
     tess::RecyclingList::Source source;
@@ -62,9 +76,7 @@ void UICollectionForm::OnOpen(const tess::UserData& userData)
                 SetTextureExtensions::SetTextureByResourcesAsync(
                     m_cover, AssetUtility::GetLevelIconAsset(m_collectionData->IconPicture), 0, 3, {})
                     .Detach();
-            float width = Utils::GetCanvasSize().x;
-            m_cover->GetNode().Rect().sizeDelta = {width, width};
-            m_cover->GetNode().Rect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
+            FitCover();
         }
         MenuKit::SetActive(m_buttonUnlock, !m_collectionData->IsUnlock());
     }

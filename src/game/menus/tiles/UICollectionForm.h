@@ -38,6 +38,7 @@ protected:
     bool GetCanAndroidBackCloseForm() override;
 
 private:
+    void FitCover();
     void UpdateUnlockState(tess::Object*, tess::GameEventArgs&);
     void OnMainViewJumpChildView(tess::Object*, tess::GameEventArgs&) { CloseLater().Detach(); }
     tess::Task<> CloseLater();
