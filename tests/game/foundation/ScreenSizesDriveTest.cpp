@@ -141,6 +141,27 @@ TEST_P(ScreenSizes, TheMainPageAndALevelFitTheScreenAndTheLevelIsSolved)
             EXPECT_TRUE(OnScreen(main->GetNode().Find("TabBar/Tabs/Tab" + std::to_string(i)), canvas));
         EXPECT_TRUE(OnScreen(Visible(EnumUIForm::UIMainForm, "Coins"), canvas));
 
+        // Level selection: the picture, the reward, the wheel and the buttons one under the
+        // other, on screen, the buttons clear of the banner.
+        d.Execute("open UISelectLevelForm");
+        d.Execute("until UISelectLevelForm 30");
+        d.RunSeconds(1);
+        {
+            std::vector<Node*> column;
+            for (const char* name : {"Picture", "Reward", "Wheel", "Enter"}) {
+                Node* node = Visible(EnumUIForm::UISelectLevelForm, name);
+                EXPECT_TRUE(OnScreen(node, canvas)) << name;
+                column.push_back(node);
+            }
+            for (size_t i = 1; i < column.size(); ++i)
+                if (column[i - 1] && column[i])
+                    EXPECT_LE(column[i]->WorldRect().YMax(), column[i - 1]->WorldRect().y + 0.5f) << column[i]->Path();
+            if (column.back()) EXPECT_GE(column.back()->WorldRect().y, KWJni::GetAdHeight() + 30 - 0.5f);
+        }
+        d.Execute("back");
+        d.Execute("until UIMainForm 10");
+        d.RunSeconds(1);
+
         d.Execute("start animals-friends 36");
         for (const char* name : {"Exit", "Hint", "ShowEdges", "ShowTexture", "SelectBg", "ActionArea", "BottomBar"})
             EXPECT_TRUE(OnScreen(Visible(EnumUIForm::UIGameForm, name), canvas)) << name;

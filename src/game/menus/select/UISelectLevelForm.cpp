@@ -4,6 +4,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -34,7 +35,10 @@
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace Tessary2 {
 
@@ -85,6 +89,21 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     m_topRectTransform = n.Find("Top");
     for (const char* name : {"Reward", "GetHint", "Wheel", "ScrollBlocker", "Bottom"})
         if (tess::Node* part = n.Find(name)) m_bottomParts.push_back(part);
+    // A resized window: the form open fits the new canvas at once.
+    if (tess::Scene* scene = Utils::Scene())
+        scene->onCanvasResized.Add(*this, [this] {
+            if (Available() && m_slidPlaces.empty()) FitToScreen();
+        });
+    m_reward = n.Find("Reward");
+    m_wheel = n.Find("Wheel");
+    m_bottomRectTransform = n.Find("Bottom");
+    if (m_pictureFrame) {
+        m_pictureTop = -std::as_const(*m_pictureFrame).Rect().anchoredPosition.y;
+        m_pictureSide = std::as_const(*m_pictureFrame).Rect().sizeDelta.y;
+    }
+    if (m_bottomRectTransform && m_buttonEnterGame)
+        m_bottomUnderButtonTop = std::as_const(*m_bottomRectTransform).Rect().sizeDelta.y +
+                                 std::as_const(*m_buttonEnterGame).Rect().anchoredPosition.y;
     if (tess::Node* outlines = n.FindDeep("Outlines"))
         for (size_t i = 0; i < outlines->ChildCount(); ++i)
             if (auto* image = outlines->Child(i)->GetComponent<tess::RawImage>()) m_outlineList.push_back(image);
@@ -132,6 +151,7 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
 {
     VexoFormEx::OnOpen(userData);
     EndSlideOut();
+    FitToScreen();
     m_leaving = false;
     SetScrolling(true);
     LoadOutlines();
@@ -623,6 +643,36 @@ void UISelectLevelForm::SlideOut()
         float target = form.WorldRect().Center().y + (KWJni::GetAdHeight() + kLeavePictureLift) / 2 * unit;
         slide(m_pictureFrame, {0, target - m_pictureFrame->WorldRect().Center().y});
     }
+}
+
+void UISelectLevelForm::FitToScreen()
+{
+    float height = GetNode().Size().y;
+    if (height <= 0 || !m_pictureFrame || !m_reward || !m_wheel || !m_bottomRectTransform) return;
+    float rewardHeight = std::as_const(*m_reward).Rect().sizeDelta.y;
+    float wheelHeight = std::as_const(*m_wheel).Rect().sizeDelta.y;
+    float content = rewardHeight + wheelHeight + m_bottomUnderButtonTop;
+    float banner = KWJni::GetAdHeight() + kBannerGap;
+    // What lies between the picture and the banner; a short screen takes it off the picture,
+    // never below half its side.
+    float side = m_pictureSide;
+    float band = height - m_pictureTop - side - banner;
+    if (band < content + 3 * kMinGap) side = std::max(m_pictureSide / 2, side - (content + 3 * kMinGap - band));
+    band = height - m_pictureTop - side - banner;
+    float gap = std::max(0.f, std::floor((band - content) / 3));
+
+    m_pictureFrame->Rect().sizeDelta = {side, side};
+    m_pictureFrame->Rect().anchoredPosition = {0, -m_pictureTop};
+    float rewardTop = m_pictureTop + side + gap;
+    m_reward->Rect().anchoredPosition.y = -rewardTop;
+    if (m_buttonGetHint) {
+        m_hintPlace.y = -(rewardTop + rewardHeight / 2);
+        m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
+    }
+    float wheelTop = rewardTop + rewardHeight + gap;
+    m_wheel->Rect().anchoredPosition.y = -wheelTop;
+    if (m_scrollBlocker) m_scrollBlocker->Rect().anchoredPosition.y = -wheelTop;
+    m_bottomRectTransform->Rect().anchoredPosition.y = banner;
 }
 
 void UISelectLevelForm::EndSlideOut()

@@ -54,6 +54,8 @@ public:
     static constexpr float kLeaveSeconds = 0.5f;
     static constexpr float kLeavePictureLift = 252 - 170;  // its centre ends (banner + this) / 2 above the screen's
     static constexpr float kLightDelaySeconds = 2, kLightMoveSeconds = 1.5f, kLightRepeatSeconds = 3;
+    static constexpr float kBannerGap = 30;  // between the banner and the buttons
+    static constexpr float kMinGap = 24;     // below which the picture gives up height
 
     int SelectedPieceCount() const { return m_iSelectedPuzzlePieceCount; }
     const std::vector<int>& PieceCounts() const { return m_puzzlePieceCountList; }
@@ -107,6 +109,9 @@ private:
     tess::Task<> HintLeaves(int opening);
     void CancelHintTimer();
     void SlideOut();
+    // The picture under the top bar; below it, in the height left above the banner, the reward,
+    // the wheel and the buttons with even gaps, the bottom standing on the banner.
+    void FitToScreen();
     // Puts back what the slide-out moved.
     void EndSlideOut();
 
@@ -131,6 +136,12 @@ private:
     tess::Node* m_buttonDebug = nullptr;
     tess::Node* m_pictureFrame = nullptr;
     tess::Node* m_topRectTransform = nullptr;
+    tess::Node* m_reward = nullptr;
+    tess::Node* m_wheel = nullptr;
+    tess::Node* m_bottomRectTransform = nullptr;
+    // The layout's picture: its distance from the top and its side; and the height of the bottom
+    // below its buttons' top edge.
+    float m_pictureTop = 0, m_pictureSide = 0, m_bottomUnderButtonTop = 0;
     // The wheel, its reward and its buttons: what lies below the picture.
     std::vector<tess::Node*> m_bottomParts;
     // What the slide-out moved, and from where.
