@@ -5,6 +5,7 @@
 // bring the rating prompt once; from the eighth day the postcard event is on, and its levels are
 // played one after another from its form until the postcard is claimed.
 #include "driver/Driver.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "framework/event/EventComponent.h"
@@ -24,8 +25,10 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/VexoForm.h"
+#include "game/menus/MenuKit.h"
 #include "game/menus/postcard/UIPostcardAwards.h"
 #include "game/menus/postcard/UIPostcardEventsForm.h"
+#include "game/menus/widgets/UILevelIconImage.h"
 #include "game/monetization/rewards/UIDailyBonusForm.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
@@ -97,6 +100,13 @@ void ClaimTheDay(drive::Driver& d, int day, bool firstDay)
     LevelDataPtr next = GameEntry::LevelData->GetNextLockedBonusLevel();
     Check(next != nullptr, "a bonus picture to win");
     int coins = Data().CoinCount(), hints = Data().HintCount();
+    // The big gift shows the picture it gives.
+    auto* gift = MenuKit::Find<UILevelIconImage>(form->GetNode(), "Box3/Rewards/Picture/Icon");
+    Check(gift != nullptr, "the big gift's picture");
+    d.RunUntil([&] { return gift->IconTexture() != nullptr; }, 10, "the big gift's picture to load");
+    Check(gift->IconTexture()->Name().find(next->PictureUniqueName) != std::string::npos,
+          fmt::format("day {}: the big gift shows {}, not {}", day, next->PictureUniqueName,
+                      gift->IconTexture()->Name()));
     d.Execute(fmt::format("shot Day{}Bonus", day));
     for (int box = 0; box < 4; ++box) {
         bool video = !firstDay && (box == 1 || box == 2);

@@ -119,6 +119,7 @@ void UIDailyBonusForm::OnInit(const tess::UserData& userData)
     m_pictureDisplay = n.FindDeep("PictureDisplay");
     m_textureAnimator = m_pictureDisplay ? m_pictureDisplay->GetComponent<tess::KeyframePlayer>() : nullptr;
     m_levelIconImage = MenuKit::Find<UILevelIconImage>(n, "PictureDisplay/Frame/Mask/Icon");
+    m_bigGiftPicture = MenuKit::Find<UILevelIconImage>(n, "Box3/Rewards/Picture/Icon");
     m_lineHorizontalLayoutGroup = MenuKit::Find<tess::HorizontalLayoutGroup>(n, "Line");
     m_adFillChangeListener = MenuKit::Find<AdFillChangeListener>(n, "AdFill");
     if (m_adFillChangeListener)
@@ -156,6 +157,13 @@ void UIDailyBonusForm::OnOpen(const tess::UserData& userData)
     // With every bonus picture won there is none to show: the load is skipped.
     LevelDataPtr next = GameEntry::LevelData ? GameEntry::LevelData->GetNextLockedBonusLevel() : nullptr;
     if (next && m_levelIconImage) m_levelIconImage->SetTexture(next->PictureUniqueName, kPicturePriority);
+    // The big gift shows the picture it gives.
+    if (m_bigGiftPicture) {
+        if (next)
+            m_bigGiftPicture->SetTexture(next->PictureUniqueName, kPicturePriority);
+        else
+            m_bigGiftPicture->ResetIcon();
+    }
     for (int i = 0; i < kBoxCount; ++i) SetActive(m_boxes[i].video, m_dictAdNeedShow[i]);
     RefreshUI();
     RefreshButtons(true);

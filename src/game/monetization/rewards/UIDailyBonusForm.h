@@ -111,6 +111,7 @@ private:
     tess::Node* m_pictureDisplay = nullptr;
     tess::KeyframePlayer* m_textureAnimator = nullptr;
     UILevelIconImage* m_levelIconImage = nullptr;
+    UILevelIconImage* m_bigGiftPicture = nullptr;  // the same picture, small, on the big gift
     AdFillChangeListener* m_adFillChangeListener = nullptr;
     tess::HorizontalLayoutGroup* m_lineHorizontalLayoutGroup = nullptr;
 
