@@ -140,6 +140,12 @@ TEST_P(ScreenSizes, TheMainPageAndALevelFitTheScreenAndTheLevelIsSolved)
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(OnScreen(main->GetNode().Find("TabBar/Tabs/Tab" + std::to_string(i)), canvas));
         EXPECT_TRUE(OnScreen(Visible(EnumUIForm::UIMainForm, "Coins"), canvas));
+        // The library's two tiles a row stand together in the middle, however wide the screen.
+        Node* left = Visible(EnumUIForm::UIMainForm, "Item0");
+        Node* right = left && left->Parent() ? left->Parent()->Find("Item1") : nullptr;
+        ASSERT_NE(right, nullptr);
+        EXPECT_NEAR((left->WorldRect().x + right->WorldRect().XMax()) / 2, canvas.x / 2, 0.5f);
+        EXPECT_NEAR(right->WorldRect().x - left->WorldRect().XMax(), 36, 0.5f);
 
         // Level selection: the picture, the reward, the wheel and the buttons one under the
         // other, on screen, the buttons clear of the banner.
