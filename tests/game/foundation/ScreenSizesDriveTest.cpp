@@ -11,8 +11,10 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/widgets/ScreenFitting.h"
+#include "game/menus/daily/UINewDaily.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/GameEntry.h"
+#include "game/support/ChildRun.h"
 #include "game/support/OpenForms.h"
 #include "support/TestFolder.h"
 
@@ -175,6 +177,49 @@ TEST_P(ScreenSizes, TheMainPageAndALevelFitTheScreenAndTheLevelIsSolved)
         d.Execute("until UIGameFinishedForm 30");
         EXPECT_GE(GameEntry::DataManager->GetLevelProgress("animals-friends"), 1.f);
     }
+    std::filesystem::remove_all(folder);
+}
+
+// A new screen while the game runs (a resized window): the canvas follows, and what laid itself
+// out for the old one fits the new one.
+TEST(ScaleCanvas, WhatLaidItselfOutForTheCanvasFitsANewOne)
+{
+    std::filesystem::path folder = TestFolder("screen-resized");
+    auto d = tess::test::StartOnTheMainPage(folder);
+    Scene& scene = d->GetScene();
+    d->Execute("open UIPostcardEventsForm");
+    d->Execute("until UIPostcardEventsForm 30");
+    d->RunSeconds(1);
+    Node* carousel = Visible(EnumUIForm::UIPostcardEventsForm, "Carousel");
+    ASSERT_NE(carousel, nullptr);
+    glm::vec2 size = carousel->WorldRect().Size();
+    for (glm::vec2 screen : {glm::vec2(1440, 1920), glm::vec2(1080, 2400), glm::vec2(1080, 1920)}) {
+        SCOPED_TRACE(fmt::format("{}x{}", screen.x, screen.y));
+        scene.SetScreenSize(screen);
+        d->RunSeconds(0.5);
+        glm::vec2 canvas = scene.CanvasSize();
+        bool wide = screen.x / screen.y > 0.675f;
+        EXPECT_FLOAT_EQ(carousel->Rect().scale.x, wide ? 0.7f : 1.f);
+        EXPECT_TRUE(OnScreen(carousel, canvas));
+        if (!wide) EXPECT_NEAR(carousel->WorldRect().width, size.x, 0.5f) << "back to its own size";
+        Node* banner = Visible(EnumUIForm::UIPostcardEventsForm, "Banner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_NEAR(banner->WorldRect().width, canvas.x, 0.5f);
+    }
+    d->Execute("back");
+    d->Execute("until UIMainForm 10");
+    // The daily calendar's pages are as wide as the canvas, whichever it was when they were made.
+    d->Execute("tap UIMainForm/TabBar/Tabs/Tab1");
+    d->RunSeconds(2);
+    scene.SetScreenSize({1440, 1920});
+    d->RunSeconds(1);
+    auto* calendar = Form(EnumUIForm::UIMainForm)->GetNode().GetComponentInChildren<UIDailyCalendarPart>();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_GE(calendar->SelectedIndex(), 0);
+    Node& page = calendar->Pages()[calendar->SelectedIndex()]->GetNode();
+    EXPECT_NEAR(page.WorldRect().width, 1440, 0.5f);
+    EXPECT_NEAR(page.WorldRect().x, 0, 0.5f) << "the page shown stays in view";
+    d.reset();
     std::filesystem::remove_all(folder);
 }
 

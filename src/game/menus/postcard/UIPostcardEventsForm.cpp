@@ -4,6 +4,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace Tessary2 {
 
@@ -340,17 +342,26 @@ void UIPostcardEventsForm::OnInit(const tess::UserData& userData)
         point->GetNode().SetActive(false);
         m_pointImages.push_back(point);
     }
+    if (m_postcardSnapScroller) m_carouselSize = std::as_const(m_postcardSnapScroller->GetNode()).Rect().sizeDelta;
+    FitToScreen();
+    // A resized window: the form fits the new canvas at once.
+    if (tess::Scene* scene = Utils::Scene()) scene->onCanvasResized.Add(*this, [this] { FitToScreen(); });
+}
+
+void UIPostcardEventsForm::FitToScreen()
+{
     // The banner keeps the picture's proportions across the screen's width.
     glm::vec2 screen = Utils::GetCanvasSize();
     float width = screen.x > 0 ? screen.x : 1080;
-    if (tess::Node* banner = n.FindDeep("Banner")) banner->Rect().sizeDelta.y = width / kBannerAspect;
+    if (tess::Node* banner = GetNode().FindDeep("Banner")) banner->Rect().sizeDelta.y = width / kBannerAspect;
     if (m_contentArea) m_contentArea->Rect().SetOffsetMax({0, -width / kBannerAspect});
-    if (screen.y > 0 && screen.x / screen.y > kWideScreen && m_postcardSnapScroller) {
-        tess::Node& carousel = m_postcardSnapScroller->GetNode();
-        carousel.Rect().scale = {kWideScale, kWideScale};
-        // Its size too: the stretched carousel gives up less of the area, and shrunk it still fits.
-        carousel.Rect().sizeDelta *= kWideScale;
-    }
+    if (!m_postcardSnapScroller) return;
+    tess::Node& carousel = m_postcardSnapScroller->GetNode();
+    bool wide = screen.y > 0 && screen.x / screen.y > kWideScreen;
+    float scale = wide ? kWideScale : 1.f;
+    carousel.Rect().scale = {scale, scale};
+    // Its size too: the stretched carousel gives up less of the area, and shrunk it still fits.
+    carousel.Rect().sizeDelta = m_carouselSize * scale;
 }
 
 void UIPostcardEventsForm::SetSnapSpeed(float speed)

@@ -180,11 +180,14 @@ private:
     void MoveTo(int index);
     void SetSnapSpeed(float speed);
     int VisibleCount() const;
+    // The banner across the canvas's width, and on a wide screen the carousel at 0.7, size and all.
+    void FitToScreen();
 
     tess::Text* m_textName = nullptr;  // children: live as long as the form
     tess::RawImage* m_bannerPicture = nullptr;
     tess::Text* m_textCountdownTime = nullptr;
     tess::Node* m_contentArea = nullptr;
+    glm::vec2 m_carouselSize{0};  // the carousel's size in the layout
     tess::Node* m_buttonEnterGame = nullptr;
     tess::Node* m_buttonUnlockPostcard = nullptr;
     tess::Node* m_buttonToActivated = nullptr;
