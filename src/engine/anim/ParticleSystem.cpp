@@ -99,6 +99,8 @@ void ParticleSystem::OnEnable()
     if (m_settings.playOnEnable) Play();
 }
 
+double ParticleSystem::NextUpdate() const { return IsAlive() ? Time::kEveryFrame : Time::kNever; }
+
 void ParticleSystem::OnUpdate(float dt) { Simulate(m_settings.realTime ? Time::RealDelta() : dt); }
 
 float ParticleSystem::Pick(glm::vec2 range)

@@ -94,6 +94,8 @@ protected:
     void OnEnable() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Only while it emits or particles live.
+    double NextUpdate() const override;
     void OnPopulateMesh(Mesh& mesh, const Rect& rect) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "engine/anim/TweenManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 
@@ -95,6 +97,27 @@ size_t TweenManager::Count() const
     for (auto& t : m_tweens)
         if (!t->Done() && !t->inSequence) ++n;
     return n;
+}
+
+namespace {
+
+// An endless tween whose target shows nothing: a node or component not active in the scene.
+// The target is alive while its links are.
+bool HiddenEndless(const detail::TweenCore& t)
+{
+    if (t.loops >= 0 || !t.target) return false;
+    if (auto* node = dynamic_cast<const Node*>(t.target)) return !node->ActiveInScene();
+    if (auto* component = dynamic_cast<const Component*>(t.target)) return !component->ActiveAndEnabled();
+    return false;
+}
+
+}  // namespace
+
+bool TweenManager::Playing() const
+{
+    for (auto& t : m_tweens)
+        if (!t->Done() && !t->inSequence && !t->paused && t->LinksAlive() && !HiddenEndless(*t)) return true;
+    return false;
 }
 
 }  // namespace tess

@@ -31,6 +31,11 @@ public:
     void Reset();
     // Unfinished top-level tweens and sequences.
     size_t Count() const;
+    // Whether the next frame moves anything that shows: a top-level tween or sequence is
+    // unfinished, not paused and tied to nothing already gone, and not an endless one of a node
+    // or component that is not active in the scene (a hidden button's pulse). Those go on in the
+    // frames that run for something else, but keep no frame coming.
+    bool Playing() const;
 
 private:
     template <class Match> int KillWhere(Match match, bool complete);

@@ -242,7 +242,7 @@ void Application::Run()
 double Application::NextDue() const
 {
     if (m_quitRequested || m_restartRequested || !m_sceneRequested.empty() || m_input->Busy()) return Time::kEveryFrame;
-    if (TweenManager::Main().Count() > 0) return Time::kEveryFrame;
+    if (TweenManager::Main().Playing()) return Time::kEveryFrame;
     // Something marked the scene changed outside a frame (the window was exposed): it is drawn
     // after the next one.
     if (m_drawer && m_scene && m_scene->VisualDirty()) return Time::kEveryFrame;

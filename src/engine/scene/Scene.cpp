@@ -117,6 +117,14 @@ double Scene::NextUpdate() const
     return next;
 }
 
+std::vector<const Component*> Scene::ComponentsDue(double moment) const
+{
+    std::vector<const Component*> due;
+    for (Component* c : m_updating)
+        if (c && c->ActiveAndEnabled() && c->NextUpdate() <= moment) due.push_back(c);
+    return due;
+}
+
 void Scene::Update(float dt)
 {
     // Start hooks run once, before the component's first update.

@@ -54,6 +54,9 @@ public:
     // When the scene's hooks next have work (`Time::RealTime`; `Time::kEveryFrame` when a start
     // or a destruction waits): the earliest of its updating components' `NextUpdate`.
     double NextUpdate() const;
+    // The updating components whose `NextUpdate` falls at or before `moment`, for telling what
+    // keeps the loop awake.
+    std::vector<const Component*> ComponentsDue(double moment) const;
 
     // Life-cycle broadcasts to every active, enabled component.
     void BroadcastFocus(bool focused);

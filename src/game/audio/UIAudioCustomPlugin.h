@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -85,6 +86,8 @@ protected:
     void OnDestroy() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Only while a floating text rises.
+    double NextUpdate() const override { return m_floating.empty() ? tess::Time::kNever : tess::Time::kEveryFrame; }
 
 private:
     struct Floating {

@@ -1,5 +1,6 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Error.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Sprite.h"
 
@@ -42,6 +43,7 @@ TEST_F(ParticleSystemTest, BurstsAndRateEmitOncePerCycleAndParticlesDieOfAge)
     particles->Edit().duration = 1;
     particles->Play();
     Step(0.25f);
+    EXPECT_EQ(scene.NextUpdate(), Time::kEveryFrame);
     EXPECT_EQ(particles->Particles().size(), 5u + 2u);  // the first burst and a quarter second of rate
     Step(0.5f);
     EXPECT_EQ(particles->Particles().size(), 5u + 3u + 7u);
@@ -51,6 +53,8 @@ TEST_F(ParticleSystemTest, BurstsAndRateEmitOncePerCycleAndParticlesDieOfAge)
     Step(1);
     EXPECT_TRUE(particles->Particles().empty());
     EXPECT_FALSE(particles->IsAlive());
+    // Done: it asks the frame loop for nothing more.
+    EXPECT_EQ(scene.NextUpdate(), Time::kNever);
 
     // Looping: every cycle has its bursts, however long the frame.
     particles->Edit().loop = true;

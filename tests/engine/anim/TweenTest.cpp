@@ -280,6 +280,39 @@ TEST_F(TweenTest, AwaitEndsOnCompletionKillAndCancellation)
     EXPECT_EQ(finished, 1);
 }
 
+// What the frame loop stays awake for: a tween that moves what shows. One paused, one whose node
+// is gone, or an endless one of a hidden node moves nothing that shows until a frame that runs for
+// something else plays it; a hidden node's tween that ends keeps the frames coming, as its end
+// may matter.
+TEST_F(TweenTest, OnlyATweenThatMovesKeepsTheLoopAwake)
+{
+    EXPECT_FALSE(TweenManager::Main().Playing());
+    auto endless = Tween::Scale(*node, 2, 1).SetLoops(-1, LoopType::Yoyo);
+    EXPECT_TRUE(TweenManager::Main().Playing());
+    endless.Pause();
+    EXPECT_FALSE(TweenManager::Main().Playing());
+    EXPECT_EQ(TweenManager::Main().Count(), 1u);
+    endless.Play();
+    EXPECT_TRUE(TweenManager::Main().Playing());
+    node->SetActive(false);
+    EXPECT_FALSE(TweenManager::Main().Playing());
+    float scale = node->Rect().scale.x;
+    RunFrames(10, &scene);
+    EXPECT_NE(node->Rect().scale.x, scale) << "it goes on in frames that run";
+    auto ending = Tween::AnchorPosX(*node, 10, 1);
+    EXPECT_TRUE(TweenManager::Main().Playing());
+    ending.Kill();
+    node->SetActive(true);
+    EXPECT_TRUE(TweenManager::Main().Playing());
+    endless.Kill();
+    Node* gone = scene.Root().CreateChild("gone");
+    Tween::AnchorPosX(*gone, 10, 1).SetDelay(1);
+    EXPECT_TRUE(TweenManager::Main().Playing()) << "its delay counts down in frames";
+    gone->Destroy();
+    scene.EndOfFrame();
+    EXPECT_FALSE(TweenManager::Main().Playing());
+}
+
 TEST_F(TweenTest, TweensOfADestroyedNodeNeverRunAgain)
 {
     Counts c;

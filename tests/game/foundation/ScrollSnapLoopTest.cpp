@@ -41,9 +41,13 @@ TEST(ScrollSnapLoop, LoopingMovesACellToTheEndAndKeepsTheCurrentCellInside)
 {
     Carousel c(3, true, 1);
     EXPECT_EQ(c.loop->CurrentIndex(), 1);
+    // The carousel asks for frames only while it glides.
+    EXPECT_EQ(c.frames.scene->NextUpdate(), Time::kNever);
     c.loop->SnapToNext();
     EXPECT_TRUE(c.loop->IsLerping());
+    EXPECT_EQ(c.frames.scene->NextUpdate(), Time::kEveryFrame);
     c.Settle();
+    EXPECT_EQ(c.frames.scene->NextUpdate(), Time::kNever);
     EXPECT_EQ(c.loop->CurrentCellIndex(), 1);
     EXPECT_EQ(c.content->Child(2)->Name(), "Cell0");
     c.loop->SnapToNext();

@@ -6,6 +6,7 @@
 // at once on return, level selection's picture in full gone with the form, and the tray's shadows
 // drawn from the piece sheet.
 #include "driver/Driver.h"
+#include "engine/anim/TweenManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/io/File.h"
@@ -53,6 +54,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 using namespace tess;
 using namespace Tessary2;
@@ -614,14 +616,17 @@ TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver
 }
 
 // The game on its own frame loop, which sleeps while nothing is due, left alone on the main page of
-// a player who has taken the day's gifts: the banner still turns every five seconds, and the
-// clocks count every frame of the twelve seconds, run or slept through. The clock passes exactly
-// as long as the loop waits, so the run takes no real time.
-TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSeconds)
+// a player who has taken the day's gifts: the banner still turns every five seconds, the clocks
+// count every frame of the twelve seconds, run or slept through, and between the turns the loop
+// sleeps: what a turn moves (the pages' slide, the dots) runs about a second of frames each.
+// The clock passes exactly as long as the loop waits, so the run takes no real time.
+TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSecondsAndSleepsBetween)
 {
     auto& gifts = GameEntry::DataManager->DailyBonusData();
     gifts.SetTodayAutoShown(true);
     gifts.SetClaimedRewardCount(4);
+    // The settings reach the disk within a second; a restart drops what has not.
+    driver->RunSeconds(2);
     driver->App().RequestRestart();
     driver->RunFrames(2);
     Run("until UIMainForm 40");
@@ -630,17 +635,24 @@ TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSecond
     ASSERT_TRUE(BackHome());
     driver->RunSeconds(2);
     ASSERT_TRUE(Home());
+    ASSERT_FALSE(GameEntry::DataManager->DailyBonusData().ShouldShowEntry()) << "the gifts were taken";
     auto* banner = Main()->GetNode().GetComponentInChildren<UILibraryBannerCell>();
     ASSERT_TRUE(banner && banner->PageCount() > 1);
 
     Application& app = driver->App();
     double now = 0;
     std::vector<int> pages{banner->CurrentIndex()};
+    std::set<std::string> due;  // what asked for the frames that ran, to tell on failure
     int exceptions = Log::ExceptionCount();
     app.SetClock({[&] { return now; },
                   [&](double seconds) {
                       now += seconds;
                       if (banner->CurrentIndex() != pages.back()) pages.push_back(banner->CurrentIndex());
+                      if (seconds < Time::kFrameSeconds + 1e-9) {
+                          if (TweenManager::Main().Playing()) due.insert("a tween");
+                          for (const Component* c : app.GetScene()->ComponentsDue(now + Time::kFrameSeconds))
+                              due.insert(typeid(*c).name() + (" on " + c->GetNode().Path()));
+                      }
                       if (now >= 12) app.RequestQuit();
                   }});
     int64_t ran = app.FramesRun(), skipped = app.FramesSkipped();
@@ -654,6 +666,9 @@ TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSecond
     EXPECT_EQ(pages[1], (pages[0] + 1) % banner->PageCount());
     EXPECT_EQ(pages[2], (pages[1] + 1) % banner->PageCount());
     EXPECT_NEAR(double(ran + skipped), 12 * 60, 20) << ran << " frames run";
+    std::string asked;
+    for (const std::string& what : due) asked += "\n  " + what;
+    EXPECT_LT(ran, 3 * 60) << "frames run of " << ran + skipped << ", asked for by:" << asked;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/input/PointerEvents.h"
 
@@ -72,6 +73,8 @@ protected:
     void OnEnable() override { StartAutoMove(); }
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Only while it glides to a cell.
+    double NextUpdate() const override { return m_isLerping ? tess::Time::kEveryFrame : tess::Time::kNever; }
 
 private:
     glm::vec2 TargetPosition(int cellIndex) const;

@@ -1,6 +1,7 @@
 #include "game/menus/mypuzzles/UIMyPuzzles.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
@@ -385,8 +386,12 @@ void UIMyPuzzlesViewPart::Show(bool isShow)
         if (!m_lastIsShow) {
             KTData::Event::Send(KTData::Event::enter_game_mainpage("mypuzzles"));
             m_fTotalDuration = m_fContinueDuration = m_fCompletedDuration = 0;
+            m_countedAt = tess::Time::GameTime();
+            m_counting = GetNode().ActiveInScene();
         }
     } else if (m_lastIsShow) {
+        CountShownTime();
+        m_counting = false;
         int continuePic = 0, completedPic = 0;
         if (auto* data = GameEntry::DataManager; data && GameEntry::LevelData) {
             for (auto& name : data->LevelProgresses().GetAllInProgressLevels())
@@ -405,16 +410,35 @@ void UIMyPuzzlesViewPart::Show(bool isShow)
     m_lastIsShow = isShow;
 }
 
-void UIMyPuzzlesViewPart::OnUpdate(float dt)
+void UIMyPuzzlesViewPart::CountShownTime()
 {
-    if (!GetNode().ActiveInScene()) return;
-    m_fTotalDuration += dt;
-    if (m_iSelectedIndex == kCompleted) m_fCompletedDuration += dt;
-    if (m_iSelectedIndex == kInProgress) m_fContinueDuration += dt;
+    double now = tess::Time::GameTime();
+    if (m_counting) {
+        auto spent = static_cast<float>(now - m_countedAt);
+        m_fTotalDuration += spent;
+        if (m_iSelectedIndex == kCompleted) m_fCompletedDuration += spent;
+        if (m_iSelectedIndex == kInProgress) m_fContinueDuration += spent;
+    }
+    m_countedAt = now;
+}
+
+void UIMyPuzzlesViewPart::OnEnable()
+{
+    UIBaseViewPart::OnEnable();
+    CountShownTime();
+    m_counting = m_lastIsShow;
+}
+
+void UIMyPuzzlesViewPart::OnDisable()
+{
+    CountShownTime();
+    m_counting = false;
+    UIBaseViewPart::OnDisable();
 }
 
 void UIMyPuzzlesViewPart::OnClickToggleButton(int index)
 {
+    CountShownTime();
     m_iSelectedIndex = index;
     for (int i = 0; i < static_cast<int>(m_toggleButtons.size()); ++i) {
         SetActive(m_toggleButtonSelectedBoxs[i], i == index);

@@ -161,11 +161,15 @@ public:
     }
 
 protected:
-    void OnUpdate(float dt) override;
-    bool WantsUpdate() const override { return true; }
+    // The time shown counts while the tab is active in the scene, by the game's clock.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    // Adds the game time since the last count to the durations of the tab and its selected
+    // toggle, while it is counting.
+    void CountShownTime();
     void OnCustomerServiceUnread(tess::Object*, tess::GameEventArgs&) { RefreshRedDot(); }
 
     tess::Node* m_goSettingRedDot = nullptr;  // children: live as long as the tab
@@ -177,6 +181,8 @@ private:
     bool m_lastIsShow = false;
     int m_iSelectedIndex = 0;
     float m_fTotalDuration = 0, m_fContinueDuration = 0, m_fCompletedDuration = 0;
+    double m_countedAt = 0;   // game time of the last count
+    bool m_counting = false;  // shown and active in the scene
     bool m_subscribed = false;
 };
 
