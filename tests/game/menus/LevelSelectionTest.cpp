@@ -1,5 +1,6 @@
 // Level selection as a player meets it: a picture in progress, and the wheel of piece counts
-// while the puzzle is cut and after the cut is given up.
+// while the puzzle is cut and after the cut is given up; while it is cut, the form holds only the
+// outline of the count being cut.
 #include "MainPageFixture.h"
 
 #include "engine/ui/RawImage.h"
@@ -45,6 +46,15 @@ protected:
     {
         return form.GetNode().FindDeep("Wheel")->GetComponent<tess::Carousel>();
     }
+    // How many of the counts' outlines hold their picture.
+    static int OutlinesHeld(UISelectLevelForm& form)
+    {
+        int held = 0;
+        tess::Node* outlines = form.GetNode().FindDeep("Outlines");
+        for (size_t i = 0; outlines && i < outlines->ChildCount(); ++i)
+            if (auto* image = outlines->Child(i)->GetComponent<tess::RawImage>(); image && image->GetTexture()) ++held;
+        return held;
+    }
     static std::string Reward(UISelectLevelForm& form)
     {
         return form.GetNode().FindDeep("Reward")->FindDeep("Text")->GetComponent<tess::Text>()->GetText();
@@ -67,10 +77,13 @@ TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheC
     const int cut = form->SelectedPieceCount();
     const std::string reward = Reward(*form);
     ASSERT_LT(chosen + 1, wheel->PanelCount());
+    const int counts = OutlinesHeld(*form);
+    EXPECT_EQ(counts, int(form->PieceCounts().size())) << "every count's outline, for the wheel";
     Tap(EnumUIForm::UISelectLevelForm, "Enter");
     driver->RunSeconds(0.5);  // past the tap's input blocker
     ASSERT_TRUE(GameEntry::DataManager->CurLevelTempData().IsEnteringGame);
     EXPECT_EQ(GameEntry::DataManager->CurLevelTempData().PuzzlePieceCount, cut);
+    EXPECT_EQ(OutlinesHeld(*form), 1) << "the others go while the puzzle is cut";
 
     TapCell(*form, chosen + 1);
     EXPECT_EQ(wheel->Current(), chosen) << "the wheel shows the count being cut";
@@ -84,6 +97,7 @@ TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheC
     EXPECT_EQ(wheel->Current(), chosen + 1);
     EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
     EXPECT_NE(Reward(*form), reward);
+    EXPECT_EQ(OutlinesHeld(*form), counts) << "the wheel shows every outline again";
 }
 
 // The mouse wheel over the wheel of counts turns it a count a notch, and the count it comes to

@@ -132,6 +132,7 @@ void UISelectLevelForm::LoadOutlines()
 {
     if (m_outlineLoads) m_outlineLoads->Cancel();
     m_outlineLoads.emplace();
+    m_outlinesChosen = false;
     for (auto& [count, image] : m_dictOutline) {
         Utilities::ChangeAlpha(*image, 0);
         LoadOutline(image, count, m_outlineLoads->Token()).Detach();
@@ -143,6 +144,19 @@ tess::Task<> UISelectLevelForm::LoadOutline(tess::RawImage* image, int pieceCoun
     auto texture = co_await SetTextureExtensions::SetTextureByResourcesAsync(
         image, AssetUtility::GetPuzzleOutlinesPath(pieceCount), kOutlinePriority, kLoadRetries, token);
     if (texture && !token.IsCancelled()) Utilities::ChangeAlpha(*image, 1);
+    if (m_outlinesChosen && pieceCount != m_iSelectedPuzzlePieceCount) image->SetTexture(nullptr);
+}
+
+void UISelectLevelForm::LetOtherOutlinesGo()
+{
+    m_outlinesChosen = true;
+    bool let = false;
+    for (auto& [count, image] : m_dictOutline) {
+        if (count == m_iSelectedPuzzlePieceCount || !image->GetTexture()) continue;
+        image->SetTexture(nullptr);
+        let = true;
+    }
+    if (let && GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
 }
 
 float UISelectLevelForm::SavedProgress() const { return m_levelProgress ? m_levelProgress->Progress : 0.f; }
@@ -518,6 +532,7 @@ void UISelectLevelForm::OnClickEnterGame()
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
     SetScrolling(false);
+    LetOtherOutlinesGo();
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
     SetActive(m_buttonGetHint, false);
     if (auto* monitor = VL::AppMonitor::S())
@@ -537,6 +552,7 @@ void UISelectLevelForm::OnClickContinue()
     SetActive(m_buttonContinue, false);
     SetActive(m_boxLoading, true);
     SetScrolling(false);
+    LetOtherOutlinesGo();
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(kContinueFill);
     SetActive(m_buttonGetHint, false);
     EnterContinue().Detach();
@@ -580,6 +596,14 @@ void UISelectLevelForm::OnCancelEnterGame(tess::Object*, tess::GameEventArgs&)
 {
     SetActive(m_boxLoading, false);
     SetScrolling(true);
+    // The wheel turns again: the outlines let go come back.
+    m_outlinesChosen = false;
+    if (!m_outlineLoads) m_outlineLoads.emplace();
+    for (auto& [count, image] : m_dictOutline) {
+        if (image->GetTexture()) continue;
+        Utilities::ChangeAlpha(*image, 0);
+        LoadOutline(image, count, m_outlineLoads->Token()).Detach();
+    }
     if (m_LoadingImage) m_LoadingImage->SetFillAmount(0);
     ShowButtons();
 }

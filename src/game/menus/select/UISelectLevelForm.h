@@ -85,6 +85,10 @@ private:
     void ShowSelectedChip(int index);
     void LoadOutlines();
     tess::Task<> LoadOutline(tess::RawImage* image, int pieceCount, tess::CancellationToken token);
+    // The level starts with the count chosen: the outlines of the others, which the form no
+    // longer shows, go now rather than when it closes, so that they are not held while the
+    // pieces are cut.
+    void LetOtherOutlinesGo();
     void ShowLightAnim();
     void StopLights();
     void CancelTimers();
@@ -174,6 +178,7 @@ private:
     std::shared_ptr<Timer> m_showLightTimer;
     std::optional<tess::Sequence> m_seqStarButtonLight;
     std::optional<tess::CancellationSource> m_outlineLoads;
+    bool m_outlinesChosen = false;  // since the level was entered: only the chosen one is kept
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
 };
 
