@@ -503,10 +503,15 @@ void TextureSetComponent::SetTextureByFileSystem(std::unique_ptr<SetRawImage> re
 
 // -- releasing --
 
-// The next release check, or every frame while the pool holds more than its capacity.
+// The next release check, or every frame while the pool holds more than its capacity and has
+// changed since the last walk: a pool over its capacity with every texture still shown (a level
+// played over the main page's pictures) has nothing to hand back, and asks for no frame until a
+// texture comes or goes; what an element stops showing meanwhile goes at the next frame that runs.
 double TextureSetComponent::NextUpdate() const
 {
-    if (m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity())) return tess::Time::kEveryFrame;
+    if (m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity()) &&
+        m_TexturePool->Count() != m_countAfterWalk)
+        return tess::Time::kEveryFrame;
     return m_releaseCheckedAt + m_CheckCanReleaseInterval;
 }
 
@@ -521,6 +526,7 @@ void TextureSetComponent::OnUpdate(float)
     bool over = m_TexturePool && m_TexturePool->Count() > size_t(m_TexturePool->Capacity());
     if (!over && m_CheckCanReleaseTime < m_CheckCanReleaseInterval) return;
     ReleaseUnused();
+    m_countAfterWalk = m_TexturePool ? m_TexturePool->Count() : 0;
     if (m_CheckCanReleaseTime >= m_CheckCanReleaseInterval) {
         m_CheckCanReleaseTime = 0;
         m_releaseCheckedAt = tess::Time::RealTime();

@@ -171,6 +171,7 @@ private:
     bool m_Ready = false;
     float m_CheckCanReleaseTime = 0;
     double m_releaseCheckedAt = 0;  // real time of the last release check
+    size_t m_countAfterWalk = 0;    // the pool's count after the last release walk
     std::list<LoadTextureObject> m_LoadTextureObjectsLinkedList;
     tess::ObjectPool<TextureItemObject>* m_TexturePool = nullptr;
     int m_SerialId = 0;

@@ -13,6 +13,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -115,6 +116,41 @@ TEST_F(TextureSetTest, AnElementGivenManyPicturesLeavesThePoolWithinItsCapacity)
         frames.Step();
         EXPECT_LE(textures->TexturePool()->Count(), size_t(textures->TexturePool()->Capacity())) << key(i);
     }
+}
+
+// More pictures shown at once than the pool's capacity, as the main page's under a level: the
+// pool has nothing to hand back and asks for no frame until a texture comes or goes; one that
+// stops being shown goes at the next frame.
+TEST_F(TextureSetTest, APoolOverItsCapacityWithEveryTextureShownAsksForNoFrames)
+{
+    const int pictures = int(textures->TexturePool()->Capacity()) + 3;
+    auto key = [](int i) { return "Assets/LevelIcons/a/icon-a-" + std::to_string(i + 100) + ".png"; };
+    std::vector<tess::RawImage*> tiles;
+    for (int i = 0; i < pictures; ++i) {
+        auto png = Png(4, 4, uint8_t(i));
+        package.Add(key(i), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    }
+    resources->SetReadOnlyPath(package.root);
+    for (int i = 0; i < pictures; ++i) {
+        tiles.push_back(Image("tile" + std::to_string(i)));
+        textures->SetTextureByResources(SetRawImage::Create(tiles.back(), key(i)), 0);
+    }
+    ASSERT_TRUE(frames.StepUntil(
+        [&] { return std::all_of(tiles.begin(), tiles.end(), [](auto* t) { return t->GetTexture() != nullptr; }); }));
+    frames.Step(2);
+    ASSERT_GT(textures->TexturePool()->Count(), size_t(textures->TexturePool()->Capacity()));
+    auto due = [&] {
+        auto components = frames.scene->ComponentsDue(tess::Time::RealTime() + tess::Time::kFrameSeconds);
+        return std::find(components.begin(), components.end(), textures) != components.end();
+    };
+    EXPECT_FALSE(due()) << "every texture is shown: nothing to hand back";
+
+    size_t count = textures->TexturePool()->Count();
+    tiles[0]->SetTexture(nullptr);
+    frames.Step(2);
+    EXPECT_EQ(textures->TexturePool()->Count(), count - 1) << "the one no longer shown went at once";
+    frames.Step();
+    EXPECT_FALSE(due());
 }
 
 TEST_F(TextureSetTest, OverlappingLoadsOfOneKeyShareTheFirstTexture)
