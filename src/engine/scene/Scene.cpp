@@ -73,9 +73,28 @@ void Scene::DestroyFirstAtEnd(Node& node) { m_destroyFirst.emplace_back(&node); 
 
 void Scene::CallDisableDestroy(Node& node, bool destroying)
 {
-    for (size_t i = node.ChildCount(); i-- > 0;) CallDisableDestroy(*node.Child(i), destroying);
-    for (auto& cp : node.m_components) {
-        Component& c = *cp;
+    // Children last to first. A hook may add, move or reorder nodes (a form reopened from a close
+    // callback goes last among its siblings): the walk takes the next child still alive, and once
+    // it reaches the first looks again from the last, until none is left.
+    size_t i = node.ChildCount();
+    for (bool lookedAgain = false;;) {
+        i = std::min(i, node.ChildCount());
+        Node* next = nullptr;
+        while (!next && i > 0)
+            if (Node* child = node.Child(--i); child->IsAlive()) next = child;
+        if (next) {
+            lookedAgain = false;
+            CallDisableDestroy(*next, destroying);
+        } else if (!lookedAgain) {
+            lookedAgain = true;
+            i = node.ChildCount();
+        } else {
+            break;
+        }
+    }
+    // By index: a hook may add components.
+    for (size_t k = 0; k < node.m_components.size(); ++k) {
+        Component& c = *node.m_components[k];
         if (c.m_enabledCalled) {
             c.m_enabledCalled = false;
             UnregisterUpdate(&c);

@@ -2,6 +2,8 @@
 // order, reparenting in place, and the rectangle's views of one state.
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -32,6 +34,16 @@ Recorder* Record(Node& node, std::vector<std::string>& log, std::string id)
     r->id = std::move(id);
     return static_cast<Recorder*>(node.AddComponent(std::move(r)));
 }
+
+// Runs `then` after its own destroyed hook.
+struct ThenOnDestroy : Recorder {
+    std::function<void()> then;
+    void OnDestroy() override
+    {
+        Recorder::OnDestroy();
+        if (then) then();
+    }
+};
 
 std::vector<std::string> Take(std::vector<std::string>& log) { return std::exchange(log, {}); }
 
@@ -168,6 +180,38 @@ TEST(Node, DestructionTakesEffectAtTheEndOfTheFrame)
     EXPECT_FALSE(rRef);
     EXPECT_TRUE(n->Components().empty());
     EXPECT_EQ(Take(log), (Log{"r:Create", "r:Enable", "r:Disable", "r:Destroy"})) << "never started or updated";
+}
+
+// At the scene's end a destroyed hook may reorder or move nodes not yet torn down, as a form
+// reopened from a close callback goes last among its siblings: every node still gets its hooks,
+// once.
+TEST(Node, TeardownHooksThatMoveNodesStillReachEveryNode)
+{
+    for (bool moveOut : {false, true}) {
+        SCOPED_TRACE(moveOut ? "moved out" : "reordered");
+        Log log;
+        {
+            Scene scene("test");
+            Node* p = scene.Root().CreateChild("p");
+            Node* a = p->CreateChild("a");
+            Node* b = p->CreateChild("b");
+            Node* c = p->CreateChild("c");
+            Record(*a, log, "a");
+            Record(*b, log, "b");
+            auto last = std::make_unique<ThenOnDestroy>();
+            last->log = &log;
+            last->id = "c";
+            last->then = [&scene, a, b, moveOut] {
+                if (!moveOut) return a->SetAsLastSibling();
+                a->SetParent(&scene.Root());
+                b->SetParent(&scene.Root());
+            };
+            c->AddComponent(std::move(last));
+            Take(log);
+        }
+        for (const char* hook : {"a:Destroy", "b:Destroy", "c:Destroy"})
+            EXPECT_EQ(std::count(log.begin(), log.end(), hook), 1) << hook;
+    }
 }
 
 TEST(Node, LookupsByPathNameAndTag)
