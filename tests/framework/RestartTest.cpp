@@ -63,6 +63,19 @@ private:
 
 class Idle final : public ProcedureBase {};
 
+// Waits through a coroutine of no object's, as a web request does.
+class Waiter final : public Component {
+public:
+    Task<> Wait(int* landed)
+    {
+        co_await Pause(0.1f);
+        ++*landed;
+    }
+
+private:
+    static Task<> Pause(float seconds) { co_await Delay(seconds); }
+};
+
 class RestartTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,6 +162,32 @@ TEST_F(RestartTest, ARestartFromAHandlerTearsDownCleanlyKeepsSettingsAndRunsNoQu
 
 namespace tess {
 namespace {
+
+// A node kept across the restart keeps its waits, and what they await; the old scene's own end.
+TEST_F(RestartTest, ANodeKeptAcrossTheRestartKeepsItsWaits)
+{
+    Application app;
+    app.SetClock({[] { return 0.0; }, [](double) {}});
+    Node* kept = nullptr;
+    app.SetSceneFactory([&](Application&) {
+        auto scene = std::make_unique<Scene>("Game");
+        if (!kept) {
+            kept = scene->Root().CreateChild("Kept");
+            GameFramework::KeepAcrossRestart(*kept);
+        }
+        return scene;
+    });
+    GameFramework::Attach(app);
+    int keptLanded = 0, goneLanded = 0;
+    kept->AddComponent<Waiter>()->Wait(&keptLanded).Detach();
+    app.GetScene()->Root().CreateChild("Gone")->AddComponent<Waiter>()->Wait(&goneLanded).Detach();
+    app.RequestRestart();
+    app.RunFrame(false);
+    ASSERT_EQ(kept->GetScene(), app.GetScene());
+    for (int i = 0; i < 30; ++i) app.RunFrame(false);
+    EXPECT_EQ(keptLanded, 1);
+    EXPECT_EQ(goneLanded, 0);
+}
 
 TEST_F(RestartTest, QuitRunsTheQuitHooksAndWritesTheSettingsLast)
 {

@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/TaskSpare.h"
+
+#include <algorithm>
 
 namespace tess::detail {
 
@@ -153,6 +156,40 @@ void TaskScope::End()
 {
     m_life->alive = false;
     detail::KillAll(m_life->boundTasks);
+}
+
+}  // namespace tess
+
+namespace tess {
+
+void SpareTasksOf(const std::vector<const Object*>& owners)
+{
+    std::vector<const LifeToken*> lives;
+    // The scopes their tasks belong to: the tasks they await are found there.
+    std::vector<std::shared_ptr<LifeToken>> scopes;
+    for (const Object* owner : owners) {
+        if (!owner) continue;
+        lives.push_back(owner->Life().get());
+        for (auto* promise : owner->Life()->boundTasks)
+            if (promise->scope && std::find(scopes.begin(), scopes.end(), promise->scope) == scopes.end())
+                scopes.push_back(promise->scope);
+    }
+    auto spared = [&](detail::PromiseBase* promise) {
+        // Its own object, or that of a task awaiting it, up the chain.
+        while (promise) {
+            if (promise->owner && std::find(lives.begin(), lives.end(), promise->owner.get()) != lives.end())
+                return true;
+            auto up = promise->state->continuation ? promise->state->continuationState.lock() : nullptr;
+            promise = up ? up->promise : nullptr;
+        }
+        return false;
+    };
+    for (auto& scope : scopes) {
+        std::vector<detail::PromiseBase*> leaving;
+        for (auto* promise : scope->boundTasks)
+            if (spared(promise)) leaving.push_back(promise);
+        for (auto* promise : leaving) detail::Leave(promise->scope, promise);
+    }
 }
 
 }  // namespace tess

@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/TaskSpare.h"
 #include "engine/io/Database.h"
 #include "engine/io/Preferences.h"
 #include "framework/setting/SettingComponent.h"
@@ -49,12 +50,26 @@ void WriteStores()
         Log::Exception(e, "GameFramework.Restart");
     }
 }
-// Kept nodes wait outside the scene while it is replaced, then join the new one.
+void CollectObjects(const Node& node, std::vector<const Object*>& out)
+{
+    out.push_back(&node);
+    for (auto& c : node.Components()) out.push_back(c.get());
+    for (auto& child : node.Children()) CollectObjects(*child, out);
+}
+
+// Kept nodes wait outside the scene while it is replaced, then join the new one. Their waits,
+// and what those await, are theirs, not the scene's: they go on.
 void HoldKeptNodes()
 {
     auto& s = S();
-    for (auto& ref : s.kept)
-        if (Node* node = ref.Get(); node && node->Parent()) node->SetParent(&s.holder);
+    std::vector<const Object*> kept;
+    for (auto& ref : s.kept) {
+        Node* node = ref.Get();
+        if (!node || !node->Parent()) continue;
+        node->SetParent(&s.holder);
+        CollectObjects(*node, kept);
+    }
+    SpareTasksOf(kept);
 }
 
 void PlaceKeptNodes()
