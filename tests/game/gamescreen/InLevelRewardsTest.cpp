@@ -20,7 +20,20 @@
 namespace Tessary2::test {
 namespace {
 
-using InLevelRewardsTest = WholeGameTest;
+class InLevelRewardsTest : public WholeGameTest {
+protected:
+    // A player past the tutorial starts a level of 36 pieces: the chest's video is offered from the
+    // fifth level on.
+    void StartFifthLevel()
+    {
+        Launch();
+        GameEntry::DataManager->SetGuideStep(-1);
+        GameEntry::DataManager->SetTotalGameWinCount(5);
+        Run("start land-stream 36");
+        Run("until UIGameForm 20");
+        UntilInputFree();
+    }
+};
 
 UIGameForm& Game() { return *dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm)); }
 
@@ -36,13 +49,7 @@ TEST(RewardChestFlight, BendsBelowAWideFlightAndRightOfATallOne)
 
 TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
 {
-    Launch();
-    GameEntry::DataManager->SetGuideStep(-1);
-    // The chest's video is offered from the fifth level on.
-    GameEntry::DataManager->SetTotalGameWinCount(5);
-    Run("start land-stream 36");
-    Run("until UIGameForm 20");
-    UntilInputFree();
+    StartFifthLevel();
     // What the reward piece does when it is placed: its box flies from there.
     glm::vec2 start(540, 400);
     GameEntry::Event->Fire(nullptr, ShowPlayingRewardSkeletonAnimEventArgs::Create({start, 0}, {0.5f, 0.5f, 1}));
@@ -86,12 +93,7 @@ TEST_F(InLevelRewardsTest, TheRewardPieceFliesItsChestAndTheVideoOpensIt)
 
 TEST_F(InLevelRewardsTest, TheTrayMarksARewardPieceOnceFewerThanHalfThePiecesWait)
 {
-    Launch();
-    GameEntry::DataManager->SetGuideStep(-1);
-    GameEntry::DataManager->SetTotalGameWinCount(5);
-    Run("start land-stream 36");
-    Run("until UIGameForm 20");
-    UntilInputFree();
+    StartFifthLevel();
     // Nineteen pieces dragged out of the tray leave 17 of 36: the wait for a video begins during
     // the last drag, and the piece is chosen once the strip is still and the finger is up.
     Run("solve 19");
@@ -118,12 +120,7 @@ TEST_F(InLevelRewardsTest, TheTrayMarksARewardPieceOnceFewerThanHalfThePiecesWai
 // no piece is marked after.
 TEST_F(InLevelRewardsTest, AResetOrTheLevelsEndStopsTheRewardPiecesWaitWhereItStands)
 {
-    Launch();
-    GameEntry::DataManager->SetGuideStep(-1);
-    GameEntry::DataManager->SetTotalGameWinCount(5);
-    Run("start land-stream 36");
-    Run("until UIGameForm 20");
-    UntilInputFree();
+    StartFifthLevel();
     UIPuzzlePieceSelectionPart* tray = Game().Tray();
     auto waits = [tray] { return tray->Life()->boundTasks.size(); };
     size_t idle = waits();
