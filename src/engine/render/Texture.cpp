@@ -314,7 +314,6 @@ std::shared_ptr<Texture> Texture::Create(const Bitmap& bitmap, std::string name,
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
     t->m_mipmapped = mipmapped;
     t->Upload(bitmap);
-    t->ApplyFilter();
     return t;
 }
 
@@ -326,7 +325,6 @@ std::shared_ptr<Texture> Texture::CreateAlpha(const Bitmap& bitmap, std::string 
     t->m_alphaOnly = true;
     SwizzleAlpha(t->m_handle);
     t->Upload(bitmap);
-    t->ApplyFilter();
     return t;
 }
 
@@ -338,7 +336,6 @@ std::shared_ptr<Texture> Texture::CreateAlpha(const AlphaBitmap& alpha, std::str
     t->m_alphaOnly = true;
     SwizzleAlpha(t->m_handle);
     t->Upload(alpha);
-    t->ApplyFilter();
     return t;
 }
 
@@ -401,7 +398,6 @@ std::shared_ptr<Texture> Texture::Create(const TextureImage& image, std::string 
     std::shared_ptr<Texture> t(new Texture(std::move(name), kept));
     t->m_mipmapped = levels > 1;
     t->Upload(image, kept != 0);
-    t->ApplyFilter();
     t->m_keepsStorage = true;
     return t;
 }
@@ -447,7 +443,7 @@ Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, 
 
 void Texture::Upload(const Bitmap& bitmap)
 {
-    glBindTexture(GL_TEXTURE_2D, m_handle);
+    ApplyFilter();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum format = m_alphaOnly ? GL_RED : GL_RGBA;
     {
@@ -480,8 +476,8 @@ void Texture::Upload(const Bitmap& bitmap)
 
 void Texture::Upload(const AlphaBitmap& alpha)
 {
+    ApplyFilter();
     FillGlTimer timer;
-    glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.alpha.data());
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
@@ -492,8 +488,8 @@ void Texture::Upload(const AlphaBitmap& alpha)
 
 void Texture::Upload(const TextureImage& image, bool reuse)
 {
+    ApplyFilter();
     FillGlTimer timer;
-    glBindTexture(GL_TEXTURE_2D, m_handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int w = image.width, h = image.height;
     // Every level is filled, so kept storage shows nothing of the picture it held before.

@@ -132,6 +132,9 @@ private:
     // Into the storage there is when `reuse`, else into new storage.
     void Upload(const TextureImage& image, bool reuse);
     void Uploaded(int width, int height);
+    // Sets the filters; before the first pixels go up too: a driver sizes a texture's storage by
+    // them, and one told of the smaller copies only afterwards makes the storage again with room
+    // for them and copies the picture over, holding both meanwhile.
     void ApplyFilter();
 
     // Uploaded images keep smaller copies, so art shown below its size stays smooth; surfaces
