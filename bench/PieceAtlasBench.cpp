@@ -1,7 +1,7 @@
 // Building the piece atlas of each piece count from the baked package beside the program: the
-// picture read back from its texture, the layout rendered into the 2048 surface, the surface
-// copied into the atlas texture and the corner probe, as one generation does them (the frames a
-// generation waits for are not work and are left out). In the table for every count;
+// picture read back from its texture, the layout painted into the atlas texture band by band and
+// the corner probe, as one generation does them (the frames a generation waits for are not work
+// and are left out). In the table for every count;
 //   atlas_ms  the 400-piece one from its layout on, as a level's start makes it (the decoded
 //             shapes kept from an earlier start, as the game keeps them); median
 #include "Figures.h"
@@ -62,21 +62,40 @@ std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns)
         "Assets/PuzzleGenerators/Generator_" + std::to_string(columns) + "x" + std::to_string(columns) + ".prefab";
     Bytes text = package.Read(key);
     Json json = Json::Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    // Decoded once, as the game keeps them, a shadow without the light.
     static std::map<std::string, std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>> decoded;
-    auto pixels = [&](const std::string& sprite) {
+    auto pixels = [&](const std::string& sprite, bool light) {
         auto& slot = decoded[sprite];
-        if (!slot) slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(DecodeImage(package.Read(sprite), sprite));
+        if (!slot)
+            slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(DecodeImage(package.Read(sprite), sprite), light);
         return slot;
     };
     std::vector<JigsawPuzzleGenerator::PiecePixels> all;
     json["JigsawPuzzlePieceDatas"].ForEach([&](const Json& record) {
-        all.push_back({pixels(record.GetString("MaskSprite")), pixels(record.GetString("MaskShadowSprite"))});
+        all.push_back(
+            {pixels(record.GetString("MaskSprite"), true), pixels(record.GetString("MaskShadowSprite"), false)});
     });
     auto live = std::make_unique<JigsawPuzzleGenerator>(JigsawPuzzleLayout::FromJson(json, key), std::move(all));
     // Boards of 144 pieces and more carry their shadows in the atlas.
     auto filled = live->SetMainTextureAsync(nullptr, nullptr, nullptr, columns * columns >= 144);
     while (!filled.IsDone()) Scheduler::Main().RunFrame();
     return live;
+}
+
+// The layout painted into the atlas's texture band by band, with the corner probe, as a
+// generation paints it: into `atlas` when there is one.
+std::shared_ptr<Texture> PaintAtlas(const JigsawPuzzleGenerator& live, const Bitmap& picture,
+                                    std::shared_ptr<Texture> atlas, bool& empty)
+{
+    constexpr int size = JigsawPuzzleGenerator::kAtlasSize;
+    empty = true;
+    auto paint = [&](Bitmap& band, int y) {
+        live.RenderRows(band, y, picture);
+        empty = empty && JigsawPuzzleGenerator::IsCompletelyTransparent(band, y);
+    };
+    if (!atlas) return Texture::Paint(size, size, paint, "atlas");
+    atlas->Repaint(size, size, paint);
+    return atlas;
 }
 
 // A window of its own for the GL work, leaving whatever context was current as it found it.
@@ -110,17 +129,11 @@ void BM_PieceAtlas(benchmark::State& state)
     Bitmap source = DecodeImage(ThePackage().Read("Assets/LevelOrgs/mz2-landmarks/mz2-landmarks-113.png"), "picture");
     {
         auto picture = Texture::Create(source, "picture");
-        Bitmap surface;
         std::shared_ptr<Texture> atlas;
         bool empty = false;
         for (auto _ : state) {
             Bitmap pixels = picture->ReadPixels();
-            live->Render(surface, pixels);
-            if (atlas)
-                atlas->Overwrite(surface);
-            else
-                atlas = Texture::Create(surface, "atlas");
-            empty = JigsawPuzzleGenerator::IsCompletelyTransparent(surface);
+            atlas = PaintAtlas(*live, pixels, atlas, empty);
             glFinish();
         }
         benchmark::DoNotOptimize(empty);
@@ -152,13 +165,9 @@ int MeasureAtlas(const fs::path&)
     for (int i = 0; i < count; ++i) {
         auto start = std::chrono::steady_clock::now();
         auto live = LiveLayout(20);
-        Bitmap surface;
-        live->Render(surface, picture->ReadPixels());
-        if (atlas)
-            atlas->Overwrite(surface);
-        else
-            atlas = Texture::Create(surface, "atlas");
-        benchmark::DoNotOptimize(JigsawPuzzleGenerator::IsCompletelyTransparent(surface));
+        bool empty = false;
+        atlas = PaintAtlas(*live, picture->ReadPixels(), atlas, empty);
+        benchmark::DoNotOptimize(empty);
         glFinish();
         rounds.push_back(bench::MsSince(start));
     }

@@ -67,12 +67,17 @@ GLuint Program(const std::string& vertex, const std::string& fragment, const std
 
 Bitmap ReadFramebuffer(GLuint framebuffer, int width, int height)
 {
+    return ReadFramebuffer(framebuffer, 0, width, height);
+}
+
+Bitmap ReadFramebuffer(GLuint framebuffer, int y, int width, int height)
+{
     Bitmap out(width, height);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glReadPixels(0, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     Check("ReadPixels");
     // The GPU keeps colour premultiplied.

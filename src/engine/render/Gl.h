@@ -14,5 +14,7 @@ void Check(const char* what);
 GLuint Program(const std::string& vertex, const std::string& fragment, const std::string& name);
 // The pixels of a framebuffer, straight alpha, its first row first; restores the binding.
 Bitmap ReadFramebuffer(GLuint framebuffer, int width, int height);
+// Its rows from `y` on alone, `height` of them.
+Bitmap ReadFramebuffer(GLuint framebuffer, int y, int width, int height);
 
 }  // namespace tess::gl

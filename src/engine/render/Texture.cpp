@@ -443,35 +443,88 @@ Task<std::shared_ptr<Texture>> Texture::DecodeAsync(std::vector<uint8_t> bytes, 
 
 void Texture::Upload(const Bitmap& bitmap)
 {
+    // A band of rows at a time, so a large image never needs a second whole copy in memory.
+    constexpr int kBandRows = 64;
+    size_t rowBytes = size_t(bitmap.width) * 4;
+    Upload(bitmap.width, bitmap.height, kBandRows, [&](int y, int count) {
+        return std::span(bitmap.pixels).subspan(size_t(y) * rowBytes, size_t(count) * rowBytes);
+    });
+}
+
+void Texture::Upload(int width, int height, int bandRows,
+                     const std::function<std::span<const uint8_t>(int y, int count)>& rows)
+{
     ApplyFilter();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum format = m_alphaOnly ? GL_RED : GL_RGBA;
     {
         FillGlTimer timer;
-        glTexImage2D(GL_TEXTURE_2D, 0, m_alphaOnly ? GL_R8 : GL_RGBA8, bitmap.width, bitmap.height, 0, format,
-                     GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, m_alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
     }
-    // A band of rows at a time, so a large image never needs a second whole copy in memory.
-    constexpr int kBandRows = 64;
-    size_t rowBytes = size_t(bitmap.width) * 4;
     std::vector<uint8_t> band;
-    for (int y = 0; y < bitmap.height; y += kBandRows) {
-        int rows = std::min(kBandRows, bitmap.height - y);
-        auto pixels = std::span(bitmap.pixels).subspan(size_t(y) * rowBytes, size_t(rows) * rowBytes);
+    for (int y = 0; y < height; y += bandRows) {
+        int count = std::min(bandRows, height - y);
+        std::span<const uint8_t> pixels = rows(y, count);
         if (m_alphaOnly)
             AlphaOf(pixels, band);
         else
             Premultiply(pixels, band);
         FillGlTimer timer;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, bitmap.width, rows, format, GL_UNSIGNED_BYTE, band.data());
+        glBindTexture(GL_TEXTURE_2D, m_handle);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, count, format, GL_UNSIGNED_BYTE, band.data());
     }
     if (m_mipmapped) {
         FillGlTimer timer;
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     gl::Check("Texture::Upload");
-    m_levels = m_mipmapped ? ChainLength(bitmap.width, bitmap.height) : 1;
-    Uploaded(bitmap.width, bitmap.height);
+    m_levels = m_mipmapped ? ChainLength(width, height) : 1;
+    Uploaded(width, height);
+}
+
+namespace {
+
+// Rows of a painted image at a time: a few MB for an atlas's width.
+constexpr int kPaintRows = 256;
+
+void CheckPaintSize(int width, int height, const std::string& name)
+{
+    if (width <= 0 || height <= 0)
+        Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': size {}x{} is not positive", name, width, height));
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Paint(int width, int height, const PaintBand& paint, std::string name, bool mipmapped)
+{
+    CheckPaintSize(width, height, name);
+    std::shared_ptr<Texture> t(new Texture(std::move(name)));
+    t->m_mipmapped = mipmapped;
+    t->UploadPainted(width, height, paint);
+    return t;
+}
+
+void Texture::Repaint(int width, int height, const PaintBand& paint)
+{
+    CheckPaintSize(width, height, m_name);
+    UploadPainted(width, height, paint);
+    ++g_changes;
+}
+
+void Texture::UploadPainted(int width, int height, const PaintBand& paint)
+{
+    Bitmap band;
+    Upload(width, height, kPaintRows, [&](int y, int count) {
+        if (band.width != width || band.height != count)
+            band = Bitmap(width, count);
+        else
+            std::fill(band.pixels.begin(), band.pixels.end(), uint8_t(0));
+        paint(band, y);
+        if (band.width != width || band.height != count)
+            Throw(ErrorKind::Argument, "Texture::Repaint", fmt::format("'{}': a band changed its size", m_name));
+        return std::span<const uint8_t>(band.pixels);
+    });
 }
 
 void Texture::Upload(const AlphaBitmap& alpha)
@@ -556,8 +609,13 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
     ++g_changes;
 }
 
-Bitmap Texture::ReadPixels() const
+Bitmap Texture::ReadPixels() const { return ReadPixels(0, m_height); }
+
+Bitmap Texture::ReadPixels(int y, int count) const
 {
+    if (y < 0 || count < 0 || y + count > m_height)
+        Throw(ErrorKind::Argument, "Texture::ReadPixels",
+              fmt::format("'{}': rows {} to {} lie outside its {}", m_name, y, y + count, m_height));
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     GLint previous = 0;
@@ -571,7 +629,7 @@ Bitmap Texture::ReadPixels() const
         Throw(ErrorKind::Render, "Texture::ReadPixels",
               fmt::format("'{}' cannot be read back (0x{:04x})", m_name, status));
     }
-    Bitmap out = gl::ReadFramebuffer(framebuffer, m_width, m_height);
+    Bitmap out = gl::ReadFramebuffer(framebuffer, y, m_width, count);
     glDeleteFramebuffers(1, &framebuffer);
     // The framebuffer shows the one channel as red: read back as the texture draws, white.
     if (m_alphaOnly)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ public:
     static std::shared_ptr<Texture> CreateAlpha(const Bitmap& bitmap, std::string name = {}, bool mipmapped = true);
     // The same from the alpha alone, which never needs the four channels in memory.
     static std::shared_ptr<Texture> CreateAlpha(const AlphaBitmap& alpha, std::string name = {}, bool mipmapped = true);
+    // Fills the rows from `y` on of an image painted band by band: `band` is as wide as the image,
+    // as many rows as are left or fewer, transparent (straight alpha, as a bitmap's).
+    using PaintBand = std::function<void(Bitmap& band, int y)>;
+    // As `Create` of the bitmap that `paint` fills, painted a band at a time into the texture, so
+    // that the whole image is never in memory beside it (a large atlas drawn on the processor).
+    static std::shared_ptr<Texture> Paint(int width, int height, const PaintBand& paint, std::string name = {},
+                                          bool mipmapped = true);
     // A transparent texture of the given size (a render target's colour, a glyph atlas).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
@@ -89,12 +97,16 @@ public:
     void Overwrite(const Bitmap& bitmap);
     // The same for a texture that keeps only the alpha; an `Argument` error for any other.
     void Overwrite(const AlphaBitmap& alpha);
+    // The same, painted band by band as `Paint` does.
+    void Repaint(int width, int height, const PaintBand& paint);
     // Replaces a part, at pixel `x`, `y` from the top-left; must lie inside the texture.
     void Update(int x, int y, const Bitmap& bitmap);
 
     // The pixels as they are on the GPU (straight alpha, rows top first): what was uploaded, or
     // what an off-screen pass drew.
     Bitmap ReadPixels() const;
+    // Those of its `count` rows from `y` on (from the top), which must lie inside it.
+    Bitmap ReadPixels(int y, int count) const;
     // Their alpha alone.
     AlphaBitmap ReadAlpha() const;
 
@@ -128,6 +140,11 @@ private:
     // A new GL texture, or `handle` when storage is reused.
     explicit Texture(std::string name, unsigned handle = 0);
     void Upload(const Bitmap& bitmap);
+    // A `width` x `height` image whose rows come a band at a time: `rows(y, count)` gives those
+    // rows' straight pixels.
+    void Upload(int width, int height, int bandRows,
+                const std::function<std::span<const uint8_t>(int y, int count)>& rows);
+    void UploadPainted(int width, int height, const PaintBand& paint);
     void Upload(const AlphaBitmap& alpha);
     // Into the storage there is when `reuse`, else into new storage.
     void Upload(const TextureImage& image, bool reuse);

@@ -30,15 +30,18 @@ inline float Plane(const uint8_t* plane, int width, int height, float x, float y
 }
 
 // Bilinear on an RGBA picture, all four channels, clamped to the picture.
-inline void Pixel(const tess::Bitmap& image, float x, float y, float out[4])
+inline void Pixel(const JigsawPuzzleGenerator::PictureRows& picture, float x, float y, float out[4])
 {
+    const tess::Bitmap& image = *picture.pixels;
     x = std::clamp(x, 0.f, static_cast<float>(image.width - 1));
-    y = std::clamp(y, 0.f, static_cast<float>(image.height - 1));
+    y = std::clamp(y, 0.f, static_cast<float>(picture.height - 1));
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
     int nx = (std::min(ix + 1, image.width - 1) - ix) * 4;
-    int ny = (std::min(iy + 1, image.height - 1) - iy) * image.width * 4;
+    // Within the rows held, which cover every row the painting reads.
+    int row = std::clamp(iy - picture.firstRow, 0, image.height - 1);
+    int ny = (std::min(row + 1, image.height - 1) - row) * image.width * 4;
     float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
-    const uint8_t* p = image.At(ix, iy);
+    const uint8_t* p = image.At(ix, row);
     for (int k = 0; k < 4; ++k) {
         float top = p[k] + (p[k + nx] - p[k]) * tx;
         float bottom = p[k + ny] + (p[k + ny + nx] - p[k + ny]) * tx;
@@ -51,6 +54,14 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f) + 
 // The first pixel whose centre lies at or after `edge`.
 int FirstPixelFrom(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
 
+// A lookup affine in the atlas pixel: a × pixel + b, in the looked-up image's pixel indices
+// (centres at whole numbers), for an image of `pixels` across a cell of `cell` from `from`.
+std::pair<float, float> Affine(float pixels, float from, float cell, float offset)
+{
+    float a = pixels / cell;
+    return {a, (0.5f - from) * a + offset - 0.5f};
+}
+
 }  // namespace
 
 JigsawPuzzleGenerator::JigsawPuzzleGenerator(JigsawPuzzleLayout layout, std::vector<PiecePixels> pixels)
@@ -58,6 +69,9 @@ JigsawPuzzleGenerator::JigsawPuzzleGenerator(JigsawPuzzleLayout layout, std::vec
 {
     if (m_pixels.size() != m_pieces.size())
         tess::Throw(tess::ErrorKind::Argument, "JigsawPuzzleGenerator", "one set of pixels a piece");
+    for (const PiecePixels& piece : m_pixels)
+        if (piece.Mask && !piece.Mask->HasLight())
+            tess::Throw(tess::ErrorKind::Argument, "JigsawPuzzleGenerator", "a mask's pixels without its light");
 }
 
 tess::Task<> JigsawPuzzleGenerator::SetMainTextureAsync(std::shared_ptr<tess::Texture> mainTexture,
@@ -109,11 +123,28 @@ void JigsawPuzzleGenerator::Render(tess::Bitmap& target, const tess::Bitmap& pic
         target = tess::Bitmap(kAtlasSize, kAtlasSize);
     else
         std::fill(target.pixels.begin(), target.pixels.end(), uint8_t(0));
-    if (picture.Empty()) return;
+    RenderRows(target, 0, picture);
+}
+
+void JigsawPuzzleGenerator::RenderRows(tess::Bitmap& band, int y, const tess::Bitmap& picture) const
+{
+    RenderRows(band, y, PictureRows{&picture, 0, picture.height});
+}
+
+void JigsawPuzzleGenerator::RenderRows(tess::Bitmap& band, int y, const PictureRows& picture) const
+{
+    if (band.width != kAtlasSize || band.height < 1 || y < 0 || y + band.height > kAtlasSize)
+        tess::Throw(tess::ErrorKind::Argument, "JigsawPuzzleGenerator::RenderRows",
+                    "a band of the atlas's width within its rows");
+    if (!picture.pixels || picture.pixels->Empty()) return;
+    auto [first, end] = PictureRowsRead(y, band.height, picture.height);
+    if (first < end && (picture.firstRow > first || picture.firstRow + picture.pixels->height < end))
+        tess::Throw(tess::ErrorKind::Argument, "JigsawPuzzleGenerator::RenderRows",
+                    "the picture's rows given lack some that the band reads");
     std::atomic<size_t> next{0};
     auto paint = [&] {
         for (size_t i = next++; i < m_pieces.size(); i = next++)
-            if (m_pieces[i].active) PaintPiece(target, picture, i);
+            if (m_pieces[i].active) PaintPiece(band, y, picture, i);
     };
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPainters);
     std::vector<std::thread> painters;
@@ -122,16 +153,54 @@ void JigsawPuzzleGenerator::Render(tess::Bitmap& target, const tess::Bitmap& pic
     for (auto& painter : painters) painter.join();
 }
 
-bool JigsawPuzzleGenerator::IsCompletelyTransparent(const tess::Bitmap& pixels)
+bool JigsawPuzzleGenerator::IsCompletelyTransparent(const tess::Bitmap& pixels, int y)
 {
-    int columns = std::min(pixels.width, kTransparencyProbe), rows = std::min(pixels.height, kTransparencyProbe);
+    int columns = std::min(pixels.width, kTransparencyProbe);
+    int rows = std::clamp(kTransparencyProbe - y, 0, pixels.height);
     for (int x = 0; x < columns; ++x)
         for (int y = 0; y < rows; ++y)
             if (pixels.At(x, y)[3] > 0) return false;
     return true;
 }
 
-void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap& picture, size_t index) const
+// The cell of a piece in atlas pixels, y down, and the rows of it within `from` .. `to`; false when
+// it has none there.
+bool JigsawPuzzleGenerator::CellRows(size_t index, int from, int to, float& top, float& cellHeight, int& y0,
+                                     int& y1) const
+{
+    const JigsawPuzzlePieceData& record = m_layout.JigsawPuzzlePieceDatas[index];
+    const auto size = static_cast<float>(kAtlasSize);
+    top = (1 - record.UVRect.y - record.UVRect.height) * size;
+    float bottom = (1 - record.UVRect.y) * size;
+    cellHeight = bottom - top;
+    y0 = std::max(FirstPixelFrom(top), from);
+    y1 = std::min(FirstPixelFrom(bottom), to);
+    return bottom > top && y0 < y1;
+}
+
+std::pair<int, int> JigsawPuzzleGenerator::PictureRowsRead(int y, int rows, int pictureHeight) const
+{
+    int first = pictureHeight, last = -1;
+    float scale = static_cast<float>(pictureHeight) / kBoardUnits;
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        float top = 0, cellHeight = 0;
+        int y0 = 0, y1 = 0;
+        if (!m_pieces[i].active || !m_pixels[i].Mask || !CellRows(i, y, y + rows, top, cellHeight, y0, y1)) continue;
+        const JigsawPuzzlePieceData& record = m_layout.JigsawPuzzlePieceDatas[i];
+        float boardTop = record.PieceFinalPosition.y + record.MaskSizeDelta.y / 2;
+        auto [a, b] = Affine(record.MaskSizeDelta.y * scale, top, cellHeight, (kBoardUnits / 2 - boardTop) * scale);
+        for (int row : {y0, y1 - 1}) {
+            // The two rows a bilinear lookup there reads, and one more on each side for rounding.
+            float at = std::clamp(a * static_cast<float>(row) + b, 0.f, static_cast<float>(pictureHeight - 1));
+            first = std::min(first, static_cast<int>(at) - 1);
+            last = std::max(last, static_cast<int>(at) + 2);
+        }
+    }
+    if (last < 0) return {0, 0};
+    return {std::max(first, 0), std::min(last, pictureHeight - 1) + 1};
+}
+
+void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& band, int bandY, const PictureRows& picture, size_t index) const
 {
     const JigsawPuzzlePieceData& record = m_layout.JigsawPuzzlePieceDatas[index];
     const ShapePixels* mask = m_pixels[index].Mask.get();
@@ -142,22 +211,20 @@ void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap&
     // The cell in atlas pixels, y down.
     const auto size = static_cast<float>(kAtlasSize);
     float left = record.UVRect.x * size, right = (record.UVRect.x + record.UVRect.width) * size;
-    float top = (1 - record.UVRect.y - record.UVRect.height) * size, bottom = (1 - record.UVRect.y) * size;
-    if (!(right > left) || !(bottom > top)) return;
+    float top = 0, cellHeight = 0;
+    int y0 = 0, y1 = 0;
+    if (!(right > left) || !CellRows(index, bandY, bandY + band.height, top, cellHeight, y0, y1)) return;
     int x0 = std::max(FirstPixelFrom(left), 0), x1 = std::min(FirstPixelFrom(right), kAtlasSize);
-    int y0 = std::max(FirstPixelFrom(top), 0), y1 = std::min(FirstPixelFrom(bottom), kAtlasSize);
-    float cellWidth = right - left, cellHeight = bottom - top;
+    if (x0 >= x1) return;
+    float cellWidth = right - left;
 
     // Every lookup is affine in the atlas pixel: a × pixel + b, in the looked-up image's pixel
     // indices (centres at whole numbers). The piece view covers the board from its final position,
     // size `MaskSizeDelta`; the picture covers the whole board.
-    auto affine = [](float pixels, float from, float cell, float offset) {
-        float a = pixels / cell;
-        return std::pair{a, (0.5f - from) * a + offset - 0.5f};
-    };
+    auto affine = Affine;
     glm::vec2 view = record.MaskSizeDelta;
     float boardLeft = record.PieceFinalPosition.x - view.x / 2, boardTop = record.PieceFinalPosition.y + view.y / 2;
-    float pictureX = static_cast<float>(picture.width) / kBoardUnits;
+    float pictureX = static_cast<float>(picture.pixels->width) / kBoardUnits;
     float pictureY = static_cast<float>(picture.height) / kBoardUnits;
     auto [amx, bmx] = affine(static_cast<float>(mask->width), left, cellWidth, 0);
     auto [amy, bmy] = affine(static_cast<float>(mask->height), top, cellHeight, 0);
@@ -190,7 +257,7 @@ void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap&
         if (shadowRow) reach(*shadow, sy, asx, bsx);
         from = std::max(from, x0);
         to = std::min(to, x1);
-        uint8_t* out = target.At(std::min(from, x1 - 1), y);
+        uint8_t* out = band.At(std::min(from, x1 - 1), y - bandY);
         for (int x = from; x < to; ++x, out += 4) {
             auto fx = static_cast<float>(x);
             float mx = amx * fx + bmx;
@@ -224,14 +291,14 @@ void JigsawPuzzleGenerator::PaintPiece(tess::Bitmap& target, const tess::Bitmap&
 }
 
 std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>
-JigsawPuzzleGenerator::ShapePixels::FromBitmap(const tess::Bitmap& bitmap)
+JigsawPuzzleGenerator::ShapePixels::FromBitmap(const tess::Bitmap& bitmap, bool light)
 {
     auto shape = std::make_shared<ShapePixels>();
     shape->width = bitmap.width;
     shape->height = bitmap.height;
     size_t count = static_cast<size_t>(std::max(bitmap.width, 0)) * static_cast<size_t>(std::max(bitmap.height, 0));
     shape->alpha.resize(count);
-    shape->light.resize(count);
+    if (light) shape->light.resize(count);
     shape->spans.assign(static_cast<size_t>(std::max(bitmap.height, 0)), {0, 0});
     for (int y = 0; y < bitmap.height; ++y) {
         int first = -1, last = -1;
@@ -246,7 +313,7 @@ JigsawPuzzleGenerator::ShapePixels::FromBitmap(const tess::Bitmap& bitmap)
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = &bitmap.pixels[i * 4];
         shape->alpha[i] = p[3];
-        shape->light[i] = static_cast<uint8_t>((p[0] * p[3] + 127) / 255);
+        if (light) shape->light[i] = static_cast<uint8_t>((p[0] * p[3] + 127) / 255);
         if (p[3] > most) {
             most = p[3];
             shape->red = p[0];

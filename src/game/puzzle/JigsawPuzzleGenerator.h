@@ -47,11 +47,12 @@ public:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> alpha;
-        std::vector<uint8_t> light;
+        std::vector<uint8_t> light;          // empty without `light`: a shadow paints with its colour alone
         float red = 0, green = 0, blue = 0;  // of its most opaque pixel, 0..255
         // For each row the first and one past the last column with any alpha (equal when none).
         std::vector<std::pair<int, int>> spans;
-        static std::shared_ptr<const ShapePixels> FromBitmap(const tess::Bitmap& bitmap);
+        bool HasLight() const { return !light.empty() || alpha.empty(); }
+        static std::shared_ptr<const ShapePixels> FromBitmap(const tess::Bitmap& bitmap, bool light = true);
     };
     // One piece's shapes: the mask (shape and light) and the shadow, both covering its cell.
     struct PiecePixels {
@@ -89,9 +90,26 @@ public:
     // Renders the active pieces, filled with `picture`, into `target` (made `kAtlasSize` square
     // and cleared first). Pieces own disjoint cells, so they are painted in parallel.
     void Render(tess::Bitmap& target, const tess::Bitmap& picture) const;
+    // The same for the atlas's rows from `y` on alone, into `band` (`kAtlasSize` wide, transparent):
+    // an atlas painted band by band (`tess::Texture::Paint`).
+    void RenderRows(tess::Bitmap& band, int y, const tess::Bitmap& picture) const;
+    // Rows of the level's picture: `pixels` holds those from `firstRow` on of a picture `height`
+    // rows tall.
+    struct PictureRows {
+        const tess::Bitmap* pixels = nullptr;
+        int firstRow = 0;
+        int height = 0;
+    };
+    // The same from those of the picture's rows that the band reads (`PictureRowsRead`); an
+    // `Argument` error when some are missing.
+    void RenderRows(tess::Bitmap& band, int y, const PictureRows& picture) const;
+    // The rows of a picture `pictureHeight` tall that painting the atlas's `rows` rows from `y` on
+    // reads: the first and one past the last, equal when it reads none.
+    std::pair<int, int> PictureRowsRead(int y, int rows, int pictureHeight) const;
     // No pixel with alpha above 0 in the first `kTransparencyProbe` columns and rows (the atlas's
-    // top-left corner, where the first piece lies).
-    static bool IsCompletelyTransparent(const tess::Bitmap& pixels);
+    // top-left corner, where the first piece lies). Of a band whose first row is the atlas's row
+    // `y`, those of its rows that lie in the corner.
+    static bool IsCompletelyTransparent(const tess::Bitmap& pixels, int y = 0);
 
 private:
     struct Piece {
@@ -99,7 +117,9 @@ private:
         bool active = false;
         bool shadowActive = false;
     };
-    void PaintPiece(tess::Bitmap& target, const tess::Bitmap& picture, size_t index) const;
+    // Its rows that lie in `band`, whose first row is the atlas's row `bandY`.
+    void PaintPiece(tess::Bitmap& band, int bandY, const PictureRows& picture, size_t index) const;
+    bool CellRows(size_t index, int from, int to, float& top, float& cellHeight, int& y0, int& y1) const;
 
     JigsawPuzzleLayout m_layout;
     std::vector<PiecePixels> m_pixels;

@@ -103,16 +103,16 @@ JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, int generation, t
     DestroyGenerator();
     try {
         tess::Json json = tess::Json::Parse(asset->Text(), path);
+        // The shapes' pixels first, a mask's with its light: the layout's sprites are then known.
+        std::vector<JigsawPuzzleGenerator::PiecePixels> pixels;
+        if (json.Contains("JigsawPuzzlePieceDatas"))
+            json["JigsawPuzzlePieceDatas"].ForEach([&](const tess::Json& record) {
+                pixels.push_back({ShapeOf(record.GetString("MaskSprite"), true),
+                                  ShapeOf(record.GetString("MaskShadowSprite"), false)});
+            });
         auto layout = Tessary2::JigsawPuzzleLayout::FromJson(json, path, [this](const std::string& key) {
             const MaskSprite* mask = MaskOf(key);
             return mask ? mask->sprite : nullptr;
-        });
-        std::vector<JigsawPuzzleGenerator::PiecePixels> pixels;
-        pixels.reserve(layout.JigsawPuzzlePieceDatas.size());
-        json["JigsawPuzzlePieceDatas"].ForEach([&](const tess::Json& record) {
-            const MaskSprite* mask = MaskOf(record.GetString("MaskSprite"));
-            const MaskSprite* shadow = MaskOf(record.GetString("MaskShadowSprite"));
-            pixels.push_back({mask ? mask->pixels : nullptr, shadow ? shadow->pixels : nullptr});
         });
         co_return std::make_shared<JigsawPuzzleGenerator>(std::move(layout), std::move(pixels));
     } catch (const tess::Error& e) {
@@ -122,29 +122,51 @@ JigsawPuzzleGeneratorComponent::LoadGenerator(int columnCount, int generation, t
     }
 }
 
-const JigsawPuzzleGeneratorComponent::MaskSprite* JigsawPuzzleGeneratorComponent::MaskOf(const std::string& key)
+const JigsawPuzzleGeneratorComponent::MaskSprite*
+JigsawPuzzleGeneratorComponent::MaskOf(const std::string& key, bool light,
+                                       std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>* pixels)
 {
     if (key.empty()) return nullptr;
-    if (auto it = m_maskSprites.find(key); it != m_maskSprites.end()) return it->second.sprite ? &it->second : nullptr;
-    MaskSprite& slot = m_maskSprites[key];
+    auto [it, fresh] = m_maskSprites.try_emplace(key);
+    MaskSprite& slot = it->second;
+    if (!fresh && !slot.sprite) return nullptr;
+    if (!fresh && !pixels) return &slot;
+    if (!fresh)
+        if (slot.pixels && (!light || slot.pixels->HasLight())) {
+            *pixels = slot.pixels;
+            return &slot;
+        }
     try {
         std::filesystem::path file =
             GameEntry::Resource ? GameEntry::Resource->AssetPath(key) : std::filesystem::path{};
         if (file.empty()) tess::Throw(tess::ErrorKind::FileNotFound, "JigsawPuzzleGenerator", "no asset " + key);
-        tess::Bitmap pixels = tess::DecodeImage(tess::File::ReadBytes(file), key);
-        std::string name = tess::Asset::BaseName(key);
-        // Only the piece sheets are drawn from these, at their own size: no smaller copies. The GPU
-        // needs their shape alone, and the colour of a shape of one colour (a shadow); a mask's
-        // light is for the atlas, drawn from the pixels kept here.
-        auto texture = tess::Texture::CreateAlpha(pixels, name, false);
-        slot.sprite = tess::Sprite::FromTexture(texture, {pixels.width, pixels.height}, name);
-        slot.sprite->color = ShapeColour(pixels);
-        slot.pixels = JigsawPuzzleGenerator::ShapePixels::FromBitmap(pixels);
+        tess::Bitmap bitmap = tess::DecodeImage(tess::File::ReadBytes(file), key);
+        if (!slot.sprite) {
+            std::string name = tess::Asset::BaseName(key);
+            // Only the piece sheets are drawn from these, at their own size: no smaller copies. The
+            // GPU needs their shape alone, and the colour of a shape of one colour (a shadow); a
+            // mask's light is for the atlas, drawn from the shape's pixels.
+            auto texture = tess::Texture::CreateAlpha(bitmap, name, false);
+            slot.sprite = tess::Sprite::FromTexture(texture, {bitmap.width, bitmap.height}, name);
+            slot.sprite->color = ShapeColour(bitmap);
+        }
+        if (pixels) {
+            *pixels = JigsawPuzzleGenerator::ShapePixels::FromBitmap(bitmap, light);
+            slot.pixels = *pixels;
+        }
     } catch (const tess::Error& e) {
         tess::Log::Error("The piece sprite {} is missing: {}", key, e.Message());
-        return nullptr;
+        return slot.sprite ? &slot : nullptr;
     }
     return &slot;
+}
+
+std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>
+JigsawPuzzleGeneratorComponent::ShapeOf(const std::string& key, bool light)
+{
+    std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> pixels;
+    MaskOf(key, light, &pixels);
+    return pixels;
 }
 
 void JigsawPuzzleGeneratorComponent::DestroyGenerator()
@@ -228,24 +250,42 @@ tess::Task<bool> JigsawPuzzleGeneratorComponent::RenderAtlas(int generation,
                                                              tess::CancellationToken token)
 {
     constexpr int size = JigsawPuzzleGenerator::kAtlasSize;
-    tess::Bitmap& surface = GetRenderTexture(size, size);
-    generator->Render(surface, picture->ReadPixels());
-    // The picture lives on in the rendered pixels: it goes now, so that it never takes memory
-    // beside both the rendered pixels and the atlas's texture.
     generator->ReleaseMainTexture();
-    picture.reset();
     ReleasePicture();
+    // Shown by nothing else, the picture lives on in its pixels until the pieces are painted and
+    // its texture goes now, so that it never takes memory beside both the pixels and the atlas's
+    // texture. Still shown elsewhere (the level form's picture), it stays anyway: each band reads
+    // only the rows of it that it paints.
+    tess::Bitmap pixels;
+    if (picture.use_count() == 1) {
+        pixels = picture->ReadPixels();
+        picture.reset();
+    }
     co_await tess::EndOfFrame(token);
     if (!Holds(generation, generator)) co_return false;
+    // Painted a band at a time straight into the atlas's texture: the whole atlas is never in
+    // memory beside it.
+    bool transparent = true;
+    auto paint = [&](tess::Bitmap& band, int y) {
+        if (picture) {
+            auto [first, end] = generator->PictureRowsRead(y, band.height, picture->Height());
+            tess::Bitmap rows = picture->ReadPixels(first, end - first);
+            generator->RenderRows(band, y, JigsawPuzzleGenerator::PictureRows{&rows, first, picture->Height()});
+        } else {
+            generator->RenderRows(band, y, pixels);
+        }
+        transparent = transparent && JigsawPuzzleGenerator::IsCompletelyTransparent(band, y);
+    };
     if (ReusableAtlas(size, size)) {
-        m_renderTextureCopy->Overwrite(surface);
+        m_renderTextureCopy->Repaint(size, size, paint);
     } else {
-        m_renderTextureCopy = tess::Texture::Create(surface, kAtlasTextureName);
+        m_renderTextureCopy = tess::Texture::Paint(size, size, paint, kAtlasTextureName);
         m_renderTextureCopyIsOwn = true;
     }
-    // The pixels are on the GPU now: what is still asked of them is whether there are any.
-    m_atlasTransparent = JigsawPuzzleGenerator::IsCompletelyTransparent(surface);
-    m_renderTexture.reset();
+    // What is still asked of the atlas's pixels is whether there are any.
+    m_atlasTransparent = transparent;
+    pixels = {};
+    picture.reset();
     co_await tess::EndOfFrame(token);
     co_return Holds(generation, generator);
 }
@@ -359,12 +399,6 @@ void JigsawPuzzleGeneratorComponent::CancelLoadLevelTextureCancellationToken()
     if (!m_loadLevelTextureCancellationTokenSource) return;
     m_loadLevelTextureCancellationTokenSource->Cancel();
     m_loadLevelTextureCancellationTokenSource.reset();
-}
-
-tess::Bitmap& JigsawPuzzleGeneratorComponent::GetRenderTexture(int width, int height)
-{
-    if (!m_renderTexture) m_renderTexture = std::make_unique<tess::Bitmap>(width, height);
-    return *m_renderTexture;
 }
 
 bool JigsawPuzzleGeneratorComponent::ReusableAtlas(int width, int height) const

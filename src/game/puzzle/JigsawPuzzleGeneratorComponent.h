@@ -73,8 +73,6 @@ public:
     void Clear();
     void CancelLoadLevelTextureCancellationToken();
 
-    // The surface the layout renders into: created on first use, then kept whatever is asked.
-    tess::Bitmap& GetRenderTexture(int width, int height);
     // The atlas texture: the kept one when it is the component's own and of that size, else a new
     // one, which is kept.
     std::shared_ptr<tess::Texture> GetRenderTextureCopy(int width, int height);
@@ -123,6 +121,7 @@ protected:
 private:
     struct MaskSprite {
         std::shared_ptr<tess::Sprite> sprite;
+        // Kept for the next levels: decoding a layout's shapes again takes longer than painting.
         std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> pixels;
     };
     // Loads the layout asset of `columnCount` and makes it live, its sprites from the mask library;
@@ -131,11 +130,15 @@ private:
     tess::Task<std::shared_ptr<JigsawPuzzleGenerator>> LoadGenerator(int columnCount, int generation,
                                                                      tess::CancellationToken token);
     // The mask or shadow sprite of a key, decoded once for the component's life; none when the
-    // resources lack it or it is no image.
-    const MaskSprite* MaskOf(const std::string& key);
-    // Renders the generator with the picture and copies the result into the atlas; false, the
-    // atlas untouched, when the generation lost its generator during the wait before the copy.
-    // The picture is let go once it is rendered, before the atlas's texture is made.
+    // resources lack it or it is no image. With `pixels`, also the shape's pixels for painting, a
+    // mask's with its `light`, which a shadow does without (decoded again should a mask need it).
+    const MaskSprite* MaskOf(const std::string& key, bool light = false,
+                             std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>* pixels = nullptr);
+    // Those pixels alone; none as above.
+    std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> ShapeOf(const std::string& key, bool light);
+    // Renders the generator with the picture into the atlas; false, the atlas untouched, when the
+    // generation lost its generator during the wait before the painting. A picture that nothing
+    // else shows is let go once its pixels are read, before the atlas's texture is made.
     tess::Task<bool> RenderAtlas(int generation, std::shared_ptr<JigsawPuzzleGenerator> generator,
                                  std::shared_ptr<tess::Texture> picture, tess::CancellationToken token);
     // Lets go of the live generator; a generation still holding it hides it, which ends its rise
@@ -162,8 +165,7 @@ private:
     bool m_bGenerateWithIconTexture = false;
     bool m_bFailureReported = false;
     bool m_active = false;
-    std::unique_ptr<tess::Bitmap> m_renderTexture;  // while the atlas is drawn, then let go
-    bool m_atlasTransparent = false;                // the last atlas drawn had no pixel
+    bool m_atlasTransparent = false;  // the last atlas drawn had no pixel
     std::shared_ptr<tess::Texture> m_renderTextureCopy;
     bool m_renderTextureCopyIsOwn = false;  // the atlas is the component's texture, not a resource
     tess::AssetRef m_goJigsawPuzzleGeneratorAsset;

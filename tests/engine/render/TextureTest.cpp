@@ -5,6 +5,7 @@
 #include "engine/render/TextureCensus.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -291,4 +292,50 @@ TEST_F(RenderTest, AnAlphaOnlyTextureIsMadeAndOverwrittenFromTheAlphaAlone)
     auto colour = Texture::Create(Solid(2, 2, {0, 0, 0, 255}), "colour");
     EXPECT_THROW(colour->Overwrite(larger), Error);
     EXPECT_THROW(Texture::CreateAlpha(AlphaBitmap(), "none"), Error);
+}
+
+// Painted a band at a time, a texture holds what the whole bitmap uploaded at once holds, and
+// shows it the same drawn small; each band is handed over transparent, the bands cover every row
+// once, and a painter that resizes its band is refused.
+TEST_F(RenderTest, ATexturePaintedBandByBandIsTheWholeBitmapUploaded)
+{
+    // Taller than several bands, the last of them short, and every row of its own.
+    Bitmap whole(37, 601);
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x) {
+            glm::u8vec4 c{uint8_t(x * 7), uint8_t(y), uint8_t(y / 3 + x), uint8_t(128 + (x + y) % 128)};
+            std::memcpy(whole.At(x, y), &c[0], 4);
+        }
+    int rows = 0, bands = 0;
+    bool clear = true;
+    auto paint = [&](Bitmap& band, int y) {
+        EXPECT_EQ(y, rows);
+        EXPECT_EQ(band.width, whole.width);
+        clear = clear && std::all_of(band.pixels.begin(), band.pixels.end(), [](uint8_t v) { return v == 0; });
+        std::memcpy(band.pixels.data(), whole.At(0, y), band.pixels.size());
+        rows += band.height;
+        ++bands;
+    };
+    auto painted = Texture::Paint(whole.width, whole.height, paint, "painted");
+    EXPECT_EQ(rows, whole.height);
+    EXPECT_GT(bands, 2);
+    EXPECT_TRUE(clear);
+    EXPECT_TRUE(painted->Mipmapped());
+    auto uploaded = Texture::Create(whole, "uploaded");
+    EXPECT_EQ(painted->ReadPixels().pixels, uploaded->ReadPixels().pixels);
+    Bitmap a = Draw([&](Renderer& r) { r.DrawRect(painted.get(), {0, 0, 5, 60}); });
+    Bitmap b = Draw([&](Renderer& r) { r.DrawRect(uploaded.get(), {0, 0, 5, 60}); });
+    EXPECT_EQ(a.pixels, b.pixels);
+
+    // Painted again at another size, it is changed where it is drawn.
+    uint64_t changes = Texture::ChangeCount();
+    rows = 0;
+    whole = Solid(12, 3, {255, 0, 0, 255});
+    painted->Repaint(12, 3, paint);
+    EXPECT_EQ(painted->Size(), glm::ivec2(12, 3));
+    EXPECT_GT(Texture::ChangeCount(), changes);
+    EXPECT_TRUE(Near(PixelAt(painted->ReadPixels(), 11, 2), {255, 0, 0, 255}));
+
+    EXPECT_THROW(painted->Repaint(12, 3, [](Bitmap& band, int) { band = Bitmap(1, 1); }), Error);
+    EXPECT_THROW(Texture::Paint(0, 3, paint, "none"), Error);
 }

@@ -19,21 +19,23 @@ namespace {
 constexpr int kColumnCounts[] = {6, 8, 10, 12, 15, 20};
 constexpr int kAtlas = JigsawPuzzleGenerator::kAtlasSize;
 
-// The baked layout of `columns` made live with the baked shapes.
-std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns)
+// The baked layout of `columns` made live with the baked shapes; the shadows' pixels with the
+// light that only masks paint with, or without it as the game keeps them.
+std::unique_ptr<JigsawPuzzleGenerator> LiveLayout(int columns, bool shadowLight = true)
 {
     const BakedPackage& package = BakedPackage::Get();
     tess::Json json = package.Layout(columns);
     JigsawPuzzleLayout layout = JigsawPuzzleLayout::FromJson(json, "layout");
-    static std::map<std::string, std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>> decoded;
-    auto pixels = [&](const std::string& key) {
-        auto& slot = decoded[key];
-        if (!slot) slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(package.Image(key));
+    static std::map<std::pair<std::string, bool>, std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>> decoded;
+    auto pixels = [&](const std::string& key, bool light) {
+        auto& slot = decoded[{key, light}];
+        if (!slot) slot = JigsawPuzzleGenerator::ShapePixels::FromBitmap(package.Image(key), light);
         return slot;
     };
     std::vector<JigsawPuzzleGenerator::PiecePixels> all;
     json["JigsawPuzzlePieceDatas"].ForEach([&](const tess::Json& record) {
-        all.push_back({pixels(record.GetString("MaskSprite")), pixels(record.GetString("MaskShadowSprite"))});
+        all.push_back(
+            {pixels(record.GetString("MaskSprite"), true), pixels(record.GetString("MaskShadowSprite"), shadowLight)});
     });
     return std::make_unique<JigsawPuzzleGenerator>(std::move(layout), std::move(all));
 }
@@ -190,6 +192,69 @@ TEST(PieceAtlas, ShadowsFallBesideThePiecesOnlyWhenOn)
     }
     EXPECT_GT(shadowOnly, 144 * 50);
     EXPECT_EQ(bodyChanged, 0);
+}
+
+// Painted band by band, as the atlas's texture is, each band holds those rows of the atlas painted
+// whole, bands that cut through the pieces' cells included; so does the corner probe. A shadow
+// paints the same without the light that only masks use; a mask without it is refused.
+TEST(PieceAtlas, ABandOfTheAtlasIsThoseRowsOfTheWholeAtlas)
+{
+    tess::Bitmap picture = Gradient(300), whole;
+    auto live = LiveLayout(15, false);
+    tess::test::Frames frames;
+    auto task = live->SetMainTextureAsync(nullptr, nullptr, nullptr, true);
+    frames.Step(40);
+    ASSERT_TRUE(task.IsDone());
+    live->Render(whole, picture);
+    auto lit = LiveLayout(15, true);
+    auto litTask = lit->SetMainTextureAsync(nullptr, nullptr, nullptr, true);
+    frames.Step(40);
+    ASSERT_TRUE(litTask.IsDone());
+    tess::Bitmap withLight;
+    lit->Render(withLight, picture);
+    EXPECT_TRUE(withLight.pixels == whole.pixels);
+
+    size_t rowBytes = size_t(kAtlas) * 4;
+    for (int rows : {256, 97}) {
+        SCOPED_TRACE(rows);
+        int wrongRows = 0;
+        bool clear = true;
+        for (int y = 0; y < kAtlas; y += rows) {
+            tess::Bitmap band(kAtlas, std::min(rows, kAtlas - y));
+            live->RenderRows(band, y, picture);
+            auto same = [&](const tess::Bitmap& b) {
+                return std::equal(b.pixels.begin(), b.pixels.end(), whole.pixels.begin() + ptrdiff_t(y * rowBytes));
+            };
+            if (!same(band)) ++wrongRows;
+            // From the picture's rows that the band reads alone, and refused without one of them.
+            auto [first, end] = live->PictureRowsRead(y, band.height, picture.height);
+            ASSERT_LT(first, end);
+            tess::Bitmap read(picture.width, end - first);
+            std::copy_n(picture.At(0, first), read.pixels.size(), read.pixels.begin());
+            tess::Bitmap fromRows(kAtlas, band.height);
+            live->RenderRows(fromRows, y, JigsawPuzzleGenerator::PictureRows{&read, first, picture.height});
+            if (!same(fromRows)) ++wrongRows;
+            if (end - first > 1) {
+                tess::Bitmap fewer(picture.width, end - first - 1);
+                EXPECT_THROW(
+                    live->RenderRows(fromRows, y, JigsawPuzzleGenerator::PictureRows{&fewer, first, picture.height}),
+                    tess::Error);
+            }
+            clear = clear && JigsawPuzzleGenerator::IsCompletelyTransparent(band, y);
+        }
+        EXPECT_EQ(wrongRows, 0);
+        EXPECT_FALSE(clear);
+    }
+    tess::Bitmap beyond(kAtlas, 8);
+    EXPECT_THROW(live->RenderRows(beyond, kAtlas - 4, picture), tess::Error);
+
+    tess::Json json = BakedPackage::Get().Layout(6);
+    std::vector<JigsawPuzzleGenerator::PiecePixels> unlit;
+    json["JigsawPuzzlePieceDatas"].ForEach([&](const tess::Json& record) {
+        tess::Bitmap mask = BakedPackage::Get().Image(record.GetString("MaskSprite"));
+        unlit.push_back({JigsawPuzzleGenerator::ShapePixels::FromBitmap(mask, false), nullptr});
+    });
+    EXPECT_THROW(JigsawPuzzleGenerator(JigsawPuzzleLayout::FromJson(json, "layout"), unlit), tess::Error);
 }
 
 // The tutorial's ready-made atlas and a render of its picture are one arrangement.
