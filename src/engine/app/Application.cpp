@@ -274,6 +274,7 @@ void Application::RunFrame(bool draw)
     Step("Scheduler.RunEndOfFrame", [] { Scheduler::Main().RunEndOfFrame(); });
     if (m_scene) Step("Scene.EndOfFrame", [&] { m_scene->EndOfFrame(); });
     Step("Texture.EndOfFrame", [] { Texture::EndOfFrame(); });
+    Step("Memory.EndOfFrame", [] { Memory::EndOfFrame(); });
     FlushStores();
     EndOfFrameRequests();
     if (draw && !m_finished) DrawIfDirty();

@@ -1,5 +1,6 @@
 #include "engine/core/Memory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -30,6 +31,25 @@ void Memory::ReturnLargeBlocks()
     // would keep the next pictures in its own pages.
     constexpr int kLargeBlock = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+}
+
+void Memory::ReturnFreePages() { malloc_trim(0); }
+
+void Memory::EndOfFrame()
+{
+    // Reading the heap's counters walks its free lists: a few times a second is enough.
+    constexpr int kFramesBetweenLooks = 4;
+    // What must have been freed since the heap was highest before its pages go back.
+    constexpr size_t kFreedBytes = size_t(4) << 20;
+    static int frames = 0;
+    static size_t highest = 0;
+    if (++frames < kFramesBetweenLooks) return;
+    frames = 0;
+    size_t used = mallinfo2().uordblks;
+    highest = std::max(highest, used);
+    if (used + kFreedBytes > highest) return;
+    ReturnFreePages();
+    highest = used;
 }
 
 int64_t Memory::SystemMemoryMB()

@@ -22,6 +22,12 @@ public:
     // to the system when they are freed, instead of staying with the allocator for reuse, so that
     // what the process holds follows what it uses. The application sets it as it starts.
     static void ReturnLargeBlocks();
+    // Gives the system back the pages of what the allocator holds free, in every thread's heap:
+    // small blocks freed in the middle of a heap stay with the allocator otherwise.
+    static void ReturnFreePages();
+    // Called by the frame loop after each frame: now and then, once the heap in use has fallen
+    // well below its highest since the last return, returns the free pages.
+    static void EndOfFrame();
 
     // Raised on the main thread when the platform warns that memory runs low.
     static Signal<>& LowMemory();
