@@ -239,6 +239,7 @@ struct Renderer::Impl {
     std::vector<uint32_t> indices;
     std::array<GLuint, kTextureUnits> slots{};
     int slotCount = 0;
+    double pixels = 0;  // what its meshes cover, bounds by bounds, in pixels of the pass
     const Material* materialKey = nullptr;
     // A copy, so the caller's may change or go once drawn; assigned, so that its room is reused.
     Material material;
@@ -318,6 +319,7 @@ struct Renderer::Impl {
         vertices.clear();
         indices.clear();
         slotCount = 0;
+        pixels = 0;
         materialKey = nullptr;
         // The copy keeps its room but lets go of its textures: what the batch drew with is not
         // kept alive by the renderer once it is drawn.
@@ -438,6 +440,34 @@ struct Renderer::Impl {
         glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
         ApplyScissor(pass);
         ApplyStencil(pass);
+    }
+
+    // A batch's shader picks each fragment's texture among all of the batch's, and a software
+    // rasteriser samples every one of them for every fragment, whichever it keeps. A batch that
+    // covers more than this share of the pass takes no further texture, and a mesh as large goes
+    // into a batch of its own textures: large areas are shaded with few textures, the many small
+    // ones still batch together.
+    static constexpr double kLargeShare = 1.0 / 16;
+
+    // The pixels within the pass that a mesh's bounds cover.
+    double PixelsCovered(std::span<const Vertex> mesh) const
+    {
+        glm::vec2 lo = ToPixels(mesh[0].position), hi = lo;
+        for (const Vertex& v : mesh.subspan(1)) {
+            glm::vec2 p = ToPixels(v.position);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const glm::ivec4& view = passes.back().viewport;
+        glm::vec2 from(view.x, view.y), to = from + glm::vec2(view.z, view.w);
+        glm::vec2 size = glm::clamp(hi, from, to) - glm::clamp(lo, from, to);
+        return double(size.x) * double(size.y);
+    }
+
+    double LargePixels() const
+    {
+        const glm::ivec4& view = passes.back().viewport;
+        return double(view.z) * double(view.w) * kLargeShare;
     }
 
     // World point to framebuffer pixel in the current pass.
@@ -724,15 +754,20 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
     int slot = -1;
     for (int i = 0; i < d.slotCount; ++i)
         if (d.slots[size_t(i)] == handle) slot = i;
+    double pixels = d.PixelsCovered(vertices);
+    double large = d.LargePixels();
+    bool full = slot < 0 && (d.slotCount == kTextureUnits || (d.slotCount > 0 && d.pixels + pixels > large));
+    if (full || (slot >= 0 && d.slotCount > 1 && pixels > large)) {
+        const Material* keep = d.materialKey;
+        Flush();
+        d.KeepMaterial(keep);
+        slot = -1;
+    }
     if (slot < 0) {
-        if (d.slotCount == kTextureUnits) {
-            const Material* keep = d.materialKey;
-            Flush();
-            d.KeepMaterial(keep);
-        }
         slot = d.slotCount++;
         d.slots[size_t(slot)] = handle;
     }
+    d.pixels += pixels;
     auto base = uint32_t(d.vertices.size());
     for (const Vertex& v : vertices) {
         GpuVertex g{};

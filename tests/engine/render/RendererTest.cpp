@@ -235,6 +235,37 @@ TEST_F(RenderTest, BatchesAcrossTexturesUntilTheUnitsRunOut)
         EXPECT_TRUE(Near(At(out, float(i * 8 + 4), 4), {uint8_t(i * 20), 0, 0, 255})) << i;
 }
 
+// A large quad is shaded with its own texture alone, not with every texture of the small ones
+// around it; the small ones after it start a batch of their own. The order stays the order given.
+TEST_F(RenderTest, ALargeQuadTakesABatchOfItsOwnTextures)
+{
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (glm::u8vec4 c : {kRed, kGreen, kBlue, kWhite}) textures.push_back(Texture::Create(Solid(1, 1, c)));
+    struct Case {
+        const char* what;
+        Rect large;
+        int drawCalls;
+    } cases[] = {{"a quad over the whole target", {0, 0, 64, 64}, 3},
+                 {"over a quarter of it", {0, 0, 32, 32}, 3},
+                 {"over a sixty-fourth, small", {0, 0, 8, 8}, 1}};
+    for (const Case& c : cases) {
+        renderer->ResetStats();
+        Bitmap out = Draw([&](Renderer& r) {
+            r.DrawRect(textures[0].get(), {40, 40, 2, 2});
+            r.DrawRect(textures[1].get(), {44, 40, 2, 2});
+            r.DrawRect(textures[2].get(), c.large);
+            r.DrawRect(textures[3].get(), {1, 1, 2, 2});
+            r.DrawRect(textures[0].get(), {4, 1, 2, 2});
+        });
+        EXPECT_EQ(renderer->Stats().drawCalls, c.drawCalls) << c.what;
+        EXPECT_TRUE(Near(At(out, 41, 41), c.large.width == 64 ? kBlue : kRed)) << c.what;
+        EXPECT_TRUE(Near(At(out, 45, 41), c.large.width == 64 ? kBlue : kGreen)) << c.what;
+        EXPECT_TRUE(Near(At(out, 2, 2), kWhite)) << c.what;
+        EXPECT_TRUE(Near(At(out, 5, 2), kRed)) << c.what;
+        EXPECT_TRUE(Near(At(out, 7, 7), kBlue)) << c.what;
+    }
+}
+
 TEST_F(RenderTest, DrawOrderIsSubmissionOrderAcrossBatches)
 {
     auto red = Texture::Create(Solid(1, 1, kRed));
