@@ -172,6 +172,31 @@ TEST_F(PackageAssetsTest, AnAtlasIsReadFromItsPackedFormAndFromItsPictureWhenTha
     }
 }
 
+// A change of scene: what the old scene read and the new one shows too is not read and uploaded
+// again; what the new one does not take goes once it is built.
+TEST_F(PackageAssetsTest, TexturesHeldAcrossASceneChangeAreTakenByTheNextScene)
+{
+    uint64_t sheet = 0;
+    std::weak_ptr<Texture> picture;
+    {
+        test::Frames frames;
+        AddFrameworkComponents(*frames.Root().CreateChild("Framework"), {{}, m_dir / "package"});
+        // What the old scene shows, until it goes.
+        auto red = Sprite::Load("common/red"), green = Sprite::Load("backgrounds/green");
+        sheet = red->texture->Version();
+        picture = green->texture;
+        PackageAssets::HoldTextures();
+    }
+    test::Frames frames;
+    AddFrameworkComponents(*frames.Root().CreateChild("Framework"), {{}, m_dir / "package"});
+    auto blue = Sprite::Load("common/blue");
+    EXPECT_EQ(blue->texture->Version(), sheet) << "the sheet the old scene read, not read again";
+    EXPECT_FALSE(picture.expired()) << "held until the new scene is built";
+    PackageAssets::LetHeldTexturesGo();
+    EXPECT_TRUE(picture.expired()) << "the new scene did not take it";
+    EXPECT_EQ(Sprite::Load("common/red")->texture, blue->texture);
+}
+
 TEST_F(PackageAssetsTest, AnUpdatedAtlasIsNotCutFromThePackedFormOfAnOlderOne)
 {
     // The package's atlas and its packed form, red | blue; an update installed since brings a

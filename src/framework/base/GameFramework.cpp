@@ -5,6 +5,7 @@
 #include "engine/core/TaskSpare.h"
 #include "engine/io/Database.h"
 #include "engine/io/Preferences.h"
+#include "framework/resource/PackageAssets.h"
 #include "framework/setting/SettingComponent.h"
 
 #include <memory>
@@ -106,8 +107,14 @@ void GameFramework::Attach(Application& app)
         }
     });
     s.restartHandler = app.OnRestart.Add([] { HoldKeptNodes(); });
-    s.unloadingHandler = app.OnSceneUnloading.Add([] { HoldKeptNodes(); });
-    s.loadedHandler = app.OnSceneLoaded.Add([] { PlaceKeptNodes(); });
+    s.unloadingHandler = app.OnSceneUnloading.Add([] {
+        HoldKeptNodes();
+        PackageAssets::HoldTextures();
+    });
+    s.loadedHandler = app.OnSceneLoaded.Add([] {
+        PlaceKeptNodes();
+        PackageAssets::LetHeldTexturesGo();
+    });
     s.restartedHandler = app.OnRestarted.Add([] {
         PlaceKeptNodes();
         SettingComponent::SetFrozen(false);

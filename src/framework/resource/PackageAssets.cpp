@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tess {
 
@@ -34,6 +35,7 @@ struct AtlasRegion {
 };
 
 struct Cache {
+    fs::path package;  // the folder installed
     const ResourceComponent* owner = nullptr;
     int version = -1;
     // "folder/name" and, for the first atlas that has it, "name".
@@ -41,6 +43,7 @@ struct Cache {
     // Base name of every UI picture -> its key.
     std::map<std::string, std::string> pictures;
     std::map<std::string, std::weak_ptr<Texture>> textures;  // by stored file
+    std::vector<std::shared_ptr<Texture>> held;              // across a change of scene
     std::map<std::string, std::shared_ptr<Material>> materials;
 };
 Cache& TheCache()
@@ -223,7 +226,15 @@ std::shared_ptr<const Bitmap> IconPicture(const std::string& name)
 
 void PackageAssets::Install(const fs::path& packageFolder)
 {
-    ClearCache();
+    // The pictures of the package's files stay theirs from scene to scene; only the indexes are
+    // made again, for the new scene's resource component.
+    Cache& c = TheCache();
+    if (c.package != packageFolder) {
+        ClearCache();
+        c.package = packageFolder;
+    }
+    c.owner = nullptr;
+    c.version = -1;
     Sprite::SetLoader(LoadSprite);
     Rig::SetLoader(LoadRig);
     Graphic::SetMaterialLoader(LoadMaterial);
@@ -238,5 +249,14 @@ void PackageAssets::Install(const fs::path& packageFolder)
 }
 
 void PackageAssets::ClearCache() { TheCache() = Cache(); }
+
+void PackageAssets::HoldTextures()
+{
+    Cache& c = TheCache();
+    for (auto& [file, texture] : c.textures)
+        if (auto alive = texture.lock()) c.held.push_back(std::move(alive));
+}
+
+void PackageAssets::LetHeldTexturesGo() { TheCache().held.clear(); }
 
 }  // namespace tess

@@ -19,6 +19,11 @@ public:
     static void Install(const std::filesystem::path& packageFolder);
     // Forgets cached indexes and textures (the package or the resource folder changed).
     static void ClearCache();
+    // Keeps the textures read so far alive until `LetHeldTexturesGo`: across a change of scene,
+    // so that the sheets and pictures the new scene shows too are not read and uploaded again
+    // after the old scene let them go. Those the new scene did not take go then.
+    static void HoldTextures();
+    static void LetHeldTexturesGo();
 };
 
 }  // namespace tess
