@@ -19,6 +19,21 @@ Bitmap DecodeImage(std::span<const uint8_t> bytes, const std::string& name)
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded)
         Throw(ErrorKind::Format, "DecodeImage", fmt::format("'{}' is no image we can read: {}", name, IMG_GetError()));
+    // Pixels of their own channels go straight into the bitmap (a photograph's rows, RGB): one
+    // copy of the picture fewer, made and touched on every decode. A palette or a colour key
+    // (transparent pixels of a palette picture) takes the surface conversion, which reads them.
+    if (!SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && !SDL_HasColorKey(decoded)) {
+        Bitmap out(decoded->w, decoded->h);
+        SDL_LockSurface(decoded);
+        int converted = SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                                          decoded->pitch, SDL_PIXELFORMAT_ABGR8888, out.pixels.data(), decoded->w * 4);
+        SDL_UnlockSurface(decoded);
+        SDL_FreeSurface(decoded);
+        if (converted != 0)
+            Throw(ErrorKind::Format, "DecodeImage",
+                  fmt::format("'{}' could not be converted: {}", name, SDL_GetError()));
+        return out;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
     SDL_FreeSurface(decoded);
     if (!rgba)

@@ -5,6 +5,8 @@
 #include "engine/render/TextureCensus.h"
 #include "support/TestFolder.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -67,6 +69,30 @@ TEST(BitmapTest, PngRoundTripsAndImagesDecodeByContent)
     ASSERT_EQ(back.width, 3);
     ASSERT_EQ(back.height, 2);
     EXPECT_EQ(back.pixels, b.pixels);
+}
+
+// A photograph has no alpha of its own: its pixels decode opaque, in its colours.
+TEST(BitmapTest, AJpegDecodesOpaque)
+{
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(rgb, nullptr);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 200, 100, 50));
+    std::vector<uint8_t> jpeg(64 * 1024);
+    SDL_RWops* out = SDL_RWFromMem(jpeg.data(), int(jpeg.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(rgb, out, 0, 100), 0) << IMG_GetError();
+    jpeg.resize(size_t(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(rgb);
+    Bitmap b = DecodeImage(jpeg, "solid.jpg");
+    ASSERT_EQ(b.width, 16);
+    ASSERT_EQ(b.height, 8);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const uint8_t* p = b.At(x, y);
+            EXPECT_EQ(p[3], 255) << x << "," << y;
+            EXPECT_TRUE(std::abs(p[0] - 200) <= 3 && std::abs(p[1] - 100) <= 3 && std::abs(p[2] - 50) <= 3)
+                << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
 }
 
 TEST(BitmapTest, MissingAndMalformedImagesAreClearErrors)
