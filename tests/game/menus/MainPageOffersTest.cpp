@@ -123,6 +123,7 @@ TEST_F(MainPageOffers, EveryBannersLineUnderItsNameStaysOneLineBesideTheButton)
 
 // Every banner page holds its picture in full once its icon has come, the pages beside the one in
 // view too, so that none sharpens only as it comes into view; and so they stay as the banner turns.
+// The start takes the page in view's alone: the others, out of view, follow before the first turn.
 TEST_F(MainPageOffers, EveryBannerPageHoldsItsPictureInFull)
 {
     ASSERT_TRUE(OpenMainPage());
@@ -140,10 +141,15 @@ TEST_F(MainPageOffers, EveryBannerPageHoldsItsPictureInFull)
             if (!full(i)) return false;
         return true;
     };
-    ASSERT_TRUE(SettleUntil(allFull));
     int first = banner->CurrentIndex();
+    ASSERT_TRUE(SettleUntil([&] { return full(first); }));
+    Settle(30);
+    for (int i = 0; i < banner->PageCount(); ++i)
+        if (i != first) EXPECT_FALSE(full(i)) << "page " << i << ", out of view, at the start";
     auto* carousel = banner->GetNode().FindDeep("Carousel")->GetComponent<tess::Carousel>();
     ASSERT_NE(carousel, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return allFull() || carousel->Moving(); }));
+    EXPECT_TRUE(allFull()) << "before the first turn";
     ASSERT_TRUE(SettleUntil([&] { return banner->CurrentIndex() != first; }, 900));
     ASSERT_TRUE(carousel->Moving()) << "a page is centred halfway through the turn";
     EXPECT_TRUE(allFull()) << "while the banner turns";

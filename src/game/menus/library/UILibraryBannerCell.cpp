@@ -126,9 +126,27 @@ tess::Task<> UILibraryBannerItemBase::LoadIcon(std::string filePath, tess::Cance
     if (!texture || !m_goLoadingBox || !m_libraryBannerData) co_return;
     m_goLoadingBox->SetActive(false);
     SetIconImageSize();
-    if (HasFullPicture(filePath))
-        co_await SetTextureExtensions::SetTextureByResourcesAsync(
-            m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
+    if (!HasFullPicture(filePath)) co_return;
+    m_bFullPicturePending = !m_bFullPictureWanted;
+    if (m_bFullPictureWanted) co_await LoadFullPicture(token);
+}
+
+tess::Task<> UILibraryBannerItemBase::LoadFullPicture(tess::CancellationToken token)
+{
+    co_await SetTextureExtensions::SetTextureByResourcesAsync(
+        m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
+}
+
+void UILibraryBannerItemBase::WantFullPicture()
+{
+    if (m_bFullPictureWanted) return;
+    m_bFullPictureWanted = true;
+    // A page still loading its icon takes the picture after it.
+    if (!m_bFullPicturePending || Loading()) return;
+    m_bFullPicturePending = false;
+    CancelLoadLevelIconCancellationToken();
+    m_waitLoadIconCancellationTokenSource.emplace();
+    LoadFullPicture(m_waitLoadIconCancellationTokenSource->Token()).Detach();
 }
 
 bool UILibraryBannerItemBase::HasFullPicture(const std::string& filePath) const
@@ -463,7 +481,21 @@ tess::Task<> UILibraryBannerCell::Build(std::vector<std::shared_ptr<LibraryBanne
     }
     m_carousel->Rebuild();
     m_carousel->JumpTo(0);
+    m_bAllPicturesWanted = false;
+    if (!m_bannerItemList.empty()) m_bannerItemList.front()->WantFullPicture();
     OnBannerCellSelected(0, -1);
+}
+
+bool UILibraryBannerCell::AllPicturesDue() const
+{
+    return !m_bAllPicturesWanted &&
+           (m_fDelaySelectNextTime <= kAutoMoveSeconds / 2 || (m_carousel && m_carousel->Moving()));
+}
+
+void UILibraryBannerCell::WantAllPictures()
+{
+    m_bAllPicturesWanted = true;
+    for (UILibraryBannerItemBase* item : m_bannerItemList) item->WantFullPicture();
 }
 
 void UILibraryBannerCell::Refresh()
@@ -507,9 +539,13 @@ UILibraryBannerItemBase* UILibraryBannerCell::PageShownAtTop() const
 double UILibraryBannerCell::NextUpdate() const
 {
     if (auto* page = PageShownAtTop(); page && page->BannerShowPending()) return tess::Time::kEveryFrame;
+    if (!m_bAllPicturesWanted && !m_bannerItemList.empty() && AllPicturesDue()) return tess::Time::kEveryFrame;
     if (m_bIsPauseAutoMove || !m_carousel || m_carousel->PanelCount() < 2) return tess::Time::kNever;
     // The update that finds the delay run out turns the page: the one a frame after it ran out.
-    double runsOut = tess::Time::GameTime() + std::max(0.0f, m_fDelaySelectNextTime) + tess::Time::kFrameSeconds;
+    float delay = std::max(0.0f, m_fDelaySelectNextTime);
+    // The pictures beside the page in view are wanted halfway.
+    if (!m_bAllPicturesWanted) delay = std::max(0.0f, m_fDelaySelectNextTime - kAutoMoveSeconds / 2);
+    double runsOut = tess::Time::GameTime() + delay + tess::Time::kFrameSeconds;
     return tess::Time::RealTimeAt(runsOut);
 }
 
@@ -520,6 +556,7 @@ void UILibraryBannerCell::OnUpdate(float dt)
     m_fDelaySelectNextTime -= static_cast<float>(skipped - m_skippedSeen);
     m_skippedSeen = skipped;
     if (auto* page = PageShownAtTop()) page->SendBannerShowKt();
+    if (!m_bannerItemList.empty() && AllPicturesDue()) WantAllPictures();
     if (m_bIsPauseAutoMove || !m_carousel || m_carousel->PanelCount() < 2) return;
     if (m_fDelaySelectNextTime <= 0) {
         int next = m_iCurrentSelectedIndex + 1 >= m_carousel->PanelCount() ? 0 : m_iCurrentSelectedIndex + 1;

@@ -3,6 +3,11 @@
 // resource server) with a row of page dots. It advances by itself every five seconds, reports
 // each banner's first showing and every press, and opens the form of the banner's kind.
 //
+// Every page holds its picture in full once its icon has come. The page in view takes it as the
+// banner is built; the pages beside it, wholly out of view while the banner rests, take theirs
+// halfway to the first turn, or as soon as the banner moves, so that the main page's start
+// decodes and uploads only what it shows.
+//
 // Layout: "Carousel" (a `Carousel` on a scroll view, pages added under its "Content"), the page
 // templates "DailyPuzzlePage", "ADPage", "CollectionPage", "OfflinePage", "PostcardPage" under
 // "Templates", and the dots "Dots/Dot0" .. "Dot4".
@@ -50,11 +55,15 @@ public:
     void SetIconTexture(const std::string& filePath);
     void CancelLoadLevelIconCancellationToken();
     bool Loading() const;
+    // The page's picture in full follows its icon once it is wanted: at once for the page in view
+    // as the banner is built, for the others before they can show (see `UILibraryBannerCell`).
+    void WantFullPicture();
 
 protected:
     void OnCreate() override { OnInit(); }
     void OnDestroy() override { CancelLoadLevelIconCancellationToken(); }
     tess::Task<> LoadIcon(std::string filePath, tess::CancellationToken token);
+    tess::Task<> LoadFullPicture(tess::CancellationToken token);
     // Whether the icon of `filePath` has a picture in full to follow it on this device.
     bool HasFullPicture(const std::string& filePath) const;
     // Blocks input, reports the press and answers whether the page may open its form.
@@ -70,6 +79,8 @@ protected:
     std::optional<tess::CancellationSource> m_waitLoadIconCancellationTokenSource;
     bool m_bIsLowMemoryDevice = false;
     bool m_bSendBannerShowKt = false;
+    bool m_bFullPictureWanted = false;
+    bool m_bFullPicturePending = false;  // the icon shows, and waits for the picture to be wanted
 };
 
 class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {
@@ -162,6 +173,9 @@ private:
     tess::Task<> Build(std::vector<std::shared_ptr<LibraryBannerData>> list, tess::CancellationToken token);
     void OnMainViewPauseBannerAutoMoveEvent(tess::Object* sender, tess::GameEventArgs& e);
     tess::Node* TemplateFor(int kind) const;
+    // The pages beside the one in view want their pictures in full now (see above).
+    bool AllPicturesDue() const;
+    void WantAllPictures();
 
     tess::Carousel* m_carousel = nullptr;  // children: live as long as the cell
     std::vector<tess::Node*> m_templates;
@@ -173,7 +187,8 @@ private:
     float m_pointTweenDuration = 0.5f;
     int m_iCurrentSelectedIndex = 0;
     float m_fDelaySelectNextTime = kAutoMoveSeconds;
-    double m_skippedSeen = 0;  // `tess::Time::SkippedGameTime` at the last update
+    bool m_bAllPicturesWanted = false;  // every page of the built banner wants its picture in full
+    double m_skippedSeen = 0;           // `tess::Time::SkippedGameTime` at the last update
     bool m_bIsPauseAutoMove = false;
     tess::Ref<tess::Node> m_parentList;
     const std::vector<std::shared_ptr<LibraryBannerData>>* m_bannerDataList = nullptr;
