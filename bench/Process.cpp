@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,13 +100,25 @@ double StatCpuMs(const std::string& file, std::string* name = nullptr)
     return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// A thread's processor time, from the nanoseconds the scheduler counts for it (its `schedstat`),
+// else from its `stat`; -1 when gone. The `stat` of a thread gives whole clock ticks, each thread's
+// rounded down: summed over the rasteriser's fifteen threads that reads up to 150 ms low.
+double ThreadCpuMs(const std::string& task, std::string* name = nullptr)
+{
+    double ticks = StatCpuMs(task + "/stat", name);
+    if (ticks < 0) return -1;
+    std::optional<std::string> text = ReadProcFile(task + "/schedstat");
+    if (!text || text->empty() || !std::isdigit(static_cast<unsigned char>((*text)[0]))) return ticks;
+    return std::strtod(text->c_str(), nullptr) / 1e6;
+}
+
 }  // namespace
 
 double CpuMs(pid_t pid) { return StatCpuMs("/proc/" + std::to_string(pid) + "/stat"); }
 
 double MainThreadCpuMs(pid_t pid)
 {
-    return StatCpuMs("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    return ThreadCpuMs("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid));
 }
 
 double ThreadsCpuMs(pid_t pid, const std::string& prefix)
@@ -117,7 +130,7 @@ double ThreadsCpuMs(pid_t pid, const std::string& prefix)
     std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::string name;
-        double ms = StatCpuMs((it->path() / "stat").string(), &name);
+        double ms = ThreadCpuMs(it->path().string(), &name);
         if (ms > 0 && name.rfind(prefix, 0) == 0) total += ms;
     }
     return total;

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,32 @@ TEST(Process, ReadingsOfAProcessWhoseThreadsComeAndGoNeverFail)
     stop = true;
     churn.join();
     EXPECT_GT(readings, 0);
+}
+
+// Threads that each use a few milliseconds, less than a clock tick: their time adds up to what
+// they used, not to whole ticks each rounded down.
+TEST(Process, ThreadsThatUseLessThanATickEachAddUpToWhatTheyUsed)
+{
+    constexpr int kThreads = 16;
+    constexpr double kEachMs = 5;
+    std::atomic<int> done = 0;
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            pthread_setname_np(pthread_self(), "sub-tick");
+            timespec now{};
+            do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            while (now.tv_sec * 1e3 + now.tv_nsec / 1e6 < kEachMs);
+            ++done;
+            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    while (done < kThreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    double ms = bench::ThreadsCpuMs(::getpid(), "sub-tick");
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_GE(ms, kThreads * kEachMs);
+    EXPECT_LT(ms, kThreads * kEachMs * 4);
 }
 
 TEST(Process, AProcessThatHasEndedReadsAsGone)
