@@ -636,6 +636,18 @@ void Renderer::RedrawOnly(const Rect& changed)
     m_stats.redrawnPixels = int64_t(box.z) * box.w;
 }
 
+bool Renderer::Reaches(const Rect& world) const
+{
+    const Impl& d = *m_impl;
+    if (d.passes.empty() || world.width <= 0 || world.height <= 0) return false;
+    glm::vec2 a = d.ToPixels(world.Min()), b = d.ToPixels(world.Max());
+    // A pixel more all round, as `RedrawOnly` and `PushClipRect` round theirs.
+    glm::vec2 lo = glm::min(a, b) - 1.0f, hi = glm::max(a, b) + 1.0f;
+    const glm::ivec4& box = d.passes.back().scissor;
+    if (box.z <= 0 || box.w <= 0) return false;
+    return hi.x > float(box.x) && hi.y > float(box.y) && lo.x < float(box.x + box.z) && lo.y < float(box.y + box.w);
+}
+
 void Renderer::EndFrame()
 {
     Impl& d = *m_impl;

@@ -78,6 +78,10 @@ public:
     // whole pixels) and clips the rest of the frame to it. An empty rectangle keeps every pixel.
     void RedrawOnly(const Rect& world);
 
+    // Whether what is drawn within `world` (a world rectangle) can reach a pixel of the open frame
+    // or pass: one within its viewport, what `RedrawOnly` redraws and the rectangle masks open.
+    bool Reaches(const Rect& world) const;
+
     // An off-screen pass: the world rectangle `world` fills `target`. Passes nest; `EndTarget`
     // returns to the one before, with its masks.
     void BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear = {0, 0, 0, 0});

@@ -115,6 +115,7 @@ void SceneRenderer::Draw(Scene& scene)
     Prepare();
     m_firstShown = FirstShown(root.WorldRect());
     if (m_signing) {
+        ClipToMasks();
         // Text is rasterised at the pixel scale: a new scale changes glyphs whose quads stay.
         bool all = m_renderer.KeptPixelsLost() || Text::RenderScale() != m_lastKeptScale;
         m_redrawn = all ? kEverything : Changed();
@@ -338,6 +339,14 @@ Rect Union(const Rect& a, const Rect& b)
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// Empty where they do not overlap.
+Rect Intersection(const Rect& a, const Rect& b)
+{
+    glm::vec2 lo = glm::max(a.Min(), b.Min()), hi = glm::min(a.Max(), b.Max());
+    if (hi.x <= lo.x || hi.y <= lo.y) return {};
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
 }  // namespace
@@ -480,6 +489,23 @@ void SceneRenderer::SendRun(const Run& run)
     }
 }
 
+// What an item can show lies within the masks around it: its bounds are cut to theirs (a mask's
+// own too, to the masks around it), so that what changes under a mask counts only where it can
+// show. A page that slides out of its carousel, or under the card that clips its picture, then
+// counts for the part still in view, and one wholly outside for nothing.
+void SceneRenderer::ClipToMasks()
+{
+    m_clips.clear();
+    for (Item& item : m_items) {
+        if (item.kind == Item::Kind::Pop) {
+            if (!m_clips.empty()) m_clips.pop_back();
+            continue;
+        }
+        if (!m_clips.empty()) item.bounds = Intersection(item.bounds, m_clips.back());
+        if (item.kind != Item::Kind::Draw) m_clips.push_back(item.bounds);
+    }
+}
+
 // Where this frame's items differ from the last kept frame's: those sent in the same place are
 // compared one by one; where items came or went, everything between the first and the last
 // difference counts.
@@ -566,6 +592,14 @@ void SceneRenderer::Play()
 {
     for (size_t i = m_firstShown; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
+        // In a kept frame, what cannot reach the pixels drawn again is not sent: a mask with all
+        // it holds, or a graphic (their bounds lie within the masks around them).
+        if (m_signing && item.kind != Item::Kind::Pop && !m_renderer.Reaches(item.bounds)) {
+            if (item.kind != Item::Kind::Draw)
+                for (int depth = 1; depth > 0 && ++i < m_items.size();)
+                    depth += m_items[i].kind == Item::Kind::Pop ? -1 : m_items[i].kind == Item::Kind::Draw ? 0 : 1;
+            continue;
+        }
         std::span<const Vertex> vertices(m_vertices.data() + item.first, item.count);
         std::span<const uint16_t> indices(kQuadIndices);
         if (item.indices) indices = {item.indices, item.indexCount};

@@ -13,7 +13,8 @@
 // In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
 // sent in its place last time, and the screen is redrawn within the bounds of those that differ,
-// old and new. A still scene, or a small thing that moves, costs only that much.
+// old and new, each cut to the masks around it. What cannot reach the pixels drawn again is not
+// sent. A still scene, or a small thing that moves, costs only that much.
 //
 // What lies under an opaque plain quad that covers the whole screen, outside any mask (a page's
 // background over the pages below it), is neither drawn nor compared: it cannot show, so the
@@ -112,6 +113,7 @@ private:
     size_t FirstShown(const Rect& screen) const;
     void Sign(Item& item) const;
     static uint64_t Geometry(const Item& item, const Vertex* vertices);
+    void ClipToMasks();
     Rect Changed() const;
     void Play();
 
@@ -125,6 +127,7 @@ private:
     std::vector<Item> m_items;
     size_t m_firstShown = 0;  // the items before it lie under one that covers the screen
     std::vector<Vertex> m_vertices;
+    std::vector<Rect> m_clips;      // the bounds of the masks around an item, innermost last
     std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order
     float m_lastKeptScale = 0;
     Rect m_redrawn;

@@ -155,6 +155,48 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWhatChangedAndShowWhatAFullDrawingShow
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
 }
 
+// What moves under a mask is redrawn where the mask lets it show, and what cannot reach the
+// pixels drawn again is not sent: a page sliding in a carousel, the others standing outside it.
+TEST_F(SceneRendererTest, KeptFramesRedrawWithinMasksAndSendOnlyWhatReachesTheRedrawing)
+{
+    for (bool stencil : {false, true}) {
+        SCOPED_TRACE(stencil ? "a rotated mask, in the stencil" : "a rectangle mask");
+        Scene sliding{"test", {64, 64}};
+        Node& root = sliding.Root();
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+        Node* corner = Box(root, "Corner", {0, 0, 8, 8}, {1, 0, 0, 1});
+        Node* view = Box(root, "View", {16, 16, 32, 32}, {1, 1, 0, 1});
+        if (stencil) {
+            view->AddComponent<Mask>();
+            view->Rect().rotation = 1;
+        } else {
+            view->AddComponent<RectMask>();
+        }
+        Node* page = Box(*view, "Page", {-16, 0, 64, 32}, {0, 1, 1, 1});
+        Node* beside = Box(*view, "Beside", {96, 0, 32, 32}, {0, 0, 1, 1});
+        SceneRenderer drawer(*renderer);
+        auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+        KeptFrame(*renderer, *window, drawer, sliding);
+
+        page->Rect().anchoredPosition = {-12, 0};
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, sliding), full()));
+        EXPECT_TRUE(Within(drawer.LastRedrawn(), {15, 15, 34, 34})) << drawer.LastRedrawn().width;
+        EXPECT_GE(drawer.LastRedrawn().width, 31);
+
+        // Wholly outside the mask, it moves without a pixel drawn.
+        beside->Rect().anchoredPosition = {80, 0};
+        KeptFrame(*renderer, *window, drawer, sliding);
+        EXPECT_EQ(drawer.LastRedrawn().width, 0);
+        EXPECT_EQ(drawer.GraphicsDrawn(), 0);
+
+        // A change beside the mask sends only what lies under it.
+        corner->GetComponent<Image>()->SetColor({0, 0, 0, 1});
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, sliding);
+        EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the back and the corner";
+        EXPECT_TRUE(SamePixels(shot, full()));
+    }
+}
+
 // The renderer passes over subtrees that draw nothing (a board's invisible hit areas) and keeps
 // knowing so between frames: whatever later makes something there visible shows at once.
 TEST_F(SceneRendererTest, WhatBecomesVisibleInASubtreeThatDrewNothingShows)
