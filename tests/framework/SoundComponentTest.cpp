@@ -4,6 +4,7 @@
 #include "framework/event/EventComponent.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ TEST(SoundComponent, GroupsGiveSerialIdsReplaceByPriorityAndAMutedGroupPlaysOn)
     frames.StepUntil([&] { return !sound->IsLoadingSound(a) && !sound->IsLoadingSound(b); });
     EXPECT_TRUE(sound->IsPlaying(a)) << "muted, and playing";
     EXPECT_TRUE(sound->IsPlaying(b));
+    // What plays on asks for no frame: the audio wakes the loop when something ends.
+    auto due = frames.scene->ComponentsDue(Time::RealTime() + 60);
+    EXPECT_EQ(std::count(due.begin(), due.end(), sound), 0);
 
     int c = sound->PlaySound(clip, "UISound", 3, {.loop = true});
     int low = sound->PlaySound(clip, "UISound", 0, {.loop = true});

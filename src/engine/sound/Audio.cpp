@@ -2,11 +2,13 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -53,14 +55,26 @@ struct State {
     std::mutex endedMutex;
     std::vector<int> channelSound;                // channel -> sound playing on it
     std::vector<std::pair<int, int>> endedQueue;  // (channel, sound)
+    std::atomic<bool> musicEnded{false};          // the track stopped, by itself or halted
 };
 State g;
 
+// On the mixer's thread, or in the call that halts the channel or the music.
 void OnChannelEnded(int channel)
 {
-    std::lock_guard lock(g.endedMutex);
-    int sound = channel >= 0 && channel < static_cast<int>(g.channelSound.size()) ? g.channelSound[channel] : 0;
-    if (sound) g.endedQueue.emplace_back(channel, sound);
+    {
+        std::lock_guard lock(g.endedMutex);
+        int sound = channel >= 0 && channel < static_cast<int>(g.channelSound.size()) ? g.channelSound[channel] : 0;
+        if (!sound) return;
+        g.endedQueue.emplace_back(channel, sound);
+    }
+    Scheduler::Main().Wake();
+}
+
+void OnMusicEnded()
+{
+    g.musicEnded = true;
+    Scheduler::Main().Wake();
 }
 
 int ToMixerVolume(float volume, bool muted)
@@ -139,6 +153,7 @@ bool Audio::Init()
         g.channelSound.assign(kFirstChannels, 0);
     }
     Mix_ChannelFinished(OnChannelEnded);
+    Mix_HookMusicFinished(OnMusicEnded);
     g.device = true;
     return true;
 }
@@ -147,6 +162,7 @@ void Audio::Shutdown()
 {
     if (g.device) {
         Mix_ChannelFinished(nullptr);
+        Mix_HookMusicFinished(nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [id, chunk] : g.clips)
@@ -166,6 +182,7 @@ void Audio::Shutdown()
     g.sounds.clear();
     g.music.clear();
     g.currentMusic = 0;
+    g.musicEnded = false;
     g.device = false;
     g.tried = false;
 }
@@ -335,18 +352,25 @@ void Audio::PlayMusic(MusicId id, bool loop, float fadeInSeconds, float volume)
     g.currentMusic = id;
     g.musicLoop = loop;
     g.musicVolume = volume;
-    if (!it->second->music) return;
+    if (!it->second->music) {
+        if (!loop) g.musicEnded = true;  // silent: a track that plays once is over at once
+        return;
+    }
     Mix_VolumeMusic(ToMixerVolume(volume, g.musicMuted));
     int loops = loop ? -1 : 1;
     int rc = fadeInSeconds > 0 ? Mix_FadeInMusic(it->second->music, loops, Milliseconds(fadeInSeconds))
                                : Mix_PlayMusic(it->second->music, loops);
-    if (rc != 0) Log::Warn("Music could not be played: {}", Mix_GetError());
+    if (rc != 0) {
+        Log::Warn("Music could not be played: {}", Mix_GetError());
+        g.musicEnded = true;
+    }
 }
 
 void Audio::StopMusic(float fadeOutSeconds)
 {
     if (!g.currentMusic) return;
     g.currentMusic = 0;
+    g.musicEnded = true;
     if (!g.device) return;
     if (fadeOutSeconds > 0)
         Mix_FadeOutMusic(Milliseconds(fadeOutSeconds));
@@ -375,8 +399,16 @@ void Audio::SetMusicMuted(bool muted)
     if (g.device) Mix_VolumeMusic(ToMixerVolume(g.musicVolume, muted));
 }
 
+bool Audio::EndsWaiting()
+{
+    if (g.musicEnded) return true;
+    std::lock_guard lock(g.endedMutex);
+    return !g.endedQueue.empty();
+}
+
 void Audio::Update()
 {
+    g.musicEnded = false;
     std::vector<std::pair<int, int>> ended;
     {
         std::lock_guard lock(g.endedMutex);

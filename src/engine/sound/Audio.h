@@ -62,8 +62,11 @@ public:
     static void SetMusicVolume(float volume);
     static void SetMusicMuted(bool muted);
 
-    // Called by the loop once a frame: delivers finished sounds.
+    // Delivers finished sounds; called in the frames that run.
     static void Update();
+    // A sound or the music ended since the last `Update`, which has news to deliver. As one ends
+    // by itself, the mixer's thread wakes the frame loop, so that a still game need not look.
+    static bool EndsWaiting();
 };
 
 }  // namespace tess

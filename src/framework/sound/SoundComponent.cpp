@@ -251,13 +251,11 @@ bool SoundComponent::StopSound(int serialId, float fadeOutSeconds)
 
 double SoundComponent::NextUpdate() const
 {
-    constexpr double kEndCheckSeconds = 0.25;
-    return m_playing.empty() ? Time::kNever : m_checkedAt + kEndCheckSeconds;
+    return !m_playing.empty() && Audio::EndsWaiting() ? Time::kEveryFrame : Time::kNever;
 }
 
 void SoundComponent::OnUpdate(float)
 {
-    m_checkedAt = Time::RealTime();
     // Sounds that ended by themselves free their agent.
     Audio::Update();
     std::erase_if(m_playing,

@@ -107,7 +107,7 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
-    // While something plays, a few times a second, to see whether it ended.
+    // Once something it plays has ended: the audio wakes the frame loop for it.
     double NextUpdate() const override;
 
 private:
@@ -141,7 +141,6 @@ private:
     std::map<std::string, Group> m_groups;
     std::map<int, Request> m_loading;  // by serial id
     std::vector<Playing> m_playing;
-    double m_checkedAt = 0;               // real time of the last update
     std::map<std::string, int> m_clips;   // asset -> loaded clip
     std::map<std::string, int> m_tracks;  // asset -> loaded music
     int m_serial = 0;

@@ -1,8 +1,10 @@
 #include "engine/sound/Audio.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "support/Listening.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -101,6 +103,37 @@ TEST(Audio, PlaysStopsAndReportsEnds)
     Audio::Stop(shot);
     Audio::SetVolume(shot, 1);
     EXPECT_EQ(Audio::Play(12345), 0);
+}
+
+// A sound that ends by itself wakes the frame loop, which then finds the end waiting; what loops
+// wakes nothing while it plays.
+TEST(Audio, AnEndWakesTheLoop)
+{
+    Shutdown shutdown;
+    ASSERT_TRUE(Audio::Init());
+    std::atomic<int> woken{0};
+    Scheduler::Main().SetWaker([&] { ++woken; });
+    struct Unwake {
+        ~Unwake() { Scheduler::Main().SetWaker(nullptr); }
+    } unwake;
+    auto clip = Audio::LoadClip(Wave(0.05));
+    auto track = Audio::LoadMusic(Wave(0.05));
+    Audio::PlayMusic(track, true);
+    auto loop = Audio::Play(clip, {.loop = true});
+    auto shot = Audio::Play(clip);
+    for (int i = 0; i < 300 && woken == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_GT(woken.load(), 0);
+    EXPECT_TRUE(Audio::EndsWaiting());
+    Audio::Update();
+    EXPECT_FALSE(Audio::IsPlaying(shot));
+    EXPECT_FALSE(Audio::EndsWaiting());
+
+    woken = 0;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(woken.load(), 0);
+    EXPECT_FALSE(Audio::EndsWaiting());
+    EXPECT_TRUE(Audio::IsPlaying(loop));
+    EXPECT_TRUE(Audio::IsMusicPlaying());
 }
 
 TEST(Audio, MusicLoopsAndStops)
