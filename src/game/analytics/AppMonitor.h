@@ -119,14 +119,10 @@ protected:
     void OnUpdate(float dt) override;
     void OnPause(bool paused) override;
     bool WantsUpdate() const override { return true; }
-    // Only a monitor that is on samples, at its intervals.
-    double NextUpdate() const override
-    {
-        double next = tess::Time::kNever;
-        if (enableFpsMonitor) next = std::min(next, double(timeFps));
-        if (enableMemMonitor) next = std::min(next, double(timeMem));
-        return next;
-    }
+    // The samples are taken in the frames that run, once their interval has passed: a still game
+    // runs no frame of its own for them, as its frame rate and memory do not change while it
+    // sleeps.
+    double NextUpdate() const override { return tess::Time::kNever; }
 
 private:
     template <class... A> void Diagnostic(fmt::format_string<A...> f, A&&... a);

@@ -110,8 +110,10 @@ TEST_F(AppMonitorTest, ModulesWarningsAndBatches)
     EXPECT_EQ(trim.GetInt("tension_level", -1), 0);
     EXPECT_TRUE(trim.Contains("memory_use"));
 
-    // A sample every half second while a level is played: one batch after about 30 seconds.
+    // A sample every half second while a level is played: one batch after about 30 seconds. The
+    // samples come in the frames that run: a still game runs none for them.
     Monitor().EnterGame("Cat_01", "1", "36");
+    EXPECT_TRUE(app->GetScene()->ComponentsDue(tess::Time::RealTime() + 60).empty());
     Frames(60 * 29);
     EXPECT_TRUE(Tracked("monitor_fps").empty());
     Frames(60 * 2);
