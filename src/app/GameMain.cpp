@@ -89,16 +89,19 @@ int RunInWindow(const AppOptions& options)
     if (auto* desktop = device::DesktopDevice::Current()) {
         desktop->presentCard = device::PresentNativeCard;
         desktop->showNotification = device::ShowDesktopNotification;
-        // The handler is copied at every raise: its clock lives beside it. A still game wakes
-        // for the next look.
+        // The handler is copied at every raise: its clock lives beside it. The look comes with
+        // the first frame that runs once its time has come (within half a frame of it); a still
+        // game, whose daily tick runs a frame every second, wakes for it only when no frame has
+        // run by a second after.
         constexpr double kEverySeconds = 5;
+        constexpr double kWaitsForAFrame = 1;
         auto last = std::make_shared<double>(0.0);
         app.OnFlush.Add([desktop, last] {
-            if (Time::RealTime() - *last < kEverySeconds) return;
+            if (Time::RealTime() - *last < kEverySeconds - Time::kFrameSeconds / 2) return;
             *last = Time::RealTime();
             device::ShowDueNotifications(*desktop);
         });
-        app.AddWakeSource([last] { return *last + kEverySeconds; });
+        app.AddWakeSource([last] { return *last + kEverySeconds + kWaitsForAFrame; });
     }
     app.Run();
     return 0;

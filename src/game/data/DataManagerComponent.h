@@ -227,6 +227,9 @@ public:
     tess::Signal<> OnNewDayEvent;
     void OnAppLaunch();
     void OnTick();
+    // When the daily tick next runs, as a moment of real time (`tess::Component::NextUpdate`);
+    // `tess::Time::kNever` before the launch.
+    double NextTick() const;
     void LoadAccountId();
     void SetKtData(const std::string& adjustAdId, bool accountExists);
     void InitCustomerService();

@@ -61,6 +61,8 @@ void DataManagerComponent::OnAppLaunch()
     QVService::SetLevel(TotalGameWinCount());
 }
 
+double DataManagerComponent::NextTick() const { return m_tickTimer ? m_tickTimer->NextUpdate() : tess::Time::kNever; }
+
 void DataManagerComponent::OnTick()
 {
     KtData().OnUpdateTime();

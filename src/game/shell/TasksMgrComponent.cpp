@@ -228,6 +228,21 @@ void TasksMgrComponent::OnStartTasks()
     isRunning = true;
 }
 
+double TasksMgrComponent::NextUpdate() const
+{
+    if (!isRunning) return tess::Time::kNever;
+    double due = tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, 1 - timer));
+    // The first tick comes with the first frame.
+    if (timer >= 1) return due;
+    double shared = GameEntry::DataManager ? GameEntry::DataManager->NextTick() : tess::Time::kNever;
+    if (!std::isfinite(due) || !std::isfinite(shared)) return due;
+    // The daily tick comes once a second: the next one at or after this tick's second. What
+    // rounding leaves of a frame counts as the same moment.
+    constexpr double kSameMoment = 1e-3;
+    if (shared < due - kSameMoment) shared += 1;
+    return shared < due + 1 ? std::max(shared, due) : due;
+}
+
 void TasksMgrComponent::OnUpdate(float dt)
 {
     // Frames the loop slept through count too.

@@ -190,12 +190,10 @@ protected:
     void OnUpdate(float dt) override;
     void OnQuit() override;
     bool WantsUpdate() const override { return true; }
-    // Its tick, once a second of game time while it runs.
-    double NextUpdate() const override
-    {
-        if (!isRunning) return tess::Time::kNever;
-        return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, 1 - timer));
-    }
+    // Its tick, once a second of game time while it runs. Once that second has passed, the tick
+    // waits for the frame of the data manager's next daily tick, due within a second: from then
+    // on both come in one frame a second.
+    double NextUpdate() const override;
 
 private:
     void OnUpdateTime();
