@@ -13,6 +13,7 @@
 #include "engine/anim/Rig.h"
 #include "engine/core/Object.h"
 #include "engine/core/Signal.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <array>
@@ -159,6 +160,8 @@ public:
 protected:
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // It follows in the frames that run: what moves the bone (the player, a tween) asks for them.
+    double NextUpdate() const override { return Time::kNever; }
 
 private:
     Ref<KeyframePlayer> m_player;

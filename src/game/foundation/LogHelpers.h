@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "framework/base/ReferencePool.h"
 
@@ -76,6 +77,11 @@ protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // While lines wait to be written; those logged while the game sleeps go with the next frame.
+    double NextUpdate() const override
+    {
+        return m_Dump2File && WaitingLines() > 0 ? tess::Time::kEveryFrame : tess::Time::kNever;
+    }
 
 private:
     static inline std::mutex s_mutex;  // log lines may come from any thread

@@ -8,6 +8,7 @@
 #include "engine/anim/Ease.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -78,6 +79,7 @@ protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double NextUpdate() const override { return m_isPlaying ? tess::Time::kEveryFrame : tess::Time::kNever; }
 
 private:
     bool Check();

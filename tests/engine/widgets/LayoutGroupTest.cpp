@@ -2,6 +2,7 @@
 #include "engine/core/Error.h"
 #include "engine/widgets/WidgetTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -117,7 +118,8 @@ TEST(LayoutGroup, FitterSizesToContentAtOnceAndNestedGroupsFollow)
     auto* column = list->AddComponent<VerticalLayoutGroup>();
     column->controlChildWidth = column->controlChildHeight = true;
     column->forceExpandWidth = true;
-    list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::Preferred;
+    auto* fitter = list->AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = ContentSizeFitter::Fit::Preferred;
     Node* row = Box(*list, "Row", {1, 1});
     auto* inner = row->AddComponent<HorizontalLayoutGroup>();
     inner->controlChildWidth = inner->controlChildHeight = true;
@@ -132,10 +134,19 @@ TEST(LayoutGroup, FitterSizesToContentAtOnceAndNestedGroupsFollow)
     ExpectRect(*icon, 0, 1920 - 120, 80, 120);
     ExpectRect(*second, 0, 1920 - 150, 600, 30);
 
-    // A change below is picked up in the next late update, without a call.
+    // A change below is picked up in the next late update, without a call. Settled, the fitter
+    // asks for no frame; a change below asks for one.
+    auto fitterDue = [&] {
+        return std::ranges::count(scene.ComponentsDue(Time::RealTime() + 60), static_cast<const Component*>(fitter)) >
+               0;
+    };
+    test::Frames(scene, 2);
+    EXPECT_FALSE(fitterDue());
     Wants(*Box(*list, "Third", {1, 1}), 10, 50);
+    EXPECT_TRUE(fitterDue());
     test::Frames(scene, 2);
     EXPECT_FLOAT_EQ(list->Size().y, 200);
+    EXPECT_FALSE(fitterDue());
 }
 
 TEST(LayoutGroup, SettledLayoutWritesNothing)

@@ -1,10 +1,13 @@
 #include "game/foundation/widgets/EffectComponents.h"
 
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "framework/Frames.h"
+#include "game/foundation/widgets/SmallWidgets.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +126,119 @@ TEST_F(EffectsTest, ASpinTurnsClockwiseForItsTimeAndReturns)
     EXPECT_NEAR(node->Rect().rotation, -15, 0.5f);  // 60 degrees a second, clockwise
     frames.Step(30);
     EXPECT_FLOAT_EQ(node->Rect().rotation, 0);
+}
+
+// What stands still, or waits between its motions, lets the frame loop sleep: each effect left so
+// asks for no frame before its wait ends, and a frame run meanwhile changes nothing that shows. A
+// wait slept through counts as passed.
+TEST(EffectsAtRest, AskForNoFrameAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<tess::Component*(tess::Node&)> make;
+        int frames;                                   // run first
+        double wait = 0;                              // seconds before it moves again; 0: never
+        std::function<bool(tess::Node&)> movedAgain;  // once the wait is slept through
+    };
+    auto image = [](tess::Node& n, float alpha) { n.AddComponent<tess::Image>()->SetAlpha(alpha); };
+    Case cases[] = {
+        {"a fade used up",
+         [&](tess::Node& n) {
+             image(n, 0.5f);
+             return n.AddComponent<FadeAction>();
+         },
+         5},
+        {"a fade before its start",
+         [&](tess::Node& n) {
+             image(n, 0.5f);
+             auto* fade = n.AddComponent<FadeAction>();
+             fade->startDelay = 2;
+             fade->times = 1;
+             return fade;
+         },
+         1, 2, [](tess::Node& n) { return n.GetComponent<tess::Image>()->Color().a > 0.5f; }},
+        {"a flip at its angle",
+         [](tess::Node& n) {
+             auto* flip = n.AddComponent<FlipAction>();
+             flip->targetAngleY = 90;
+             flip->flipTime = 0.1f;
+             flip->restore = false;
+             return flip;
+         },
+         20},
+        {"a frame animation used up",
+         [&](tess::Node& n) {
+             image(n, 1);
+             auto* anim = n.AddComponent<FrameAnimation>();
+             anim->sprites = {SpriteOf(10, "0"), SpriteOf(10, "1")};
+             return anim;
+         },
+         3},
+        {"a bounce whose time is over",
+         [](tess::Node& n) {
+             auto* move = n.AddComponent<MoveLoop>();
+             move->velocityX = 100;
+             move->minX = -50;
+             move->maxX = 50;
+             move->timer = 0.1f;
+             return move;
+         },
+         20},
+        {"a bounce without speed", [](tess::Node& n) { return n.AddComponent<MoveLoopRect>(); }, 3},
+        {"a spin that returned",
+         [](tess::Node& n) {
+             auto* spin = n.AddComponent<Rotate>();
+             spin->rotateTime = 0.1f;
+             return spin;
+         },
+         20},
+        {"a scale pulse used up", [](tess::Node& n) { return n.AddComponent<ScaleAction>(); }, 3},
+        {"a shake not shaking", [](tess::Node& n) { return n.AddComponent<ScreenShake>(); }, 3},
+        {"a follower of a still node",
+         [](tess::Node& n) {
+             tess::Node* leader = n.Parent()->CreateChild("Leader");
+             leader->Rect().anchoredPosition = {40, 30};
+             auto* follow = n.AddComponent<CameraFollow>();
+             follow->player = leader;
+             return follow;
+         },
+         2},
+        {"an animator between its bursts",
+         [](tess::Node& n) {
+             auto* bursts = n.AddComponent<AnimatorCtr>();
+             bursts->interval = 1;  // a burst of 0.3 s at once, then a second's rest
+             return bursts;
+         },
+         25, 1, [](tess::Node& n) { return n.GetComponent<AnimatorCtr>()->Running(); }},
+        {"a flow light between its sweeps",
+         [](tess::Node& n) {
+             tess::Node* stripe = n.CreateChild("Stripe");
+             stripe->Rect().anchoredPosition = {400, 0};
+             auto* light = n.AddComponent<LoopFlowLight>();
+             light->m_lightRectTransform = stripe;
+             return light;
+         },
+         1, 2, [](tess::Node& n) { return n.Find("Stripe")->Rect().anchoredPosition.x < -300; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tess::test::Frames frames;
+        tess::Node& node = *frames.Root().CreateChild("Effect");
+        const tess::Component* effect = c.make(node);
+        frames.Step(c.frames);
+        auto dueBy = [&](double moment) {
+            return std::ranges::count(frames.scene->ComponentsDue(tess::Time::RealTime() + moment), effect) > 0;
+        };
+        EXPECT_FALSE(dueBy(tess::Time::kFrameSeconds));
+        EXPECT_EQ(dueBy(c.wait > 0 ? c.wait + tess::Time::kFrameSeconds : 60), c.wait > 0);
+        frames.scene->ClearVisualDirty();
+        frames.Step();
+        EXPECT_FALSE(frames.scene->VisualDirty()) << "a frame run at rest changed something";
+        if (c.wait <= 0) continue;
+        tess::Time::SkipFrames(static_cast<int64_t>(c.wait / tess::Time::kFrameSeconds) + 1);
+        frames.Step();
+        EXPECT_TRUE(c.movedAgain(node));
+    }
 }
 
 }  // namespace

@@ -88,13 +88,17 @@ LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
     return s;
 }
 
+bool AutoLayout::SizeOnAxisIs(const Node& node, Axis axis, float size)
+{
+    return std::abs(node.Rect().Size(node.ParentSize())[A(axis)] - size) < 1e-4f;
+}
+
 void AutoLayout::SetSizeOnAxis(Node& node, Axis axis, float size)
 {
+    if (SizeOnAxisIs(node, axis, size)) return;
     const RectTransform& r = std::as_const(node).Rect();
     glm::vec2 parent = node.ParentSize();
     int a = A(axis);
-    float current = r.Size(parent)[a];
-    if (std::abs(current - size) < 1e-4f) return;
     node.Rect().sizeDelta[a] = size - parent[a] * (r.anchorMax[a] - r.anchorMin[a]);
 }
 
@@ -416,14 +420,27 @@ bool ContentSizeFitter::SetAttribute(const std::string& name, const std::string&
     return true;
 }
 
+std::optional<float> ContentSizeFitter::Wanted(Axis axis) const
+{
+    Fit fit = axis == Axis::Horizontal ? horizontalFit : verticalFit;
+    if (fit == Fit::Unconstrained) return std::nullopt;
+    LayoutSizes s = AutoLayout::Measure(GetNode(), axis);
+    return fit == Fit::Min ? s.min : s.preferred;
+}
+
 void ContentSizeFitter::Apply()
 {
+    for (Axis a : {Axis::Horizontal, Axis::Vertical})
+        if (auto size = Wanted(a)) AutoLayout::SetSizeOnAxis(GetNode(), a, *size);
+}
+
+double ContentSizeFitter::NextUpdate() const
+{
     for (Axis a : {Axis::Horizontal, Axis::Vertical}) {
-        Fit fit = a == Axis::Horizontal ? horizontalFit : verticalFit;
-        if (fit == Fit::Unconstrained) continue;
-        LayoutSizes s = AutoLayout::Measure(GetNode(), a);
-        AutoLayout::SetSizeOnAxis(GetNode(), a, fit == Fit::Min ? s.min : s.preferred);
+        auto size = Wanted(a);
+        if (size && !AutoLayout::SizeOnAxisIs(GetNode(), a, *size)) return Time::kEveryFrame;
     }
+    return Time::kNever;
 }
 
 }  // namespace tess

@@ -9,6 +9,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 
+#include <optional>
+
 namespace tess {
 
 // One axis of a node's wishes. A flexible weight above 0 takes a share of spare room.
@@ -162,6 +164,12 @@ public:
 protected:
     void OnLateUpdate(float dt) override { Apply(); }
     bool WantsUpdate() const override { return true; }
+    // While its content asks for another size than it has.
+    double NextUpdate() const override;
+
+private:
+    // The size the fit asks for on `axis`, or none when that axis is not fitted.
+    std::optional<float> Wanted(Axis axis) const;
 };
 
 namespace AutoLayout {
@@ -172,6 +180,8 @@ LayoutSizes Measure(const Node& node, Axis axis);
 void Rebuild(Node& node);
 // Writes a rectangle field only when it changes, so that a settled layout draws no frame.
 void SetSizeOnAxis(Node& node, Axis axis, float size);
+// The node's size on `axis` is `size`, as far as `SetSizeOnAxis` tells them apart.
+bool SizeOnAxisIs(const Node& node, Axis axis, float size);
 }  // namespace AutoLayout
 
 }  // namespace tess

@@ -3,6 +3,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/core/Error.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -89,8 +91,9 @@ void FadeAction::OnStart()
 
 void FadeAction::OnUpdate(float dt)
 {
+    const float slept = m_slept.Take();
     if (!isStart) {
-        m_delayLeft -= dt;
+        m_delayLeft -= dt + slept;
         if (m_delayLeft > 0) return;
         isStart = true;
     }
@@ -107,6 +110,17 @@ void FadeAction::OnUpdate(float dt)
     if (restore)
         for (auto* g : imgList)
             if (g->Color().a != oldAlpha) g->SetAlpha(oldAlpha);
+}
+
+double FadeAction::NextUpdate() const
+{
+    if (!isStart) return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, m_delayLeft));
+    if (fading || Running(times)) return tess::Time::kEveryFrame;
+    // Once more, to put the alpha back.
+    if (restore)
+        for (auto* g : imgList)
+            if (g->Color().a != oldAlpha) return tess::Time::kEveryFrame;
+    return tess::Time::kNever;
 }
 
 bool FadeAction::SetAttribute(const std::string& name, const std::string& value)
@@ -158,6 +172,14 @@ void FlipAction::OnUpdate(float dt)
     }
 }
 
+double FlipAction::NextUpdate() const
+{
+    if (!canFlip) return tess::Time::kNever;
+    const bool up = flipSpeed >= 0;
+    if (up ? m_angleY < targetAngleY : m_angleY > targetAngleY) return tess::Time::kEveryFrame;
+    return restore ? tess::Time::kEveryFrame : tess::Time::kNever;  // once more, to turn back
+}
+
 bool FlipAction::SetAttribute(const std::string& name, const std::string& value)
 {
     return SetField(
@@ -197,13 +219,19 @@ void FrameAnimation::OnUpdate(float dt)
 {
     if (sprites.empty()) return;
     if (!Running(times)) {
-        Show(0);
+        if (frameNO != 0) Show(0);
         return;
     }
     if (!Due(dt)) return;
     const int next = (frameNO + 1) % int(sprites.size());
     if (next == 0) UseOne(times);
     Show(next);
+}
+
+double FrameAnimation::NextUpdate() const
+{
+    if (sprites.empty() || (!Running(times) && frameNO == 0)) return tess::Time::kNever;
+    return tess::Time::kEveryFrame;
 }
 
 bool FrameAnimation::SetAttribute(const std::string& name, const std::string& value)
@@ -215,8 +243,9 @@ void ImageAnimation::OnStart() { Show(frameNO); }
 
 void ImageAnimation::OnUpdate(float delta)
 {
+    const float slept = m_slept.Take();
     if (dt > 0) {
-        dt -= delta;
+        dt -= delta + slept;
         return;
     }
     if (sprites.empty() || !Running(times) || !Due(delta)) return;
@@ -227,6 +256,14 @@ void ImageAnimation::OnUpdate(float delta)
         if (delays > 0) dt = delays;
         UseOne(times);
     }
+}
+
+double ImageAnimation::NextUpdate() const
+{
+    if (sprites.empty() || !Running(times)) return tess::Time::kNever;
+    // Resting between its cycles, it waits for the rest's end.
+    if (dt > 0) return tess::Time::RealTimeAt(tess::Time::GameTime() + dt);
+    return tess::Time::kEveryFrame;
 }
 
 bool ImageAnimation::SetAttribute(const std::string& name, const std::string& value)
@@ -258,6 +295,8 @@ void Move2d::Stop()
     GetNode().MarkVisualDirty();
     Destroy();
 }
+
+double Move2d::NextUpdate() const { return stopped ? tess::Time::kNever : tess::Time::kEveryFrame; }
 
 bool Move2d::SetAttribute(const std::string& name, const std::string& value)
 {
@@ -293,15 +332,20 @@ void Bounce(float& coordinate, float& velocity, float low, float high, float dt)
 
 void MoveLoop::OnUpdate(float dt)
 {
-    auto& pos = GetNode().Rect().anchoredPosition;
     if (timer > 0) {
         timer -= dt;
+        auto& pos = GetNode().Rect().anchoredPosition;
         Bounce(pos.x, velocityX, minX, maxX, dt);
         Bounce(pos.y, velocityY, minY, maxY, dt);
-    } else {
-        pos = oriPos;
+    } else if (std::as_const(GetNode()).Rect().anchoredPosition != oriPos) {
+        GetNode().Rect().anchoredPosition = oriPos;
     }
-    GetNode().MarkVisualDirty();
+}
+
+double MoveLoop::NextUpdate() const
+{
+    bool moving = timer > 0 && (velocityX != 0 || velocityY != 0);
+    return moving || GetNode().Rect().anchoredPosition != oriPos ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 void MoveLoop::OnDestroy()
@@ -325,10 +369,15 @@ void MoveLoopRect::OnStart() { oriPos = GetNode().Rect().anchoredPosition; }
 
 void MoveLoopRect::OnUpdate(float dt)
 {
+    if (velocityX == 0 && velocityY == 0) return;
     auto& pos = GetNode().Rect().anchoredPosition;
     Bounce(pos.x, velocityX, oriPos.x - offsetX, oriPos.x + offsetX, dt);
     Bounce(pos.y, velocityY, oriPos.y - offsetY, oriPos.y + offsetY, dt);
-    GetNode().MarkVisualDirty();
+}
+
+double MoveLoopRect::NextUpdate() const
+{
+    return velocityX != 0 || velocityY != 0 ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 bool MoveLoopRect::SetAttribute(const std::string& name, const std::string& value)
@@ -347,10 +396,15 @@ void Rotate::UpdateRotate(float dt)
     if (rotateTime > 0 || forever) {
         rotateTime -= dt;
         GetNode().Rect().rotation += GetRotateDegrees(dt);
-    } else {
+    } else if (std::as_const(GetNode()).Rect().rotation != oriLocalEulerAngles) {
         GetNode().Rect().rotation = oriLocalEulerAngles;
     }
-    GetNode().MarkVisualDirty();
+}
+
+double Rotate::NextUpdate() const
+{
+    bool turning = rotateTime > 0 || forever || GetNode().Rect().rotation != oriLocalEulerAngles;
+    return turning ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 bool Rotate::SetAttribute(const std::string& name, const std::string& value)
@@ -378,7 +432,6 @@ void ScaleAction::SetScaleInfo(float time, float to, int count, bool restoreAfte
 
 void ScaleAction::OnUpdate(float dt)
 {
-    auto& scale = GetNode().Rect().scale;
     if (Running(times)) {
         const float low = std::min(initScale, scaleTo), high = std::max(initScale, scaleTo);
         m_scale = std::clamp(m_scale + dt * scaleSpeed, low, high);
@@ -386,14 +439,19 @@ void ScaleAction::OnUpdate(float dt)
             scaleSpeed = -scaleSpeed;
             UseOne(times);
         }
+        auto& scale = GetNode().Rect().scale;
         if (isScaleX) scale.x = m_scale;
         if (isScaleY) scale.y = m_scale;
-        GetNode().MarkVisualDirty();
     } else if (restore && !Approximately(m_scale, initScale)) {
         m_scale = initScale;
-        scale = {initScale, initScale};
-        GetNode().MarkVisualDirty();
+        GetNode().Rect().scale = {initScale, initScale};
     }
+}
+
+double ScaleAction::NextUpdate() const
+{
+    bool scaling = Running(times) || (restore && !Approximately(m_scale, initScale));
+    return scaling ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 bool ScaleAction::SetAttribute(const std::string& name, const std::string& value)
@@ -516,7 +574,6 @@ void IconFlyLinerAni::OnUpdate(float dt)
         return;
     }
     if (!bScale) return;
-    auto& scale = GetNode().Rect().scale;
     if (scaleState == 1) {
         scaleNum = std::min(1.5f, scaleNum + dt * 2);
         if (scaleNum >= 1.5f) scaleState = 0;
@@ -529,8 +586,13 @@ void IconFlyLinerAni::OnUpdate(float dt)
             return;
         }
     }
-    scale = {scaleNum, scaleNum};
-    GetNode().MarkVisualDirty();
+    if (std::as_const(GetNode()).Rect().scale != glm::vec2(scaleNum)) GetNode().Rect().scale = {scaleNum, scaleNum};
+}
+
+double IconFlyLinerAni::NextUpdate() const
+{
+    if (bFly || (bScale && scaleState != -2)) return tess::Time::kEveryFrame;
+    return bScale && GetNode().Rect().scale != glm::vec2(scaleNum) ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 // -- ShadeColor --
@@ -588,6 +650,8 @@ void ScreenShake::OnUpdate(float dt)
     cam->MarkVisualDirty();
 }
 
+double ScreenShake::NextUpdate() const { return isShake && cam ? tess::Time::kEveryFrame : tess::Time::kNever; }
+
 bool ScreenShake::SetAttribute(const std::string& name, const std::string& value)
 {
     return SetField(name, value, {{"shakeTime", &shakeTime}, {"shakeDelta", &shakeDelta}});
@@ -608,6 +672,7 @@ void AnimatorCtr::StopAnimator()
 
 void AnimatorCtr::OnEnable()
 {
+    m_slept.Take();  // what passed while it was off does not count
     StopAnimator();
     m_pending = Pending::Execute;
     m_wait = delay;
@@ -642,13 +707,21 @@ void AnimatorCtr::StopExe()
 
 void AnimatorCtr::OnUpdate(float dt)
 {
+    const float slept = m_slept.Take();
     if (m_pending == Pending::None) return;
-    m_wait -= dt;
+    m_wait -= dt + slept;
     if (m_wait > 0) return;
     if (m_pending == Pending::Execute)
         Execute();
     else
         StopExe();
+}
+
+double AnimatorCtr::NextUpdate() const
+{
+    // Between its bursts it waits; during one the animator asks for the frames it plays.
+    if (m_pending == Pending::None) return tess::Time::kNever;
+    return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, m_wait));
 }
 
 bool AnimatorCtr::SetAttribute(const std::string& name, const std::string& value)
@@ -672,7 +745,14 @@ void CameraFollow::OnLateUpdate(float)
     if (!player && !m_playerPath.empty())
         if (tess::Scene* scene = GetNode().GetScene()) player = scene->Root().Find(m_playerPath);
     if (!follow || !player) return;
-    GetNode().SetWorldPosition(player->WorldPosition());
+    if (player->WorldPosition() != GetNode().WorldPosition()) GetNode().SetWorldPosition(player->WorldPosition());
+}
+
+double CameraFollow::NextUpdate() const
+{
+    // What moves the followed node asks for its frames; one more when the follower is behind.
+    bool behind = follow && player && player->WorldPosition() != GetNode().WorldPosition();
+    return behind ? tess::Time::kEveryFrame : tess::Time::kNever;
 }
 
 bool CameraFollow::SetAttribute(const std::string& name, const std::string& value)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/SleptTime.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"
 
@@ -27,7 +28,8 @@ struct Sprite;
 // |a - b| below a millionth of the larger size, or below eight of the smallest floats.
 bool Approximately(float a, float b);
 
-// A component that runs every frame.
+// A component that runs in the frames that run, and asks for them only while what it shows
+// moves (`NextUpdate`): one that stands still, or waits between its motions, lets the loop sleep.
 class FrameEffect : public tess::Component {
 protected:
     bool WantsUpdate() const override { return true; }
@@ -55,9 +57,11 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     float m_delayLeft = 0;
+    tess::SleptTime m_slept;  // the delay counts the frames slept through too
 };
 
 class FlipAction : public FrameEffect {
@@ -77,6 +81,7 @@ public:
 protected:
     void OnStart() override { SetFlipInfo(flipTime, targetAngleY, restore, isLocal); }
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     void Apply(float angle);
@@ -100,6 +105,7 @@ protected:
     bool Due(float dt);
     // "sprites", "interval" and "times"; false for any other name.
     bool SetStepAttribute(const std::string& name, const std::string& value);
+    tess::SleptTime m_slept;  // a rest counts the frames slept through too
 };
 
 // Steps through the sprites; frame 0 again once the count is used up.
@@ -111,6 +117,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 };
 
 // Steps through the sprites, backwards when `revert`, resting `delays` seconds after each cycle.
@@ -126,6 +133,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float delta) override;
+    double NextUpdate() const override;
 };
 
 class Move2d : public FrameEffect {
@@ -142,6 +150,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 };
 
 class MoveLoop : public FrameEffect {
@@ -156,6 +165,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
     void OnDestroy() override;
 };
 
@@ -170,6 +180,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 };
 
 class Rotate : public FrameEffect {
@@ -189,6 +200,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override { UpdateRotate(dt); }
+    double NextUpdate() const override;
 };
 
 class ScaleAction : public FrameEffect {
@@ -208,6 +220,7 @@ public:
 protected:
     void OnStart() override { SetScaleInfo(scaleTime, scaleTo, times, restore, isScaleX, isScaleY); }
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     float m_scale = 1;
@@ -266,6 +279,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     float m_flyLeft = 0;
@@ -299,6 +313,7 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     glm::vec2 m_origin{0, 0};
@@ -327,12 +342,14 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     enum class Pending { None, Execute, Stop };
     void StopAnimator();
     Pending m_pending = Pending::None;
     float m_wait = 0;
+    tess::SleptTime m_slept;  // the wait counts the frames slept through too
     bool m_running = false;
 };
 
@@ -346,6 +363,7 @@ public:
 
 protected:
     void OnLateUpdate(float dt) override;
+    double NextUpdate() const override;
 
 private:
     std::string m_playerPath;

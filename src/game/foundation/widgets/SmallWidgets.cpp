@@ -8,6 +8,7 @@
 #include "framework/localization/LocalizationComponent.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr float kFramesPerSecond = 60;
@@ -33,19 +34,27 @@ void InputFieldEmojiBlocker::OnCreate()
 
 void LoopFlowLight::OnUpdate(float dt)
 {
+    const float slept = m_slept.Take();
     tess::Node* light = m_lightRectTransform.Get();
     if (!light) return;
-    auto& pos = light->Rect().anchoredPosition;
-    if (pos.x < m_fRange) {
-        pos.x += m_fSpeed;
+    if (std::as_const(*light).Rect().anchoredPosition.x < m_fRange) {
+        light->Rect().anchoredPosition.x += m_fSpeed;
         m_fPassTime = 0;
         return;
     }
-    m_fPassTime += dt;
+    m_fPassTime += dt + slept;
     if (m_fPassTime >= m_fInterval) {
-        pos = {-m_fRange, 0};
+        light->Rect().anchoredPosition = {-m_fRange, 0};
         m_fPassTime = 0;
     }
+}
+
+double LoopFlowLight::NextUpdate() const
+{
+    const tess::Node* light = m_lightRectTransform.Get();
+    if (!light) return tess::Time::kNever;
+    if (light->Rect().anchoredPosition.x < m_fRange) return m_fSpeed > 0 ? tess::Time::kEveryFrame : tess::Time::kNever;
+    return tess::Time::RealTimeAt(tess::Time::GameTime() + std::max(0.0f, m_fInterval - m_fPassTime));
 }
 
 // -- UIBreathing --

@@ -6,6 +6,7 @@
 #include "engine/anim/Ease.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Object.h"
+#include "engine/core/SleptTime.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -38,9 +39,12 @@ public:
 protected:
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Every frame while the stripe sweeps; between sweeps, at the rest's end.
+    double NextUpdate() const override;
 
 private:
     float m_fPassTime = 0;
+    tess::SleptTime m_slept;  // the rest counts the frames slept through too
 };
 
 class UIBreathing final : public tess::Component {
