@@ -4,7 +4,14 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/SceneRenderer.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/input/EventSystem.h"
+#include "engine/ui/widgets/LayoutGroup.h"
 #include "support/Listening.h"
 
 #include <SDL.h>
@@ -317,6 +324,67 @@ TEST_F(ApplicationTest, AnOverwrittenTextureDrawsAStillSceneAgain)
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(draws, 3);
+}
+
+// A still screen draws no frame, through the scene renderer the game draws with: once drawn, a
+// screen of pictures, a text fitted to its width, a row laid out, a mask and a faded group runs
+// its frames without drawing again and asks for none; a change draws it once more.
+TEST_F(ApplicationTest, AStillScreenDrawnByTheSceneRendererDrawsNoFrameAgain)
+{
+    WindowOptions options;
+    options.size = options.logicalSize = {64, 64};
+    options.hidden = true;
+    options.vsync = false;
+    Window window(options);
+    Renderer renderer;
+    SceneRenderer drawer(renderer);
+    Image* box = nullptr;
+    app.SetSceneFactory([&](Application&) {
+        auto scene = std::make_unique<Scene>("Still", glm::vec2(64, 64));
+        Node& root = scene->Root();
+        root.AddComponent<Image>()->SetColor({0.5f, 0.5f, 0.5f, 1});
+        Node* clip = root.CreateChild("Clip");
+        clip->Rect().Stretch();
+        clip->Rect().SetOffsetMin({8, 8});
+        clip->Rect().SetOffsetMax({-8, -8});
+        clip->AddComponent<Image>()->SetColor({1, 1, 0, 1});
+        clip->AddComponent<RectMask>();
+        Node* faded = clip->CreateChild("Faded");
+        faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+        box = faded->AddComponent<Image>();
+        faded->CreateChild("Picture")->AddComponent<RawImage>()->SetTexture(
+            Texture::Create(test::Solid(2, 2, {0, 0, 255, 255}), "Picture"));
+        // A row laid out by its group, and a label as wide as its text.
+        Node* row = root.CreateChild("Row");
+        row->AddComponent<HorizontalLayoutGroup>()->controlChildWidth = true;
+        for (glm::vec4 color : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 0, 1, 1)})
+            row->CreateChild("Cell")->AddComponent<Image>()->SetColor(color);
+        Node* label = root.CreateChild("Label");
+        label->AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::Fit::Preferred;
+        auto* text = label->AddComponent<Text>();
+        text->SetFontSize(20);
+        text->SetText("Still");
+        return scene;
+    });
+    app.SetDrawer([&](Scene& scene) {
+        renderer.BeginKeptFrame(window, {1, 1, 1, 1});
+        drawer.Draw(scene);
+        renderer.EndFrame();
+    });
+    app.RunFrame();
+    ASSERT_EQ(app.FramesDrawn(), 1);
+    for (int i = 0; i < 30; ++i) app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), 1);
+    EXPECT_GT(app.NextDue(), Time::RealTime() + 60);
+    box->SetColor({0, 1, 0, 1});
+    app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), 2);
+    EXPECT_GT(drawer.GraphicsDrawn(), 0);
+    for (int i = 0; i < 5; ++i) app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), 2);
+    // The screen goes while the window is there to take back what it holds.
+    app.SetDrawer(nullptr);
+    app.SetSceneFactory(nullptr);
 }
 
 // A display that wakes the loop at `period` seconds, simulated on a fake clock.

@@ -197,6 +197,48 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWithinMasksAndSendOnlyWhatReachesTheRe
     }
 }
 
+// A change inside one node's rectangle redraws that rectangle and nothing outside it: there the
+// kept frame shows what it kept, even a picture changed behind the renderer's back (which a full
+// drawing shows). A still screen draws nothing.
+TEST_F(SceneRendererTest, AChangeInsideOneNodesRectangleRedrawsThatRectangleAndNothingOutside)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* box = Box(root, "Box", {8, 8, 16, 16}, {1, 0, 0, 1});
+    Node* picture = root.CreateChild("Picture");
+    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
+    picture->Rect().anchoredPosition = {36, 36};
+    picture->Rect().sizeDelta = {20, 20};
+    std::shared_ptr<Texture> texture = Texture::Create(test::Solid(2, 2, {0, 0, 255, 255}), "Picture");
+    picture->AddComponent<RawImage>()->SetTexture(texture);
+    SceneRenderer drawer(*renderer);
+    Bitmap before = KeptFrame(*renderer, *window, drawer, scene);
+
+    Bitmap green = test::Solid(2, 2, {0, 255, 0, 255});
+    glBindTexture(GL_TEXTURE_2D, texture->Handle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, green.At(0, 0));
+    box->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+    Bitmap after = KeptFrame(*renderer, *window, drawer, scene);
+    const Rect changed = box->WorldRect();
+    EXPECT_TRUE(Within(drawer.LastRedrawn(), {changed.x - 1, changed.y - 1, changed.width + 2, changed.height + 2}))
+        << drawer.LastRedrawn().x << "," << drawer.LastRedrawn().y << " " << drawer.LastRedrawn().width;
+    EXPECT_TRUE(Near(PixelAt(after, 16, 48), {255, 255, 0, 255}));
+    // Rows from the top: the box covers rows 40 to 55 and columns 8 to 23, and a pixel round it may
+    // be drawn again; every other pixel is the one kept.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (x >= 7 && x <= 24 && y >= 39 && y <= 56) continue;
+            ASSERT_TRUE(Near(PixelAt(after, x, y), PixelAt(before, x, y))) << "at " << x << "," << y;
+        }
+
+    // Nothing changed: nothing is drawn, and the frame is the one kept.
+    Bitmap again = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_EQ(drawer.LastRedrawn().width, 0);
+    EXPECT_TRUE(SamePixels(again, after));
+    EXPECT_TRUE(Near(PixelAt(drawer.Capture(root, 1, {1, 1, 1, 1}), 46, 18), {0, 255, 0, 255}))
+        << "a full drawing shows the changed picture";
+}
+
 // The renderer passes over subtrees that draw nothing (a board's invisible hit areas) and keeps
 // knowing so between frames: whatever later makes something there visible shows at once.
 TEST_F(SceneRendererTest, WhatBecomesVisibleInASubtreeThatDrewNothingShows)
