@@ -8,7 +8,9 @@
 #include "driver/Driver.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/app/Application.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCensus.h"
@@ -36,6 +38,7 @@
 #include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/main/UIMainForm.h"
+#include "game/menus/mypuzzles/UIMyPuzzles.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
@@ -45,12 +48,15 @@
 #include "game/shell/GameEntry.h"
 #include "game/shell/procedures/ProcedureGame.h"
 #include "game/support/ChildRun.h"
+#include "support/Listening.h"
 #include "support/TestFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -195,6 +201,75 @@ protected:
             if (++open[form->UIFormAssetName()] > 1)
                 return ::testing::AssertionFailure() << form->UIFormAssetName() << " is open twice";
         return ::testing::AssertionSuccess();
+    }
+
+    // What the game did on its own frame loop, which sleeps while nothing is due, over a clock
+    // that passes exactly as long as the loop waits (so that it takes no real time).
+    struct Stretch {
+        std::vector<double> frames;  // `Time::RealTime` of each frame run
+        int64_t skipped = 0;
+        std::vector<double> drawn;          // `Time::RealTime` of each drawing, by a drawer that only counts
+        std::map<double, std::string> why;  // what was due for each frame run, to tell on failure
+        // The frames run with neither neighbour run: what a tick runs, not a motion.
+        std::vector<double> Lone() const
+        {
+            constexpr double kNext = 1.5 * Time::kFrameSeconds;
+            std::vector<double> lone;
+            for (size_t i = 0; i < frames.size(); ++i)
+                if ((i == 0 || frames[i] - frames[i - 1] > kNext) &&
+                    (i + 1 == frames.size() || frames[i + 1] - frames[i] > kNext))
+                    lone.push_back(frames[i]);
+            return lone;
+        }
+        std::string Told() const
+        {
+            std::ostringstream out;
+            out << frames.size() << " frames run, " << skipped << " slept through, " << drawn.size()
+                << " drawn; the lone ones:";
+            for (double t : Lone())
+                out << "\n  " << t << (std::ranges::count(drawn, t) ? " drawn," : "") << " for" << why.at(t);
+            return out.str();
+        }
+    };
+    // The loop until `seconds` have passed on its clock, the whole screen drawn first; `duringWait`
+    // is called at each of its waits. The loop ends with the game's quit: one stretch a test.
+    Stretch RunOnItsOwnLoop(double seconds, const std::function<void(double)>& duringWait = {})
+    {
+        Application& app = driver->App();
+        Stretch stretch;
+        double now = 0;
+        std::string pending;    // what is due when the wait ends
+        bool quitting = false;  // the frame that quits is not the game's
+        auto drawn = std::make_shared<std::vector<double>>();
+        app.SetDrawer([drawn](Scene&) { drawn->push_back(Time::RealTime()); });
+        app.ForceDraw();
+        drawn->clear();
+        app.SetClock({[&] { return now; },
+                      [&](double wait) {
+                          now += wait;
+                          if (duringWait) duringWait(now);
+                          if (now >= seconds) {
+                              app.RequestQuit();
+                              quitting = true;
+                          }
+                          double due = std::max(app.NextDue(), Time::RealTime());
+                          pending.clear();
+                          if (TweenManager::Main().Playing()) pending += " a tween,";
+                          if (Scheduler::Main().NextDue() <= due) pending += " a wait,";
+                          for (const Component* c : app.GetScene()->ComponentsDue(due + 1e-6))
+                              pending += std::string(" ") + typeid(*c).name() + " on " + c->GetNode().Path() + ",";
+                      }});
+        tess::test::Listening frames(app.OnAnimate, [&](float) {
+            if (quitting) return;
+            stretch.frames.push_back(Time::RealTime());
+            stretch.why[Time::RealTime()] = pending.empty() ? " nothing named" : pending;
+        });
+        int64_t skipped = app.FramesSkipped();
+        app.Run();
+        app.SetDrawer(nullptr);
+        stretch.skipped = app.FramesSkipped() - skipped;
+        stretch.drawn = *drawn;
+        return stretch;
     }
 
     template <class T> static T* Form(EnumUIForm id)
@@ -615,11 +690,11 @@ TEST_F(MainPageInGame, AContinueGivenUpOnLeavesThePagesPicturesToTheNextPageOver
     for (UILevelItem* tile : tiles) EXPECT_NE(tile->IconTexture(), nullptr) << tile->Level()->PictureUniqueName;
 }
 
-// The game on its own frame loop, which sleeps while nothing is due, left alone on the main page of
-// a player who has taken the day's gifts: the banner still turns every five seconds, the clocks
-// count every frame of the twelve seconds, run or slept through, and between the turns the loop
-// sleeps: what a turn moves (the pages' slide, the dots) runs about a second of frames each.
-// The clock passes exactly as long as the loop waits, so the run takes no real time.
+// The game on its own frame loop left alone on the main page of a player who has taken the day's
+// gifts: the banner still turns every five seconds, the clocks count every frame of the twelve
+// seconds, run or slept through, and between the turns the loop sleeps: what a turn moves (the
+// pages' slide, the dots) runs about a second of frames each, and the data manager's and the task
+// manager's ticks share one frame a second.
 TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSecondsAndSleepsBetween)
 {
     auto& gifts = GameEntry::DataManager->DailyBonusData();
@@ -639,36 +714,77 @@ TEST_F(MainPageInGame, OnItsOwnLoopTheStillMainPageTurnsItsBannerEveryFiveSecond
     auto* banner = Main()->GetNode().GetComponentInChildren<UILibraryBannerCell>();
     ASSERT_TRUE(banner && banner->PageCount() > 1);
 
-    Application& app = driver->App();
-    double now = 0;
     std::vector<int> pages{banner->CurrentIndex()};
-    std::set<std::string> due;  // what asked for the frames that ran, to tell on failure
     int exceptions = Log::ExceptionCount();
-    app.SetClock({[&] { return now; },
-                  [&](double seconds) {
-                      now += seconds;
-                      if (banner->CurrentIndex() != pages.back()) pages.push_back(banner->CurrentIndex());
-                      if (seconds < Time::kFrameSeconds + 1e-9) {
-                          if (TweenManager::Main().Playing()) due.insert("a tween");
-                          for (const Component* c : app.GetScene()->ComponentsDue(now + Time::kFrameSeconds))
-                              due.insert(typeid(*c).name() + (" on " + c->GetNode().Path()));
-                      }
-                      if (now >= 12) app.RequestQuit();
-                  }});
-    int64_t ran = app.FramesRun(), skipped = app.FramesSkipped();
-    app.Run();
-    ran = app.FramesRun() - ran;
-    skipped = app.FramesSkipped() - skipped;
+    Stretch still = RunOnItsOwnLoop(12, [&](double) {
+        if (banner->CurrentIndex() != pages.back()) pages.push_back(banner->CurrentIndex());
+    });
 
     EXPECT_EQ(Log::ExceptionCount(), exceptions);
     // Two turns in twelve seconds, each to the next page.
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1], (pages[0] + 1) % banner->PageCount());
     EXPECT_EQ(pages[2], (pages[1] + 1) % banner->PageCount());
-    EXPECT_NEAR(double(ran + skipped), 12 * 60, 20) << ran << " frames run";
-    std::string asked;
-    for (const std::string& what : due) asked += "\n  " + what;
-    EXPECT_LT(ran, 3 * 60) << "frames run of " << ran + skipped << ", asked for by:" << asked;
+    auto ran = int64_t(still.frames.size());
+    EXPECT_NEAR(double(ran + still.skipped), 12 * 60, 20) << still.Told();
+    EXPECT_LT(ran, 3 * 60) << still.Told();
+    // Once a second for the ticks, less what falls in a turn, and once for the pictures' release
+    // check (every thirty seconds); they draw nothing.
+    EXPECT_LE(still.Lone().size(), 14u) << still.Told();
+    for (double t : still.Lone()) EXPECT_EQ(std::ranges::count(still.drawn, t), 0) << t << ": " << still.Told();
+}
+
+// My puzzles left alone on the game's own loop sleeps between the ticks, and the time it shows
+// counts by the game's clock: what the loop slept through goes to the tab and to the toggle
+// chosen, in the event of the tab's close.
+TEST_F(MainPageInGame, AStillMyPuzzlesTabSleepsAndCountsTheTimeItSleptThrough)
+{
+    ASSERT_TRUE(BackHome());
+    Main()->OnClickToggleButton(3, false);
+    driver->RunSeconds(2);
+    Node* view = Main()->GetNode().Find("Views/MyPuzzles");
+    auto* part = view ? view->GetComponent<UIMyPuzzlesViewPart>() : nullptr;
+    ASSERT_TRUE(part && view->ActiveInScene());
+    part->OnClickToggleButton(UIMyPuzzlesViewPart::kCompleted);
+    driver->RunSeconds(1);
+    // Ten seconds on the completed pictures, five on those in progress, then the library again.
+    bool left = false;
+    Stretch still = RunOnItsOwnLoop(16, [&](double now) {
+        if (now >= 10 && part->SelectedIndex() == UIMyPuzzlesViewPart::kCompleted)
+            part->OnClickToggleButton(UIMyPuzzlesViewPart::kInProgress);
+        if (now >= 15 && !left) {
+            Main()->OnClickToggleButton(0, false);
+            left = true;
+        }
+    });
+    EXPECT_LT(still.frames.size(), 80u) << still.Told();
+
+    std::istringstream log(File::ReadText(folder / "data" / "device" / "calls.jsonl"));
+    Json shown;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("mypuzzles_close") != std::string::npos)
+            shown = Json::Parse(Json::Parse(line)["args"][1].AsString());
+    ASSERT_TRUE(shown.IsObject()) << "no close event";
+    // Whole seconds, cut: two seconds on the first toggle and one on the second came before.
+    EXPECT_NEAR(shown.GetInt("total_duration"), 18, 1);
+    EXPECT_NEAR(shown.GetInt("completed_duration"), 11, 1);
+    EXPECT_NEAR(shown.GetInt("continue_duration"), 5, 1);
+}
+
+// A level on the game's own loop, left alone once its opening has played out: it sleeps between
+// the ticks, which share one frame a second, and draws nothing. The app monitor samples the frame
+// rate in the frames that run, and the music playing asks for none.
+TEST_F(MainPageInGame, OnItsOwnLoopAStillLevelRunsAFrameASecondAndDrawsNone)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    Run("until UIGameForm 60");
+    driver->RunSeconds(6);
+    Stretch still = RunOnItsOwnLoop(10);
+    // Ten ticks, maybe the pictures' release check and a wait of the level's own.
+    EXPECT_LE(still.frames.size(), 12u) << still.Told();
+    EXPECT_GE(still.frames.size(), 9u) << still.Told();
+    EXPECT_TRUE(still.drawn.empty()) << still.Told();
 }
 
 }  // namespace
