@@ -241,4 +241,60 @@ TEST(EffectsAtRest, AskForNoFrameAndChangeNothing)
     }
 }
 
+// A wait counts the frames the loop slept through while the effect was on, not those it slept
+// through while the effect was off: shown again, it rests for what was left of its wait.
+TEST(EffectsAtRest, AWaitSleptThroughWhileOffDoesNotCount)
+{
+    struct Case {
+        const char* what;
+        std::function<void(tess::Node&)> make;
+        int frames;  // run first, to reach the wait
+        double wait;
+        std::function<bool(tess::Node&)> moved;
+    };
+    Case cases[] = {
+        {"a fade before its start",
+         [](tess::Node& n) {
+             n.AddComponent<tess::Image>()->SetAlpha(0.5f);
+             auto* fade = n.AddComponent<FadeAction>();
+             fade->startDelay = 2;
+             fade->times = 1;
+         },
+         1, 2, [](tess::Node& n) { return n.GetComponent<tess::Image>()->Color().a > 0.5f; }},
+        {"an image animation resting after its cycle",
+         [](tess::Node& n) {
+             n.AddComponent<tess::Image>();
+             auto* anim = n.AddComponent<ImageAnimation>();
+             anim->sprites = {SpriteOf(10, "0"), SpriteOf(10, "1")};
+             anim->delays = 2;
+         },
+         10, 2, [](tess::Node& n) { return n.GetComponent<ImageAnimation>()->frameNO == 0; }},
+        {"a flow light between its sweeps",
+         [](tess::Node& n) {
+             tess::Node* stripe = n.CreateChild("Stripe");
+             stripe->Rect().anchoredPosition = {400, 0};
+             n.AddComponent<LoopFlowLight>()->m_lightRectTransform = stripe;
+         },
+         1, 2, [](tess::Node& n) { return n.Find("Stripe")->Rect().anchoredPosition.x < 400; }},
+    };
+    auto frameCount = [](double seconds) { return static_cast<int64_t>(seconds / tess::Time::kFrameSeconds) + 1; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tess::test::Frames frames;
+        tess::Node& node = *frames.Root().CreateChild("Effect");
+        c.make(node);
+        frames.Step(c.frames);
+        ASSERT_FALSE(c.moved(node)) << "waiting";
+        node.SetActive(false);
+        tess::Time::SkipFrames(frameCount(2 * c.wait));
+        frames.Step();
+        node.SetActive(true);
+        frames.Step(10);
+        EXPECT_FALSE(c.moved(node)) << "the wait went by while it was off";
+        tess::Time::SkipFrames(frameCount(c.wait));
+        frames.Step(10);
+        EXPECT_TRUE(c.moved(node)) << "the wait slept through while it was on";
+    }
+}
+
 }  // namespace

@@ -55,6 +55,8 @@ public:
 
 protected:
     void OnCreate() override;
+    // What the loop slept through while it was off does not count against its delay.
+    void OnEnable() override { m_slept.Take(); }
     void OnStart() override;
     void OnUpdate(float dt) override;
     double NextUpdate() const override;
@@ -100,6 +102,8 @@ public:
 
 protected:
     explicit SpriteSteps(int count) : times(count) {}
+    // What the loop slept through while it was off does not count against a rest.
+    void OnEnable() override { m_slept.Take(); }
     void Show(int frame);
     // The next frame's turn has come: `timer` has gathered one `interval`.
     bool Due(float dt);

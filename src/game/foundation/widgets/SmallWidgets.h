@@ -37,6 +37,8 @@ public:
     float m_fInterval = 2;                       // seconds of rest between sweeps
 
 protected:
+    // What the loop slept through while it was off does not count against the rest.
+    void OnEnable() override { m_slept.Take(); }
     void OnUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
     // Every frame while the stripe sweeps; between sweeps, at the rest's end.
