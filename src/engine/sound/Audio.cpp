@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -75,6 +76,14 @@ void OnMusicEnded()
 {
     g.musicEnded = true;
     Scheduler::Main().Wake();
+}
+
+// Once it returns, the mixer's thread is in neither hook and calls none again.
+void UnhookEnds()
+{
+    if (!g.device) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
 }
 
 int ToMixerVolume(float volume, bool muted)
@@ -152,6 +161,14 @@ bool Audio::Init()
         std::lock_guard lock(g.endedMutex);
         g.channelSound.assign(kFirstChannels, 0);
     }
+    // The mixer's thread tells ends until the device closes, which nothing does at the process's
+    // end: its hooks go before the loop's scheduler, which they wake, is gone. The scheduler is
+    // made first, so that what the process's end runs for the hooks comes before it goes.
+    static const bool unhookedAtExit = [] {
+        Scheduler::Main();
+        return std::atexit(UnhookEnds) == 0;
+    }();
+    (void)unhookedAtExit;
     Mix_ChannelFinished(OnChannelEnded);
     Mix_HookMusicFinished(OnMusicEnded);
     g.device = true;
@@ -161,8 +178,7 @@ bool Audio::Init()
 void Audio::Shutdown()
 {
     if (g.device) {
-        Mix_ChannelFinished(nullptr);
-        Mix_HookMusicFinished(nullptr);
+        UnhookEnds();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [id, chunk] : g.clips)
