@@ -42,7 +42,7 @@ lines() { wc -l <"$out"; }
 where() { expect "^at $1 " | awk '{print $3, $4}'; }
 
 expect '^ready$' >/dev/null
-window=$(xdotool search --sync --name "Look fixture" | head -1)
+window=$(wait_for_window "Look fixture")
 [ -n "$window" ] || fail "no window"
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
 

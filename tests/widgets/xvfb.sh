@@ -23,3 +23,19 @@ start_xvfb() {
     [ -e /tmp/.X11-unix/X$display ] || fail "Xvfb did not start"
     export DISPLAY=:$display
 }
+
+# Prints the id of the shown window whose name matches $1 (a regex), waiting up to $2 seconds
+# (120 by default); prints nothing when none came. A window can go while the search walks the
+# tree (the toolkit may make the window again for its GL visual), so each id found is checked.
+wait_for_window() {
+    local name=$1 until=$((SECONDS + ${2:-120})) id
+    while [ "$SECONDS" -lt "$until" ]; do
+        for id in $(xdotool search --onlyvisible --name "$name" 2>/dev/null || true); do
+            if xdotool getwindowgeometry "$id" >/dev/null 2>&1; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+}

@@ -6,7 +6,7 @@
 
 # Finds the game's window and its place on the screen: `window`, WX, WY, WW and WH.
 find_window() {
-    window=$(timeout "${1:-120}" xdotool search --sync --name '^Tessary$' | head -1 || true)
+    window=$(wait_for_window '^Tessary$' "${1:-120}")
     [ -n "$window" ] || fail "no window"
     eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/W/')"
     WW=$WWIDTH WH=$WHEIGHT

@@ -26,7 +26,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$program" --data-dir "$work/data" --package "$package" >"$work/out.txt" 2>"$work/err.txt" &
 app=$!
 
-window=$(timeout 180 xdotool search --sync --name '^Tessary$' | head -1 || true)
+window=$(wait_for_window '^Tessary$' 180)
 [ -n "$window" ] || fail "no window"
 
 # The player's data starts last in the chain and counts the launch; the stores reach the disk
