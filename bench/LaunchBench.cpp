@@ -155,15 +155,18 @@ Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environm
         }
     }
     // The page may still move now and then (its banner turns by itself): the figures are the
-    // mean of the whole stretch; its stillest second goes to the log.
+    // mean of the whole stretch; its stillest second goes to the log. The stretch starts where the
+    // launch ended, with the quiet second itself, so that what the other threads did in it (the
+    // splash's last frames, shaded by the rasteriser) falls in one figure or the other.
     if (w.launchMs >= 0) {
-        std::vector<Sample> samples;
-        auto from = Clock::now();
-        while (bench::MsSince(from) < stretchMs) {
+        std::vector<Sample> samples(recent.begin(), recent.end());
+        double from = samples.front().wallMs;
+        for (auto& sample : samples) sample.wallMs -= from;
+        while (bench::MsSince(started) - from < stretchMs) {
             double cpu = bench::CpuMs(game);
             if (cpu < 0) break;
-            samples.push_back(
-                {bench::MsSince(from), cpu, bench::MainThreadCpuMs(game), bench::ThreadsCpuMs(game, kRasteriser)});
+            samples.push_back({bench::MsSince(started) - from, cpu, bench::MainThreadCpuMs(game),
+                               bench::ThreadsCpuMs(game, kRasteriser)});
             std::this_thread::sleep_for(kPoll);
         }
         for (size_t a = 0, b = 0; b < samples.size(); ++b) {
