@@ -6,37 +6,11 @@
 
 namespace tess {
 
-Texture* RawImage::MainTexture() const
-{
-    if (m_source) {
-        TextureSource source = std::move(m_source);
-        m_source = nullptr;
-        m_texture = source();
-    }
-    return m_texture.get();
-}
-
 void RawImage::SetTexture(std::shared_ptr<Texture> texture, glm::vec2 pixelSize)
 {
-    m_source = nullptr;
     m_texture = std::move(texture);
     m_pixelSize = pixelSize;
     SetMeshDirty();
-}
-
-void RawImage::LetGoTexture(TextureSource source)
-{
-    if (!m_texture || !source || (NodeOrNull() && GetNode().ActiveInScene())) return;
-    m_texture.reset();
-    m_source = std::move(source);
-    SetMeshDirty();
-}
-
-void RawImage::OnEnable()
-{
-    Graphic::OnEnable();
-    // Before anything draws it.
-    MainTexture();
 }
 
 void RawImage::SetUvRect(Rect uv)
@@ -78,8 +52,6 @@ void RawImage::CopyFrom(const Component& other)
 {
     Graphic::CopyFrom(other);
     if (auto* o = dynamic_cast<const RawImage*>(&other)) {
-        o->MainTexture();
-        m_source = nullptr;
         m_texture = o->m_texture;
         m_pixelSize = o->m_pixelSize;
         m_uvRect = o->m_uvRect;

@@ -140,14 +140,6 @@ void ObjectPoolBase::ReleaseAllUnused()
     for (auto* o : IdleObjects()) ReleaseObject(o, false);
 }
 
-bool ObjectPoolBase::ReleaseIdle(const void* target)
-{
-    PoolObject* o = FindByTarget(target);
-    if (!o || o->IsInUse() || o->m_locked || !o->CustomCanReleaseFlag()) return false;
-    ReleaseObject(o, false);
-    return true;
-}
-
 void ObjectPoolBase::Update(float)
 {
     if (Time::RealTime() - m_checkedAt >= m_options.autoReleaseInterval) Release();

@@ -89,9 +89,6 @@ public:
     // Releases up to `count` idle objects, oldest and lowest priority first, expired or not.
     void Release(size_t count);
     void ReleaseAllUnused();
-    // Releases the object of that target now if it is idle (out nowhere, unlocked, releasable);
-    // false otherwise.
-    bool ReleaseIdle(const void* target);
 
     // Counts real time by the clock, not by the frames' steps: frames the loop slept through
     // count too.

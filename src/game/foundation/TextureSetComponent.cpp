@@ -16,7 +16,6 @@
 #include "framework/pool/ObjectPoolComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
-#include "framework/ui/UIFormLogic.h"
 #include "framework/web/WebRequestComponent.h"
 
 #include <algorithm>
@@ -32,29 +31,6 @@ constexpr const char* kFirstName = "TextureFileSystem";
 constexpr const char* kSecondName = "TextureFileSystemNew";
 constexpr int kPoolCapacity = 16;
 constexpr float kPoolExpireTime = 60;
-// A picture at least this large (its pixels and smaller copies, in bytes) is let go while its
-// element does not show: a full picture, not the icons of a page's lists, which come back often.
-constexpr int64_t kLetGoBytes = 2 << 20;
-
-int64_t TextureBytes(const tess::Texture& t)
-{
-    int64_t bytes = int64_t(t.Width()) * t.Height() * (t.AlphaOnly() ? 1 : 4);
-    return t.Mipmapped() ? bytes * 4 / 3 : bytes;
-}
-
-// Whether nothing will draw an element that does not show before its picture could be read
-// again: it is hidden inside its form, or its form is closed (kept in the form pool). A form
-// only paused under another, as the main page is around a game, keeps its pictures, to show
-// them the moment it is back.
-bool HiddenForLong(const tess::Node& node)
-{
-    bool hiddenBelow = false;
-    for (const tess::Node* n = &node; n; n = n->Parent()) {
-        if (auto* form = n->GetComponent<tess::UIFormLogic>()) return !form->Available() || hiddenBelow;
-        hiddenBelow = hiddenBelow || !n->ActiveSelf();
-    }
-    return hiddenBelow;
-}
 
 void Recycle(std::unique_ptr<ISetTexture2dObject> request) { tess::ReferencePool::Release(std::move(request)); }
 
@@ -328,7 +304,7 @@ std::shared_ptr<tess::Texture> TextureSetComponent::PoolLoaded(const std::string
 void TextureSetComponent::SetTexture(Request request, const std::shared_ptr<tess::Texture>& texture, int serialId)
 {
     auto* raw = request.get();
-    m_LoadTextureObjectsLinkedList.push_back({std::move(request), texture, tess::Time::RealTime()});
+    m_LoadTextureObjectsLinkedList.push_back({std::move(request), texture});
     if (m_CancelId.erase(serialId) > 0) return;
     raw->SetTexture(texture);
 }
@@ -563,66 +539,15 @@ void TextureSetComponent::ReleaseIdle()
     if (m_TexturePool) m_TexturePool->ReleaseAllUnused();
 }
 
-bool TextureSetComponent::LetGoHidden(LoadTextureObject& applied)
-{
-    auto* request = dynamic_cast<SetRawImage*>(applied.Texture2dObject.get());
-    auto* image = request ? request->m_RawImage.Get() : nullptr;
-    const auto& texture = applied.Texture2D;
-    if (!image || !texture || image->GetTexture() != texture || image->GetNode().ActiveInScene() ||
-        TextureBytes(*texture) < kLetGoBytes || !HiddenForLong(image->GetNode()) ||
-        // Applied, or got back, a check's time before at least: an element read while hidden
-        // is not read again from its file at every check.
-        tess::Time::RealTime() - applied.appliedAt < m_CheckCanReleaseInterval)
-        return false;
-    auto* item = m_TexturePool ? m_TexturePool->Find(texture.get()) : nullptr;
-    if (!item || item->Origin() != TextureLoad::FromResource) return false;
-    image->LetGoTexture([self = tess::Ref<TextureSetComponent>(this), key = request->Texture2dFilePath(),
-                         name = texture->Name(), element = tess::Ref<tess::RawImage>(image),
-                         alive = std::weak_ptr<tess::Texture>(texture)] {
-        auto* c = self.Get();
-        return c && element ? c->GetBack(key, name, alive.lock(), *element.Get()) : nullptr;
-    });
-    return image->TextureLetGo();
-}
-
-std::shared_ptr<tess::Texture> TextureSetComponent::GetBack(const std::string& key, const std::string& name,
-                                                            std::shared_ptr<tess::Texture> alive, tess::RawImage& image)
-{
-    auto texture = TakeFromPool(key);
-    // Still shown or held elsewhere (a board's reference picture): that one, never a second copy.
-    if (!texture && alive) texture = PoolLoaded(key, std::move(alive), TextureLoad::FromResource, nullptr);
-    if (!texture && m_ResourceComponent) {
-        // At once: the element is about to show, and a frame without its picture would be seen.
-        try {
-            std::filesystem::path path = m_ResourceComponent->AssetPath(key);
-            // Prepared as a load prepares it, so that it shows the same to the bit.
-            if (!path.empty())
-                texture = tess::Texture::Create(
-                    tess::Texture::Prepare(tess::DecodeImage(tess::File::ReadBytes(path), name)), name);
-        } catch (const tess::Error& e) {
-            tess::Log::Error("TextureSetComponent: '{}' could not be read again: {}", key, e.Message());
-        }
-        if (texture) texture = PoolLoaded(key, texture, TextureLoad::FromResource, nullptr);
-    }
-    if (!texture) return nullptr;
-    auto request = SetRawImage::Create(&image, key);
-    request->Texture2D = texture;
-    m_LoadTextureObjectsLinkedList.push_back({std::move(request), texture, tess::Time::RealTime()});
-    return texture;
-}
-
 void TextureSetComponent::ReleaseUnused()
 {
     try {
         for (auto it = m_LoadTextureObjectsLinkedList.begin(); it != m_LoadTextureObjectsLinkedList.end();) {
-            bool letGo = LetGoHidden(*it);
             if (!it->Texture2dObject->IsCanRelease()) {
                 ++it;
                 continue;
             }
             if (m_TexturePool) m_TexturePool->Unspawn(it->Texture2D.get());
-            // Nothing shows it: it is read again when its element shows.
-            if (letGo && m_TexturePool) m_TexturePool->ReleaseIdle(it->Texture2D.get());
             Recycle(std::move(it->Texture2dObject));
             it = m_LoadTextureObjectsLinkedList.erase(it);
         }

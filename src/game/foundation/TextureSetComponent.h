@@ -3,10 +3,7 @@
 // "TexturePool" under its request's key, so elements showing one picture share one texture; a
 // release check every 30 seconds of real time, and at every frame while the pool holds more than
 // its capacity, hands back the textures of elements that moved on; the pool frees a texture idle
-// for 60 seconds, and the oldest idle ones above its capacity at once. At that check a full picture
-// from the resources whose element is hidden inside its form, or whose form is closed, is let go
-// and freed; the element reads it again the moment it shows (see `RawImage::LetGoTexture`). A
-// form paused under another keeps its pictures. Reached through `GameEntry::TextureSet`.
+// for 60 seconds, and the oldest idle ones above its capacity at once. Reached through `GameEntry::TextureSet`.
 //
 // The container is the file named by the framework setting "TextureFileSystemFullPath" (default
 // "TextureFileSystem") plus ".dat"; when full it is copied into a container of twice the files
@@ -150,18 +147,9 @@ private:
     struct LoadTextureObject {
         Request Texture2dObject;
         std::shared_ptr<tess::Texture> Texture2D;
-        double appliedAt = 0;  // real time
     };
     struct WebGetTextureData;
 
-    // Lets the element of an applied picture let go of it while it does not show (hidden in its
-    // form, or its form closed), for a large picture from the resources; true when it did.
-    bool LetGoHidden(LoadTextureObject& applied);
-    // The picture of `key` again for `image`, which is about to show: from the pool, else
-    // `alive` (the texture let go, when something still holds it), else read and decoded at once,
-    // and applied as a load would be. None when it cannot be read.
-    std::shared_ptr<tess::Texture> GetBack(const std::string& key, const std::string& name,
-                                           std::shared_ptr<tess::Texture> alive, tess::RawImage& image);
     tess::Task<> StartWhenFrameEnds();
     // Sets everything up the first time it is needed.
     void EnsureReady();

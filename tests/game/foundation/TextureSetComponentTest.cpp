@@ -12,7 +12,6 @@
 #include "framework/pool/ObjectPoolComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
-#include "framework/ui/UIFormLogic.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -30,20 +29,6 @@ std::vector<uint8_t> Png(int w, int h, uint8_t red)
         b.pixels[i + 3] = 255;
     }
     return tess::EncodePng(b);
-}
-
-// A form driven by hand: opened, paused under another, closed.
-struct HandForm : tess::UIFormLogic {
-    void Open() { OnOpen({}); }
-    void Pause() { OnPause(); }
-    void Close() { OnClose(false, {}); }
-};
-
-std::vector<uint8_t> Picture(int size)
-{
-    tess::Bitmap picture(size, size);
-    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = uint8_t(i % 4 == 3 ? 255 : i * 7 / 5);
-    return tess::EncodePng(picture);
 }
 
 struct TextureSetTest : ::testing::Test {
@@ -78,12 +63,6 @@ struct TextureSetTest : ::testing::Test {
         frames.Step();
         ASSERT_TRUE(textures->IsReady());
         Awaitable::SubscribeEvent();
-    }
-    // The release walk, a check's time after the last.
-    void WalkLater()
-    {
-        tess::Time::SkipFrames(int64_t(textures->m_CheckCanReleaseInterval * 60) + 1);
-        textures->ReleaseUnused();
     }
     tess::RawImage* Image(const std::string& name)
     {
@@ -142,91 +121,6 @@ TEST_F(TextureSetTest, AnElementGivenManyPicturesLeavesThePoolWithinItsCapacity)
 // More pictures shown at once than the pool's capacity, as the main page's under a level: the
 // pool has nothing to hand back and asks for no frame until a texture comes or goes; one that
 // stops being shown goes at the next frame.
-// A full picture on an element that does not show is let go at the release walk and read again
-// the moment the element shows, before any frame, the same to the bit; a small icon stays, and a
-// picture another element still shows stays shared.
-TEST_F(TextureSetTest, ALargePictureHiddenIsLetGoAndBackTheMomentItShows)
-{
-    auto png = Picture(1024);
-    const std::string key = "Assets/LevelTextures/a/a-1.png";
-    package.Add(key, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    resources->SetReadOnlyPath(package.root);
-    auto* shown = Image("shown");
-    auto* hidden = Image("hidden");
-    auto* icon = Image("icon");
-    textures->SetTextureByResources(SetRawImage::Create(hidden, key), 0);
-    textures->SetTextureByResources(SetRawImage::Create(icon, "Assets/LevelIcons/a/icon-a-1.png"), 0);
-    ASSERT_TRUE(frames.StepUntil([&] { return hidden->GetTexture() && icon->GetTexture(); }));
-    const tess::Bitmap before = hidden->GetTexture()->ReadPixels();
-    std::weak_ptr<tess::Texture> first = hidden->GetTexture();
-
-    WalkLater();
-    EXPECT_FALSE(hidden->TextureLetGo()) << "shown";
-    hidden->GetNode().SetActive(false);
-    icon->GetNode().SetActive(false);
-    WalkLater();
-    EXPECT_TRUE(hidden->TextureLetGo());
-    EXPECT_TRUE(first.expired()) << "nothing else holds it";
-    EXPECT_FALSE(icon->TextureLetGo()) << "too small to matter";
-    EXPECT_EQ(textures->AppliedCount(), 1u);
-
-    hidden->GetNode().SetActive(true);
-    ASSERT_FALSE(hidden->TextureLetGo());
-    ASSERT_TRUE(hidden->GetTexture());
-    EXPECT_EQ(hidden->GetTexture()->Name(), "a-1");
-    EXPECT_EQ(hidden->GetTexture()->ReadPixels().pixels, before.pixels);
-    EXPECT_EQ(textures->AppliedCount(), 2u) << "tracked again";
-
-    // Shared with an element that shows: the pool keeps it and hands the same texture back.
-    EXPECT_EQ(textures->SetTextureByResources(SetRawImage::Create(shown, key), 0), -1);
-    auto kept = shown->GetTexture();
-    hidden->GetNode().SetActive(false);
-    WalkLater();
-    EXPECT_TRUE(hidden->TextureLetGo());
-    hidden->GetNode().SetActive(true);
-    EXPECT_EQ(hidden->GetTexture(), kept);
-
-    // Let go and then gone, or given another picture: nothing comes back.
-    hidden->GetNode().SetActive(false);
-    shown->SetTexture(nullptr);
-    WalkLater();
-    ASSERT_TRUE(hidden->TextureLetGo());
-    hidden->SetTexture(nullptr);
-    EXPECT_FALSE(hidden->GetTexture());
-    hidden->GetNode().Destroy();
-    frames.Step();
-    WalkLater();
-    EXPECT_EQ(textures->AppliedCount(), 1u) << "the icon alone";
-}
-
-// A form paused under another (the main page around a game) keeps its pictures; one closed, or
-// a part hidden inside an open form, lets them go.
-TEST_F(TextureSetTest, AFormPausedKeepsItsPicturesOneClosedOrHiddenWithinLetsGo)
-{
-    auto png = Picture(1024);
-    const std::string key = "Assets/LevelTextures/a/a-2.png";
-    package.Add(key, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    resources->SetReadOnlyPath(package.root);
-    enum class Then { Paused, Closed, HiddenWithin };
-    for (Then then : {Then::Paused, Then::Closed, Then::HiddenWithin}) {
-        tess::Node* formNode = frames.Root().CreateChild("form");
-        auto* form = formNode->AddComponent<HandForm>();
-        form->Open();
-        tess::Node* part = formNode->CreateChild("part");
-        auto* image = part->CreateChild("picture")->AddComponent<tess::RawImage>();
-        textures->SetTextureByResources(SetRawImage::Create(image, key), 0);
-        ASSERT_TRUE(frames.StepUntil([&] { return image->GetTexture() != nullptr; }));
-        if (then == Then::Paused) form->Pause();
-        if (then == Then::Closed) form->Close();
-        if (then == Then::HiddenWithin) part->SetActive(false);
-        ASSERT_FALSE(image->GetNode().ActiveInScene());
-        WalkLater();
-        EXPECT_EQ(image->TextureLetGo(), then != Then::Paused) << int(then);
-        formNode->Destroy();
-        frames.Step();
-    }
-}
-
 TEST_F(TextureSetTest, APoolOverItsCapacityWithEveryTextureShownAsksForNoFrames)
 {
     const int pictures = int(textures->TexturePool()->Capacity()) + 3;
