@@ -3,8 +3,8 @@
 // First Google Benchmark's table of the drawing and atlas benchmarks (`--no-table` leaves it
 // out), then the game's figures, each measured in a process of its own, printed last as one
 // "name value" line each in a fixed order. `--quick` takes fewer rounds and levels, as continuous
-// integration does. Exits 0 when every figure is within its bound, 1 when one is over, 2 when one
-// could not be measured.
+// integration does. Each line gives the figure beside its bound. Exits 0 when every figure is
+// within its bound, 1 when one is over, 2 when one could not be measured.
 #include "Figures.h"
 #include "Process.h"
 
@@ -81,19 +81,22 @@ int MeasureAll()
     std::error_code ec;
     fs::remove_all(work, ec);
 
+    // Each figure beside its bound: "name value at most bound", and "over" or "not measured".
     bool over = false;
     std::printf("\n");
     for (const bench::Bound& bound : bench::kBounds) {
         auto it = figures.find(bound.name);
-        if (it == figures.end() || !std::isfinite(it->second)) {
-            std::printf("%s nan\n", bound.name);
-            failed = true;
-            continue;
-        }
-        std::printf("%s %.3g\n", bound.name, it->second);
-        if (it->second > bound.most) {
+        bool measured = it != figures.end() && std::isfinite(it->second);
+        double value = measured ? it->second : NAN;
+        bool beyond = measured && value > bound.most;
+        std::printf("%-22s %8.3g  at most %-5g%s\n", bound.name, value, bound.most,
+                    !measured ? "  not measured"
+                    : beyond  ? "  over"
+                              : "");
+        if (!measured) failed = true;
+        if (beyond) {
             over = true;
-            std::fprintf(stderr, "over: %s %.3g > %g (%s)\n", bound.name, it->second, bound.most, bound.what);
+            std::fprintf(stderr, "over: %s %.3g > %g (%s)\n", bound.name, value, bound.most, bound.what);
         }
     }
     std::fflush(stdout);

@@ -1,16 +1,21 @@
 // The game program itself, started on a returning player's data folder in a real window (under
-// a private X server when one can be started, else the one of DISPLAY, else off screen), once
-// with the day's gift waiting on the main page (it pulses while it waits: the log tells what
-// that costs) and once with the day's gifts taken, for the figures:
-//   launch_ms          processor time, all threads, from the start of the process until its main
-//                      page has counted the launch and the game's own thread has gone quiet
-//   idle_cpu_percent   then, of one core, all threads, over a minute of the page, banner turns
-//                      and all (its stillest second goes to the log)
-//   idle_main_percent  the same, of the game's main thread alone
-//   main_page_mb       resident memory at the end of that minute, the page's pictures loaded
-// Quiet: a second in which the main thread used less than a tenth of a core (what the page
-// draws as it moves, a button that bounces or a banner that turns, keeps the rasteriser's
-// threads busy on and off).
+// a private X server when one can be started, else the one of DISPLAY, else off screen), three
+// times on the same day: the daily bonus form opens by itself as the page starts, its gifts
+// waiting; the form closed, the gift button pulses while the gifts wait; the day's gifts taken,
+// the page is still but for the banner's turns. The figures:
+//   waiting_form_percent  of one core, all threads, over a minute of the page under the open form
+//   waiting_gift_percent  the same, over a minute of the page with the gift button pulsing
+//   launch_ms             processor time, all threads, from the start of the process until its
+//                         page, the day's gifts taken, has counted the launch and is still: a
+//                         second in which all its threads used less than a tenth of a core (the
+//                         splash's fade and the page's first frames are in it)
+//   idle_cpu_percent      then, of one core, all threads, over a minute of the still page, banner
+//                         turns and all (its stillest second goes to the log)
+//   idle_main_percent     the same, of the game's main thread alone
+//   x_server_percent      the private X server's processor time over that minute, of one core:
+//                         what the game sends it costs it too (only under the private server)
+//   main_page_mb          resident memory at the end of that minute, the page's pictures loaded
+// `--quick` watches the two waiting pages for ten seconds each; the still page always a minute.
 #include "Figures.h"
 #include "PlayedGame.h"
 #include "Process.h"
@@ -42,8 +47,14 @@ constexpr double kQuietShare = 0.1;
 constexpr double kLaunchLimitSeconds = 180;
 constexpr const char* kRasteriser = "llvmpipe";
 constexpr int kDaysGifts = 4;
-// How long the still page is watched for the figures, and with the day's gift waiting.
+// How long the still page is watched; the waiting pages, a minute or, with `--quick`, ten seconds.
 constexpr double kIdleStretchMs = 60000;
+constexpr double kQuickStretchMs = 10000;
+// A waiting page never goes still: its minute starts this long after the launch was counted (and
+// the form had opened), once the splash has faded and the form has come in.
+constexpr double kSettleMs = 4000;
+// Written to the settings once the daily bonus form has opened for the day.
+constexpr const char* kFormShown = "\"DailyBonus_TodayAutoShown1\": true";
 
 std::string FindProgram(const std::string& name)
 {
@@ -85,21 +96,36 @@ public:
         }
     }
     const std::string& Display() const { return m_display; }
+    // The server's process, once it answers; -1 otherwise.
+    pid_t Pid() const { return m_display.empty() ? -1 : m_pid; }
 
 private:
     pid_t m_pid = -1;
     std::string m_display;
 };
 
-bool LaunchCounted(const fs::path& data, int launches)
+bool SettingsHold(const fs::path& data, const std::string& needle)
 {
-    std::string needle = "\"AppLaunchCountKey\": " + std::to_string(launches);
     for (const char* file : {"settings.json", "preferences.json"}) {
         std::ifstream in(data / file);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (text.find(needle) != std::string::npos) return true;
     }
     return false;
+}
+
+bool LaunchCounted(const fs::path& data, int launches)
+{
+    return SettingsHold(data, "\"AppLaunchCountKey\": " + std::to_string(launches));
+}
+
+// The player has not seen the daily bonus form today, and its four gifts wait.
+void WaitDaysGifts()
+{
+    using namespace Tessary2;
+    auto& gifts = GameEntry::DataManager->DailyBonusData();
+    gifts.SetTodayAutoShown(false);
+    gifts.SetClaimedRewardCount(0);
 }
 
 // The player has taken the four gifts of the day: the main page shows no gift button.
@@ -111,62 +137,98 @@ void TakeDaysGifts()
     gifts.SetClaimedRewardCount(kDaysGifts);
 }
 
-// What one start of the game in the window cost.
+// One start of the game in the window, and what is watched of it.
+struct Plan {
+    const char* what;             // for the log
+    int launches = 0;             // the launch count this start makes
+    const char* shown = nullptr;  // settings text that says the page's form has opened, or none
+    bool still = false;           // the page goes still: the launch ends at its first still second
+    double stretchMs = 0;         // how long the page is watched from there
+};
+
+// What it cost.
 struct Watched {
-    double launchMs = -1;    // processor time up to the quiet main page
-    double rasterMs = 0;     // the software rasteriser's share of it
-    double mainMs = 0;       // the game's main thread's share
+    double launchMs = -1;  // processor time, all threads, up to the still page (or the settled one)
+    double launchMainMs = 0, launchRasterMs = 0, launchXMs = 0;  // shares of it; the X server's beside
+    double launchWallMs = 0;
     double stillest = -1;    // percent of a core, all threads, in the stillest second after it
     double mean = -1;        // all threads, over the whole stretch watched
     double mainMean = -1;    // the main thread alone, over that stretch
     double rasterMean = -1;  // the rasteriser's threads, over that stretch
+    double xMean = -1;       // the X server, over that stretch; -1 without a private one
     double residentMb = -1;  // at the end of the stretch
     bool counted = false;    // the launch was counted
+    bool shown = false;      // the form the plan waits for opened
     int status = -1;         // how the game ended
 };
 
-// Starts the game on `data` in the window, waits for its main page to count the launch
-// (`launches` in all) and go quiet, and watches it stand for `stretchMs`.
-Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environment& environment, double stretchMs)
+struct Sample {
+    double wallMs, cpuMs, mainMs, rasterMs, xMs;
+};
+
+Sample Take(pid_t game, pid_t x, Clock::time_point started)
+{
+    return {bench::MsSince(started), bench::CpuMs(game), bench::MainThreadCpuMs(game),
+            bench::ThreadsCpuMs(game, kRasteriser), x > 0 ? bench::CpuMs(x) : 0};
+}
+
+// Starts the game on `data` in the window, waits for its page to count the launch and settle
+// as the plan says, and watches it for the plan's stretch.
+Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Environment& environment, pid_t x)
 {
     Watched w;
     std::string program = (bench::BuildDir() / "tessary").string();
+    double xAtStart = x > 0 ? bench::CpuMs(x) : 0;
     pid_t game =
         bench::Start({program, "--data-dir", data.string(), "--package", bench::PackageDir().string()}, environment);
     auto started = Clock::now();
-    struct Sample {
-        double wallMs, cpuMs, mainMs = 0, rasterMs = 0;
-    };
     std::deque<Sample> recent;
+    double settledAt = -1;  // wall time at which a waiting page counts as settled
+    bool begun = false;
     while (bench::MsSince(started) < kLaunchLimitSeconds * 1000) {
         std::this_thread::sleep_for(kPoll);
-        double cpu = bench::CpuMs(game);
-        if (cpu < 0) break;
-        recent.push_back(
-            {bench::MsSince(started), cpu, bench::MainThreadCpuMs(game), bench::ThreadsCpuMs(game, kRasteriser)});
-        w.counted = w.counted || LaunchCounted(data, launches);
+        Sample now = Take(game, x, started);
+        if (now.cpuMs < 0) break;
+        recent.push_back(now);
+        w.counted = w.counted || LaunchCounted(data, plan.launches);
+        w.shown = w.shown || (plan.shown && SettingsHold(data, plan.shown));
         while (recent.size() > 2 && recent.back().wallMs - recent[1].wallMs >= kQuietWindowMs) recent.pop_front();
-        double span = recent.back().wallMs - recent.front().wallMs;
-        if (w.counted && span >= kQuietWindowMs && recent.back().mainMs - recent.front().mainMs < kQuietShare * span) {
-            w.launchMs = recent.front().cpuMs;
-            w.mainMs = recent.front().mainMs;
-            w.rasterMs = recent.front().rasterMs;
-            break;
+        if (!w.counted || (plan.shown && !w.shown)) continue;
+        if (plan.still) {
+            double span = recent.back().wallMs - recent.front().wallMs;
+            if (span >= kQuietWindowMs && recent.back().cpuMs - recent.front().cpuMs < kQuietShare * span) {
+                recent.erase(recent.begin() + 1, recent.end() - 1);
+                begun = true;
+                break;
+            }
+        } else {
+            if (settledAt < 0) settledAt = now.wallMs + kSettleMs;
+            if (now.wallMs >= settledAt) {
+                recent = {now};
+                begun = true;
+                break;
+            }
         }
     }
-    // The page may still move now and then (its banner turns by itself): the figures are the
-    // mean of the whole stretch; its stillest second goes to the log. The stretch starts where the
-    // launch ended, with the quiet second itself, so that what the other threads did in it (the
-    // splash's last frames, shaded by the rasteriser) falls in one figure or the other.
-    if (w.launchMs >= 0) {
+    // The stretch starts where the launch ended, with its still second, so that what the other
+    // threads did in it falls in one figure or the other. The page may still move now and then
+    // (its banner turns by itself): the figures are the mean of the whole stretch; its stillest
+    // second goes to the log.
+    if (begun) {
+        const Sample& first = recent.front();
+        w.launchMs = first.cpuMs;
+        w.launchMainMs = first.mainMs;
+        w.launchRasterMs = first.rasterMs;
+        w.launchXMs = first.xMs - xAtStart;
+        w.launchWallMs = first.wallMs;
         std::vector<Sample> samples(recent.begin(), recent.end());
-        double from = samples.front().wallMs;
+        double from = first.wallMs;
         for (auto& sample : samples) sample.wallMs -= from;
-        while (bench::MsSince(started) - from < stretchMs) {
-            double cpu = bench::CpuMs(game);
-            if (cpu < 0) break;
-            samples.push_back({bench::MsSince(started) - from, cpu, bench::MainThreadCpuMs(game),
-                               bench::ThreadsCpuMs(game, kRasteriser)});
+        while (bench::MsSince(started) - from < plan.stretchMs) {
+            Sample now = Take(game, x, started);
+            if (now.cpuMs < 0) break;
+            now.wallMs -= from;
+            samples.push_back(now);
             std::this_thread::sleep_for(kPoll);
         }
         for (size_t a = 0, b = 0; b < samples.size(); ++b) {
@@ -177,27 +239,42 @@ Watched LaunchAndWatch(const fs::path& data, int launches, const bench::Environm
             w.stillest = w.stillest < 0 ? share : std::min(w.stillest, share);
         }
         if (samples.size() > 1) {
-            const Sample &first = samples.front(), &last = samples.back();
-            double span = last.wallMs - first.wallMs;
-            w.mean = (last.cpuMs - first.cpuMs) / span * 100;
-            w.mainMean = (last.mainMs - first.mainMs) / span * 100;
-            w.rasterMean = (last.rasterMs - first.rasterMs) / span * 100;
+            const Sample &a = samples.front(), &b = samples.back();
+            double span = b.wallMs - a.wallMs;
+            w.mean = (b.cpuMs - a.cpuMs) / span * 100;
+            w.mainMean = (b.mainMs - a.mainMs) / span * 100;
+            w.rasterMean = (b.rasterMs - a.rasterMs) / span * 100;
+            if (x > 0) w.xMean = (b.xMs - a.xMs) / span * 100;
         }
         w.residentMb = bench::ResidentMb(game);
     }
     kill(game, SIGTERM);
     w.status = bench::Finish(game).status;
+    if (!begun)
+        std::fprintf(stderr, "launch, %s: %s (the game ended with %d)\n", plan.what,
+                     !w.counted               ? "the launch was never counted"
+                     : plan.shown && !w.shown ? "the daily bonus form never opened"
+                                              : "the page never went still",
+                     w.status);
+    else
+        std::fprintf(stderr,
+                     "launch, %s: %.0f ms of processor time in %.1f s, %.0f of them the software rasteriser's, "
+                     "%.0f the game's main thread's, and %.0f of the X server's beside; then over %.0f s, %.1f%% of "
+                     "a core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest "
+                     "second, the X server %.1f%%; %.0f MB resident at the end\n",
+                     plan.what, w.launchMs, w.launchWallMs / 1000, w.launchRasterMs, w.launchMainMs, w.launchXMs,
+                     plan.stretchMs / 1000, w.mean, w.mainMean, w.rasterMean, w.stillest, w.xMean, w.residentMb);
     return w;
 }
 
 int MeasureLaunch(const fs::path& folder)
 {
-    // A returning player. The day's gift waiting on the main page pulses for as long as it waits,
-    // so the page is only still once the player has taken the day's gifts: the first start has
-    // it waiting, the second, the figures' one, has them taken.
+    // A returning player on the first day, whose gifts wait and who has not seen the form today.
+    // The driver's start counts one launch, and each start after it one more.
     fs::path data;
     {
         bench::PlayedGame game(folder);
+        WaitDaysGifts();
         game.Driver().Execute("quit");
         data = game.DataDir();
     }
@@ -215,39 +292,32 @@ int MeasureLaunch(const fs::path& folder)
         std::fprintf(stderr, "launch: no X server, so the window is off screen\n");
         environment.set.push_back("SDL_VIDEODRIVER=offscreen");
     }
+    if (x.Pid() < 0) std::fprintf(stderr, "launch: no private X server, so its share is not measured\n");
 
-    // The driver's start counted one launch.
-    Watched waiting = LaunchAndWatch(data, 2, environment, bench::Quick() ? 6000 : 15000);
-    if (waiting.launchMs >= 0)
-        std::fprintf(stderr,
-                     "launch: with the day's gift waiting: %.0f ms of processor time, %.0f of them the software "
-                     "rasteriser's, %.0f the game's main thread's; %.1f%% of a core in the stillest second, %.1f%% "
-                     "over %.0f s (%.1f%% the main thread, %.1f%% the rasteriser's threads)\n",
-                     waiting.launchMs, waiting.rasterMs, waiting.mainMs, waiting.stillest, waiting.mean,
-                     (bench::Quick() ? 6000 : 15000) / 1000.0, waiting.mainMean, waiting.rasterMean);
+    double waiting = bench::Quick() ? kQuickStretchMs : kIdleStretchMs;
+    int status = 0;
+    // The second launch of the first day opens the form by itself; the third leaves it closed,
+    // and the gift button pulses while the gifts wait.
+    Watched form =
+        LaunchAndWatch(data, {"the daily bonus form open", 2, kFormShown, false, waiting}, environment, x.Pid());
+    if (form.mean >= 0) bench::Report("waiting_form_percent", form.mean);
+    Watched gift = LaunchAndWatch(data, {"the day's gift waiting", 3, nullptr, false, waiting}, environment, x.Pid());
+    if (gift.mean >= 0) bench::Report("waiting_gift_percent", gift.mean);
+    if (form.mean < 0 || gift.mean < 0) status = 2;
     {
         bench::PlayedGame game(folder);
         TakeDaysGifts();
         game.Driver().Execute("quit");
     }
-    Watched still = LaunchAndWatch(data, 4, environment, kIdleStretchMs);
-    if (still.launchMs < 0 || still.mean < 0) {
-        std::fprintf(stderr, "launch: the main page never went quiet (%s; the game ended with %d)\n",
-                     still.counted ? "the launch was counted" : "the launch was never counted", still.status);
-        return 2;
-    }
-    std::fprintf(stderr,
-                 "launch: with the day's gifts taken: %.0f ms of processor time, %.0f of them the software "
-                 "rasteriser's, %.0f the game's main thread's; then over %.0f s, banner turns and all, %.1f%% of a "
-                 "core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest second; "
-                 "%.0f MB resident at the end\n",
-                 still.launchMs, still.rasterMs, still.mainMs, kIdleStretchMs / 1000, still.mean, still.mainMean,
-                 still.rasterMean, still.stillest, still.residentMb);
+    Watched still =
+        LaunchAndWatch(data, {"the day's gifts taken", 5, nullptr, true, kIdleStretchMs}, environment, x.Pid());
+    if (still.launchMs < 0 || still.mean < 0) return 2;
     bench::Report("launch_ms", still.launchMs);
     bench::Report("idle_cpu_percent", still.mean);
     bench::Report("idle_main_percent", still.mainMean);
+    if (still.xMean >= 0) bench::Report("x_server_percent", still.xMean);
     if (still.residentMb > 0) bench::Report("main_page_mb", still.residentMb);
-    return 0;
+    return status;
 }
 
 bench::FigureRegistrar launch("launch", MeasureLaunch);
