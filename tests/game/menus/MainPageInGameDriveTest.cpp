@@ -6,6 +6,7 @@
 // at once on return, level selection's picture in full gone with the form, and the tray's shadows
 // drawn from the piece sheet.
 #include "driver/Driver.h"
+#include "engine/anim/KeyframePlayer.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Json.h"
@@ -411,44 +412,66 @@ TEST_F(MainPageInGame, FastDoubleTapsAndBackKeysOnEveryButtonOfTheMainPageLeaveN
     EXPECT_LE(missing.size(), 1u) << "not on the page: " << ::testing::PrintToString(missing);
 }
 
+// The hint button plays as it goes: it pops up ("click") when offered, shakes when tapped, and
+// squeezes ("click2") when the video answers; a hint taken then waits and slides off the edge.
 TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
 {
     ASSERT_TRUE(BackHome());
     Run("open UISelectLevelForm");
     Run("until UISelectLevelForm");
     auto select = [] { return Form<UISelectLevelForm>(EnumUIForm::UISelectLevelForm); };
-    // Offered once the whole picture is up, while a video can show.
-    for (int i = 0; i < 20 && !select()->HintOffered(); ++i) driver->RunSeconds(0.5);
-    ASSERT_TRUE(select()->HintOffered());
     Node* hint = select()->GetNode().FindDeep("GetHint");
+    Node* face = hint->FindDeep("Face");
+    auto* anim = hint->GetComponent<KeyframePlayer>();
+    ASSERT_NE(anim, nullptr);
+    // Offered once the whole picture is up, while a video can show, with its clip.
+    for (int i = 0; i < 600 && !select()->HintOffered(); ++i) driver->RunFrames(1);
+    ASSERT_TRUE(select()->HintOffered());
+    EXPECT_EQ(anim->CurrentClip(), "click");
+    driver->RunFrames(3);
+    EXPECT_LT(std::as_const(*face).Rect().scale.x, 0.95f) << "it pops up";
+    Run("wait 1");
+    EXPECT_FLOAT_EQ(std::as_const(*face).Rect().scale.x, 1.f) << "and comes to rest";
     glm::vec2 place = std::as_const(*hint).Rect().anchoredPosition;
     int hints = GameEntry::DataManager->HintCount();
     TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
+    EXPECT_EQ(anim->CurrentClip(), "shake");
+    driver->RunFrames(3);
+    EXPECT_GT(std::abs(std::as_const(*face).Rect().rotation), 3.f) << "a tap shakes it";
     Run("until UIWatchAdsGetHintForm");
     Run("wait 1");
     TapIn(EnumUIForm::UIWatchAdsGetHintForm, "Watch");
-    Run("wait 5");    // the video, to its end
-    Run("wait 2.5");  // the shine, and the dialog closes
+    // The video plays to its end, the dialog shines and closes, and the answer comes.
+    for (int i = 0; i < 600 && anim->CurrentClip() != "click2"; ++i) driver->RunFrames(1);
+    ASSERT_EQ(anim->CurrentClip(), "click2");
     EXPECT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
     ASSERT_TRUE(Open(EnumUIForm::UISelectLevelForm));
     EXPECT_EQ(GameEntry::DataManager->HintCount(), hints + 1);
-    // The hint, taken, slides off the right edge; 6 s after the video, with another video to
-    // show, it comes back to its place, and the video's funnel is asked for once more.
+    // The hint, taken, waits out its clip and 0.8 s where it is, then slides off the right edge;
+    // 6 s after the video, with another video to show, it comes back to its place with its clip,
+    // and the video's funnel is asked for once more.
     size_t funnels = Funnels();
-    Run("wait 1.5");
+    Run("wait 1.2");
     EXPECT_FALSE(select()->HintOffered());
+    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place) << "it waits before it leaves";
+    Run("wait 0.8");
     EXPECT_FLOAT_EQ(std::as_const(*hint).Rect().anchoredPosition.x, 220);
     EXPECT_GE(hint->WorldRect().x, 1080) << "off the screen";
-    Run("wait 5");
+    Run("wait 4.1");
     EXPECT_TRUE(select()->HintOffered());
+    EXPECT_EQ(anim->CurrentClip(), "click");
     EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place);
     EXPECT_EQ(Funnels(), funnels + 1);
 
-    // A hint dialog left without a video: the re-check asks for no funnel and leaves the button.
+    // A hint dialog left without a video: the answer squeezes the button and it stays; the
+    // re-check asks for no funnel and leaves it where it is.
+    Run("wait 1");
     TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
     Run("until UIWatchAdsGetHintForm");
     Run("wait 1");
     Run("back");
+    for (int i = 0; i < 120 && anim->CurrentClip() != "click2"; ++i) driver->RunFrames(1);
+    EXPECT_EQ(anim->CurrentClip(), "click2");
     Run("wait 1");
     ASSERT_FALSE(Open(EnumUIForm::UIWatchAdsGetHintForm));
     funnels = Funnels();

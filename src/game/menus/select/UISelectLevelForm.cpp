@@ -1,5 +1,6 @@
 #include "game/menus/select/UISelectLevelForm.h"
 
+#include "engine/anim/KeyframePlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Time.h"
@@ -83,6 +84,10 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     MenuKit::OnClick(m_buttonContinue, *this, [this] { OnClickContinue(); });
     m_buttonGetHint = n.FindDeep("GetHint");
     MenuKit::OnClick(m_buttonGetHint, *this, [this] { OnClickGetHint(); });
+    m_getHintSkeletonAnim = m_buttonGetHint ? m_buttonGetHint->GetComponent<tess::KeyframePlayer>() : nullptr;
+    if (m_getHintSkeletonAnim)
+        m_getHintSkeletonAnim->Completed.Add(*this,
+                                             [this](int, const std::string& clip) { OnHintClipCompleted(clip); });
     SetActive(m_buttonGetHint, false);
     if (m_buttonGetHint) m_hintPlace = std::as_const(*m_buttonGetHint).Rect().anchoredPosition;
     m_pictureFrame = n.FindDeep("Picture");
@@ -180,6 +185,10 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
         tess::Tween::KillTweensOf(*m_buttonGetHint);
         m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
         if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
+    }
+    if (m_getHintSkeletonAnim) {
+        m_getHintSkeletonAnim->ClearTracks();
+        m_getHintSkeletonAnim->SetToSetupPose();
     }
     SetActive(m_buttonGetHint, false);
     m_lFormOpenTime = tess::DateTime::Now().ToUnixMilliseconds();
@@ -407,7 +416,7 @@ void UISelectLevelForm::OfferHint()
     ADMgr& ads = ADMgr::S();
     ads.QueryForAVideo(kHintPlacement);
     if (ads.AskForAVideo(kHintPlacement, false))
-        ShowHint();
+        ShowHint(true);
     else
         SetActive(m_buttonGetHint, false);
 }
@@ -416,17 +425,41 @@ void UISelectLevelForm::RecheckHint()
 {
     ADMgr& ads = ADMgr::S();
     if (m_bGetHintSucceed) ads.QueryForAVideo(kHintPlacement);
-    if (ads.AskForAVideo(kHintPlacement, false)) ShowHint();
+    if (ads.AskForAVideo(kHintPlacement, false)) ShowHint(false);
 }
 
-void UISelectLevelForm::ShowHint()
+void UISelectLevelForm::ShowHint(bool afterAFrame)
 {
     DataManagerComponent* data = GameEntry::DataManager;
     if (!m_buttonGetHint || (data && data->CurLevelTempData().IsEnteringGame)) return;
     tess::Tween::KillTweensOf(*m_buttonGetHint);
     m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
     if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
+    if (!afterAFrame) {
+        SetActive(m_buttonGetHint, true);
+        PlayHintClip(kHintOfferClip);
+        return;
+    }
+    if (m_getHintSkeletonAnim) {
+        m_getHintSkeletonAnim->SetToSetupPose();
+        m_getHintSkeletonAnim->ClearTrack(0);
+    }
+    ShowHintNextFrame(m_openings).Detach();
+}
+
+tess::Task<> UISelectLevelForm::ShowHintNextFrame(int opening)
+{
+    co_await tess::NextFrame();
+    if (opening != m_openings || (m_boxLoading && m_boxLoading->ActiveSelf())) co_return;
     SetActive(m_buttonGetHint, true);
+    PlayHintClip(kHintOfferClip);
+}
+
+bool UISelectLevelForm::PlayHintClip(const char* clip)
+{
+    if (!m_getHintSkeletonAnim || !m_getHintSkeletonAnim->HasClip(clip)) return false;
+    m_getHintSkeletonAnim->SetAnimation(0, clip, false);
+    return true;
 }
 
 void UISelectLevelForm::OnClickGetHint()
@@ -436,6 +469,7 @@ void UISelectLevelForm::OnClickGetHint()
         return;
     MenuKit::BlockInput(MenuKit::kTapBlock);
     MenuKit::PlayButtonSound();
+    PlayHintClip(kHintTapClip);
     tess::Ref<UISelectLevelForm> self(this);
     MenuKit::OpenForm(EnumUIForm::UIWatchAdsGetHintForm,
                       OpenWatchAdsGetHintFormParam::Create(kHintPlacement, false, [self](bool got) {
@@ -446,8 +480,10 @@ void UISelectLevelForm::OnClickGetHint()
 void UISelectLevelForm::OnGetHintResult(bool got)
 {
     m_bGetHintSucceed = got;
+    // A hint taken leaves once the clip has played; a button that cannot play it leaves at once.
+    bool playing = m_buttonGetHint && m_buttonGetHint->ActiveInScene() && PlayHintClip(kHintAnsweredClip);
+    if (got && !playing) HintLeaves(m_openings).Detach();
     CancelTimers();
-    if (got) HintLeaves(m_openings).Detach();
     if (GameEntry::Timer)
         m_checkAdTimer = GameEntry::Timer->Register(
             kHintRecheckSeconds,
@@ -456,6 +492,11 @@ void UISelectLevelForm::OnGetHintResult(bool got)
                 RecheckHint();
             },
             nullptr, false, false, this);
+}
+
+void UISelectLevelForm::OnHintClipCompleted(const std::string& clip)
+{
+    if (clip == kHintAnsweredClip && m_bGetHintSucceed) HintLeaves(m_openings).Detach();
 }
 
 // A hint taken slides off to the right, and waits there for the re-check.

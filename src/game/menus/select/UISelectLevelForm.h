@@ -10,9 +10,14 @@
 // Layout: "Top" (with "Close", "Debug"), "Picture" (with "Icon", "Outlines" (one per count, in
 // the wheel's order) and "PictureLoading"), "SavedProgress" (with "Fill", "Text"), "Wheel" (a
 // `Carousel` whose panels are made from "Templates/CountCell") and "ScrollBlocker" over it,
-// "Reward", "GetHint", "Bottom" (with "Enter" and "Continue" (each with "Lights/Light") and
-// "Entering" (with "Fill")), "ChallengeBox" (with "Text"). Covered by the game, the form slides
-// apart as it fades: "Top" up, "Reward" to "Bottom" down off the screen, the picture to the board.
+// "Reward", "GetHint" (a `KeyframePlayer` over "Face", with the clips "click", "shake" and
+// "click2"), "Bottom" (with "Enter" and "Continue" (each with "Lights/Light") and "Entering" (with
+// "Fill")), "ChallengeBox" (with "Text"). Covered by the game, the form slides apart as it fades:
+// "Top" up, "Reward" to "Bottom" down off the screen, the picture to the board.
+//
+// The hint for a video pops up with "click" when it is offered (once the picture is up, and 6 s
+// after each video while one can show), shakes when tapped, and plays "click2" when the video
+// answers; a hint taken then waits 0.8 s and slides off the right edge.
 #pragma once
 
 #include "engine/anim/Tween.h"
@@ -30,6 +35,7 @@
 
 namespace tess {
 class Carousel;
+class KeyframePlayer;
 class Node;
 class Text;
 class Image;
@@ -50,6 +56,10 @@ public:
     static constexpr int kHintPlacement = 101;
     static constexpr float kHintRecheckSeconds = 6, kHintLeaveDelay = 0.8f, kHintLeaveSeconds = 0.4f;
     static constexpr float kHintLeftX = 220;  // where a hint taken slides to, off the right edge
+    // The hint button's clips: offered, tapped, and back from the video.
+    static constexpr const char* kHintOfferClip = "click";
+    static constexpr const char* kHintTapClip = "shake";
+    static constexpr const char* kHintAnsweredClip = "click2";
     // Covered by the game: the picture heads for the board while the rest leaves the screen.
     static constexpr float kLeaveSeconds = 0.5f;
     static constexpr float kLeavePictureLift = 252 - 170;  // its centre ends (banner + this) / 2 above the screen's
@@ -108,8 +118,14 @@ private:
     // 6 s after each video it comes back when one can, and is otherwise left as it is.
     void OfferHint();
     void RecheckHint();
-    void ShowHint();
+    // Places the button and makes it take taps; it shows with its offer clip, at once or, from
+    // its set-up pose, a frame later unless the puzzle is being cut by then.
+    void ShowHint(bool afterAFrame);
+    tess::Task<> ShowHintNextFrame(int opening);
+    bool PlayHintClip(const char* clip);
     void OnGetHintResult(bool got);
+    // The answered clip ended: a hint taken leaves.
+    void OnHintClipCompleted(const std::string& clip);
     tess::Task<> HintLeaves(int opening);
     void CancelHintTimer();
     void SlideOut();
@@ -136,7 +152,8 @@ private:
     tess::Node* m_goChallengeBox = nullptr;
     tess::Text* m_textChallengeDateTime = nullptr;
     tess::Node* m_buttonGetHint = nullptr;
-    glm::vec2 m_hintPlace{0};  // the hint button's place on the form
+    tess::KeyframePlayer* m_getHintSkeletonAnim = nullptr;  // on the button
+    glm::vec2 m_hintPlace{0};                               // the hint button's place on the form
     tess::Node* m_buttonDebug = nullptr;
     tess::Node* m_pictureFrame = nullptr;
     tess::Node* m_topRectTransform = nullptr;
