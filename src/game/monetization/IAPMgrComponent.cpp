@@ -163,8 +163,14 @@ std::vector<std::string> IAPMgrComponent::GetAllProductIDs() const
 void IAPMgrComponent::ValidateIAPIds()
 {
     if (!KWJni::IsIAPSupported() || iapIsValidating) return;
-    KWJni::ValidateIAPIds(GetAllProductIDs());
+    // Marked before the request: an answer given within the call is not taken for a later one.
     iapIsValidating = true;
+    try {
+        KWJni::ValidateIAPIds(GetAllProductIDs());
+    } catch (...) {
+        iapIsValidating = false;
+        throw;
+    }
 }
 
 void IAPMgrComponent::OnIabSetupFinished(bool isIabSupported)
@@ -174,19 +180,39 @@ void IAPMgrComponent::OnIabSetupFinished(bool isIabSupported)
     iapIsValidated = true;
 }
 
+tess::SettingComponent* IAPMgrComponent::Settings()
+{
+    // The manager asks the store as it is created, before the game's entry has gathered the
+    // framework's components: a store that answers at once is answered before then.
+    return GameEntry::Setting ? GameEntry::Setting : tess::Framework::Get<tess::SettingComponent>();
+}
+
 void IAPMgrComponent::OnIabValidateFinished(const NullableText& iapPrices)
 {
     iapIsValidating = false;
     // Short answers such as "{}" keep the previous table.
-    if (!iapPrices || iapPrices->size() <= 2 || !GameEntry::Setting) return;
+    if (!iapPrices || iapPrices->size() <= 2) return;
     allIapPrices.reset();
-    GameEntry::Setting->SetString(kPricesKey, *iapPrices);
+    m_unstoredPrices = *iapPrices;
+    StorePrices();
+}
+
+void IAPMgrComponent::StorePrices()
+{
+    tess::SettingComponent* settings = Settings();
+    if (!m_unstoredPrices || !settings) return;
+    settings->SetString(kPricesKey, *m_unstoredPrices);
+    m_unstoredPrices.reset();
 }
 
 const std::map<std::string, NullableText>* IAPMgrComponent::GetAllIapPrices()
 {
+    StorePrices();
     if (allIapPrices) return &*allIapPrices;
-    std::string text = GameEntry::Setting ? GameEntry::Setting->GetString(kPricesKey, "") : "";
+    tess::SettingComponent* settings = Settings();
+    std::string text = m_unstoredPrices ? *m_unstoredPrices
+                       : settings       ? settings->GetString(kPricesKey, "")
+                                        : std::string();
     if (text.empty()) return nullptr;
     tess::Json prices = tess::Json::Parse(text, kPricesKey);
     if (!prices.IsObject()) return nullptr;
@@ -207,7 +233,8 @@ NullableText IAPMgrComponent::GetIAPPriceOfProductId(const std::string& pid, con
 
 void IAPMgrComponent::ClearCachedIAPPrice()
 {
-    if (GameEntry::Setting) GameEntry::Setting->SetString(kPricesKey, "");
+    m_unstoredPrices.reset();
+    if (tess::SettingComponent* settings = Settings()) settings->SetString(kPricesKey, "");
     allIapPrices.reset();
 }
 
@@ -397,6 +424,7 @@ void IAPMgrComponent::OnIabPurchaseFinished(const VLPurchase& purchase, const Nu
 
 void IAPMgrComponent::OnPlayerDataLoaded()
 {
+    StorePrices();
     if (!purchasingIAPs || !PlayerDataLoaded()) return;
     ForgetCreditedEntries();
     std::vector<std::shared_ptr<IAPData>> owed;

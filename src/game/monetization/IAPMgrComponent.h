@@ -29,6 +29,10 @@
 
 class VLPurchase;
 
+namespace tess {
+class SettingComponent;
+}
+
 namespace Tessary2 {
 
 class IAPData;
@@ -95,6 +99,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    static tess::SettingComponent* Settings();
+    // Writes a price table that came while no settings could take it.
+    void StorePrices();
     void LoadCachedPurchasingDatas();
     void SavePurchasingIAPs();
     static bool PlayerDataLoaded();
@@ -121,6 +128,7 @@ private:
     // the payment dates are written.
     std::optional<tess::DateTime> m_unrecordedPayDay;
     std::optional<std::map<std::string, NullableText>> allIapPrices;
+    std::optional<std::string> m_unstoredPrices;  // the store's last table, until it is written
     bool iapIsValidating = false;
     bool iapIsValidated = false;
     bool m_creditClaimed = false;

@@ -4,12 +4,15 @@
 // down, an exception the game lives through, the sounds it plays, and the same run again.
 #include "WholeGame.h"
 #include "engine/io/Preferences.h"
+#include "engine/ui/Text.h"
 #include "framework/event/EventComponent.h"
+#include "framework/setting/SettingComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/LocalizationMgr.h"
+#include "game/foundation/VexoForm.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/support/ChildRun.h"
 
@@ -212,6 +215,49 @@ TEST_F(DeviceAnswers, TheRateFormOpensTheStorePageWhenTheReviewLoadsTooLate)
             ASSERT_EQ(store.size(), 1u);
             EXPECT_NEAR(store[0].GetDouble("time") - loaded, 3, 0.1);
         }
+    }
+}
+
+// The store's prices, however soon they come: given within the frame of the request, two
+// seconds later, or by the desktop's own store for the products its device file lists. Each is
+// stored as the store sent it and shown by the coin shop for the whole run.
+TEST_F(DeviceAnswers, TheStoresPricesAreKeptAndShownHoweverSoonTheyCome)
+{
+    struct Case {
+        const char* name;
+        const char* store;
+    };
+    const std::string prices = R"({"tessary.coins.small": "1,99 €", "tessary.noads.mega": "7,99 €"})";
+    const Case cases[] = {
+        {"at once", R"("answers": {"NimboIap": {"validate": {"value": PRICES}}})"},
+        {"late", R"("answers": {"NimboIap": {"validate": {"value": PRICES, "after": 2}}})"},
+        {"the desktop's store", R"("store": {"products": [{"id": "tessary.coins.small", "price": "1,99 €"},
+            {"id": "tessary.noads.mega", "price": "7,99 €"}, {"id": "other.product", "price": "$5"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string store = c.store;
+        if (auto at = store.find("PRICES"); at != std::string::npos) store.replace(at, 6, prices);
+        std::filesystem::remove_all(m_dir);
+        Start("2027-03-08T10:00:00", true, {}, "{" + store + "}");
+        Run("home");
+        Run("wait 3");
+        ASSERT_NE(GameEntry::Setting, nullptr);
+        auto stored = Json::TryParse(GameEntry::Setting->GetString(IAPMgrComponent::kPricesKey, ""));
+        ASSERT_TRUE(stored) << "no prices stored";
+        EXPECT_EQ(stored->Dump(), Json::Parse(prices).Dump());
+        Run("open UICoinShopForm");
+        Run("until UICoinShopForm");
+        auto price = [&](const char* row) {
+            auto* shop = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UICoinShopForm);
+            Node* n = shop ? shop->GetNode().FindDeep(row) : nullptr;
+            Text* text = n && n->FindDeep("Price") ? n->FindDeep("Price")->GetComponent<Text>() : nullptr;
+            return text ? text->GetText() : std::string();
+        };
+        EXPECT_EQ(price("Pack1"), "1,99 €");
+        EXPECT_EQ(price("Mega"), "7,99 €");
+        EXPECT_EQ(price("Pack2").substr(0, 2), "$ ") << "a product the store did not price";
+        Settle();
     }
 }
 
