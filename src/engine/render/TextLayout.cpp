@@ -2,7 +2,10 @@
 
 #include "engine/core/Error.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <pango/pangocairo.h>
 
@@ -173,6 +176,65 @@ Parsed Parse(const std::string& text, bool rich, float basePixels, float sizeFac
     return out;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Letter spacing for each figure 0 to 9 of a font, in Pango units, that gives every figure the
+// same room beside its ink: the figures' median. A face may set one figure apart with bearings
+// twice the others' (a "4" whose neighbours stand off on both sides: "14 4", "6 4"), and neither
+// kerning nor tabular figures even it out. Zero for a face that cannot draw them all, and for one
+// whose figures are tabular.
+struct FigureSpacing {
+    std::mutex mutex;
+    std::map<std::string, std::array<int, 10>> byFont;  // by the font's description, size included
+};
+FigureSpacing& FigureSpacings()
+{
+    static FigureSpacing spacings;
+    return spacings;
+}
+
+std::array<int, 10> FigureSpacingOf(PangoFont* font, const PangoAnalysis& analysis)
+{
+    std::array<int, 10> spacing{};
+    PangoFontDescription* description = pango_font_describe(font);
+    char* described = pango_font_description_to_string(description);
+    std::string key = described ? described : "";
+    g_free(described);
+    pango_font_description_free(description);
+    {
+        std::lock_guard lock(FigureSpacings().mutex);
+        if (auto it = FigureSpacings().byFont.find(key); it != FigureSpacings().byFont.end()) return it->second;
+    }
+    static constexpr char kFigures[] = "0123456789";
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape(kFigures, 10, &analysis, glyphs);
+    std::array<int, 10> room{}, advance{};
+    bool whole = glyphs->num_glyphs == 10;
+    for (int i = 0; whole && i < 10; ++i) {
+        const PangoGlyphInfo& g = glyphs->glyphs[i];
+        if (g.glyph == PANGO_GLYPH_EMPTY || (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+            whole = false;
+            break;
+        }
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(font, g.glyph, &ink, nullptr);
+        advance[size_t(i)] = g.geometry.width;
+        room[size_t(i)] = g.geometry.width - ink.width;
+    }
+    // Tabular figures share one advance, so that numbers line up in columns: kept as they are.
+    bool tabular = whole && std::all_of(advance.begin(), advance.end(), [&](int a) { return a == advance[0]; });
+    pango_glyph_string_free(glyphs);
+    if (whole && !tabular) {
+        std::array<int, 10> sorted = room;
+        std::sort(sorted.begin(), sorted.end());
+        int median = (sorted[4] + sorted[5]) / 2;
+        for (size_t i = 0; i < 10; ++i) spacing[i] = median - room[i];
+    }
+    std::lock_guard lock(FigureSpacings().mutex);
+    FigureSpacings().byFont[key] = spacing;
+    return spacing;
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -226,7 +288,43 @@ struct TextLayout::Impl {
             pango_layout_set_width(layout, -1);
         }
         if (style.lineSpacing != 1) pango_layout_set_line_spacing(layout, std::max(0.01f, style.lineSpacing));
+        EvenFigures();
         pango_layout_get_extents(layout, nullptr, &logical);
+    }
+
+    // Each figure beside another gets the room of the face's median figure on both sides (half
+    // its letter spacing falls to each), so that the gaps in a number are even.
+    void EvenFigures()
+    {
+        if (std::none_of(plain.begin(), plain.end(), IsDigit)) return;
+        auto inNumber = [&](size_t byte) {
+            return IsDigit(plain[byte]) &&
+                   ((byte > 0 && IsDigit(plain[byte - 1])) || (byte + 1 < plain.size() && IsDigit(plain[byte + 1])));
+        };
+        PangoAttrList* attrs = nullptr;
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+            if (!run || !run->item->analysis.font) continue;
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+                size_t byte = size_t(run->item->offset + run->glyphs->log_clusters[g]);
+                if (byte >= plain.size() || !inNumber(byte)) continue;
+                int spacing = FigureSpacingOf(run->item->analysis.font, run->item->analysis)[size_t(plain[byte] - '0')];
+                if (spacing == 0) continue;
+                if (!attrs) {
+                    PangoAttrList* own = pango_layout_get_attributes(layout);
+                    attrs = own ? pango_attr_list_copy(own) : pango_attr_list_new();
+                }
+                PangoAttribute* a = pango_attr_letter_spacing_new(spacing);
+                a->start_index = guint(byte);
+                a->end_index = guint(byte + 1);
+                pango_attr_list_insert(attrs, a);
+            }
+        } while (pango_layout_iter_next_run(it));
+        pango_layout_iter_free(it);
+        if (!attrs) return;
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
     }
 
     glm::vec2 TextPixels() const { return {float(logical.width) / PANGO_SCALE, float(logical.height) / PANGO_SCALE}; }

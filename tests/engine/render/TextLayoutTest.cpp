@@ -241,3 +241,47 @@ TEST(TextLayoutTest, RasterIsSharpAtThePixelScaleAndOutlined)
     EXPECT_GT(CountColour(withOutline, {0, 0, 255}, 30), 200);
     EXPECT_GT(CountColour(withOutline, {255, 255, 255}, 30), 100);  // the fill stays on top
 }
+
+// The game's face sets its "4" apart with bearings twice the other figures': "144" read "14 4" and
+// "64" read "6 4". Two like figures stand as far apart as two zeros, in every size and wherever the
+// number sits, and the caret follows the figures drawn.
+TEST(TextLayoutTest, FiguresOfANumberStandEvenlyApart)
+{
+    // The blank columns between the first two runs of ink.
+    auto gap = [](const Bitmap& b) {
+        std::vector<bool> ink(size_t(b.width), false);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) ink[size_t(x)] = ink[size_t(x)] || b.At(x, y)[3] > 128;
+        int x = 0;
+        while (x < b.width && !ink[size_t(x)]) ++x;
+        while (x < b.width && ink[size_t(x)]) ++x;
+        int start = x;
+        while (x < b.width && !ink[size_t(x)]) ++x;
+        return x < b.width ? x - start : -1;
+    };
+    for (float size : {62.f, 100.f}) {
+        TextStyle style = Style(size);  // the game's face, bold
+        style.wrap = false;
+        style.align = TextAlign::Center;
+        glm::vec2 box{size * 4, size * 1.5f};
+        int zeros = gap(TextLayout("00", style, box).Rasterize());
+        ASSERT_GT(zeros, 0) << size;
+        for (const char* pair : {"11", "22", "33", "44", "55", "66", "77", "88", "99"})
+            EXPECT_NEAR(gap(TextLayout(pair, style, box).Rasterize()), zeros, 2) << pair << " at " << size;
+        // The same in running text, and as a fourth figure is a zero's width from a third.
+        EXPECT_NEAR(gap(TextLayout("44 pieces", style, {size * 10, size * 1.5f}).Rasterize()), zeros, 2) << size;
+        TextLayout number("144", style, box);
+        TextLayout zero("100", style, box);
+        float fours = number.CharacterRect(2).x - number.CharacterRect(1).x;
+        float noughts = zero.CharacterRect(2).x - zero.CharacterRect(1).x;
+        EXPECT_NEAR(fours, noughts, size * 0.08f) << size;
+        EXPECT_NEAR(number.CaretRect(2).x, number.CharacterRect(2).x, 0.5f);
+    }
+    // Tabular figures are kept: every figure as wide as the next, so that numbers line up.
+    TextStyle tabular = Style(100);
+    tabular.font = "Open Sans";
+    tabular.wrap = false;
+    TextLayout ones("11", tabular, {400, 150}), fours("44", tabular, {400, 150});
+    EXPECT_NEAR(ones.CharacterRect(1).x - ones.CharacterRect(0).x, fours.CharacterRect(1).x - fours.CharacterRect(0).x,
+                0.5f);
+}
