@@ -20,6 +20,7 @@
 #include "game/menus/postcard/UIPostcardAwards.h"
 #include "game/menus/postcard/UIPostcardEventsForm.h"
 #include "game/menus/rateus/UIRateUsForm.h"
+#include "game/menus/select/SelectDifficultyScrollView.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/settings/UILanguageForm.h"
 #include "game/menus/settings/UISettingForm.h"
@@ -41,6 +42,7 @@ void RegisterMenusComponents()
     ComponentRegistry::Register<UICollectionCell>("UICollectionCell");
     ComponentRegistry::Register<UICollectionForm>("UICollectionForm");
     ComponentRegistry::Register<UISelectLevelForm>("UISelectLevelForm");
+    ComponentRegistry::Register<SelectDifficultyScrollView>("SelectDifficultyScrollView");
     ComponentRegistry::Register<UIRateUsForm>("UIRateUsForm");
     ComponentRegistry::Register<UIPlayLaterGuideFrom>("UIPlayLaterGuideFrom");
     ComponentRegistry::Register<UIPostcardEventsForm>("UIPostcardEventsForm");

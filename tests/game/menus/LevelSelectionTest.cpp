@@ -3,6 +3,7 @@
 // outline of the count being cut.
 #include "MainPageFixture.h"
 
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
@@ -59,6 +60,14 @@ protected:
     {
         return form.GetNode().FindDeep("Reward")->FindDeep("Text")->GetComponent<tess::Text>()->GetText();
     }
+    // The scale and alpha of the chip the cell of wheel position `index` shows.
+    static std::pair<float, float> Chip(UISelectLevelForm& form, int index)
+    {
+        tess::Node* cell = Wheel(form)->GetNode().Find("Content")->Child(static_cast<size_t>(index));
+        tess::Node* chip = cell->Find("Selected")->ActiveSelf() ? cell->Find("Selected") : cell->Find("Normal");
+        auto* group = chip->GetComponent<tess::CanvasGroup>();
+        return {std::as_const(*chip).Rect().scale.x, group ? group->Alpha() : 1.f};
+    }
     // A player's tap on the cell of wheel position `index`.
     void TapCell(UISelectLevelForm& form, int index)
     {
@@ -101,7 +110,8 @@ TEST_F(LevelSelection, WhileThePuzzleIsCutTheWheelKeepsTheCountBeingCutUntilTheC
 }
 
 // The mouse wheel over the wheel of counts turns it a count a notch, and the count it comes to
-// rest on is the one chosen, its cut over the picture.
+// rest on is the one chosen, its cut over the picture. The counts grow and brighten towards the
+// centre, and follow the wheel as it turns.
 TEST_F(LevelSelection, TheMouseWheelTurnsTheCountsOneANotchAndChoosesTheCountItStopsOn)
 {
     UISelectLevelForm* form = OpenForFreePicture();
@@ -117,12 +127,34 @@ TEST_F(LevelSelection, TheMouseWheelTurnsTheCountsOneANotchAndChoosesTheCountItS
     auto outlineShown = [&](int index) {
         return form->GetNode().FindDeep("Outlines")->Child(static_cast<size_t>(index))->ActiveSelf();
     };
+    // At rest: the centre in full, each step away smaller and no brighter.
+    auto expectPosed = [&](int centre) {
+        EXPECT_NEAR(Chip(*form, centre).first, 1, 0.01f);
+        EXPECT_NEAR(Chip(*form, centre).second, 1, 0.01f);
+        for (int step : {-1, 1}) {
+            float scale = 1, alpha = 1;
+            for (int i = centre + step; i >= 0 && i < wheel->PanelCount(); i += step) {
+                auto [s, a] = Chip(*form, i);
+                // Smaller the first step away; past the view's edge all alike.
+                if (i == centre + step)
+                    EXPECT_LT(s, scale) << i << " from " << centre;
+                else
+                    EXPECT_LE(s, scale) << i << " from " << centre;
+                EXPECT_LE(a, alpha) << i << " from " << centre;
+                scale = s, alpha = a;
+            }
+        }
+    };
+    expectPosed(chosen);
     turn(-1);
+    expectPosed(chosen + 1);
+    EXPECT_LT(Chip(*form, chosen + 3 < wheel->PanelCount() ? chosen + 3 : 0).second, 1) << "a far count is faint";
     EXPECT_EQ(wheel->Current(), chosen + 1);
     EXPECT_EQ(wheel->Centred(), chosen + 1) << "at rest on the count";
     EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[chosen + 1]);
     EXPECT_TRUE(outlineShown(chosen + 1));
     turn(6);
+    expectPosed(0);
     EXPECT_EQ(wheel->Current(), 0);
     EXPECT_EQ(form->SelectedPieceCount(), form->PieceCounts()[0]);
     EXPECT_EQ(Reward(*form),
