@@ -681,6 +681,13 @@ void Renderer::EndFrame()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+glm::ivec2 Renderer::PassPixels() const
+{
+    const Impl& d = *m_impl;
+    if (d.passes.empty()) return {0, 0};
+    return {d.passes.back().viewport.z, d.passes.back().viewport.w};
+}
+
 void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear)
 {
     Impl& d = *m_impl;

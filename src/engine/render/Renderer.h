@@ -81,6 +81,8 @@ public:
     // Whether what is drawn within `world` (a world rectangle) can reach a pixel of the open frame
     // or pass: one within its viewport, what `RedrawOnly` redraws and the rectangle masks open.
     bool Reaches(const Rect& world) const;
+    // The pixels of the open frame's logical screen, or of the open pass; zero when none is open.
+    glm::ivec2 PassPixels() const;
 
     // An off-screen pass: the world rectangle `world` fills `target`. Passes nest; `EndTarget`
     // returns to the one before, with its masks.

@@ -125,7 +125,22 @@ void SceneRenderer::Draw(Scene& scene)
             m_lastKept.push_back({m_items[i].signature, m_items[i].bounds, i < m_firstShown});
         m_lastKeptScale = Text::RenderScale();
     }
-    Play();
+    m_drewKeptUnder = false;
+    size_t cover = m_signing ? TranslucentCover(root.WorldRect()) : 0;
+    if (cover > m_firstShown) {
+        PlayOverKeptUnder(cover, root.WorldRect());
+    } else if (m_signing && m_under && UnderSignature(m_items.size()) == m_underSignature) {
+        // The cover has gone and left what lay under it as it was: its picture is the frame.
+        m_renderer.DrawRect(m_under->ColorTexture().get(), root.WorldRect());
+        m_renderer.Flush();
+        m_drewKeptUnder = true;
+        m_under.reset();
+        m_underSignature = 0;
+    } else {
+        m_under.reset();
+        m_underSignature = 0;
+        Play(m_firstShown, m_items.size());
+    }
     scene.ClearVisualDirty();
     if (++s_frame % kRunFrames == 0)
         std::erase_if(Runs(), [](auto& r) { return r.second.used + kRunFrames < s_frame; });
@@ -141,7 +156,7 @@ void SceneRenderer::DrawSubtree(Node& root)
     Collect(root, alpha, 0);
     Prepare();
     m_firstShown = 0;
-    Play();
+    Play(0, m_items.size());
 }
 
 Bitmap SceneRenderer::Capture(Node& root, float pixelScale, glm::vec4 clear)
@@ -544,7 +559,10 @@ Rect SceneRenderer::Changed() const
 namespace {
 
 // An opaque plain quad, axis-aligned and covering `screen`: nothing drawn before it can show.
-bool CoversScreen(std::span<const Vertex> v, std::span<const uint16_t> indices, const Rect& screen)
+// With `translucent`, one of a single alpha between 0 and 1 instead: what is drawn before it
+// shows through it everywhere alike.
+bool CoversScreen(std::span<const Vertex> v, std::span<const uint16_t> indices, const Rect& screen,
+                  bool translucent = false)
 {
     // Two triangles over the corners in turn: (0, 1, 2) and (0, 2, 3), or (0, 1, 2) and (2, 3, 0).
     static constexpr uint16_t kFan[6] = {0, 1, 2, 0, 2, 3};
@@ -552,7 +570,7 @@ bool CoversScreen(std::span<const Vertex> v, std::span<const uint16_t> indices, 
     if (!std::ranges::equal(indices, kFan) && !std::ranges::equal(indices, kQuadIndices)) return false;
     glm::vec2 lo = v[0].position, hi = lo;
     for (const Vertex& x : v) {
-        if (x.color.a < 1) return false;
+        if (translucent ? x.color.a != v[0].color.a || x.color.a <= 0 || x.color.a >= 1 : x.color.a < 1) return false;
         lo = glm::min(lo, x.position);
         hi = glm::max(hi, x.position);
     }
@@ -588,15 +606,84 @@ size_t SceneRenderer::FirstShown(const Rect& screen) const
     return first;
 }
 
-void SceneRenderer::Play()
+// The last translucent plain quad outside every mask that covers the screen, after the first item
+// shown; 0 when there is none.
+size_t SceneRenderer::TranslucentCover(const Rect& screen) const
 {
+    size_t cover = 0;
+    int depth = 0;
     for (size_t i = m_firstShown; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        switch (item.kind) {
+        case Item::Kind::Draw:
+            if (depth == 0 && i > m_firstShown && !item.texture && !item.material &&
+                CoversScreen(std::span(m_vertices.data() + item.first, item.count),
+                             item.indices ? std::span(item.indices, item.indexCount) : std::span(kQuadIndices), screen,
+                             true))
+                cover = i;
+            break;
+        case Item::Kind::Pop: depth = std::max(0, depth - 1); break;
+        default: ++depth; break;
+        }
+    }
+    return cover;
+}
+
+uint64_t SceneRenderer::UnderSignature(size_t cover) const
+{
+    uint64_t signature = MixValue(MixValue(0x84222325cbf29ce4ull, m_firstShown), cover);
+    signature = MixValue(MixValue(signature, m_renderer.PassPixels()), Text::RenderScale());
+    for (size_t i = m_firstShown; i < cover; ++i) signature = MixValue(signature, m_items[i].signature);
+    return signature;
+}
+
+// Draws what lies under the cover from its kept picture while it stays the same, then the cover
+// and what lies above. The picture is made in a frame that redraws the whole screen, once what
+// lies under has stayed the same since the frame before: what changes at every frame is drawn as
+// it is, and costs no picture.
+void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
+{
+    glm::ivec2 pixels = m_renderer.PassPixels();
+    uint64_t signature = UnderSignature(cover);
+    if (signature != m_underSignature) {
+        m_under.reset();
+        m_underSignature = signature;
+        Play(m_firstShown, m_items.size());
+        return;
+    }
+    bool whole = m_redrawn.x <= screen.x && m_redrawn.y <= screen.y &&
+                 m_redrawn.x + m_redrawn.width >= screen.x + screen.width &&
+                 m_redrawn.y + m_redrawn.height >= screen.y + screen.height;
+    if (!m_under && whole && pixels.x > 0 && pixels.y > 0) {
+        try {
+            m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
+        } catch (const std::exception& e) {
+            Log::Exception(e, "SceneRenderer.KeptUnder");
+        }
+        if (m_under) {
+            m_renderer.BeginTarget(*m_under, screen);
+            Play(m_firstShown, cover);
+            m_renderer.EndTarget();
+        }
+    }
+    if (!m_under) {
+        Play(m_firstShown, m_items.size());
+        return;
+    }
+    m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
+    m_drewKeptUnder = true;
+    Play(cover, m_items.size());
+}
+
+void SceneRenderer::Play(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
         const Item& item = m_items[i];
         // In a kept frame, what cannot reach the pixels drawn again is not sent: a mask with all
         // it holds, or a graphic (their bounds lie within the masks around them).
         if (m_signing && item.kind != Item::Kind::Pop && !m_renderer.Reaches(item.bounds)) {
             if (item.kind != Item::Kind::Draw)
-                for (int depth = 1; depth > 0 && ++i < m_items.size();)
+                for (int depth = 1; depth > 0 && ++i < to;)
                     depth += m_items[i].kind == Item::Kind::Pop ? -1 : m_items[i].kind == Item::Kind::Draw ? 0 : 1;
             continue;
         }

@@ -19,16 +19,25 @@
 // What lies under an opaque plain quad that covers the whole screen, outside any mask (a page's
 // background over the pages below it), is neither drawn nor compared: it cannot show, so the
 // screen is not drawn again when it changes.
+//
+// What lies under a translucent plain quad that covers the whole screen, outside any mask (a
+// form's dim, an overlay fading out over the page), is kept as a picture once it has stayed the
+// same for two kept frames that redraw the whole screen: while it stays so, each frame draws that
+// picture in its place and what lies above it, so a layer that fades or moves over a still page
+// costs that layer and one picture, not the page again at every frame. When the layer goes and
+// leaves the page as it was, the picture is the frame once more, and is let go.
 #pragma once
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/Renderer.h"
 
+#include <memory>
 #include <vector>
 
 namespace tess {
 
 class Node;
+class RenderTarget;
 class Scene;
 class Graphic;
 
@@ -61,6 +70,8 @@ public:
     int GraphicsKept() const { return m_kept; }
     // What the last kept frame drew again, in world units; empty when nothing changed.
     const Rect& LastRedrawn() const { return m_redrawn; }
+    // Whether the last frame drew what lies under a translucent cover from its kept picture.
+    bool DrewKeptUnder() const { return m_drewKeptUnder; }
 
     // Children of a node with at least this many keep what they send.
     static constexpr size_t kKeptRunSiblings = 8;
@@ -115,7 +126,11 @@ private:
     static uint64_t Geometry(const Item& item, const Vertex* vertices);
     void ClipToMasks();
     Rect Changed() const;
-    void Play();
+    size_t TranslucentCover(const Rect& screen) const;
+    // What the items before `cover` send, with where they lie in the frame.
+    uint64_t UnderSignature(size_t cover) const;
+    void PlayOverKeptUnder(size_t cover, const Rect& screen);
+    void Play(size_t from, size_t to);
 
     Renderer& m_renderer;
     std::vector<Layer> m_layers;  // the first `m_layerCount` are this frame's
@@ -131,6 +146,10 @@ private:
     std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order
     float m_lastKeptScale = 0;
     Rect m_redrawn;
+    // What lies under the translucent cover, drawn once it stayed the same (its signature).
+    std::unique_ptr<RenderTarget> m_under;
+    uint64_t m_underSignature = 0;
+    bool m_drewKeptUnder = false;
     int m_drawn = 0;
     int m_kept = 0;
 };

@@ -358,6 +358,55 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
     }
 }
 
+// A layer that fades and moves over a still page, behind a translucent dim over the whole screen:
+// from the second whole frame on, the page is drawn from the picture kept of it, and every frame
+// still shows what a full drawing shows; a change under the dim shows at once and costs the page
+// its picture until it is still again. The layer gone, the picture is the page's last frame.
+TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPicture)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Node* clip = Box(root, "Clip", {32, 0, 16, 16}, {1, 1, 0, 1});
+    clip->AddComponent<RectMask>();
+    Box(*clip, "Inside", {-8, -8, 24, 24}, {0, 1, 1, 1});
+    Node* overlay = Box(root, "Overlay", {0, 0, 64, 64}, {1, 1, 1, 0});
+    auto* group = overlay->AddComponent<CanvasGroup>();
+    Box(*overlay, "Dim", {0, 0, 64, 64}, {0.1f, 0.2f, 0.3f, 1});
+    Node* card = Box(*overlay, "Card", {16, 16, 24, 24}, {1, 1, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+
+    KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_FALSE(drawer.DrewKeptUnder()) << "an opaque overlay hides the page";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool kept;  // the page drawn from its picture
+    };
+    Step steps[] = {
+        {"the overlay starts to fade", [&] { group->SetAlpha(0.8f); }, false},
+        {"it fades on", [&] { group->SetAlpha(0.6f); }, true},
+        {"the card moves as it fades",
+         [&] {
+             group->SetAlpha(0.4f);
+             card->Rect().anchoredPosition = {20, 12};
+         },
+         true},
+        {"only the card moves", [&] { card->Rect().anchoredPosition = {22, 10}; }, true},
+        {"a box under the dim moves", [&] { under->Rect().anchoredPosition = {8, 40}; }, false},
+        {"the page is still again", [&] { group->SetAlpha(0.3f); }, true},
+        {"and again", [&] { group->SetAlpha(0.2f); }, true},
+        {"the overlay is gone, the page as it was", [&] { overlay->SetActive(false); }, true},
+        {"the page alone", [&] { under->Rect().anchoredPosition = {8, 44}; }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << step.what;
+        EXPECT_EQ(drawer.DrewKeptUnder(), step.kept) << step.what;
+    }
+}
+
 // The children of a node with many children (the pieces on a board) send again what they sent
 // last time while nothing in them changed; whatever changes shows in the very next frame.
 TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
