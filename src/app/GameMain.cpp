@@ -64,11 +64,11 @@ int RunInWindow(const AppOptions& options)
         w->SetLogicalSize(glm::ivec2(glm::round(scene.CanvasSize())));
         // Text is laid out for the window's real pixels, so it stays sharp at any size.
         s->SetPixelScale(w->PixelScale());
-        // The frame keeps its pixels: only what changed is drawn again.
+        // The frame keeps its pixels: only what changed is drawn again, and sent to the screen.
         r->BeginKeptFrame(*w);
         s->Draw(scene);
         r->EndFrame();
-        w->Present();
+        w->Present(r->Damage());
     });
     WireGame(app, options, std::move(config));
     // Pointers land on the canvas from the first frame.

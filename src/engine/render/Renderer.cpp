@@ -224,6 +224,7 @@ struct Renderer::Impl {
     bool keptLost = false;     // `kept` was made for this frame: nothing in it to keep
     bool keptLimited = false;  // `RedrawOnly` was called this frame
     glm::vec4 keptClear{0, 0, 0, 1};
+    FrameDamage damage;  // of the last frame
     Viewport keptView;
     glm::ivec2 windowPixels{0, 0};
     GLuint white = 0;
@@ -520,6 +521,7 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     d.ForgetState();
     d.keptFrame = false;
     d.windowKept = false;
+    d.damage = {};
     ResetStats();
     glm::ivec2 pixels = window.PixelSize();
     Viewport view = window.View();
@@ -590,6 +592,9 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     }
     d.keptFrame = true;
     d.keptLimited = false;
+    // Drawn onto the window, a kept frame changes only what it draws again; a canvas is copied
+    // whole, and the bars with it.
+    d.damage = {.whole = d.keptLost || !d.keptDirect};
     d.keptClear = clear;
     d.keptView = view;
     d.windowPixels = pixels;
@@ -609,8 +614,8 @@ bool Renderer::KeptPixelsLost() const { return m_impl->keptFrame && m_impl->kept
 void Renderer::RedrawOnly(const Rect& changed)
 {
     Impl& d = *m_impl;
-    if (!d.keptFrame || d.passes.size() != 1)
-        Throw(ErrorKind::InvalidOperation, "Renderer::RedrawOnly", "no kept frame is open");
+    if (!d.keptFrame || d.passes.size() != 1 || MaskDepth() != 0)
+        Throw(ErrorKind::InvalidOperation, "Renderer::RedrawOnly", "no kept frame is open, or a mask is");
     // A new canvas has nothing to keep.
     const Rect& world = d.keptLost ? kEverything : changed;
     Flush();
@@ -633,8 +638,11 @@ void Renderer::RedrawOnly(const Rect& changed)
     // Masks draw in the stencil within the box only, so outside it the stencil stays clear.
     if (box.z > 0) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     d.keptLimited = true;
-    m_stats.redrawnPixels = int64_t(box.z) * box.w;
+    if (box.z > 0) d.damage.boxes.push_back(box);
+    m_stats.redrawnPixels += int64_t(box.z) * box.w;
 }
+
+const FrameDamage& Renderer::Damage() const { return m_impl->damage; }
 
 bool Renderer::Reaches(const Rect& world) const
 {

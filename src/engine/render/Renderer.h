@@ -40,6 +40,18 @@ struct Vertex {
     glm::vec4 color{1, 1, 1, 1};
 };
 
+// What a frame changed on the window, in the drawable's pixels from its bottom-left.
+struct FrameDamage {
+    bool whole = true;              // all of the window, bars and all
+    std::vector<glm::ivec4> boxes;  // otherwise these boxes (x, y, w, h); none when nothing changed
+    int64_t Pixels() const
+    {
+        int64_t n = 0;
+        for (const glm::ivec4& b : boxes) n += int64_t(b.z) * b.w;
+        return n;
+    }
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int quads = 0;  // meshes count their triangles / 2
@@ -75,8 +87,14 @@ public:
     // In a kept frame, before anything is drawn: the canvas is new, with no pixels to keep.
     bool KeptPixelsLost() const;
     // In a kept frame, before anything is drawn: clears `world` (a world rectangle, grown to
-    // whole pixels) and clips the rest of the frame to it. An empty rectangle keeps every pixel.
+    // whole pixels) and clips what is drawn next to it. An empty rectangle keeps every pixel.
+    // Called again, once what lies in the last one is drawn, it does the same for another part.
     void RedrawOnly(const Rect& world);
+
+    // What the last frame changed on the window, once it has ended: the whole window for a frame
+    // begun by `BeginFrame`, a kept frame's first, or one drawn into a canvas that is copied onto
+    // the window whole; else the boxes its `RedrawOnly` calls drew again. What the caller presents.
+    const FrameDamage& Damage() const;
 
     // Whether what is drawn within `world` (a world rectangle) can reach a pixel of the open frame
     // or pass: one within its viewport, what `RedrawOnly` redraws and the rectangle masks open.

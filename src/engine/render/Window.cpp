@@ -3,15 +3,91 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <vector>
 
 namespace tess {
 
 namespace {
+
+// The GL library SDL loaded is GLX's (on X11), not EGL's.
+bool g_glx = false;
+
+// The GL library for the next window: on X11, GLX, unless EGL was asked for: its copy of a part
+// of the back buffer sends the X server only what changed, where Mesa's software rasteriser
+// offers EGL no partial present and every swap sends the whole window. EGL otherwise, and where
+// GLX fails.
+void ChooseLibrary(bool glx)
+{
+    g_glx = glx;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, glx ? "0" : "1", SDL_HINT_DEFAULT);
+}
+
+bool ExtensionListed(const char* list, const char* name)
+{
+    if (!list) return false;
+    size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + n, name))
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+// The current context is GLX's: SDL loaded GLX's library and made its context current. Looked
+// up in that library, not through SDL: there any name that starts like a GL function answers a
+// stub, whichever library serves.
+bool GlxContext()
+{
+    void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return false;
+    using Current = void* (*)();
+    auto current = reinterpret_cast<Current>(dlsym(library, "glXGetCurrentContext"));
+    bool glx = current && current();
+    dlclose(library);  // SDL holds it
+    return glx;
+}
+
+// GLX's copy of a part of the back buffer onto the window, where the GLX context offers it.
+void* CopySubBuffer(void* display)
+{
+    void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library || !display) return nullptr;
+    using Query = const char* (*)(void*, int);
+    using Lookup = void* (*)(const unsigned char*);
+    using DefaultScreen = int (*)(void*);
+    auto query = reinterpret_cast<Query>(dlsym(library, "glXQueryExtensionsString"));
+    auto lookup = reinterpret_cast<Lookup>(dlsym(library, "glXGetProcAddressARB"));
+    auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+    void* copy = nullptr;
+    if (query && lookup && screen && ExtensionListed(query(display, screen(display)), "GLX_MESA_copy_sub_buffer"))
+        copy = lookup(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA"));
+    dlclose(library);
+    return copy;
+}
+
+// EGL's swap of the damaged part, KHR's or EXT's, where the display offers it.
+void* SwapWithDamage()
+{
+    using GetDisplay = void* (*)();
+    using QueryString = const char* (*)(void*, int);
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto queryString = reinterpret_cast<QueryString>(SDL_GL_GetProcAddress("eglQueryString"));
+    if (!getDisplay || !queryString || !getDisplay()) return nullptr;
+    constexpr int kExtensions = 0x3055;  // EGL_EXTENSIONS
+    const char* list = queryString(getDisplay(), kExtensions);
+    if (ExtensionListed(list, "EGL_KHR_swap_buffers_with_damage"))
+        return SDL_GL_GetProcAddress("eglSwapBuffersWithDamageKHR");
+    if (ExtensionListed(list, "EGL_EXT_swap_buffers_with_damage"))
+        return SDL_GL_GetProcAddress("eglSwapBuffersWithDamageEXT");
+    return nullptr;
+}
 
 // Asks EGL to keep the window's pixels through a swap; false where the context is not EGL's or
 // the surface cannot. Its functions come through SDL, which loaded the library.
@@ -79,11 +155,13 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
     // Video and the GL driver stay loaded for the whole run: unloading and reloading them with
     // each window costs time and leaves the driver's allocations without an owner.
     static const std::string videoError = [] {
-        // On X11 the context comes through EGL: a broken GLX driver ends the process from inside
-        // Xlib's error handler, where EGL reports the failure and lets us say so.
-        SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fmt::format("no video: {}", SDL_GetError());
+        const char* driver = SDL_GetCurrentVideoDriver();
+        ChooseLibrary(driver && std::string_view(driver) == "x11" && !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL"));
         RequestContext();  // before loading: the kind of context decides which library serves it
+        if (SDL_GL_LoadLibrary(nullptr) == 0) return std::string();
+        if (!g_glx) return fmt::format("no GL library: {}", SDL_GetError());
+        ChooseLibrary(false);
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fmt::format("no GL library: {}", SDL_GetError());
         return std::string();
     }();
@@ -101,17 +179,29 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
     glm::ivec2 size = FittedSize(m_options);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= m_options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                flags);
-    if (!m_window) {
-        NoGl(SDL_GetError());
-    }
-    m_context = SDL_GL_CreateContext(m_window);
-    if (!m_context) {
+    auto open = [&] {
+        m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                    size.y, flags);
+        if (!m_window) return std::string(SDL_GetError());
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context) return std::string();
         std::string why = SDL_GetError();
         SDL_DestroyWindow(m_window);
-        NoGl(why);
+        m_window = nullptr;
+        return why;
+    };
+    std::string failed = open();
+    if (!failed.empty() && g_glx) {
+        // GLX failed here (a server without it, a driver that cannot make the context): EGL may
+        // serve, and if not, says why.
+        Log::Info("No GLX window ({}); trying EGL", failed);
+        SDL_GL_UnloadLibrary();
+        ChooseLibrary(false);
+        RequestContext();
+        if (SDL_GL_LoadLibrary(nullptr) != 0) NoGl(fmt::format("no GL library: {}", SDL_GetError()));
+        failed = open();
     }
+    if (!failed.empty()) NoGl(failed);
     SDL_GL_MakeCurrent(m_window, m_context);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -124,12 +214,33 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
         NoGl(fmt::format("the driver offers {}", version ? version : "nothing"));
     }
     SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
-    m_preserved = PreserveThroughSwaps();
-    Log::Info("Window {}x{}, {}{}", size.x, size.y, m_glVersion, m_preserved ? ", pixels kept through a swap" : "");
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    bool glx = GlxContext();
+    if (glx && SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        m_display = info.info.x11.display;
+        m_drawable = info.info.x11.window;
+        m_copySub = CopySubBuffer(m_display);
+    }
+    if (m_copySub) {
+        // Never swapped: the back buffer holds every frame drawn, and a part of it is shown.
+        m_partial = PartialPresent::CopySubBuffer;
+        m_preserved = true;
+    } else if (!glx) {
+        m_preserved = PreserveThroughSwaps();
+        m_damageSwap = m_preserved ? SwapWithDamage() : nullptr;
+        if (m_damageSwap) m_partial = PartialPresent::SwapWithDamage;
+    }
+    SDL_AddEventWatch(&Window::Watch, this);
+    Log::Info("Window {}x{}, {}{}{}", size.x, size.y, m_glVersion, m_preserved ? ", pixels kept through a swap" : "",
+              m_partial == PartialPresent::CopySubBuffer    ? ", a part presented by GLX's copy"
+              : m_partial == PartialPresent::SwapWithDamage ? ", a part presented by EGL's swap with damage"
+                                                            : "");
 }
 
 Window::~Window()
 {
+    SDL_DelEventWatch(&Window::Watch, this);
     if (SDL_GL_GetCurrentContext() == m_context) Texture::ReleaseKeptStorage();
     SDL_GL_DeleteContext(m_context);
     SDL_DestroyWindow(m_window);
@@ -172,6 +283,69 @@ glm::vec2 Window::WindowToLogical(glm::vec2 point) const
     return (p - glm::vec2(v.origin)) / v.scale;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(m_window); }
+int Window::Watch(void* self, SDL_Event* event)
+{
+    auto* window = static_cast<Window*>(self);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(window->m_window)) return 0;
+    switch (event->window.event) {
+    // What the screen showed of the window may be gone, or it is larger: all of it is sent again.
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: window->m_showAll = true; break;
+    default: break;
+    }
+    return 0;
+}
+
+void Window::Present() { PresentAll(); }
+
+void Window::PresentAll()
+{
+    glm::ivec2 pixels = PixelSize();
+    if (m_partial == PartialPresent::CopySubBuffer) {
+        using Copy = void (*)(void*, unsigned long, int, int, int, int);
+        glFlush();
+        reinterpret_cast<Copy>(m_copySub)(m_display, m_drawable, 0, 0, pixels.x, pixels.y);
+    } else {
+        SDL_GL_SwapWindow(m_window);
+    }
+    m_showAll = false;
+    m_presentedSize = pixels;
+    m_presentedPixels = int64_t(pixels.x) * pixels.y;
+}
+
+void Window::Present(const FrameDamage& changed)
+{
+    if (m_showAll || changed.whole || m_partial == PartialPresent::WholeOnly || PixelSize() != m_presentedSize) {
+        PresentAll();
+        return;
+    }
+    m_presentedPixels = 0;
+    if (changed.boxes.empty()) return;  // the screen shows it already
+    if (m_partial == PartialPresent::CopySubBuffer) {
+        using Copy = void (*)(void*, unsigned long, int, int, int, int);
+        glFlush();
+        for (const glm::ivec4& box : changed.boxes)
+            reinterpret_cast<Copy>(m_copySub)(m_display, m_drawable, box.x, box.y, box.z, box.w);
+    } else {
+        using GetDisplay = void* (*)();
+        using GetSurface = void* (*)(int);
+        using Swap = unsigned (*)(void*, void*, const int*, int);
+        static auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+        static auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+        constexpr int kDraw = 0x3059;  // EGL_DRAW
+        std::vector<int> rects;
+        for (const glm::ivec4& box : changed.boxes) rects.insert(rects.end(), {box.x, box.y, box.z, box.w});
+        if (!reinterpret_cast<Swap>(m_damageSwap)(getDisplay(), getSurface(kDraw), rects.data(),
+                                                  int(changed.boxes.size()))) {
+            PresentAll();
+            return;
+        }
+    }
+    m_presentedPixels = changed.Pixels();
+}
 
 }  // namespace tess

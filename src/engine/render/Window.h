@@ -6,16 +6,25 @@
 // Drawing happens at the window's real pixel size, so text and art stay sharp: `PixelScale()`
 // tells how many pixels one logical unit covers.
 //
+// Presenting: where the driver can show a part of the window alone (EGL's swap with damage, or on
+// X11 GLX's copy of a part of the back buffer, the window then keeping its pixels as it is never
+// swapped), a frame that changed a little sends only that part to the screen; the whole window
+// goes where it must: the first frame, after a resize or an expose, and with a driver that can't.
+//
 // Headless: with `SDL_VIDEODRIVER=offscreen` (tests, the driver) SDL draws on Mesa with no display.
 // No usable GL is one `Render` error with a plain message.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tess {
+
+struct FrameDamage;
 
 struct WindowOptions {
     std::string title = "Tessary";
@@ -56,8 +65,18 @@ public:
     // logical coordinates (origin bottom-left, y up). Points in the bars fall outside the screen.
     glm::vec2 WindowToLogical(glm::vec2 point) const;
 
-    // Shows what was drawn since the last call.
+    // Shows what was drawn since the last call, all of it.
     void Present();
+    // Shows what was drawn since the last call where only `changed` did (`Renderer::Damage`):
+    // that part alone where the driver can, else the whole window; nothing where nothing changed
+    // and the window kept its pixels.
+    void Present(const FrameDamage& changed);
+
+    // How a part of the window reaches the screen alone.
+    enum class PartialPresent { WholeOnly, SwapWithDamage, CopySubBuffer };
+    PartialPresent Partial() const { return m_partial; }
+    // Pixels of the drawable the last present sent (the whole drawable where it sent all).
+    int64_t LastPresentedPixels() const { return m_presentedPixels; }
     // What was drawn on the window stays there after `Present` (EGL's preserved swap, where the
     // driver offers it), so that a frame may draw only what changed straight onto it.
     bool PreservesPixels() const { return m_preserved; }
@@ -72,6 +91,17 @@ private:
     void* m_context = nullptr;
     std::string m_glVersion;
     bool m_preserved = false;
+    PartialPresent m_partial = PartialPresent::WholeOnly;
+    void* m_damageSwap = nullptr;  // eglSwapBuffersWithDamage, KHR or EXT
+    void* m_copySub = nullptr;     // glXCopySubBufferMESA
+    void* m_display = nullptr;     // the X display, for the copy
+    unsigned long m_drawable = 0;  // the X window
+    bool m_showAll = true;         // the next present sends the whole window
+    glm::ivec2 m_presentedSize{0, 0};
+    int64_t m_presentedPixels = 0;
+
+    static int Watch(void* self, SDL_Event* event);
+    void PresentAll();
 };
 
 }  // namespace tess

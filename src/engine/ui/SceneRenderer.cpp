@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <variant>
@@ -58,6 +59,7 @@ struct SceneRenderer::Run {
 };
 
 namespace {
+Rect Union(const Rect& a, const Rect& b);
 SceneRenderer* s_current = nullptr;
 // Larger than any screen.
 constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
@@ -118,27 +120,29 @@ void SceneRenderer::Draw(Scene& scene)
         ClipToMasks();
         // Text is rasterised at the pixel scale: a new scale changes glyphs whose quads stay.
         bool all = m_renderer.KeptPixelsLost() || Text::RenderScale() != m_lastKeptScale;
-        m_redrawn = all ? kEverything : Changed();
-        m_renderer.RedrawOnly(m_redrawn);
+        m_areas.clear();
+        if (all) {
+            m_areas.push_back(kEverything);
+        } else {
+            Changed();
+        }
+        m_redrawn = {};
+        for (const Rect& area : m_areas) m_redrawn = Union(m_redrawn, area);
         m_lastKept.clear();
         for (size_t i = 0; i < m_items.size(); ++i)
             m_lastKept.push_back({m_items[i].signature, m_items[i].bounds, i < m_firstShown});
         m_lastKeptScale = Text::RenderScale();
-    }
-    m_drewKeptUnder = false;
-    size_t cover = m_signing ? TranslucentCover(root.WorldRect()) : 0;
-    if (cover > m_firstShown) {
-        PlayOverKeptUnder(cover, root.WorldRect());
-    } else if (m_signing && m_under && UnderSignature(m_items.size()) == m_underSignature) {
-        // The cover has gone and left what lay under it as it was: its picture is the frame.
-        m_renderer.DrawRect(m_under->ColorTexture().get(), root.WorldRect());
-        m_renderer.Flush();
-        m_drewKeptUnder = true;
-        m_under.reset();
-        m_underSignature = 0;
+        // Each area apart is drawn again on its own: the scene is sent once for each, and what
+        // cannot reach it is not.
+        size_t cover = TranslucentCover(root.WorldRect());
+        m_drewKeptUnder = false;
+        if (m_areas.empty()) m_renderer.RedrawOnly({});
+        for (const Rect& area : m_areas) {
+            m_renderer.RedrawOnly(area);
+            PlayKept(cover, root.WorldRect());
+        }
     } else {
-        m_under.reset();
-        m_underSignature = 0;
+        m_drewKeptUnder = false;
         Play(m_firstShown, m_items.size());
     }
     scene.ClearVisualDirty();
@@ -521,21 +525,20 @@ void SceneRenderer::ClipToMasks()
     }
 }
 
-// Where this frame's items differ from the last kept frame's: those sent in the same place are
-// compared one by one; where items came or went, everything between the first and the last
-// difference counts.
+// Where this frame's items differ from the last kept frame's, as a few areas apart (`m_areas`):
+// those sent in the same place are compared one by one; where items came or went, everything
+// between the first and the last difference counts.
 //
 // Items under one that covers the screen count for nothing, this frame's or the last one's.
-Rect SceneRenderer::Changed() const
+void SceneRenderer::Changed()
 {
-    Rect changed;
     const std::vector<Drawn>& old = m_lastKept;
     size_t n = m_items.size();
     auto addOld = [&](size_t i) {
-        if (!old[i].hidden) changed = Union(changed, old[i].bounds);
+        if (!old[i].hidden) AddArea(old[i].bounds);
     };
     auto addNew = [&](size_t i) {
-        if (i >= m_firstShown) changed = Union(changed, m_items[i].bounds);
+        if (i >= m_firstShown) AddArea(m_items[i].bounds);
     };
     if (old.size() == n) {
         for (size_t i = 0; i < n; ++i)
@@ -543,7 +546,7 @@ Rect SceneRenderer::Changed() const
                 addOld(i);
                 addNew(i);
             }
-        return changed;
+        return;
     }
     size_t head = 0;
     while (head < n && head < old.size() && old[head].signature == m_items[head].signature) ++head;
@@ -553,7 +556,48 @@ Rect SceneRenderer::Changed() const
         ++tail;
     for (size_t i = head; i < n - tail; ++i) addNew(i);
     for (size_t i = head; i < old.size() - tail; ++i) addOld(i);
-    return changed;
+}
+
+namespace {
+float Area(const Rect& r) { return r.width > 0 && r.height > 0 ? r.width * r.height : 0; }
+}  // namespace
+
+// Adds a changed rectangle to the areas drawn again. Two areas that overlap, or whose union is
+// not much larger than the two, become one: the scene is sent once for each area, so a pulse in
+// a corner and a banner's turn at the top stay two small areas, not the window between them. Past
+// `kMostAreas` the two that grow least by it are joined.
+void SceneRenderer::AddArea(Rect rect)
+{
+    if (Area(rect) <= 0) return;
+    constexpr float kGrowth = 1.5f;  // the union may cover this much more than the two
+    for (size_t i = 0; i < m_areas.size();) {
+        Rect joined = Union(m_areas[i], rect);
+        if (Intersection(m_areas[i], rect).width > 0 || Area(joined) <= kGrowth * (Area(m_areas[i]) + Area(rect))) {
+            rect = joined;
+            m_areas.erase(m_areas.begin() + std::ptrdiff_t(i));
+            i = 0;  // the larger one may now meet another
+            continue;
+        }
+        ++i;
+    }
+    m_areas.push_back(rect);
+    while (m_areas.size() > kMostAreas) {
+        size_t a = 0, b = 1;
+        float least = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < m_areas.size(); ++i)
+            for (size_t j = i + 1; j < m_areas.size(); ++j) {
+                float growth = Area(Union(m_areas[i], m_areas[j])) - Area(m_areas[i]) - Area(m_areas[j]);
+                if (growth < least) {
+                    least = growth;
+                    a = i;
+                    b = j;
+                }
+            }
+        Rect joined = Union(m_areas[a], m_areas[b]);
+        m_areas.erase(m_areas.begin() + std::ptrdiff_t(b));
+        m_areas.erase(m_areas.begin() + std::ptrdiff_t(a));
+        AddArea(joined);
+    }
 }
 
 namespace {
@@ -635,6 +679,26 @@ uint64_t SceneRenderer::UnderSignature(size_t cover) const
     signature = MixValue(MixValue(signature, m_renderer.PassPixels()), Text::RenderScale());
     for (size_t i = m_firstShown; i < cover; ++i) signature = MixValue(signature, m_items[i].signature);
     return signature;
+}
+
+// Plays a kept frame's items within the area last given to `RedrawOnly`: what lies under a
+// translucent cover from its kept picture where it can.
+void SceneRenderer::PlayKept(size_t cover, const Rect& screen)
+{
+    if (cover > m_firstShown) {
+        PlayOverKeptUnder(cover, screen);
+    } else if (m_under && UnderSignature(m_items.size()) == m_underSignature) {
+        // The cover has gone and left what lay under it as it was: its picture is the frame.
+        m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
+        m_renderer.Flush();
+        m_drewKeptUnder = true;
+        m_under.reset();
+        m_underSignature = 0;
+    } else {
+        m_under.reset();
+        m_underSignature = 0;
+        Play(m_firstShown, m_items.size());
+    }
 }
 
 // Draws what lies under the cover from its kept picture while it stays the same, then the cover

@@ -13,7 +13,8 @@
 // In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
 // sent in its place last time, and the screen is redrawn within the bounds of those that differ,
-// old and new, each cut to the masks around it. What cannot reach the pixels drawn again is not
+// old and new, each cut to the masks around it; changes far apart are drawn again as areas of
+// their own, not as the rectangle between them. What cannot reach the pixels drawn again is not
 // sent. A still scene, or a small thing that moves, costs only that much.
 //
 // What lies under an opaque plain quad that covers the whole screen, outside any mask (a page's
@@ -68,10 +69,15 @@ public:
     int GraphicsDrawn() const { return m_drawn; }
     // Of those, the ones sent again as their subtree had kept them.
     int GraphicsKept() const { return m_kept; }
-    // What the last kept frame drew again, in world units; empty when nothing changed.
+    // What the last kept frame drew again, in world units: the bounds of its areas; empty when
+    // nothing changed.
     const Rect& LastRedrawn() const { return m_redrawn; }
     // Whether the last frame drew what lies under a translucent cover from its kept picture.
     bool DrewKeptUnder() const { return m_drewKeptUnder; }
+    // The areas apart it drew again, each on its own.
+    const std::vector<Rect>& LastRedrawnAreas() const { return m_areas; }
+    // A kept frame draws again at most this many areas apart.
+    static constexpr size_t kMostAreas = 4;
 
     // Children of a node with at least this many keep what they send.
     static constexpr size_t kKeptRunSiblings = 8;
@@ -125,10 +131,12 @@ private:
     void Sign(Item& item) const;
     static uint64_t Geometry(const Item& item, const Vertex* vertices);
     void ClipToMasks();
-    Rect Changed() const;
+    void Changed();
+    void AddArea(Rect rect);
     size_t TranslucentCover(const Rect& screen) const;
     // What the items before `cover` send, with where they lie in the frame.
     uint64_t UnderSignature(size_t cover) const;
+    void PlayKept(size_t cover, const Rect& screen);
     void PlayOverKeptUnder(size_t cover, const Rect& screen);
     void Play(size_t from, size_t to);
 
@@ -150,6 +158,7 @@ private:
     std::unique_ptr<RenderTarget> m_under;
     uint64_t m_underSignature = 0;
     bool m_drewKeptUnder = false;
+    std::vector<Rect> m_areas;  // the last kept frame's, apart
     int m_drawn = 0;
     int m_kept = 0;
 };

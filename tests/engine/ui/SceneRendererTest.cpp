@@ -239,6 +239,35 @@ TEST_F(SceneRendererTest, AChangeInsideOneNodesRectangleRedrawsThatRectangleAndN
         << "a full drawing shows the changed picture";
 }
 
+// Two changes far apart are drawn again as two areas, not as the rectangle between them, and the
+// frame still shows what a full drawing shows.
+TEST_F(SceneRendererTest, ChangesFarApartRedrawTwoAreasNotTheRectangleBetween)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* low = Box(root, "Low", {2, 2, 6, 6}, {1, 0, 0, 1});
+    Node* high = Box(root, "High", {54, 54, 6, 6}, {0, 0, 1, 1});
+    Box(root, "Between", {28, 28, 8, 8}, {0, 1, 0, 1});
+    SceneRenderer drawer(*renderer);
+    Bitmap before = KeptFrame(*renderer, *window, drawer, scene);
+
+    low->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+    high->GetComponent<Image>()->SetColor({0, 1, 1, 1});
+    Bitmap after = KeptFrame(*renderer, *window, drawer, scene);
+    ASSERT_EQ(drawer.LastRedrawnAreas().size(), 2u);
+    for (const Rect& area : drawer.LastRedrawnAreas())
+        EXPECT_TRUE(Within(area, {1, 1, 8, 8}) || Within(area, {53, 53, 8, 8})) << area.x << "," << area.y;
+    EXPECT_GT(renderer->Stats().redrawnPixels, 0);
+    EXPECT_LT(renderer->Stats().redrawnPixels, 2 * 10 * 10);
+    EXPECT_TRUE(SamePixels(after, drawer.Capture(root, 1, {1, 1, 1, 1})));
+    EXPECT_TRUE(Near(PixelAt(after, 32, 32), PixelAt(before, 32, 32)));
+
+    // Many small changes join into at most a few areas, and the frame is still whole and right.
+    for (int i = 0; i < 8; ++i) Box(root, "Dot", {4.0f + 7 * i, 4.0f + 7 * (i % 3), 2, 2}, {1, 1, 1, 1});
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), drawer.Capture(root, 1, {1, 1, 1, 1})));
+    EXPECT_LE(drawer.LastRedrawnAreas().size(), SceneRenderer::kMostAreas);
+}
+
 // The renderer passes over subtrees that draw nothing (a board's invisible hit areas) and keeps
 // knowing so between frames: whatever later makes something there visible shows at once.
 TEST_F(SceneRendererTest, WhatBecomesVisibleInASubtreeThatDrewNothingShows)

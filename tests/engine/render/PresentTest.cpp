@@ -1,0 +1,104 @@
+// What a frame sends to the screen, in a real window on an X server (run under Xvfb by
+// window/present-test.sh; skipped elsewhere): a kept frame that changed a box sends that box
+// alone, where the driver can present a part of the window; the first frame and one after an
+// expose send it all.
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+// Last: Xlib's macros clash with the names above.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace tess {
+namespace {
+
+// A pixel of the window as the X server holds it, 0xRRGGBB; (x, y) from the window's top-left.
+unsigned long ScreenPixel(const Window& window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window.Native(), &info) || info.subsystem != SDL_SYSWM_X11) return ~0ul;
+    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+    using Sync = int (*)(Display*, int);
+    auto getImage = reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "XGetImage"));
+    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    if (!getImage || !sync) return ~0ul;
+    sync(info.info.x11.display, 0);
+    XImage* image = getImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    unsigned long pixel = image->f.get_pixel(image, 0, 0) & 0xffffff;
+    image->f.destroy_image(image);
+    return pixel;
+}
+
+// Clears a box of the drawable (pixels from the bottom-left) straight on the window, unseen by
+// the renderer: what a present sends shows it, what it does not keeps the screen as it was.
+void Paint(glm::ivec4 box, float r, float g, float b)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.z, box.w);
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
+{
+    const char* display = SDL_getenv("DISPLAY");
+    if (!display || SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs an X server of its own";
+    Window window(WindowOptions{.logicalSize = {64, 64}, .size = {64, 64}, .vsync = false});
+    if (window.Partial() == Window::PartialPresent::WholeOnly)
+        GTEST_SKIP() << "this driver presents only the whole window (" << window.GlVersion() << ")";
+    ASSERT_TRUE(window.PreservesPixels());
+    Renderer renderer;
+    for (int i = 0; i < 20; ++i) {  // the window maps
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    auto frame = [&](const Rect& changed, glm::vec4 color) {
+        renderer.BeginKeptFrame(window, color);
+        renderer.RedrawOnly(changed);
+        renderer.EndFrame();
+        return renderer.Damage();
+    };
+
+    // The first frame is all new: all of it goes.
+    window.Present(frame({}, {1, 0, 0, 1}));
+    EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
+    EXPECT_EQ(ScreenPixel(window, 60, 4), 0xff0000ul);
+
+    // A box changes (blue) while, behind the renderer's back, the window's back buffer turns
+    // green outside it: the screen shows the blue box and keeps its red elsewhere.
+    FrameDamage changed = frame({8, 8, 16, 16}, {0, 0, 1, 1});
+    ASSERT_FALSE(changed.whole);
+    ASSERT_EQ(changed.boxes.size(), 1u);
+    EXPECT_LE(changed.Pixels(), 20 * 20);
+    Paint({40, 40, 24, 24}, 0, 1, 0);
+    window.Present(changed);
+    EXPECT_EQ(window.LastPresentedPixels(), changed.Pixels());
+    EXPECT_EQ(ScreenPixel(window, 16, 64 - 16), 0x0000fful);
+    EXPECT_EQ(ScreenPixel(window, 52, 64 - 52), 0xff0000ul) << "a pixel outside the box was sent";
+
+    // Nothing changed: nothing is sent.
+    window.Present(frame({}, {0, 0, 1, 1}));
+    EXPECT_EQ(window.LastPresentedPixels(), 0);
+
+    // Exposed, the window may have lost what the screen showed: the next present sends it all.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window.Native());
+    SDL_PushEvent(&exposed);
+    window.Present(frame({}, {0, 0, 1, 1}));
+    EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
+    EXPECT_EQ(ScreenPixel(window, 52, 64 - 52), 0x00ff00ul);
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,148 @@
+// What a frame draws again and sends to the screen on the main page with a form open over it:
+// what changes under the form and its dim layer is drawn again through the layers above it, in
+// its own rectangle, and that rectangle alone is handed to the window; a settled form leaves no
+// frame whole.
+#include "MainPageFixture.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/SceneRenderer.h"
+#include "engine/ui/scroll/Carousel.h"
+#include "game/data/DailyBonus.h"
+#include "game/foundation/GameEvents.h"
+
+namespace Tessary2::test {
+namespace {
+
+class FrameDamage : public MainPage {
+protected:
+    // One frame of the game's window, as the game draws it: kept, drawn again where it changed,
+    // then presented.
+    tess::FrameDamage Frame()
+    {
+        tess::Window& window = *driver->GlWindow();
+        tess::Renderer& renderer = *driver->GlRenderer();
+        tess::SceneRenderer& drawer = *driver->GlSceneRenderer();
+        tess::Scene& scene = driver->GetScene();
+        window.SetLogicalSize(glm::ivec2(glm::round(scene.CanvasSize())));
+        drawer.SetPixelScale(window.PixelScale());
+        renderer.BeginKeptFrame(window);
+        drawer.Draw(scene);
+        renderer.EndFrame();
+        window.Present(renderer.Damage());
+        return renderer.Damage();
+    }
+    int64_t WindowPixels() const
+    {
+        glm::ivec2 p = driver->GlWindow()->PixelSize();
+        return int64_t(p.x) * p.y;
+    }
+    // A world rectangle in the window's pixels, from the bottom-left, two more all round.
+    glm::ivec4 Pixels(const tess::Rect& world) const
+    {
+        tess::Viewport v = driver->GlWindow()->View();
+        glm::vec2 lo = glm::vec2(v.origin) + world.Min() * v.scale, hi = glm::vec2(v.origin) + world.Max() * v.scale;
+        glm::ivec2 a(glm::floor(lo) - 2.0f), b(glm::ceil(hi) + 2.0f);
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    static bool Within(const glm::ivec4& box, const glm::ivec4& outer)
+    {
+        return box.x >= outer.x && box.y >= outer.y && box.x + box.z <= outer.x + outer.z &&
+               box.y + box.w <= outer.y + outer.w;
+    }
+    static bool AnyCarouselMoving(const tess::Node& node)
+    {
+        if (auto* c = node.GetComponent<tess::Carousel>(); c && c->Moving()) return true;
+        for (size_t i = 0; i < node.ChildCount(); ++i)
+            if (AnyCarouselMoving(*node.Child(i))) return true;
+        return false;
+    }
+    // The day's gifts wait: the library's gift button shows and pulses.
+    tess::Node* GiftWaiting()
+    {
+        auto& bonus = GameEntry::DataManager->DailyBonusData();
+        bonus.SetTodayAutoShown(true);
+        bonus.SetClaimedRewardCount(0);
+        GameEntry::Event->Fire(nullptr, RefreshDailyBonusButtonEventArgs::Create({}));
+        driver->RunFrames(3);
+        tess::Node* gift = MainForm()->GetNode().Find("Views/Library")->FindDeep("DailyBonus");
+        return gift && gift->ActiveInScene() ? gift : nullptr;
+    }
+    void OpenOver(const std::string& form)
+    {
+        driver->Execute("open " + form);
+        driver->Execute("until " + form + " 30");
+        driver->Execute("wait 2");
+    }
+};
+
+TEST_F(FrameDamage, AChangeUnderTheOpenBonusFormRedrawsAndPresentsItsRectangleNotTheWindow)
+{
+    ASSERT_TRUE(OpenMainPage());
+    tess::Node* gift = GiftWaiting();
+    ASSERT_NE(gift, nullptr);
+    OpenOver("UIDailyBonusForm");
+    ASSERT_TRUE(driver->GlWindow());
+
+    // Off screen the window may not keep its pixels: then the kept frame is drawn on a canvas,
+    // which goes to the window whole, and only what it draws again is checked.
+    const bool kept = driver->GlWindow()->PreservesPixels();
+    EXPECT_TRUE(Frame().whole) << "the first frame is all new";
+    tess::FrameDamage still = Frame();
+    EXPECT_EQ(still.whole, !kept);
+    EXPECT_EQ(still.Pixels(), 0) << "nothing changed";
+
+    // The gift pulses behind the form's dim: each frame draws again, and hands the window, the
+    // gift's rectangle (at its largest swell) alone.
+    tess::Rect swell = gift->WorldRect();
+    swell = {swell.x - swell.width * 0.1f, swell.y - swell.height * 0.1f, swell.width * 1.2f, swell.height * 1.2f};
+    const glm::ivec4 outer = Pixels(swell);
+    int checked = 0;
+    for (int i = 0; i < 30; ++i) {
+        bool turning = AnyCarouselMoving(driver->GetScene().Root());
+        driver->RunFrames(1);
+        tess::FrameDamage d = Frame();
+        ASSERT_EQ(d.whole, !kept) << "frame " << i;
+        if (turning || AnyCarouselMoving(driver->GetScene().Root())) continue;  // a banner turns too
+        ASSERT_FALSE(d.boxes.empty()) << "frame " << i << ": the pulse moved";
+        for (const glm::ivec4& box : d.boxes)
+            EXPECT_TRUE(Within(box, outer))
+                << "frame " << i << ": " << box.x << "," << box.y << " " << box.z << "x" << box.w
+                << " outside the gift's " << outer.x << "," << outer.y << " " << outer.z << "x" << outer.w;
+        EXPECT_EQ(driver->GlWindow()->LastPresentedPixels(),
+                  d.whole || driver->GlWindow()->Partial() == tess::Window::PartialPresent::WholeOnly ? WindowPixels()
+                                                                                                      : d.Pixels());
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+// Each of the main page's forms, open and settled over it: no frame falls back to drawing the
+// whole window again, and none redraws more than a banner's turn would (a third of the window).
+TEST_F(FrameDamage, NoSettledFormOverTheMainPageRedrawsTheWholeWindow)
+{
+    ASSERT_TRUE(OpenMainPage());
+    ASSERT_NE(GiftWaiting(), nullptr);
+    ASSERT_TRUE(driver->GlWindow());
+    const bool kept = driver->GlWindow()->PreservesPixels();
+    for (const char* form :
+         {"UIDailyBonusForm", "UISelectLevelForm", "UICategoriesForm", "UICollectionForm", "UIChallengeCalendarForm",
+          "UIUnlockLevelForm", "UIInsufficientCoinsForm", "UIDeleteLevelForm", "UIDailyRewardsForm", "UIRateUsForm",
+          "UISettingForm", "UIStatisticsForm"}) {
+        OpenOver(form);
+        Frame();
+        int64_t largest = 0;
+        for (int i = 0; i < 40; ++i) {
+            driver->RunFrames(1);
+            tess::FrameDamage d = Frame();
+            ASSERT_EQ(d.whole, !kept) << form << ", frame " << i;
+            largest = std::max(largest, d.Pixels());
+        }
+        EXPECT_LT(largest, WindowPixels() / 3) << form;
+        driver->Execute(std::string("close ") + form);
+        driver->Execute("wait 1");
+    }
+}
+
+}  // namespace
+}  // namespace Tessary2::test
