@@ -58,6 +58,9 @@ int RunInWindow(const AppOptions& options)
     int width = 0, height = 0;
     SDL_GetWindowSize(window->Native(), &width, &height);
     app.SetWindowSize({float(width), float(height)});
+    // Frames are drawn no faster than the display shows them.
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window->Native(), &mode) == 0) app.SetDisplayRate(mode.refresh_rate);
     SceneRenderer sceneRenderer(*renderer);
     app.SetDrawer([w = window.get(), r = renderer.get(), s = &sceneRenderer](Scene& scene) {
         // The window shows the scene's canvas, in whatever units it was scaled to.

@@ -54,6 +54,8 @@ public:
     float duration = 0;
     int loops = 1;  // -1: endless
     LoopType loopType = LoopType::Restart;
+    // An endless loop's pictures a second at most, as its motion needs them; 0: every frame.
+    float stepRate = 0;
     bool realTime = false;
     std::string id;
     const Object* target = nullptr;
@@ -69,8 +71,9 @@ public:
     float delayElapsed = 0;
     bool finalized = false;  // OnKill has been called, or was skipped
     bool rendered = false;
-    float elapsed = 0;    // after the delay, across loops
-    float lastLocal = 0;  // within the current loop, before easing
+    float elapsed = 0;     // after the delay, across loops
+    float lastLocal = 0;   // within the current loop, before easing
+    double steppedAt = 0;  // `Time::RealTime` of its last step as a top-level tween
     int completedLoops = 0;
 
     bool Done() const { return complete || killed; }
@@ -231,6 +234,14 @@ public:
     {
         Core().loops = count;
         Core().loopType = type;
+        return self();
+    }
+    // An endless loop that moves slowly (a pulse, a glow) needs no frame more often than this
+    // many a second: between them the loop may sleep, and the time it slept is taken into the
+    // next step, so the motion keeps its pace. Frames that run for something else step it too.
+    Self& SetStepRate(float perSecond)
+    {
+        Core().stepRate = perSecond;
         return self();
     }
     // Runs on real time, unaffected by the game's time scale and pause.

@@ -18,6 +18,12 @@ void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) { m_tweens.push
 
 void TweenManager::Update(float gameDt, float realDt)
 {
+    // What the loop slept through goes to the endless loops, which may let it sleep (the others
+    // keep frames coming, and a paused one waits for nothing).
+    float sleptGame = m_slept.Take();
+    double now = Time::RealTime();
+    float sleptReal = m_updatedAt < 0 ? 0.0f : std::max(0.0f, float(now - m_updatedAt) - realDt);
+    m_updatedAt = now;
     // By index and by copy: callbacks may add tweens (they wait for the next frame) or kill any.
     size_t count = m_tweens.size();
     for (size_t i = 0; i < count && i < m_tweens.size(); ++i) {
@@ -28,7 +34,10 @@ void TweenManager::Update(float gameDt, float realDt)
             continue;
         }
         try {
-            tween->Step(tween->realTime ? realDt : gameDt);
+            float dt = tween->realTime ? realDt : gameDt;
+            if (tween->loops < 0) dt += tween->realTime ? sleptReal : sleptGame;
+            tween->Step(dt);
+            tween->steppedAt = now;
         } catch (const std::exception& e) {
             // A setter that throws would throw every frame: the tween ends here.
             Log::Exception(e, "Tween");
@@ -83,6 +92,8 @@ bool TweenManager::IsTweening(const Object& target) const
 
 void TweenManager::Reset()
 {
+    m_updatedAt = -1;
+    m_slept.Take();
     auto tweens = std::move(m_tweens);
     m_tweens.clear();
     for (auto& t : tweens) {
@@ -118,6 +129,17 @@ bool TweenManager::Playing() const
     for (auto& t : m_tweens)
         if (!t->Done() && !t->inSequence && !t->paused && t->LinksAlive() && !HiddenEndless(*t)) return true;
     return false;
+}
+
+double TweenManager::NextDue() const
+{
+    double due = Time::kNever;
+    for (auto& t : m_tweens) {
+        if (t->Done() || t->inSequence || t->paused || !t->LinksAlive() || HiddenEndless(*t)) continue;
+        if (t->loops >= 0 || t->stepRate <= 0 || !t->started) return Time::kEveryFrame;
+        due = std::min(due, t->steppedAt + 1.0 / double(t->stepRate));
+    }
+    return due;
 }
 
 }  // namespace tess

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/anim/Tween.h"
+#include "engine/core/SleptTime.h"
 
 #include <memory>
 #include <string_view>
@@ -36,11 +37,17 @@ public:
     // or component that is not active in the scene (a hidden button's pulse). Those go on in the
     // frames that run for something else, but keep no frame coming.
     bool Playing() const;
+    // When the next frame is needed for them (`Time::RealTime`): the next frame while a playing
+    // tween has no step rate (`SetStepRate`); else the next step of the soonest endless loop
+    // with one; `Time::kNever` when none plays.
+    double NextDue() const;
 
 private:
     template <class Match> int KillWhere(Match match, bool complete);
 
     std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
+    SleptTime m_slept;        // game time the loop slept through, for the endless loops
+    double m_updatedAt = -1;  // `Time::RealTime` of the last update
 };
 
 }  // namespace tess

@@ -228,7 +228,14 @@ void Application::Run()
             }
         }
         if (m_finished) break;
-        if (frames > 0) DrawIfDirty();
+        // A frame the display could not show yet waits for the next logic frame that it can
+        // (the clocks round to a millisecond or two).
+        constexpr double kDrawSlack = 0.002;
+        if (frames > 0 && now - m_drawnAt >= m_drawInterval - kDrawSlack) {
+            int64_t drawn = m_framesDrawn;
+            DrawIfDirty();
+            if (m_framesDrawn != drawn) m_drawnAt = now;
+        }
         double due = g_signalled.load() ? Time::kEveryFrame : NextDue();
         if (framesTo(due) > 1) {
             still = true;
@@ -242,11 +249,12 @@ void Application::Run()
 double Application::NextDue() const
 {
     if (m_quitRequested || m_restartRequested || !m_sceneRequested.empty() || m_input->Busy()) return Time::kEveryFrame;
-    if (TweenManager::Main().Playing()) return Time::kEveryFrame;
+    double tweens = TweenManager::Main().NextDue();
+    if (tweens <= Time::kEveryFrame) return Time::kEveryFrame;
     // Something marked the scene changed outside a frame (the window was exposed): it is drawn
     // after the next one.
     if (m_drawer && m_scene && m_scene->VisualDirty()) return Time::kEveryFrame;
-    double due = Scheduler::Main().NextDue();
+    double due = std::min(tweens, Scheduler::Main().NextDue());
     if (m_scene && due > Time::kEveryFrame) due = std::min(due, m_scene->NextUpdate());
     due = std::min(due, Preferences::NextSaveDue());
     for (const auto& source : m_wakeSources) {

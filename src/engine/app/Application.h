@@ -3,8 +3,10 @@
 // Logic runs at 60 frames a second whatever the display does: real time is accumulated and spent
 // in fixed frames. Each frame, in order: time, tasks, scene update, tweens, late update,
 // end-of-frame waits, destructions, the stores' flushes, then quit or restart when requested.
-// Drawing follows the frame only when something visible changed. Every step is caught: an
-// exception is logged and the loop goes on.
+// Drawing follows the frame only when something visible changed, and no more often than the
+// display shows frames (`SetDisplayRate`; 60 a second where it gives none): on a slower display a
+// change waits for the next frame it can show, and logic still runs its 60 frames. Every step is
+// caught: an exception is logged and the loop goes on.
 //
 // A still game costs nothing: when, after a frame, nothing is due at the next one (no input
 // held or waiting, no tween, no task waiting for a frame, no component with work, see
@@ -81,6 +83,8 @@ public:
     // The window's size in points, for touches (which SDL gives as fractions of it). By default
     // the canvas's size.
     void SetWindowSize(glm::vec2 points) { m_windowSize = points; }
+    // Frames the display shows a second; zero or less: 60. `Run` draws no more often.
+    void SetDisplayRate(double perSecond) { m_drawInterval = 1.0 / (perSecond > 0 ? perSecond : 60.0); }
     // Handles SIGINT and SIGTERM as a quit request.
     static void InstallSignalHandlers();
 
@@ -174,6 +178,8 @@ private:
     bool m_paused = false;
     int64_t m_framesRun = 0;
     int64_t m_framesDrawn = 0;
+    double m_drawInterval = 1.0 / 60;  // seconds between the display's frames
+    double m_drawnAt = -1e9;           // the loop clock when `Run` last drew
     int64_t m_framesSkipped = 0;
     std::vector<std::function<double()>> m_wakeSources;
     uint64_t m_drawnTextureChanges = 0;  // `Texture::ChangeCount()` after the last draw

@@ -313,6 +313,38 @@ TEST_F(TweenTest, OnlyATweenThatMovesKeepsTheLoopAwake)
     EXPECT_FALSE(TweenManager::Main().Playing());
 }
 
+// A slow endless loop with a step rate asks for a frame only at its steps; the time the loop
+// slept through between them is taken into its next step, so it moves as one stepped each frame.
+TEST_F(TweenTest, AnEndlessLoopWithAStepRateAsksForItsStepsAndKeepsItsPace)
+{
+    Node* paced = scene.Root().CreateChild("paced");
+    Tween::Scale(*node, 2, 1).SetLoops(-1, LoopType::Yoyo);
+    Tween::Scale(*paced, 2, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetStepRate(15);
+    EXPECT_EQ(TweenManager::Main().NextDue(), Time::kEveryFrame) << "one without a rate wants every frame";
+    TweenManager::Main().KillTarget(*node);
+    RunFrames(1, &scene);
+    double stepped = Time::RealTime();
+    EXPECT_NEAR(TweenManager::Main().NextDue(), stepped + 1.0 / 15, 1e-9);
+
+    // The loop sleeps three frames, then runs the one due: the pulse stands where it would.
+    Time::SkipFrames(3);
+    RunFrames(1, &scene);
+    EXPECT_NEAR(paced->Rect().scale.x, 1 + 5.0f / 60, 1e-4f);
+    EXPECT_NEAR(TweenManager::Main().NextDue(), Time::RealTime() + 1.0 / 15, 1e-9);
+
+    // Paused or hidden, it asks for nothing; any other tween wants every frame.
+    TweenManager::Main().KillTarget(*paced);
+    auto again = Tween::Scale(*paced, 2, 1).SetLoops(-1).SetStepRate(15);
+    RunFrames(1, &scene);
+    again.Pause();
+    EXPECT_EQ(TweenManager::Main().NextDue(), Time::kNever);
+    again.Play();
+    paced->SetActive(false);
+    EXPECT_EQ(TweenManager::Main().NextDue(), Time::kNever);
+    Tween::AnchorPosX(*node, 10, 1);
+    EXPECT_EQ(TweenManager::Main().NextDue(), Time::kEveryFrame);
+}
+
 TEST_F(TweenTest, TweensOfADestroyedNodeNeverRunAgain)
 {
     Counts c;

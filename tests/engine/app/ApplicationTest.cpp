@@ -427,6 +427,42 @@ TEST_F(ApplicationTest, LogicRunsAtSixtyFramesASecondWhateverTheDisplay)
     }
 }
 
+// Changes what it shows at every frame.
+struct Moving : Component {
+    bool WantsUpdate() const override { return true; }
+    void OnUpdate(float) override
+    {
+        GetNode().Rect().anchoredPosition.x += 1;
+        GetNode().MarkVisualDirty();
+    }
+};
+
+// Frames are drawn no faster than the display shows them, whatever wakes the loop; logic keeps
+// its 60 a second.
+TEST_F(ApplicationTest, FramesAreDrawnNoFasterThanTheDisplay)
+{
+    for (double rate : {30.0, 0.0, 144.0}) {
+        Time::Reset();
+        Application a;
+        FakeDisplay display{100, 1.0 / 240};
+        a.SetClock(display.Clock());
+        a.SetDisplayRate(rate);
+        a.SetDrawer([](Scene&) {});
+        a.SetSceneFactory([](Application&) {
+            auto scene = std::make_unique<Scene>("S");
+            scene->Root().CreateChild("M")->AddComponent<Moving>();
+            return scene;
+        });
+        a.OnFlush.Add([&] {
+            if (display.now >= 102) a.RequestQuit();
+        });
+        a.Run();
+        EXPECT_NEAR(double(a.FramesRun()), 120.0, 2.0) << rate;
+        // None given is 60; a faster display still draws what logic changed, 60 a second.
+        EXPECT_NEAR(double(a.FramesDrawn()), rate == 30 ? 60.0 : 120.0, 3.0) << rate;
+    }
+}
+
 TEST_F(ApplicationTest, ALongStallIsNotMadeUpFor)
 {
     app.SetSceneFactory([](Application&) { return TickingScene(); });
