@@ -89,7 +89,7 @@ int MeasureAll()
         bool measured = it != figures.end() && std::isfinite(it->second);
         double value = measured ? it->second : NAN;
         bool beyond = measured && value > bound.most;
-        std::printf("%-22s %8.3g  at most %-5g%s\n", bound.name, value, bound.most,
+        std::printf("%-22s %8.4g  at most %-5g%s\n", bound.name, value, bound.most,
                     !measured ? "  not measured"
                     : beyond  ? "  over"
                               : "");
