@@ -70,6 +70,26 @@ TEST(Procedure, EntersAtTheEndOfTheFirstFrameAndChangesImmediately)
               (std::vector<std::string>{"leave Second (shutdown)", "destroy First", "destroy Second"}));
 }
 
+// A state that was never added is named as its class is written, not by the compiler's name.
+TEST(Procedure, AStateThatIsNotThereIsNamedAsWritten)
+{
+    auto message = [](auto&& start) {
+        try {
+            start();
+        } catch (const Error& e) {
+            return e.Message();
+        }
+        return std::string("no error");
+    };
+    Fsm fsm;
+    fsm.AddState(std::make_unique<flow::First>());
+    EXPECT_EQ(message([&] { fsm.Start<flow::Second>(); }),
+              "FSM can not start state 'tess::(anonymous namespace)::flow::Second' which is not exist.");
+    fsm.Start<flow::First>();
+    EXPECT_EQ(message([&] { fsm.ChangeState<flow::Second>(); }),
+              "FSM can not change state to 'tess::(anonymous namespace)::flow::Second' which is not exist.");
+}
+
 TEST(Procedure, NamedDataIsTypedAndSurvivesChanges)
 {
     Fsm fsm;

@@ -1,5 +1,7 @@
 #include "framework/base/ReferencePool.h"
 
+#include "engine/core/TypeName.h"
+
 #include <map>
 #include <mutex>
 
@@ -25,7 +27,7 @@ Pools& State()
 Collection& CollectionOf(Pools& p, std::type_index type)
 {
     auto& c = p.collections[type];
-    if (c.info.typeName.empty()) c.info.typeName = type.name();
+    if (c.info.typeName.empty()) c.info.typeName = ReadableTypeName(type);
     return c;
 }
 }  // namespace

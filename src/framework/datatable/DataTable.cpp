@@ -1,6 +1,7 @@
 #include "framework/datatable/DataTable.h"
 
-#include <cxxabi.h>
+#include "engine/core/TypeName.h"
+
 #include <set>
 
 namespace tess {
@@ -8,9 +9,7 @@ namespace tess {
 namespace {
 std::string TypeName(std::type_index type)
 {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && d ? d.get() : type.name();
+    std::string name = ReadableTypeName(type);
     for (size_t at; (at = name.find("::")) != std::string::npos;) name.replace(at, 2, ".");
     return name;
 }

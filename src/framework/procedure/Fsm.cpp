@@ -2,18 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-#include <cxxabi.h>
+#include "engine/core/TypeName.h"
 
 namespace tess {
 
 std::string ProcedureBase::FullName() const
 {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    std::string name = ReadableTypeName(typeid(*this));
     for (size_t at; (at = name.find("::")) != std::string::npos;) name.replace(at, 2, ".");
     return name;
 }
@@ -52,7 +47,7 @@ void Fsm::Start(std::type_index type)
     auto* state = FindState(type);
     if (!state)
         Throw(ErrorKind::Framework, "Fsm::Start",
-              std::string("FSM can not start state '") + type.name() + "' which is not exist.");
+              "FSM can not start state '" + ReadableTypeName(type) + "' which is not exist.");
     m_currentTime = 0;
     m_skippedSeen = Time::SkippedGameTime();
     m_current = state;
@@ -65,7 +60,7 @@ void Fsm::ChangeState(std::type_index type)
     auto* state = FindState(type);
     if (!state)
         Throw(ErrorKind::Framework, "Fsm::ChangeState",
-              std::string("FSM can not change state to '") + type.name() + "' which is not exist.");
+              "FSM can not change state to '" + ReadableTypeName(type) + "' which is not exist.");
     m_current->OnLeave(*this, false);
     m_currentTime = 0;
     m_skippedSeen = Time::SkippedGameTime();

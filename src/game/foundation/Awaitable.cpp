@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/ScopeExit.h"
+#include "engine/core/TypeName.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -11,7 +12,6 @@
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIEvents.h"
 
-#include <cxxabi.h>
 #include <exception>
 #include <map>
 
@@ -146,14 +146,7 @@ WebRequestResult SettleWebRequest(const WebRequestEventData& r)
 
 }  // namespace
 
-std::string Awaitable::TypeName(const std::type_info& type)
-{
-    int status = 0;
-    char* text = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text ? text : type.name();
-    std::free(text);
-    return name;
-}
+std::string Awaitable::TypeName(const std::type_info& type) { return tess::ReadableTypeName(type); }
 
 size_t Awaitable::OpenFormsInFlight() { return OpenForms().size(); }
 size_t Awaitable::EntityShowsInFlight() { return EntityShows().size(); }

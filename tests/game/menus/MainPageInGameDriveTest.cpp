@@ -12,6 +12,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/TypeName.h"
 #include "engine/io/File.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCensus.h"
@@ -258,7 +259,7 @@ protected:
                           if (TweenManager::Main().Playing()) pending += " a tween,";
                           if (Scheduler::Main().NextDue() <= due) pending += " a wait,";
                           for (const Component* c : app.GetScene()->ComponentsDue(due + 1e-6))
-                              pending += std::string(" ") + typeid(*c).name() + " on " + c->GetNode().Path() + ",";
+                              pending += " " + ReadableTypeName(typeid(*c)) + " on " + c->GetNode().Path() + ",";
                       }});
         tess::test::Listening frames(app.OnAnimate, [&](float) {
             if (quitting) return;

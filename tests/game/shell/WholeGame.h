@@ -96,9 +96,8 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (int frame = 0; !open() && (frame < 60 * 60 || std::chrono::steady_clock::now() < deadline); ++frame)
             m_driver->RunFrames(1);
-        auto* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
-        ASSERT_TRUE(open()) << (m_driver->Finished() ? "the game quit" : "still in ")
-                            << (procedure ? typeid(*procedure).name() : "no procedure");
+        ASSERT_TRUE(open()) << (m_driver->Finished() ? "the game quit"
+                                                     : "still in " + tess::drive::CurrentProcedureInWords());
         // A missing asset or an exception of the game since the start fails here.
         m_driver->Execute("wait 1");
     }
