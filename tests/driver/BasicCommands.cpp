@@ -160,6 +160,13 @@ const CommandRegistrar kCommands[] = {
                           if (s < 0) Driver::Fail("a time cannot be negative");
                           d.Away(s);
                       }}),
+    // Another window takes the focus: the game stays shown and runs on, unpaused.
+    CommandRegistrar({"blur", "blur S", 1, 1,
+                      [](Driver& d, const ScriptLine& l) {
+                          double s = ParseNumber(l.args[0], "S");
+                          if (s < 0) Driver::Fail("a time cannot be negative");
+                          d.Blur(s);
+                      }}),
     CommandRegistrar({"clock", "clock DATETIME", 1, 1, [](Driver& d, const ScriptLine& l) { d.SetDate(l.args[0]); }}),
     // As the native side answers: to the game's receiver, by method name, delivered in the next frame.
     CommandRegistrar({"message", "message NAME TEXT", 2, -1,

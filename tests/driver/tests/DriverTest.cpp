@@ -137,15 +137,28 @@ TEST_F(DriverTest, UntilRunsOutOrHolds)
     EXPECT_THROW(d.RunUntil([] { return false; }, 0.5, "never"), Failure);
 }
 
-TEST_F(DriverTest, AwayPausesGameTime)
+// Minimised, the game loses the focus and pauses; with only the focus gone it runs on unpaused.
+TEST_F(DriverTest, AwayPausesGameTimeAndABlurOnlyTakesTheFocus)
 {
-    Driver d(Options());
-    d.RunFrames(1);
-    double game = Time::GameTime();
-    d.Execute("away 5");
-    // Only the frame after the return moves game time.
-    EXPECT_NEAR(Time::GameTime() - game, Time::kFrameSeconds, 1e-6);
-    EXPECT_FALSE(Time::Paused());
+    struct Case {
+        const char* line;
+        const char* events;
+        int gameFrames;  // game time passed, in frames
+    };
+    for (const Case& c : {Case{"away 5", "focus off, pause on, pause off, focus on, ", 1},
+                          Case{"blur 5", "focus off, focus on, ", 301}}) {
+        SCOPED_TRACE(c.line);
+        Driver d(Options());
+        std::string events;
+        d.App().OnFocus.Add([&](bool on) { events += std::string("focus ") + (on ? "on, " : "off, "); });
+        d.App().OnPause.Add([&](bool on) { events += std::string("pause ") + (on ? "on, " : "off, "); });
+        d.RunFrames(1);
+        double game = Time::GameTime();
+        d.Execute(c.line);
+        EXPECT_EQ(events, c.events);
+        EXPECT_NEAR(Time::GameTime() - game, c.gameFrames * Time::kFrameSeconds, 1e-6);
+        EXPECT_FALSE(Time::Paused());
+    }
 }
 
 TEST_F(DriverTest, TreeListsVisibleNodesWithRectangles)
