@@ -82,7 +82,9 @@ void Driver::Start()
     HoldPoolWork(true);
     Log::SetQuiet(true);
 
-    // One seed decides the game's randomness; the driver's own stream (monkey) is derived from it.
+    // One seed starts the game's randomness (a tray laid out by a level's difficulty seeds it again
+    // from the wall clock, which follows the frames); the driver's own stream (monkey) is derived
+    // from it.
     Random::SeedAll(m_options.seed);
     m_random.Seed(m_options.seed ^ 0x9E3779B97F4A7C15ull);
 

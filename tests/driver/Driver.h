@@ -176,4 +176,8 @@ private:
     int m_soundListener = 0;
 };
 
+// The procedure the game is in, in words ("the game procedure" for `ProcedureGame`), or "no
+// procedure" before the game has one.
+std::string CurrentProcedureInWords();
+
 }  // namespace tess::drive

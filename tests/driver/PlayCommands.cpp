@@ -5,6 +5,7 @@
 #include "driver/Driver.h"
 #include "driver/DriverCommands.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/TypeName.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -45,6 +46,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +86,14 @@ UIGameForm& NeedGameForm()
 }
 
 bool InputBlocked() { return GameEntry::BuiltinData && GameEntry::BuiltinData->IsEventsBlocking(); }
+
+// True while some canvas above the node takes no touches (its form is still animating in).
+bool Untouchable(tess::Node* node)
+{
+    for (tess::Node* n = node; n; n = n->Parent())
+        if (auto* canvas = n->GetComponent<tess::Canvas>(); canvas && !canvas->RaycastEnabled()) return true;
+    return false;
+}
 
 // The play screen is open, its opening is over and nothing blocks the pointer.
 bool PlayScreenTakesInput()
@@ -323,6 +333,9 @@ void EnterOnLevelForm(Driver& d, const std::string& picture, int pieces)
         TapUntil(d, *press, entered, "the entry");
     }
     d.RunUntil(PlayScreenTakesInput, kEnterSeconds, "UIGameForm");
+    // The first level after the tutorial opens with the finger of the drag tutorial, which the
+    // player watches until it shows; their first touch ends it.
+    if (GameEntry::DataManager->CurLevelTempData().LevelGuideType == 2) d.Execute("until UIGuideForm 20");
 }
 
 // As a player enters a daily puzzle: from the idle main page, the daily tab, the month's page
@@ -432,8 +445,24 @@ UIPuzzlePieceSelectionItem* ScrollTrayTo(Driver& d, UIPuzzlePieceSelectionPart& 
     Driver::Fail(fmt::format("piece {} does not come into view in the tray", id));
 }
 
+// The tool tip over the board ends at a touch anywhere: a player's first touch puts it away, and
+// the next one takes the piece.
+void PutAwayToolTip(Driver& d)
+{
+    auto tip = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGuideTipsForm); };
+    if (!tip()) return;
+    d.RunUntil([&] { return !tip() || !Untouchable(&tip()->GetNode()); }, kSettleSeconds, "the tool tip");
+    if (!tip()) return;
+    // It takes touches until it has faded out.
+    tess::Ref<tess::Node> node(&tip()->GetNode());
+    TapUntil(d, *node, [&] { return !tip(); }, "the tool tip");
+    d.RunUntil([&] { return (!node || !node->ActiveInScene()) && !InputBlocked(); }, kSettleSeconds,
+               "the tool tip's close");
+}
+
 void Place(Driver& d, int id, glm::vec2 offset)
 {
+    PutAwayToolTip(d);
     UIGameForm& form = NeedGameForm();
     UIPuzzleActionAreaPart& board = *form.Board();
     UIPuzzlePieceSelectionPart& tray = *form.Tray();
@@ -513,8 +542,31 @@ void Solve(Driver& d, int count)
     }
 }
 
-// The buttons a player tries, in this order, on a screen that the back key does not close.
-constexpr const char* kWayBack[] = {"Skip", "Close", "Stay", "Get", "Claim", "Continue", "Ok", "Later", "Cancel", "No"};
+// The buttons a player tries, in this order, on a screen that the back key does not close: a
+// dialog's skip, close or stay; a reward taken without a video (its claim, the small claim under
+// a video's button, the free five times of a third win); the frame picker's continue; the panel of
+// the next pictures ("More puzzles"; after a daily puzzle "Next challenge", or the month's
+// trophy); and a notice's answers.
+constexpr const char* kWayBack[] = {"Skip",
+                                    "Close",
+                                    "Stay",
+                                    "Get",
+                                    "Get1",
+                                    "FreeX5",
+                                    "HighGet",
+                                    "GetFromX",
+                                    "Claim",
+                                    "Continue",
+                                    "MorePuzzles",
+                                    "NextChallenge",
+                                    "AwardPresentation",
+                                    "Ok",
+                                    "Later",
+                                    "Cancel",
+                                    "No"};
+// Screens that a touch anywhere ends, and nothing else: the tool tips and the finger of the drag
+// tutorial.
+constexpr const char* kTouchAnywhere[] = {"UIGuideTipsForm", "UIGuideForm"};
 constexpr double kHomeSeconds = 120;
 
 // The form on top: the first open one of the highest group.
@@ -528,9 +580,20 @@ tess::UIForm* TopForm()
     return nullptr;
 }
 
+// The first node of that name under `root` that shows and takes touches: a form holds several of
+// one name (each part's own "Continue"), most of them hidden.
+tess::Node* ShownButton(tess::Node& root, std::string_view name)
+{
+    if (!root.ActiveInScene()) return nullptr;
+    if (root.Name() == name && !Untouchable(&root)) return &root;
+    for (auto& child : root.Children())
+        if (tess::Node* found = ShownButton(*child, name)) return found;
+    return nullptr;
+}
+
 // As a player goes back to the idle main page from wherever the game is: the back key, and on a
-// screen that it does not close, the first way-back button that shows. Fails, naming the forms
-// still open, when the page does not come.
+// screen that it does not close, the first way-back button that shows, or a touch on a screen
+// that any touch ends. Fails, naming the forms still open, when the page does not come.
 void Home(Driver& d, double seconds)
 {
     int rounds = static_cast<int>(seconds);
@@ -538,16 +601,18 @@ void Home(Driver& d, double seconds)
         if (MainPageTakesInput()) return;
         tess::UIForm* top = TopForm();
         tess::Node* button = nullptr;
-        if (top && top->Logic() && round % 2 == 1)
-            for (const char* name : kWayBack) {
-                tess::Node* node = top->Logic()->GetNode().FindDeep(name);
-                if (node && node->ActiveInScene()) {
-                    button = node;
-                    break;
-                }
-            }
+        bool touchAnywhere = false;
+        if (top && top->Logic() && round % 2 == 1) {
+            tess::Node& form = top->Logic()->GetNode();
+            for (const char* name : kWayBack)
+                if ((button = ShownButton(form, name))) break;
+            for (const char* name : kTouchAnywhere)
+                touchAnywhere = touchAnywhere || (form.Name() == name && !Untouchable(&form));
+        }
         if (button) {
             d.Tap(button->WorldRect().Center());
+        } else if (touchAnywhere) {
+            d.Tap(d.GetScene().CanvasSize() / 2.0f);
         } else {
             d.KeyDown(SDLK_ESCAPE);
             d.KeyUp(SDLK_ESCAPE);
@@ -570,19 +635,10 @@ void Home(Driver& d, double seconds)
                       : InputBlocked()                   ? "input blocked"
                       : splash && !splash->PlayedAnim()  ? "the splash not played"
                                                          : "a form over it";
-    tess::ProcedureBase* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
-    if (procedure) why += ", in " + std::string(typeid(*procedure).name());
+    why += ", in " + CurrentProcedureInWords();
     // Work the page may wait on (a level's picture decoding) that the pool has not finished.
     if (!tess::WaitForPoolThreads(std::chrono::milliseconds(0))) why += ", the pool threads still busy";
     Driver::Fail("the main page does not come back (" + why + "); open:" + open);
-}
-
-// True while some canvas above the node takes no touches (its form is still animating in).
-bool Untouchable(tess::Node* node)
-{
-    for (tess::Node* n = node; n; n = n->Parent())
-        if (auto* canvas = n->GetComponent<tess::Canvas>(); canvas && !canvas->RaycastEnabled()) return true;
-    return false;
 }
 
 // "FORM/NODE": a visible node under the open form of that name ("UIGameForm/TopBar/Hint"). As a
@@ -615,6 +671,25 @@ std::optional<glm::vec2> ResolveFormNode(Driver& d, const std::string& target)
 struct FormTargets {
     FormTargets() { Driver::AddTargetResolver(ResolveFormNode); }
 } formTargets;
+
+}  // namespace
+
+std::string CurrentProcedureInWords()
+{
+    tess::ProcedureBase* procedure = GameEntry::Procedure ? GameEntry::Procedure->CurrentProcedure() : nullptr;
+    if (!procedure) return "no procedure";
+    // "ProcedureGenerateJigsawPuzzle": "the generate jigsaw puzzle procedure".
+    std::string name = tess::ShortTypeName(typeid(*procedure));
+    if (name.starts_with("Procedure") && name.size() > 9) name.erase(0, 9);
+    std::string words;
+    for (char c : name) {
+        if (std::isupper(static_cast<unsigned char>(c)) && !words.empty()) words += ' ';
+        words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return "the " + words + " procedure";
+}
+
+namespace {
 
 CommandRegistrar startCommand({"start", "start PICTURE PIECES", 2, 2, Start});
 CommandRegistrar dailyCommand({"daily", "daily DATE PIECES", 2, 2, StartDaily});
