@@ -205,6 +205,9 @@ public:
     // Run in the frame the form adds the coins, for an opener that stores what they pay for with
     // them, so that a kill during the flight keeps both or neither.
     std::function<void()> OnCredited;
+    // The opener added the coins itself when they were earned (a video that paid them): the form
+    // only flies them. A kill before the form opens must not lose what the player was paid.
+    bool IsCredited = false;
     static std::unique_ptr<OpenFlyCoinFormParam> Create(int rewardCount, std::function<void()> onCompleted,
                                                         glm::vec3 startWorldPosition, glm::vec2 endScreenPosition,
                                                         bool isShowRewardCount, int showRewardCount)
@@ -216,12 +219,14 @@ public:
             p.EndScreenPosition = endScreenPosition;
             p.IsShowRewardCount = isShowRewardCount;
             p.ShowRewardCount = showRewardCount;
+            p.IsCredited = false;
         });
     }
     void Clear() override
     {
         OnCompleted = {};
         OnCredited = {};
+        IsCredited = false;
     }
 };
 

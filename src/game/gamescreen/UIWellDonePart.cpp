@@ -47,6 +47,9 @@ void UIWellDonePart::Show(glm::vec3 hintButtonPosition)
     // A banner shown again is a new one: the last one's wait must not hide it.
     CancelTasks();
     m_bIsGetReward = false;
+    // The banner shows once an install, and its hints are the player's from the moment it shows:
+    // stored now, with the banner marked shown, and flown to the button at the end.
+    if (auto* data = GameEntry::DataManager) data->SetHintCount(data->HintCount() + kRewardHints);
     GetNode().SetActive(true);
     if (m_lampSkeleton) m_lampSkeleton->GetNode().SetActive(false);
     if (m_flyStopPoint) m_flyStopPoint->SetWorldPosition({hintButtonPosition.x, hintButtonPosition.y});
@@ -80,7 +83,6 @@ void UIWellDonePart::OnPlayFlyHintAnim()
     e.get_num = kRewardHints;
     e.get_type = "inlevel_hint";
     KTData::Event::Send(e);
-    if (auto* data = GameEntry::DataManager) data->SetHintCount(data->HintCount() + kRewardHints);
     DelayRefreshHint().Detach();
     m_bIsGetReward = true;
 }

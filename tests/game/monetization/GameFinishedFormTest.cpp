@@ -179,15 +179,19 @@ TEST_F(GameFinishedForm, TheLuckyBoxsVideoClosedEarlyOffersTheBaseAlone)
     ExpectPaidAndClosed(0);
 }
 
-TEST_F(GameFinishedForm, QuittingMidAnimationKeepsTheBaseAndNeverPaysTwice)
+TEST_F(GameFinishedForm, AKillMidAnimationKeepsWhatWasEarnedAndNeverPaysTwice)
 {
-    // Killed before the chest pours its coins: the base stays, credited before the form opened.
+    // Killed before the chest pours its coins: the x5 was the player's at the tap, and stays; the
+    // counter waits for the coins to land.
     Finish(3);
     Quiet(2.5f);
+    int shown = Data().DisplayingCoin;
     Tap("FreeX5");
-    Quiet(0.3f);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase) << "paid at the tap";
+    Quiet(1.2f);
+    EXPECT_EQ(Data().DisplayingCoin, shown);
     KillAndRelaunch();
-    EXPECT_EQ(Data().CoinCount(), kStartCoins);
+    EXPECT_EQ(Data().CoinCount(), kStartCoins + 4 * kBase);
 
     // Killed after the pour: the x5 is kept, and nothing pays it again.
     Finish(3);

@@ -188,12 +188,17 @@ void UIWatchAdsGetCoinsForm::OnVideoDismiss(bool result, EnumAdType)
     glm::vec2 start = m_coinRectTransform ? m_coinRectTransform->WorldPosition() : GetNode().WorldPosition();
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
     tess::Ref<UIWatchAdsGetCoinsForm> self(this);
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, OpenFlyCoinFormParam::Create(
-                                                     kRewardCount,
-                                                     [self] {
-                                                         if (self) self->OnAddRewardCompleted();
-                                                     },
-                                                     glm::vec3(start, 0), end, false, 0));
+    // The video paid them: stored now, not when the flight opens.
+    if (GameEntry::DataManager)
+        GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + kRewardCount);
+    auto param = OpenFlyCoinFormParam::Create(
+        kRewardCount,
+        [self] {
+            if (self) self->OnAddRewardCompleted();
+        },
+        glm::vec3(start, 0), end, false, 0);
+    param->IsCredited = true;
+    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
 }
 
 void UIWatchAdsGetCoinsForm::OnAddRewardCompleted()
@@ -237,6 +242,7 @@ void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
     SetActive(m_content, true);
     OfferVideo(m_bIsInLevel, s_iLastOpenFormTime);
     m_bIsWatchAdSucceed = false;
+    m_bHintAdded = false;
     m_onGetHintCallback = param->OnGetHintCallback;
     if (m_rotate) {
         tess::Tween::KillTweensOf(*m_rotate);
@@ -256,6 +262,11 @@ void UIWatchAdsGetHintForm::OnVideoDismiss(bool result, EnumAdType)
 {
     if (!result) return;
     m_bIsWatchAdSucceed = true;
+    // The video paid the hint: stored now; the counter shows it when its flight lands.
+    if (!m_bHintAdded && GameEntry::DataManager) {
+        m_bHintAdded = true;
+        GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + 1);
+    }
     if (m_shineCancellation) m_shineCancellation->Cancel();
     m_shineCancellation.emplace();
     OnAddRewardCompleted(m_shineCancellation->Token()).Detach();
@@ -284,16 +295,17 @@ void UIWatchAdsGetHintForm::OnClose(bool isShutdown, const tess::UserData& userD
     if (m_bIsWatchAdSucceed) {
         DataManagerComponent* data = GameEntry::DataManager;
         bool playing = data && data->CurLevelTempData().PlayingLevelData;
+        bool added = std::exchange(m_bHintAdded, false);
         if (playing && m_hintImageTransform && GameEntry::Event) {
             tess::Ref<UIWatchAdsGetHintForm> self(this);
             glm::vec2 scale = m_hintImageTransform->Rect().scale;
             GameEntry::Event->Fire(this,
                                    ShowGetHintAnimEventArgs::Create(glm::vec3(m_hintImageTransform->WorldPosition(), 0),
-                                                                    glm::vec3(scale, 1), [self] {
-                                                                        if (self) self->OnGetHintAnimCompleted();
+                                                                    glm::vec3(scale, 1), [self, added] {
+                                                                        if (self) self->OnGetHintAnimCompleted(added);
                                                                     }));
         } else {
-            OnGetHintAnimCompleted();
+            OnGetHintAnimCompleted(added);
         }
     }
     auto callback = std::move(m_onGetHintCallback);
@@ -301,7 +313,7 @@ void UIWatchAdsGetHintForm::OnClose(bool isShutdown, const tess::UserData& userD
     if (callback) callback(m_bIsWatchAdSucceed);
 }
 
-void UIWatchAdsGetHintForm::OnGetHintAnimCompleted()
+void UIWatchAdsGetHintForm::OnGetHintAnimCompleted(bool added)
 {
     KTData::Event::hint_get e;
     e.get_num = 1;
@@ -309,7 +321,7 @@ void UIWatchAdsGetHintForm::OnGetHintAnimCompleted()
     e.get_type = playing ? "level_rv" : "difficulty_hint_rv";
     KTData::Event::Send(e);
     if (!GameEntry::DataManager) return;
-    GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + 1);
+    if (!added) GameEntry::DataManager->SetHintCount(GameEntry::DataManager->HintCount() + 1);
     GameEntry::DataManager->RefreshDisplayingHintCount();
 }
 

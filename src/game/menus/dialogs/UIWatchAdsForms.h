@@ -107,7 +107,8 @@ private:
     void OnClickWatch() override;
     void OnVideoDismiss(bool result, EnumAdType adType) override;
     tess::Task<> OnAddRewardCompleted(tess::CancellationToken token);
-    void OnGetHintAnimCompleted();
+    // `added`: the hint went into the balance when the video paid it; only the counter catches up.
+    void OnGetHintAnimCompleted(bool added);
 
     tess::Node* m_content = nullptr;  // children: live as long as the form
     tess::Node* m_rotate = nullptr;
@@ -118,6 +119,7 @@ private:
     bool m_bIsInLevel = false;
     std::function<void(bool)> m_onGetHintCallback;
     bool m_bIsWatchAdSucceed = false;
+    bool m_bHintAdded = false;  // this opening's hint is in the balance
     // The shine of this opening; a close ends it, so that it never closes a later opening.
     std::optional<tess::CancellationSource> m_shineCancellation;
     static inline float s_iLastOpenFormTime = -1000;

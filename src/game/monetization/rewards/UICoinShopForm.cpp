@@ -150,18 +150,25 @@ void UICoinShopForm::OnVideoDismiss(bool result, EnumAdType)
         return;
     }
     RefreshVideoCell();
+    // The video paid them: stored now, not when the flight opens.
+    if (GameEntry::DataManager)
+        GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + m_iWatchAdAddCoinCount);
     tess::Ref<UICoinShopForm> self(this);
-    FlyCoins(m_iWatchAdAddCoinCount, [self] {
-        if (self) self->OnAddRewardCompleted();
-    });
+    FlyCoins(
+        m_iWatchAdAddCoinCount,
+        [self] {
+            if (self) self->OnAddRewardCompleted();
+        },
+        0, true);
 }
 
-void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins)
+void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins, bool credited)
 {
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : glm::vec2(0);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm,
-                            OpenFlyCoinFormParam::Create(coins, std::move(onCompleted),
-                                                         {m_addCoinsStartWorldPosition, 0}, end, false, shownCoins));
+    auto param = OpenFlyCoinFormParam::Create(coins, std::move(onCompleted), {m_addCoinsStartWorldPosition, 0}, end,
+                                              false, shownCoins);
+    param->IsCredited = credited;
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, std::move(param));
 }
 
 void UICoinShopForm::Buy(IAPData* product, tess::Node* coinIcon)

@@ -58,7 +58,8 @@ protected:
 private:
     void Buy(IAPData* product, tess::Node* coinIcon);
     void RefreshVideoCell();
-    void FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins = 0);
+    // `credited`: the coins are in the balance already, the flight only shows them.
+    void FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins = 0, bool credited = false);
     void CatchUpCoins();
     void UnsubscribePurchase();
 

@@ -186,10 +186,12 @@ void UIFinishedHighRewardPart::WatchHighAdSucceedGetReward(int scale)
     auto done = [self] {
         if (self) self->OnAddRewardCompleted();
     };
-    UIExtension::OpenUIForm(
-        GameEntry::UI, EnumUIForm::UIFlyCoinForm,
-        tess::UserData(OpenFlyCoinFormParam::Create(m_iRewardCoinCount * (scale - 1), done, {from, 0}, to, false,
-                                                    m_iRewardCoinCount * scale)));
+    // Paid by the video: stored now, with the claim of the box; the flight only shows the coins.
+    int extra = m_iRewardCoinCount * (scale - 1);
+    if (auto* data = GameEntry::DataManager; data && extra > 0) data->SetCoinCount(data->CoinCount() + extra);
+    auto param = OpenFlyCoinFormParam::Create(extra, done, {from, 0}, to, false, m_iRewardCoinCount * scale);
+    param->IsCredited = true;
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, tess::UserData(std::move(param)));
     DelayShowGetButton();
 }
 

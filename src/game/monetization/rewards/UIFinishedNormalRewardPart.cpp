@@ -164,14 +164,16 @@ void UIFinishedNormalRewardPart::OnVideoDismissX5(bool rewarded, EnumAdType)
 void UIFinishedNormalRewardPart::WatchAdSucceedGetReward(int scale)
 {
     m_bClaimed = true;
+    // The x5 is the player's from the moment the video paid it (or the free claim was tapped):
+    // the balance is stored now, and the counter catches up when the chest's coins land.
+    m_iRewardScale = scale;
+    CreditExtra();
     if (!m_textReward) {
-        m_iRewardScale = scale;
         PlayGetRewardAnim();
         return;
     }
     m_textReward->SetText(fmt::format("+{}", m_iRewardCoinCount));
     tess::Tween::KillTweensOf(*m_rewardTextRect);
-    m_iRewardScale = scale;
     int base = m_iRewardCoinCount;
     tess::Text* text = m_textReward;
     auto seq = tess::Sequence::Create();
@@ -197,11 +199,17 @@ void UIFinishedNormalRewardPart::PlayGetRewardAnim()
 
 void UIFinishedNormalRewardPart::OnChestEvent(const tess::ClipEvent& event)
 {
-    if (event.name != "number_change" || m_bExtraCredited || !GameEntry::DataManager) return;
+    if (event.name != "number_change" || !GameEntry::DataManager) return;
+    CreditExtra();
+    GameEntry::DataManager->RefreshDisplayingCoinCount();
+}
+
+void UIFinishedNormalRewardPart::CreditExtra()
+{
+    if (m_bExtraCredited || !GameEntry::DataManager) return;
     m_bExtraCredited = true;
     auto* data = GameEntry::DataManager;
     data->SetCoinCount(data->CoinCount() + m_iRewardCoinCount * (m_iRewardScale - 1));
-    data->RefreshDisplayingCoinCount();
 }
 
 void UIFinishedNormalRewardPart::RestoreButtons()

@@ -43,6 +43,8 @@ private:
     void WatchAdSucceedGetReward(int scale);
     void PlayGetRewardAnim();
     void OnChestEvent(const tess::ClipEvent& event);
+    // Adds the coins beyond the base once an opening, as soon as they are earned.
+    void CreditExtra();
     void OnChestCompleted(int track, const std::string& clip);
     void ShowButtons(bool get, bool get1, bool free, bool watch);
 

@@ -51,7 +51,7 @@ void UIFlyCoinForm::OnOpen(const tess::UserData& userData)
     auto* param = userData.As<OpenFlyCoinFormParam>();
     if (!param) return;
     m_iRewardCoinCount = param->RewardCount;
-    if (m_iRewardCoinCount > 0 && GameEntry::DataManager)
+    if (m_iRewardCoinCount > 0 && !param->IsCredited && GameEntry::DataManager)
         GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + m_iRewardCoinCount);
     if (auto credited = std::move(param->OnCredited)) credited();
     m_onAddRewardCompleted = param->OnCompleted;

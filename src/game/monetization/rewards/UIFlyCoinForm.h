@@ -1,8 +1,9 @@
 // The coin flight (form 3002) that every coin reward opens: it adds its coins to the balance as it
-// opens, optionally shows "+N" first, flies coins from a start point to the coin counter, lets the
-// counters count up 1.2 s after the flight starts and closes itself when the flight ends. Several
-// may be open at once. Layout nodes: "Flight" (a KeyframePlayer with the bones "zong" and "jb1",
-// "jb2", ...; its "Path" carries the coins), "Info" (a canvas group) with "Reward".
+// opens (unless its opener added them when they were paid), optionally shows "+N" first, flies
+// coins from a start point to the coin counter, lets the counters count up 1.2 s after the flight
+// starts and closes itself when the flight ends. Several may be open at once. Layout nodes:
+// "Flight" (a KeyframePlayer with the bones "zong" and "jb1", "jb2", ...; its "Path" carries the
+// coins), "Info" (a canvas group) with "Reward".
 #pragma once
 
 #include "engine/core/Task.h"

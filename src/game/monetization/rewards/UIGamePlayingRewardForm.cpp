@@ -112,9 +112,12 @@ void UIGamePlayingRewardForm::OnClickGet()
     if (m_bIsGetReward || m_iRewardType < 0) return;
     m_bIsGetReward = true;
     tess::Node* icon = m_imageReward ? &m_imageReward->GetNode() : &GetNode();
+    // What the chest gives is the player's from the tap: stored now, shown when its flight lands.
+    auto* data = GameEntry::DataManager;
     if (m_iRewardType == kHintKind) {
         glm::vec2 p = icon->WorldPosition();
         glm::vec2 s = icon->Rect().scale;
+        if (data) data->SetHintCount(data->HintCount() + 1);
         Close();
         if (GameEntry::Event)
             GameEntry::Event->Fire(this,
@@ -125,25 +128,26 @@ void UIGamePlayingRewardForm::OnClickGet()
     glm::vec2 start = icon->WorldPosition();
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
     tess::Ref<UIGamePlayingRewardForm> self(this);
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, OpenFlyCoinFormParam::Create(
-                                                     m_rewardPropCount,
-                                                     [self] {
-                                                         if (self) self->Close();
-                                                     },
-                                                     glm::vec3(start, 0), end, false, 0));
+    if (data && m_rewardPropCount > 0) data->SetCoinCount(data->CoinCount() + m_rewardPropCount);
+    auto param = OpenFlyCoinFormParam::Create(
+        m_rewardPropCount,
+        [self] {
+            if (self) self->Close();
+        },
+        glm::vec3(start, 0), end, false, 0);
+    param->IsCredited = true;
+    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
 }
 
-// One hint whatever the layout's count says: the chest's hint is always a single one.
+// One hint whatever the layout's count says: the chest's hint is always a single one, added at
+// the tap.
 void UIGamePlayingRewardForm::OnGetHintAnimCompleted()
 {
     KTData::Event::hint_get e;
     e.get_num = 1;
     e.get_type = "level_chest";
     KTData::Event::Send(e);
-    auto* data = GameEntry::DataManager;
-    if (!data) return;
-    data->SetHintCount(data->HintCount() + 1);
-    data->RefreshDisplayingHintCount();
+    if (auto* data = GameEntry::DataManager) data->RefreshDisplayingHintCount();
 }
 
 void UIGamePlayingRewardForm::OnClose(bool isShutdown, const tess::UserData& userData)
