@@ -91,6 +91,9 @@ Application::~Application()
     // A task still waiting for something that will not come now (a form's close, a load) is
     // ended here rather than left to the process's end.
     TweenManager::Main().Reset();
+    // Work on the pool threads ends, or finishes, now, in order: what it uses is still whole, and
+    // no thread is left to run into the process's end.
+    EndPoolWork();
     Scheduler::Main().Reset();
     if (g_current == this) {
         g_current = nullptr;

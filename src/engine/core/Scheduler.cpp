@@ -27,9 +27,38 @@ public:
         {
             std::lock_guard lock(m_mutex);
             (lane == PoolLane::Prompt ? m_prompt : m_background).push_back(std::move(work));
+            if (m_threads.empty()) StartThreads();
         }
         m_cv.notify_one();
     }
+    // The application's end: work that can stop early is told to (`Ending`), all of it is let
+    // run to its end, in order, and the threads are joined. Work handed over later starts them
+    // again.
+    void End()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_threads.empty()) return;
+        m_ending = true;
+        m_paused = false;
+        ++m_waiting;
+        m_cv.notify_all();
+        auto idle = [this] { return m_prompt.empty() && m_background.empty() && m_running == 0; };
+        if (!m_idle.wait_for(lock, std::chrono::seconds(2), idle)) {
+            Log::Warn("The pool threads still work as the application ends; it waits for them");
+            m_idle.wait(lock, idle);
+        }
+        --m_waiting;
+        m_stop = true;
+        std::vector<std::thread> threads = std::move(m_threads);
+        m_threads.clear();
+        lock.unlock();
+        m_cv.notify_all();
+        for (auto& t : threads) t.join();
+        lock.lock();
+        m_stop = false;
+        m_ending = false;
+    }
+    bool Ending() const { return m_ending; }
     // Waits, at most `limit`, until no work is queued or running; false when some still is. Held
     // work runs meanwhile.
     bool WaitIdle(std::chrono::milliseconds limit)
@@ -72,9 +101,14 @@ public:
 private:
     Pool()
     {
-        unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-        m_threadCount = n;
-        for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this, i] { Loop(i); });
+        m_threadCount = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+        std::lock_guard lock(m_mutex);
+        StartThreads();
+    }
+    // Under the lock.
+    void StartThreads()
+    {
+        for (unsigned i = 0; i < m_threadCount; ++i) m_threads.emplace_back([this, i] { Loop(i); });
     }
     // Held work waits for someone to wait for the pool, then runs on the first thread alone, in
     // the order it was handed over.
@@ -129,6 +163,7 @@ private:
     std::deque<std::function<void()>> m_background;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
+    std::atomic<bool> m_ending = false;
     bool m_held = false;
     bool m_paused = false;
     int m_waiting = 0;
@@ -324,6 +359,8 @@ detail::PoolAwaiter ToPoolThread(PoolLane lane) { return {lane}; }
 detail::MainAwaiter ToMainThread() { return {}; }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 bool WaitForPoolThreads(std::chrono::milliseconds limit) { return Pool::Get().WaitIdle(limit); }
+void EndPoolWork() { Pool::Get().End(); }
+bool PoolWorkEnding() { return Pool::Get().Ending(); }
 void HoldPoolWork(bool held) { Pool::Get().Hold(held); }
 void PausePoolWork(bool paused) { Pool::Get().Pause(paused); }
 

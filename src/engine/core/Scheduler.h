@@ -220,6 +220,11 @@ bool IsMainThread();
 // Blocks, at most `limit`, until no work is queued or running on the pool threads; false when
 // some is still.
 bool WaitForPoolThreads(std::chrono::milliseconds limit);
+// The application's end: every piece of pool work, queued or running, runs to its end in the
+// order it was handed over, and the threads are joined, before anything the work uses goes. Long
+// work asks `PoolWorkEnding` and stops early. Work handed over later starts the threads again.
+void EndPoolWork();
+bool PoolWorkEnding();
 // While held, work handed to the pool threads waits until someone waits for them
 // (`WaitForPoolThreads`), and then runs on one thread in the order it was handed over: for a
 // player whose frames must not depend on the machine's speed, like the driver.

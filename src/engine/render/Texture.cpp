@@ -415,8 +415,10 @@ Task<std::shared_ptr<Texture>> DecodeAndUpload(std::function<Bitmap()> decode, s
     std::optional<TextureImage> image;
     std::exception_ptr error;
     try {
-        // A picture given up on while it waited for a thread is not decoded at all.
+        // A picture given up on while it waited for a thread is not decoded at all, nor one
+        // still waiting as the application ends.
         options.token.ThrowIfCancelled();
+        if (PoolWorkEnding()) Throw(ErrorKind::Cancelled, "Texture", "the application ends");
         image = Texture::Prepare(decode());
     } catch (...) {
         error = std::current_exception();

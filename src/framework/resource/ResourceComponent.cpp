@@ -315,7 +315,8 @@ Task<> ResourceComponent::RunVerify(std::function<void(bool)> done)
     fs::path folder = m_readWrite;
     std::vector<bool> good(entries.size());
     co_await ToPoolThread();
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // The application's end stops the check: nothing of it is kept then.
+    for (size_t i = 0; i < entries.size() && !PoolWorkEnding(); ++i) {
         try {
             fs::path path = folder / entries[i].file;
             good[i] = File::Exists(path) && File::Size(path) == entries[i].length &&

@@ -649,3 +649,57 @@ TEST(ApplicationEnd, EndsTheTasksStillWaitingForWhatWillNotCome)
     EXPECT_EQ(endedTrip, 2);
     EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u);
 }
+
+namespace {
+// Pool work as long as a decode of many pictures: it stops early when told the application ends.
+Task<> LongAway(int* ended, std::atomic<int>* stoppedEarly)
+{
+    Ending e{ended};
+    co_await ToPoolThread();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until) {
+        if (PoolWorkEnding()) {
+            ++*stoppedEarly;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    co_await ToMainThread();
+}
+}  // namespace
+
+// Work still on the pool threads two seconds after the application began to end is not left to
+// the process's end, where what it uses is gone: the end waits for it, in order (what waited for
+// a thread runs too), and the tasks it carries end before the application is gone.
+TEST(ApplicationEnd, EndsOrFinishesThePoolWorkBeforeItIsGone)
+{
+    Time::Reset();
+    Scheduler::Main().Reset();
+    int ended = 0;
+    std::atomic<int> stoppedEarly = 0;
+    std::atomic<int> queuedRan = 0;
+    std::atomic<bool> stillRunning = false;
+    {
+        Application app;
+        // Past two seconds, unless told to stop; and as much again as threads can take.
+        for (int i = 0; i < 8; ++i) LongAway(&ended, &stoppedEarly).Detach();
+        app.SetSceneFactory([](Application&) { return std::make_unique<Scene>("Test"); });
+        detail::RunOnPool([&] {
+            stillRunning = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            stillRunning = false;
+            ++queuedRan;
+        });
+        app.RunFrame(false);
+    }
+    EXPECT_FALSE(stillRunning) << "no pool work runs once the application has gone";
+    EXPECT_EQ(queuedRan, 1);
+    EXPECT_EQ(ended, 8) << "the tasks that went to the pool ended with the application";
+    EXPECT_EQ(stoppedEarly, 8);
+    EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u);
+    // The pool serves the next application.
+    std::atomic<bool> ran = false;
+    detail::RunOnPool([&] { ran = true; });
+    EXPECT_TRUE(WaitForPoolThreads(std::chrono::seconds(10)));
+    EXPECT_TRUE(ran);
+}
