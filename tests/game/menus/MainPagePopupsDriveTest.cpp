@@ -283,6 +283,19 @@ TEST_F(MainPagePopups, ThePlayLaterGuideIgnoresTapsForASecondThenPressesTheMyPuz
     TapNode(EnumUIForm::UIPlayLaterGuideFrom, "Close");
     d.RunFrames(5);
     EXPECT_TRUE(Open(EnumUIForm::UIPlayLaterGuideFrom)) << "a tap in the first second";
+    // A window resized under it: the guide stays on the tab, wherever the tab bar now lies.
+    for (const char* shape : {"resize 800 600", "resize 400 900"}) {
+        d.Execute(shape);
+        d.RunFrames(3);
+        Node* close = FormNode(EnumUIForm::UIPlayLaterGuideFrom, "Close");
+        Node* tab = FormNode(EnumUIForm::UIMainForm, "TabBar");
+        tab = tab ? tab->Find("Tabs/Tab3") : nullptr;
+        ASSERT_TRUE(close && tab);
+        // Raised with the tab when my puzzles is the page shown.
+        float raise = Data().MainViewSelectIndex == UIPlayLaterGuideFrom::kMyPuzzlesTab ? 25 : 0;
+        EXPECT_NEAR(close->WorldPosition().x, tab->WorldPosition().x, 1) << shape;
+        EXPECT_NEAR(close->WorldPosition().y, tab->WorldPosition().y + raise, 1) << shape;
+    }
     d.RunSeconds(1);
     TapNode(EnumUIForm::UIPlayLaterGuideFrom, "Close");
     d.RunSeconds(1);

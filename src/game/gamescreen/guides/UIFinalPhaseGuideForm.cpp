@@ -34,6 +34,7 @@ constexpr float kReplayAfterTouchSeconds = 3;
 constexpr float kPressSeconds = 0.4f;
 constexpr float kMoveSeconds = 1.5f;
 constexpr float kFadeSeconds = 1;
+constexpr float kRelayoutSeconds = 0.2f;
 }  // namespace
 
 void UIFinalPhaseGuideForm::OnInit(const tess::UserData& userData)
@@ -171,6 +172,13 @@ void UIFinalPhaseGuideForm::OnUpdate(float elapseSeconds, float realElapseSecond
 {
     UIGuideFormBase::OnUpdate(elapseSeconds, realElapseSeconds);
     if (!GetNode().ActiveInScene()) return;
+    // A resized window moved the tray and the board: a demonstration under way starts again,
+    // from where the piece now lies, once they have settled.
+    bool demonstrating = IsContentShown() && m_fingerAnim && m_fingerAnim->GetNode().ActiveInScene();
+    if (TakeCanvasChange() && demonstrating) {
+        StopGuideAnim();
+        ReplayGuideAnim(kRelayoutSeconds, 0);
+    }
     if (Utilities::MouseDown()) {
         if (!IsPointerOverUI()) {
             StopGuideAnim();

@@ -3,6 +3,7 @@
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/scroll/RecyclingList.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelTempData.h"
@@ -25,6 +26,7 @@ constexpr int kMostDemonstrationsCounted = 2;
 constexpr float kPressSeconds = 0.4f;
 constexpr float kMoveSeconds = 1.36f;
 constexpr float kFadeSeconds = 1;
+constexpr float kMovedBy = 0.5f;  // canvas units
 
 void SendProgress(const char* name)
 {
@@ -59,27 +61,23 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
     if (!generator || !generator->JigsawPuzzleLayout() || !m_selectContent || !m_puzzlePieceSelectionItemTemplate)
         co_return;
     // The copies lie on the real tray's cells, which show the same first pieces.
-    UIGameForm* game = GameForm();
-    UIPuzzlePieceSelectionPart* tray = game ? game->Tray() : nullptr;
     const std::vector<int>& order = generator->WaitingSelectionPieceIdList();
-    std::vector<int> cellIds;
     for (size_t i = 0; i < std::min(order.size(), kTrayCopies); ++i) {
         JigsawPuzzlePieceData piece;
         if (!PieceData(order[i], piece)) continue;
         tess::Node* node = m_puzzlePieceSelectionItemTemplate->CloneInto(*m_selectContent);
         node->SetActive(true);
+        node->Rect().pivot = {0.5f, 0.5f};
         auto* cell = node->GetComponent<UIPuzzlePieceSelectionItem>();
         cell->SetData(nullptr, piece, nullptr, nullptr, nullptr, nullptr);
-        if (UIPuzzlePieceSelectionItem* real = tray ? tray->CellOf(order[i]) : nullptr) {
-            node->Rect().pivot = {0.5f, 0.5f};
-            node->SetWorldPosition(real->Centre());
-        }
         m_puzzlePieceSelectionItems.push_back(cell);
-        cellIds.push_back(order[i]);
+        m_cellPieceIds.push_back(order[i]);
     }
+    FollowTray();
     if (!co_await WaitFrame() || !GetNode().ActiveInScene()) co_return;  // the copies are laid out
+    FollowTray();
     for (size_t i = kFirstDemonstrated; i <= kLastDemonstrated && i < m_puzzlePieceSelectionItems.size(); ++i) {
-        UIPuzzlePieceActionItem* copy = CreatePieceCopy(cellIds[i]);
+        UIPuzzlePieceActionItem* copy = CreatePieceCopy(m_cellPieceIds[i]);
         if (!copy) continue;
         tess::Node& cell = m_puzzlePieceSelectionItems[i]->GetNode();
         tess::Node& node = copy->GetNode();
@@ -91,13 +89,51 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         m_puzzlePieceActionItems.push_back(copy);
         m_actionPieceStartPos.push_back(centre);
         m_actionPieceStartSizeDelta.push_back(size);
+        m_actionPieceCell.push_back(i);
     }
     PlayGuideAnim(0).Detach();
 }
 
-tess::Task<> UIGuideForm::PlayGuideAnim(int index)
+bool UIGuideForm::FollowTray()
 {
-    if (GameEntry::DataManager) {
+    UIGameForm* game = GameForm();
+    UIPuzzlePieceSelectionPart* tray = game ? game->Tray() : nullptr;
+    tess::Node* strip = tray && tray->List() ? &tray->List()->GetNode() : nullptr;
+    if (!strip || !m_selectContent || !m_selectContent->Parent()) return false;
+    // The copies are clipped where the tray clips its cells.
+    tess::Rect view = strip->WorldRect();
+    glm::vec2 parentScale = glm::max(m_selectContent->Parent()->WorldScale(), glm::vec2(1e-4f));
+    tess::RectTransform& area = m_selectContent->Rect();
+    area.anchorMin = area.anchorMax = {0.5f, 0.5f};
+    area.pivot = {0.5f, 0.5f};
+    area.sizeDelta = view.Size() / parentScale;
+    m_selectContent->SetWorldPosition(view.Center());
+    for (size_t i = 0; i < m_puzzlePieceSelectionItems.size(); ++i) {
+        tess::Node& copy = m_puzzlePieceSelectionItems[i]->GetNode();
+        UIPuzzlePieceSelectionItem* real = tray->CellOf(m_cellPieceIds[i]);
+        bool shown = real && real->GetNode().ActiveInScene();
+        copy.SetActive(shown);
+        if (!shown) continue;
+        tess::Node& cell = real->GetNode();
+        copy.Rect().scale = cell.WorldScale() / glm::max(m_selectContent->WorldScale(), glm::vec2(1e-4f));
+        copy.Rect().sizeDelta = cell.Size();
+        copy.SetWorldPosition(real->Centre());
+    }
+    bool moved = false;
+    for (size_t k = 0; k < m_actionPieceCell.size() && k < m_actionPieceStartPos.size(); ++k) {
+        tess::Node& cell = m_puzzlePieceSelectionItems[m_actionPieceCell[k]]->GetNode();
+        glm::vec2 centre = cell.WorldRect().Center();
+        glm::vec2 size = LocalSize(cell.WorldRect().Size());
+        if (glm::length(centre - m_actionPieceStartPos[k]) > kMovedBy) moved = true;
+        m_actionPieceStartPos[k] = centre;
+        m_actionPieceStartSizeDelta[k] = size;
+    }
+    return moved;
+}
+
+tess::Task<> UIGuideForm::PlayGuideAnim(int index, bool counts)
+{
+    if (counts && GameEntry::DataManager) {
         int& times = GameEntry::DataManager->CurLevelTempData().GuidePuzzlePieceTimes;
         if (times < kMostDemonstrationsCounted) ++times;
     }
@@ -144,7 +180,19 @@ tess::Task<> UIGuideForm::PlayGuideAnim(int index)
 void UIGuideForm::OnUpdate(float elapseSeconds, float realElapseSeconds)
 {
     UIGuideFormBase::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (GetNode().ActiveInScene() && Utilities::MouseDown()) Close();
+    if (!GetNode().ActiveInScene()) return;
+    if (Utilities::MouseDown()) {
+        Close();
+        return;
+    }
+    // The copies go wherever the tray goes (a resized window lays it out anew); a demonstration
+    // whose start or end moved begins again from the first piece.
+    bool resized = TakeCanvasChange();
+    if ((FollowTray() || resized) && !m_puzzlePieceActionItems.empty()) {
+        for (auto* piece : m_puzzlePieceActionItems)
+            if (auto* group = piece->GetNode().GetComponent<tess::CanvasGroup>()) group->SetAlpha(0);
+        PlayGuideAnim(0, false).Detach();
+    }
 }
 
 void UIGuideForm::DestroyCopies()
@@ -154,9 +202,11 @@ void UIGuideForm::DestroyCopies()
     for (auto* piece : m_puzzlePieceActionItems)
         if (piece) piece->GetNode().Destroy();
     m_puzzlePieceSelectionItems.clear();
+    m_cellPieceIds.clear();
     m_puzzlePieceActionItems.clear();
     m_actionPieceStartPos.clear();
     m_actionPieceStartSizeDelta.clear();
+    m_actionPieceCell.clear();
 }
 
 void UIGuideForm::OnClose(bool isShutdown, const tess::UserData& userData)

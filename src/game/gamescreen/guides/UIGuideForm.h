@@ -36,15 +36,23 @@ protected:
 
 private:
     tess::Task<> CrateSelectPieces();
-    tess::Task<> PlayGuideAnim(int index);
+    // `counts`: the demonstration counts towards the board's drags (a restart after the tray
+    // moved does not).
+    tess::Task<> PlayGuideAnim(int index, bool counts = true);
+    // Lays the tray copies on the real tray's cells, clipped to the tray as its own are, and
+    // hides a copy whose cell is out of view; the demonstrated pieces start from their cells.
+    // True when a start moved.
+    bool FollowTray();
     void DestroyCopies();
 
     tess::Node* m_selectContent = nullptr;  // children: live as long as the form
     tess::Node* m_puzzlePieceSelectionItemTemplate = nullptr;
     std::vector<UIPuzzlePieceSelectionItem*> m_puzzlePieceSelectionItems;  // the form's own copies
+    std::vector<int> m_cellPieceIds;                                       // the piece of each
     std::vector<UIPuzzlePieceActionItem*> m_puzzlePieceActionItems;
     std::vector<glm::vec2> m_actionPieceStartPos;        // world
     std::vector<glm::vec2> m_actionPieceStartSizeDelta;  // in the piece space
+    std::vector<size_t> m_actionPieceCell;               // the tray copy each starts from
 };
 
 }  // namespace Tessary2

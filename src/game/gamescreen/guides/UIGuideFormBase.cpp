@@ -2,9 +2,11 @@
 
 #include "engine/anim/KeyframePlayer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/foundation/NodeLookup.h"
 #include "game/foundation/UIExtension.h"
+#include "game/foundation/Utils.h"
 #include "game/gamescreen/UIGameForm.h"
 #include "game/platform/KWJni.h"
 #include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
@@ -13,6 +15,7 @@
 #include "game/shell/GameEntry.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Tessary2 {
 
@@ -41,6 +44,15 @@ void UIGuideFormBase::OnInit(const tess::UserData& userData)
         m_trailRect->SetActive(false);
     }
     if (m_fingerAnim) m_fingerAnim->GetNode().SetActive(false);
+    if (tess::Scene* scene = Utils::Scene()) scene->onCanvasResized.Add(*this, [this] { m_bCanvasChanged = true; });
+}
+
+bool UIGuideFormBase::TakeCanvasChange()
+{
+    if (!std::exchange(m_bCanvasChanged, false)) return false;
+    m_bIsFixedScreen = false;
+    FixScreen();
+    return true;
 }
 
 void UIGuideFormBase::OnDestroy()

@@ -43,9 +43,12 @@ protected:
     void OnInit(const tess::UserData& userData) override;
     void OnDestroy() override;
 
-    // Lays out the bottom bar and the square once per form instance, then lays the piece space
-    // on the real board's.
+    // Lays out the bottom bar and the square once per form instance (again after the canvas
+    // changed), then lays the piece space on the real board's.
     void FixScreen();
+    // True once after the canvas took a new size (a resized window), with the screen laid out
+    // again for it: what a running demonstration aimed at has moved.
+    bool TakeCanvasChange();
     // Replaces the pending delay by a new one; false when it was cancelled meanwhile.
     tess::Task<bool> WaitDelay(float seconds);
     // The same for the next frame.
@@ -89,6 +92,7 @@ protected:
     tess::Tween m_sequenceAnim;  // the running sequence
     std::optional<tess::CancellationSource> m_delayCancellationTokenSource;
     bool m_bIsFixedScreen = false;
+    bool m_bCanvasChanged = false;
 
 private:
     tess::Task<> ShowTrailLater();

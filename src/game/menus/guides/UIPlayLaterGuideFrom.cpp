@@ -15,6 +15,7 @@ namespace Tessary2 {
 namespace {
 constexpr glm::vec2 kSelectedSize{259, 200};
 constexpr float kSelectedRaise = 25;
+constexpr int kPlaceAgainFrames = 2;
 
 // The tab bar's my-puzzles button: the one of that name, else the bar's fourth button.
 MainToggleButton* FindTarget(tess::Node& anyNode)
@@ -35,6 +36,8 @@ void UIPlayLaterGuideFrom::OnInit(const tess::UserData& userData)
     VexoFormEx::OnInit(userData);
     m_buttonClose = GetNode().FindDeep("Close");
     MenuKit::OnClick(m_buttonClose, *this, [this] { OnClickClose(); });
+    if (tess::Scene* scene = GetNode().GetScene())
+        scene->onCanvasResized.Add(*this, [this] { m_iPlaceAgainFrames = kPlaceAgainFrames; });
 }
 
 void UIPlayLaterGuideFrom::OnOpen(const tess::UserData& userData)
@@ -42,15 +45,28 @@ void UIPlayLaterGuideFrom::OnOpen(const tess::UserData& userData)
     VexoFormEx::OnOpen(userData);
     if (GameEntry::DataManager) GameEntry::DataManager->SetIsPlayLaterGuided(true);
     m_targetButton = FindTarget(GetNode());
-    if (m_targetButton && m_buttonClose) {
-        m_buttonClose->SetWorldPosition(m_targetButton->GetNode().WorldPosition());
-        if (GameEntry::DataManager && GameEntry::DataManager->MainViewSelectIndex == kMyPuzzlesTab) {
-            m_buttonClose->Rect().sizeDelta = kSelectedSize;
-            glm::vec2 p = m_buttonClose->WorldPosition();
-            m_buttonClose->SetWorldPosition({p.x, p.y + kSelectedRaise});
-        }
-    }
+    PlaceOnTarget();
     m_fFormOpenTime = tess::Time::GameTime();
+}
+
+void UIPlayLaterGuideFrom::PlaceOnTarget()
+{
+    if (!m_targetButton || !m_buttonClose) return;
+    m_buttonClose->SetWorldPosition(m_targetButton->GetNode().WorldPosition());
+    if (GameEntry::DataManager && GameEntry::DataManager->MainViewSelectIndex == kMyPuzzlesTab) {
+        m_buttonClose->Rect().sizeDelta = kSelectedSize;
+        glm::vec2 p = m_buttonClose->WorldPosition();
+        m_buttonClose->SetWorldPosition({p.x, p.y + kSelectedRaise});
+    }
+}
+
+void UIPlayLaterGuideFrom::OnUpdate(float elapseSeconds, float realElapseSeconds)
+{
+    VexoFormEx::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (m_iPlaceAgainFrames > 0) {
+        --m_iPlaceAgainFrames;
+        PlaceOnTarget();
+    }
 }
 
 bool UIPlayLaterGuideFrom::GetCanAndroidBackCloseForm()
