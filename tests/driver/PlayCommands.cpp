@@ -546,7 +546,8 @@ void Solve(Driver& d, int count)
 // dialog's skip, close or stay; a reward taken without a video (its claim, the small claim under
 // a video's button, the free five times of a third win); the frame picker's continue; the panel of
 // the next pictures ("More puzzles"; after a daily puzzle "Next challenge", or the month's
-// trophy); and a notice's answers.
+// trophy); a notice's answers; and, where they are the only way on, the choice of player data
+// confirmed as it stands and an account's deletion cancelled.
 constexpr const char* kWayBack[] = {"Skip",
                                     "Close",
                                     "Stay",
@@ -563,7 +564,9 @@ constexpr const char* kWayBack[] = {"Skip",
                                     "Ok",
                                     "Later",
                                     "Cancel",
-                                    "No"};
+                                    "No",
+                                    "Confirm",
+                                    "CancelDelete"};
 // Screens that a touch anywhere ends, and nothing else: the tool tips and the finger of the drag
 // tutorial.
 constexpr const char* kTouchAnywhere[] = {"UIGuideTipsForm", "UIGuideForm"};

@@ -73,6 +73,11 @@ TEST_F(WholeGame, HomeComesBackFromEveryScreenAPlayerReaches)
          "UIGameForm/CompletePart/Content/NextChallenge"},
         {"the level form", [&] { run({"open UISelectLevelForm", "until UISelectLevelForm 20"}); }, "UISelectLevelForm"},
         {"the settings", [&] { run({"open UISettingForm", "until UISettingForm 20"}); }, "UISettingForm"},
+        // Screens whose only way on is a choice: the data chosen as it stands, the deletion cancelled.
+        {"the choice of player data", [&] { run({"open UIChoosePlayerDataForm", "until UIChoosePlayerDataForm 20"}); },
+         "UIChoosePlayerDataForm"},
+        {"an account being deleted", [&] { run({"open UIAccountDeletingForm", "until UIAccountDeletingForm 20"}); },
+         "UIAccountDeletingForm"},
     };
     auto failure = [](const std::function<void()>& play) -> std::string {
         try {
