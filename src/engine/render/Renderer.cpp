@@ -696,6 +696,16 @@ glm::ivec2 Renderer::PassPixels() const
     return {d.passes.back().viewport.z, d.passes.back().viewport.w};
 }
 
+void Renderer::Fill(glm::vec4 color)
+{
+    Impl& d = *m_impl;
+    if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::Fill", "no frame or pass is open");
+    Flush();
+    d.ApplyScissor(d.passes.back());
+    glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear)
 {
     Impl& d = *m_impl;

@@ -107,6 +107,9 @@ public:
     void BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 clear = {0, 0, 0, 0});
     void EndTarget();
 
+    // Sets every pixel the open pass may draw (within its scissor) to `color`, straight alpha.
+    void Fill(glm::vec4 color);
+
     // A null texture draws flat colour. A null material is "Default".
     void DrawQuad(const Texture* texture, const Corners& corners, const UvRect& uv, glm::vec4 color,
                   const Material* material = nullptr);

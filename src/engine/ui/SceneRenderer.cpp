@@ -702,25 +702,42 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen)
 }
 
 // Draws what lies under the cover from its kept picture while it stays the same, then the cover
-// and what lies above. The picture is made in a frame that redraws the whole screen, once what
-// lies under has stayed the same since the frame before: what changes at every frame is drawn as
-// it is, and costs no picture.
+// and what lies above. The picture is made in a frame that redraws the whole screen. Over an
+// opaque page, a cover of one colour is filled in and the picture drawn over it at what the cover
+// leaves of it: the same pixels as the picture and the cover blended over it, for one screen of
+// blending in place of two, so a picture made in that frame costs no more than the page drawn as
+// it is, and is made at once, again each time what lies under changes. Under another cover the
+// picture is made once what lies under has stayed the same since the frame before: what changes
+// at every frame is drawn as it is, and costs no picture.
 void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
 {
     glm::ivec2 pixels = m_renderer.PassPixels();
     uint64_t signature = UnderSignature(cover);
-    if (signature != m_underSignature) {
-        m_under.reset();
-        m_underSignature = signature;
-        Play(m_firstShown, m_items.size());
-        return;
-    }
     bool whole = m_redrawn.x <= screen.x && m_redrawn.y <= screen.y &&
                  m_redrawn.x + m_redrawn.width >= screen.x + screen.width &&
                  m_redrawn.y + m_redrawn.height >= screen.y + screen.height;
-    if (!m_under && whole && pixels.x > 0 && pixels.y > 0) {
+    const Item& first = m_items[m_firstShown];
+    bool opaque =
+        first.kind == Item::Kind::Draw && !first.texture && !first.material &&
+        CoversScreen(std::span(m_vertices.data() + first.first, first.count),
+                     first.indices ? std::span(first.indices, first.indexCount) : std::span(kQuadIndices), screen);
+    const Item& item = m_items[cover];
+    std::span<const Vertex> v(m_vertices.data() + item.first, item.count);
+    bool fills = opaque && std::ranges::all_of(v, [&](const Vertex& x) { return x.color == v[0].color; });
+    bool remake = !m_under;
+    if (signature != m_underSignature) {
+        m_underSignature = signature;
+        if (!fills || !whole || pixels.x <= 0 || pixels.y <= 0) {
+            m_under.reset();
+            Play(m_firstShown, m_items.size());
+            return;
+        }
+        remake = true;
+    }
+    if (remake && whole && pixels.x > 0 && pixels.y > 0) {
+        if (m_under && (m_under->Width() != pixels.x || m_under->Height() != pixels.y)) m_under.reset();
         try {
-            m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
+            if (!m_under) m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
         } catch (const std::exception& e) {
             Log::Exception(e, "SceneRenderer.KeptUnder");
         }
@@ -734,8 +751,14 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
         Play(m_firstShown, m_items.size());
         return;
     }
-    m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
     m_drewKeptUnder = true;
+    if (fills) {
+        m_renderer.Fill({glm::vec3(v[0].color), 1});
+        m_renderer.DrawRect(m_under->ColorTexture().get(), screen, {}, {1, 1, 1, 1 - v[0].color.a});
+        Play(cover + 1, m_items.size());
+        return;
+    }
+    m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
     Play(cover, m_items.size());
 }
 

@@ -25,8 +25,11 @@
 // form's dim, an overlay fading out over the page), is kept as a picture once it has stayed the
 // same for two kept frames that redraw the whole screen: while it stays so, each frame draws that
 // picture in its place and what lies above it, so a layer that fades or moves over a still page
-// costs that layer and one picture, not the page again at every frame. When the layer goes and
-// leaves the page as it was, the picture is the frame once more, and is let go.
+// costs that layer and one picture, not the page again at every frame. Over an opaque page a
+// cover of one colour costs no screen of its own: its colour is filled in and the picture drawn
+// over it at what the cover leaves of it, so the picture is made at once, in the first frame the
+// cover shows, and again whenever what lies under changes. When the layer goes and leaves the
+// page as it was, the picture is the frame once more, and is let go.
 #pragma once
 
 #include "engine/render/Bitmap.h"

@@ -360,10 +360,12 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
         struct Case {
             const char* what;
             std::function<void()> make, undo;
+            int drawn = 4;
         };
         Case cases[] = {
+            // The page's colour filled in, what lies under it drawn into its picture, then the title.
             {"a page fading", [&] { page->GetComponent<Image>()->SetAlpha(0.5f); },
-             [&] { page->GetComponent<Image>()->SetAlpha(1); }},
+             [&] { page->GetComponent<Image>()->SetAlpha(1); }, 3},
             {"a page in a mask", [&] { page->SetParent(clip, true); },
              [&] {
                  page->SetParent(holder, true);
@@ -380,7 +382,7 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
         };
         for (auto& c : cases) {
             c.make();
-            frame(4, c.what);
+            frame(c.drawn, c.what);
             c.undo();
             frame(2, c.what);
         }
@@ -388,51 +390,62 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
 }
 
 // A layer that fades and moves over a still page, behind a translucent dim over the whole screen:
-// from the second whole frame on, the page is drawn from the picture kept of it, and every frame
-// still shows what a full drawing shows; a change under the dim shows at once and costs the page
-// its picture until it is still again. The layer gone, the picture is the page's last frame.
+// every frame shows what a full drawing shows. Over an opaque page the dim's colour is filled in
+// and the page's picture drawn over it, so the picture is made in the first frame the dim shows;
+// over a page that is not opaque, from the second whole frame on. A change under the dim shows at
+// once and costs the page its picture until a whole frame makes it again. The layer gone, the
+// picture is the page's last frame.
 TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPicture)
 {
-    Node& root = scene.Root();
-    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
-    Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
-    Node* clip = Box(root, "Clip", {32, 0, 16, 16}, {1, 1, 0, 1});
-    clip->AddComponent<RectMask>();
-    Box(*clip, "Inside", {-8, -8, 24, 24}, {0, 1, 1, 1});
-    Node* overlay = Box(root, "Overlay", {0, 0, 64, 64}, {1, 1, 1, 0});
-    auto* group = overlay->AddComponent<CanvasGroup>();
-    Box(*overlay, "Dim", {0, 0, 64, 64}, {0.1f, 0.2f, 0.3f, 1});
-    Node* card = Box(*overlay, "Card", {16, 16, 24, 24}, {1, 1, 1, 1});
-    SceneRenderer drawer(*renderer);
-    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
-
-    KeptFrame(*renderer, *window, drawer, scene);
-    EXPECT_FALSE(drawer.DrewKeptUnder()) << "an opaque overlay hides the page";
     struct Step {
         const char* what;
-        std::function<void()> change;
-        bool kept;  // the page drawn from its picture
+        void (*change)(CanvasGroup& group, Node& card, Node& under, Node& overlay);
+        bool keptOverOpaque, keptOverTranslucent;  // the page drawn from its picture
     };
-    Step steps[] = {
-        {"the overlay starts to fade", [&] { group->SetAlpha(0.8f); }, false},
-        {"it fades on", [&] { group->SetAlpha(0.6f); }, true},
+    static const Step steps[] = {
+        {"the overlay starts to fade", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.8f); }, true, false},
+        {"it fades on", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.6f); }, true, true},
         {"the card moves as it fades",
-         [&] {
-             group->SetAlpha(0.4f);
-             card->Rect().anchoredPosition = {20, 12};
+         [](CanvasGroup& g, Node& card, Node&, Node&) {
+             g.SetAlpha(0.4f);
+             card.Rect().anchoredPosition = {20, 12};
          },
-         true},
-        {"only the card moves", [&] { card->Rect().anchoredPosition = {22, 10}; }, true},
-        {"a box under the dim moves", [&] { under->Rect().anchoredPosition = {8, 40}; }, false},
-        {"the page is still again", [&] { group->SetAlpha(0.3f); }, true},
-        {"and again", [&] { group->SetAlpha(0.2f); }, true},
-        {"the overlay is gone, the page as it was", [&] { overlay->SetActive(false); }, true},
-        {"the page alone", [&] { under->Rect().anchoredPosition = {8, 44}; }, false},
+         true, true},
+        {"only the card moves", [](CanvasGroup&, Node& card, Node&, Node&) { card.Rect().anchoredPosition = {22, 10}; },
+         true, true},
+        {"a box under the dim moves",
+         [](CanvasGroup&, Node&, Node& under, Node&) { under.Rect().anchoredPosition = {8, 40}; }, false, false},
+        {"the page is still again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.3f); }, true, true},
+        {"and again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.2f); }, true, true},
+        {"the overlay is gone, the page as it was",
+         [](CanvasGroup&, Node&, Node&, Node& overlay) { overlay.SetActive(false); }, true, true},
+        {"the page alone", [](CanvasGroup&, Node&, Node& under, Node&) { under.Rect().anchoredPosition = {8, 44}; },
+         false, false},
     };
-    for (const Step& step : steps) {
-        step.change();
-        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << step.what;
-        EXPECT_EQ(drawer.DrewKeptUnder(), step.kept) << step.what;
+    for (float backAlpha : {1.0f, 0.7f}) {
+        Scene page{"test", {64, 64}};
+        Node& root = page.Root();
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, backAlpha});
+        Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+        Node* clip = Box(root, "Clip", {32, 0, 16, 16}, {1, 1, 0, 1});
+        clip->AddComponent<RectMask>();
+        Box(*clip, "Inside", {-8, -8, 24, 24}, {0, 1, 1, 1});
+        Node* overlay = Box(root, "Overlay", {0, 0, 64, 64}, {1, 1, 1, 0});
+        auto* group = overlay->AddComponent<CanvasGroup>();
+        Box(*overlay, "Dim", {0, 0, 64, 64}, {0.1f, 0.2f, 0.3f, 1});
+        Node* card = Box(*overlay, "Card", {16, 16, 24, 24}, {1, 1, 1, 1});
+        SceneRenderer drawer(*renderer);
+        auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+        SCOPED_TRACE(backAlpha == 1 ? "an opaque page" : "a translucent page");
+
+        KeptFrame(*renderer, *window, drawer, page);
+        EXPECT_FALSE(drawer.DrewKeptUnder()) << "an opaque overlay hides the page";
+        for (const Step& step : steps) {
+            step.change(*group, *card, *under, *overlay);
+            EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, page), full())) << step.what;
+            EXPECT_EQ(drawer.DrewKeptUnder(), backAlpha == 1 ? step.keptOverOpaque : step.keptOverTranslucent)
+                << step.what;
+        }
     }
 }
 
