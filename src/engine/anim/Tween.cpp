@@ -181,7 +181,11 @@ void TweenCore::Finalize(bool silently)
     if (!silently) Call(onKill, "OnKill");
 }
 
-void TweenCore::Release() { onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr; }
+void TweenCore::Release()
+{
+    onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
+    stepRate = nullptr;
+}
 
 void TweenCore::SetFrom(const TweenValue&)
 {

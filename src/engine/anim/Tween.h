@@ -54,8 +54,9 @@ public:
     float duration = 0;
     int loops = 1;  // -1: endless
     LoopType loopType = LoopType::Restart;
-    // An endless loop's pictures a second at most, as its motion needs them; 0: every frame.
-    float stepRate = 0;
+    // An endless loop's pictures a second at most, as its motion needs them (asked anew each
+    // time, as the need may change with the screen); none or 0: every frame.
+    std::function<float()> stepRate;
     bool realTime = false;
     std::string id;
     const Object* target = nullptr;
@@ -241,7 +242,12 @@ public:
     // next step, so the motion keeps its pace. Frames that run for something else step it too.
     Self& SetStepRate(float perSecond)
     {
-        Core().stepRate = perSecond;
+        Core().stepRate = [perSecond] { return perSecond; };
+        return self();
+    }
+    Self& SetStepRate(std::function<float()> perSecond)
+    {
+        Core().stepRate = std::move(perSecond);
         return self();
     }
     // Runs on real time, unaffected by the game's time scale and pause.

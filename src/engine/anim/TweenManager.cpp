@@ -136,8 +136,9 @@ double TweenManager::NextDue() const
     double due = Time::kNever;
     for (auto& t : m_tweens) {
         if (t->Done() || t->inSequence || t->paused || !t->LinksAlive() || HiddenEndless(*t)) continue;
-        if (t->loops >= 0 || t->stepRate <= 0 || !t->started) return Time::kEveryFrame;
-        due = std::min(due, t->steppedAt + 1.0 / double(t->stepRate));
+        float rate = t->loops < 0 && t->started && t->stepRate ? t->stepRate() : 0;
+        if (!(rate > 0)) return Time::kEveryFrame;
+        due = std::min(due, t->steppedAt + 1.0 / double(rate));
     }
     return due;
 }

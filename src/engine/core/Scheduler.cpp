@@ -219,6 +219,7 @@ double Scheduler::NextDue() const
     if (!m_endOfFrame.empty()) return Time::kEveryFrame;
     double next = Time::kNever;
     for (const Wait& w : m_nextFrame) {
+        if (w.quiet && !w.token.IsCancelled() && !(w.ready && w.ready())) continue;
         if (w.due < 0 || w.token.IsCancelled()) return Time::kEveryFrame;
         next = std::min(next, w.dueKind == TimeKind::Real ? w.due : Time::RealTimeAt(w.due));
     }
@@ -347,6 +348,13 @@ detail::WaitAwaiter Delay(float seconds, TimeKind kind, CancellationToken token)
 detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token)
 {
     return {Scheduler::Phase::NextFrame, std::move(condition), std::move(token)};
+}
+
+detail::WaitAwaiter UntilSomethingRuns(std::function<bool()> condition, CancellationToken token)
+{
+    detail::WaitAwaiter wait{Scheduler::Phase::NextFrame, std::move(condition), std::move(token)};
+    wait.quiet = true;
+    return wait;
 }
 
 void detail::RunOnPool(std::function<void()> work, PoolLane lane) { Pool::Get().Run(std::move(work), lane); }

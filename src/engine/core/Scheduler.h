@@ -93,6 +93,8 @@ public:
         // A delay: when it ends, in game or real time; negative for any other wait.
         double due = -1;
         TimeKind dueKind = TimeKind::Game;
+        // A condition that only what runs in a frame can make true: it keeps no frame coming.
+        bool quiet = false;
     };
     void Enqueue(Phase phase, Wait wait);
 
@@ -113,6 +115,7 @@ struct WaitAwaiter {
     CancellationToken token;
     double due = -1;
     TimeKind dueKind = TimeKind::Game;
+    bool quiet = false;
     bool cancelled = false;
 
     bool await_ready() const { return token.IsCancelled(); }
@@ -128,6 +131,7 @@ struct WaitAwaiter {
         w.ready = std::move(ready);
         w.due = due;
         w.dueKind = dueKind;
+        w.quiet = quiet;
         Scheduler::Main().Enqueue(phase, std::move(w));
         return true;
     }
@@ -213,6 +217,10 @@ inline detail::WaitAwaiter Delay(float seconds, CancellationToken token)
 }
 // Resumes in the first frame in which `condition` holds (checked once a frame, from the next).
 detail::WaitAwaiter Until(std::function<bool()> condition, CancellationToken token = {});
+// The same for a condition that only something a frame runs can make true (an event, a form's
+// close), never time or another thread: it is checked in the frames that run, and while it
+// does not hold it keeps no frame coming, so a still game waiting for it sleeps.
+detail::WaitAwaiter UntilSomethingRuns(std::function<bool()> condition, CancellationToken token = {});
 // Moves the coroutine to a pool thread; `co_await ToMainThread()` brings it back next frame.
 detail::PoolAwaiter ToPoolThread(PoolLane lane = PoolLane::Prompt);
 detail::MainAwaiter ToMainThread();

@@ -461,7 +461,8 @@ Task<> Awaitable::WaitUIFormClose(tess::UIComponent* ui, int serialId)
     auto& wait = CloseWaits()[serialId];
     if (!wait) wait = std::make_shared<CloseWait>();
     std::shared_ptr<CloseWait> shared = wait;
-    co_await tess::Until([shared] { return shared->closed; });
+    // The close event comes in a frame: the wait keeps no frame coming until then.
+    co_await tess::UntilSomethingRuns([shared] { return shared->closed; });
 }
 
 Task<> Awaitable::ReadDataAsync(tess::LocalizationComponent* localization, std::string dictionaryAssetName,

@@ -158,6 +158,33 @@ TEST(Task, TokensCancelWaits)
     EXPECT_TRUE(cancelled);
 }
 
+// A wait for what only a frame can bring (an event) keeps no frame coming while it waits, asks
+// for the next one once its condition holds, and resumes there; a polled one wants every frame.
+TEST(Task, AWaitForWhatAFrameBringsKeepsNoFrameComing)
+{
+    Time::Reset();
+    bool closed = false, resumed = false;
+    auto wait = [](bool* c, bool* r) -> Task<> {
+        co_await UntilSomethingRuns([c] { return *c; });
+        *r = true;
+    };
+    wait(&closed, &resumed).Detach();
+    RunFrames(2);
+    EXPECT_EQ(Scheduler::Main().NextDue(), Time::kNever);
+    closed = true;
+    EXPECT_EQ(Scheduler::Main().NextDue(), Time::kEveryFrame);
+    RunFrames(1);
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(Scheduler::Main().NextDue(), Time::kNever);
+
+    bool polled = false;
+    auto poll = [](bool* p) -> Task<> { co_await Until([p] { return *p; }); };
+    poll(&polled).Detach();
+    EXPECT_EQ(Scheduler::Main().NextDue(), Time::kEveryFrame);
+    polled = true;
+    RunFrames(1);
+}
+
 // A scope ends every task started in it, whatever its object: the free coroutine's locals clean up,
 // whoever awaits it hears it was cancelled, and one started after the end never gets past its
 // first wait. Tasks of another scope go on.

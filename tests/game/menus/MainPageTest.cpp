@@ -14,6 +14,7 @@
 #include "game/data/CatalogueRecords.h"
 #include "game/data/DailyChallengeData.h"
 #include "game/data/LevelData.h"
+#include "game/data/LevelDataComponent.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/GameEvents.h"
 #include "game/menus/daily/UIChallengeForms.h"
@@ -26,6 +27,7 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 
+#include <cmath>
 #include <map>
 
 namespace Tessary2::test {
@@ -510,6 +512,37 @@ TEST_F(MainPage, InTestModeAMonthsDebugButtonFinishesItsDaysBeforeToday)
     EXPECT_EQ(march->Record()->DoneCount, expected);
     auto* progress = march->GetNode().FindDeep("Progress")->Find("Text")->GetComponent<tess::Text>();
     EXPECT_EQ(progress->GetText(), std::to_string(expected) + " / 31");
+}
+
+// A tile in view counts the three seconds it is seen before it tells that the picture was shown
+// (once a day): it waits for them without asking for every frame, and the time the loop slept
+// meanwhile counts.
+TEST_F(MainPage, ATileSeenWaitsForItsThreeSecondsWithoutAFrameEach)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    tess::RecyclingList* list = library->List();
+    list->JumpTo(1);
+    driver->RunFrames(2);
+    UILevelItem* item = list->CellAt(1)->GetComponent<UILevelCell>()->Items()[0];
+    const std::string name = item->Level()->PictureUniqueName;
+    auto told = [&] {
+        return GameEntry::DataManager->GetLastSendLevelShowDateFromLevelName(name).Date() ==
+               LevelDataComponent::Today();
+    };
+    // Whether the tile asks for a frame by `seconds` from now.
+    auto dueWithin = [&](double seconds) {
+        auto due = driver->GetScene().ComponentsDue(tess::Time::RealTime() + seconds);
+        return std::find(due.begin(), due.end(), item) != due.end();
+    };
+    ASSERT_FALSE(told());
+    EXPECT_FALSE(dueWithin(1)) << "it asks for every frame";
+    EXPECT_TRUE(dueWithin(3));
+    // The loop sleeps through the rest of the three seconds: the next frame tells.
+    tess::Time::SkipFrames(int64_t(3 / tess::Time::kFrameSeconds));
+    driver->RunFrames(1);
+    EXPECT_TRUE(told());
+    EXPECT_FALSE(dueWithin(1e6));
 }
 
 }  // namespace

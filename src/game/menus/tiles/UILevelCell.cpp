@@ -27,6 +27,7 @@
 #include "game/shell/GameEntry.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace Tessary2 {
 
@@ -163,6 +164,7 @@ void UILevelItem::SetData(std::shared_ptr<LevelData> level, int dataIndex, EnumL
             LevelDataComponent::Today()) {
             m_bNeedSendShowEvent = true;
             m_fCellVisibilityTime = 0;
+            m_bCounting = false;
         }
     };
     switch (cellType) {
@@ -324,18 +326,23 @@ double UILevelItem::NextUpdate() const
 {
     if (!m_levelData || !m_bNeedSendShowEvent || m_fCellVisibilityTime >= kSeenSeconds) return tess::Time::kNever;
     tess::Node* mask = m_parentMask.Get();
-    // It moves only in frames that run for something else.
+    // It moves only in frames that run for something else; seen, it waits for its time to be up.
     if (!mask || !mask->WorldRect().Contains(GetNode().WorldPosition())) return tess::Time::kNever;
-    return tess::Time::kEveryFrame;
+    if (!m_bCounting) return tess::Time::kEveryFrame;
+    return tess::Time::RealTimeAt(tess::Time::GameTime() + double(kSeenSeconds - m_fCellVisibilityTime));
 }
 
 void UILevelItem::OnUpdate(float dt)
 {
+    // What the loop slept through counts only when the cell was seen before it, and still is.
+    float slept = m_slept.Take();
+    bool counting = std::exchange(m_bCounting, false);
     if (!m_levelData || !m_bNeedSendShowEvent || m_fCellVisibilityTime >= kSeenSeconds) return;
     tess::Node* mask = m_parentMask.Get();
     if (!mask) return;
     if (!mask->WorldRect().Contains(GetNode().WorldPosition())) return;
-    m_fCellVisibilityTime += dt;
+    m_fCellVisibilityTime += dt + (counting ? slept : 0);
+    m_bCounting = true;
     if (m_fCellVisibilityTime >= kSeenSeconds) SendLevelShowEvent(1);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/SleptTime.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/EnumEntranceType.h"
@@ -133,6 +134,8 @@ private:
     tess::Ref<tess::Node> m_parentMask;
     bool m_bNeedSendShowEvent = false;
     float m_fCellVisibilityTime = 0;
+    tess::SleptTime m_slept;   // frames the loop slept through while the cell counts its time seen
+    bool m_bCounting = false;  // the cell was seen at the last frame that ran
     bool m_bIsLocked = false;
     bool m_bIsFreeCollectionLevel = false;
     std::optional<tess::CancellationSource> m_waitLongPressCancellationTokenSource;

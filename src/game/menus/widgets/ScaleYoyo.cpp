@@ -28,15 +28,20 @@ bool ScaleYoyo::SetAttribute(const std::string& name, const std::string& value)
 void ScaleYoyo::OnStart()
 {
     // A picture each time the element's edge has moved about half a pixel, at the fastest point
-    // of the swell (about one and a half times its mean speed): a small slow pulse needs a few a
-    // second, and one too fast for that is drawn at every frame.
-    tess::Rect rect = GetNode().WorldRect();
-    float side = std::max(rect.width, rect.height) * tess::Text::RenderScale();
-    float edgeSpeed = 1.6f * std::abs(m_fMaxScale - 1) * side / 2 / std::max(m_fDuration, 0.01f);
-    constexpr float kLeast = 12, kMost = 60;
+    // of the swell (about one and a half times its mean speed), at the pixels it is drawn at now:
+    // a small slow pulse needs a few a second, and one too fast for that is drawn at every frame.
+    tess::Node* node = &GetNode();
+    float amplitude = std::abs(m_fMaxScale - 1), duration = std::max(m_fDuration, 0.01f);
+    auto rate = [node, amplitude, duration] {
+        tess::Rect rect = node->WorldRect();
+        float side = std::max(rect.width, rect.height) * tess::Text::RenderScale();
+        float edgeSpeed = 1.6f * amplitude * side / 2 / duration;
+        constexpr float kLeast = 12, kMost = 60;
+        return std::clamp(2 * edgeSpeed, kLeast, kMost);
+    };
     tess::Tween::Scale(GetNode(), m_fMaxScale, m_fDuration)
         .SetLoops(m_iLoopTimes, m_bYoyo ? tess::LoopType::Yoyo : tess::LoopType::Restart)
-        .SetStepRate(std::clamp(2 * edgeSpeed, kLeast, kMost));
+        .SetStepRate(rate);
 }
 
 }  // namespace Tessary2
