@@ -148,9 +148,10 @@ UIUpdateResourceForm* BuiltinDataComponent::UpdateResourceFormTemplate() const
 
 tess::Node* BuiltinDataComponent::LoadingBoxForm() const
 {
+    // Its own child: the play screen's completion panel has a loading box of that name too, and a
+    // search of the whole scene found that one while the play screen was kept after a level.
     tess::Node* node = NodeOrNull();
-    if (!node || !node->GetScene()) return nullptr;
-    return node->GetScene()->FindDeep(kLoadingBoxName);
+    return node ? node->Find(kLoadingBoxName) : nullptr;
 }
 
 }  // namespace Tessary2
