@@ -51,6 +51,12 @@ void PlayedGame::Start(const std::string& picture, int pieces)
     for (int i = 1;; ++i) {
         try {
             m_driver->Execute("start " + picture + " " + std::to_string(pieces));
+            // The first level after the tutorial opens with the drag tutorial's finger, which the
+            // player's first touch, on the board, ends: the level then stands still.
+            if (Tessary2::UIExtension::HasUIForm(Tessary2::GameEntry::UI, Tessary2::EnumUIForm::UIGuideForm)) {
+                m_driver->Execute("tap 540 1100");
+                m_driver->RunSeconds(1);
+            }
             return;
         } catch (const tess::drive::Failure& e) {
             if (i == kTries) throw;

@@ -6,6 +6,7 @@
 #include "driver/DriverCommands.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TypeName.h"
+#include "engine/io/Preferences.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,7 @@
 #include "game/data/LevelDataComponent.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/LevelTempData.h"
+#include "game/data/SettingMgr.h"
 #include "game/foundation/EnumEntranceType.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/GameEvents.h"
@@ -43,6 +45,7 @@
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/procedures/ProcedureMain.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -694,6 +697,52 @@ std::string CurrentProcedureInWords()
 
 namespace {
 
+// A player who has finished the tutorial, as a new player finishes it: the first tutorial level
+// played through and its reward taken, so that both stores, the rounds and wins counted, the coins
+// and the guide step are what such a player's install keeps (their next level shows the drag
+// tutorial). A player whose start goes to the main page is past it already and stays as they are.
+void PastTutorial(Driver& d)
+{
+    auto inTutorial = [] {
+        auto* data = GameEntry::DataManager;
+        return data && data->CurLevelTempData().LevelGuideType == 1 &&
+               (data->CurLevelTempData().IsEnteringGame || GameForm());
+    };
+    // Past it: the stored data holds a step of the tutorial or a game played (a launch may wait on
+    // the player before it reads them, as for an account being deleted), or the game went on to
+    // the main page. Read as they stand: the data manager's reads record what they read.
+    auto stored = [](const char* key) {
+        auto* store = CloudBackup::Runtime::SettingMgr::Instance();
+        return store && store->HasSetting(key) ? store->GetInt(key, 0) : tess::Preferences::GetInt(key, 0);
+    };
+    auto pastIt = [&] {
+        if (stored("GuideStepCacheKey") != 0 || stored(DataManagerComponent::kTotalGameWinCountKey) > 0 ||
+            stored("TotalGameLoseCountKey") > 0)
+            return true;
+        return GameEntry::Procedure && dynamic_cast<ProcedureMain*>(GameEntry::Procedure->CurrentProcedure());
+    };
+    d.RunUntil([&] { return inTutorial() || pastIt(); }, kEnterSeconds, "the first tutorial level or the main page");
+    if (!inTutorial()) return;
+    d.RunUntil(PlayScreenTakesInput, kEnterSeconds, "the first tutorial level");
+    d.Execute("until UIFinalPhaseGuideForm 30");
+    // The finger's toast comes after a moment and takes every touch until it goes by itself.
+    auto toast = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UISmallDialogForm); };
+    d.RunUntil([&] { return toast() != nullptr; }, kSettleSeconds, "the tutorial's toast");
+    tess::Ref<tess::Node> shown(&toast()->GetNode());
+    d.RunUntil([&] { return (!shown || !shown->ActiveInScene()) && !InputBlocked(); }, 2 * kSettleSeconds,
+               "the tutorial's toast to go");
+    Solve(d, -1);
+    d.Execute("until UIGameFinishedForm 30");
+    auto rewardForm = [] { return UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameFinishedForm); };
+    d.RunUntil([&] { return rewardForm() && !InputBlocked(); }, kSettleSeconds, "the tutorial's reward");
+    tess::Node* get = rewardForm()->GetNode().Find("Normal/Buttons/Get");
+    if (!get || !get->ActiveInScene()) Driver::Fail("the tutorial's reward offers no Get");
+    TapUntil(d, *get, [&] { return !rewardForm(); }, "the tutorial's reward");
+    WaitForMainPage(d);
+}
+
+CommandRegistrar pastTutorialCommand({"past-tutorial", "past-tutorial", 0, 0,
+                                      [](Driver& d, const ScriptLine&) { PastTutorial(d); }});
 CommandRegistrar startCommand({"start", "start PICTURE PIECES", 2, 2, Start});
 CommandRegistrar dailyCommand({"daily", "daily DATE PIECES", 2, 2, StartDaily});
 CommandRegistrar homeCommand({"home", "home [S]", 0, 1, [](Driver& d, const ScriptLine& line) {

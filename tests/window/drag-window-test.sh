@@ -33,9 +33,11 @@ play_at() {
     local screen=$1
     start_xvfb "$screen"
 
-    # A player past the tutorial, so that the start ends on the main page.
+    # A player past the tutorial, so that the start ends on the main page, and past the drag
+    # tutorial's level, so that the level played here opens without its finger moving pieces.
     rm -rf "$work/data"
-    echo past-tutorial | SDL_VIDEODRIVER=offscreen "$driver" --data-dir "$work/data" --package "$package" >/dev/null 2>&1 ||
+    printf 'past-tutorial\nhome\nstart land-stream 36\nhome\n' |
+        SDL_VIDEODRIVER=offscreen "$driver" --data-dir "$work/data" --package "$package" >/dev/null 2>&1 ||
         fail "the driver could not seed the player"
     unset SDL_VIDEODRIVER
     rm -f "$calls"
@@ -46,6 +48,17 @@ play_at() {
     # The main page, with its library; then the first picture, the level form's start, and the
     # hint button's pink badge: the level is being played.
     expect '"enter_game_mainpage","\{\\"game_page\\":\\"library'
+    # Today's gift may offer itself as the main page first shows: a player closes it with the
+    # back key while it is the form on top.
+    if seen '"daily_pop"' 0 20; then
+        wait_forms 'UIDailyBonusForm$' 60 "today's gift does not show"
+        for _ in 1 2 3 4 5; do
+            forms | grep -q -E 'UIDailyBonusForm$' || break
+            xdotool key --window "$window" Escape
+            sleep 2
+        done
+        ! forms | grep -q -E 'UIDailyBonusForm$' || fail "today's gift does not close"
+    fi
     wait_colour 151 113 "r > 200 && g < 130" "no main page"
     press 285 971 '"enter_difficulty_selection"'
     start_level 540 270 560 ''

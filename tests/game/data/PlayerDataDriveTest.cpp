@@ -169,6 +169,7 @@ TEST(PlayerDataDrive, AResumeAfterALongAbsenceAsksForUnreadSupportMessagesUnless
             ++n;
         return n;
     };
+    data.SetTotalGameWinCount(0);  // the tutorial's win taken back
     d.Execute("away 45");
     EXPECT_EQ(fetches(), 0u) << "a player without a win";
     data.SetTotalGameWinCount(3);

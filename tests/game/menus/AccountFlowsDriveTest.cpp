@@ -1,7 +1,7 @@
 // Two installs sharing one cloud folder, played through the settings, account and choose-data
 // forms: binding carries the coins and finished pictures across, a newer snapshot offers the
 // choice and both answers work, a plain relaunch asks nothing, and logging out brings back the
-// guest's own data.
+// guest's own data, past the tutorial as it was.
 #include "AccountDrive.h"
 
 #include "game/cloudbackup/CloudBackupMgr.h"
@@ -74,7 +74,7 @@ std::string TakeTheReward(tess::drive::Driver& d)
     d.Execute("until UIGameFinishedForm 30");
     for (int i = 0; i < 20 && AccountDrive::Has(EnumUIForm::UIGameFinishedForm); ++i) {
         d.RunSeconds(1);
-        for (const char* get : {"Get", "Get1", "HighGet", "GetFromX"})
+        for (const char* get : {"Get", "Get1", "FreeX5", "HighGet", "GetFromX"})
             if (AccountDrive::Tap(d, EnumUIForm::UIGameFinishedForm, get, 0.2)) break;
     }
     return AccountDrive::Has(EnumUIForm::UIGameFinishedForm) ? "the reward was never taken" : "";
@@ -82,7 +82,7 @@ std::string TakeTheReward(tess::drive::Driver& d)
 
 }  // namespace
 
-// A bound player's first win uploads; their other install binds to the account and finds the win
+// A bound player's win uploads (the third, as the first does); their other install binds to the account and finds the win
 // there: the finished picture and every coin, the reward's included.
 TEST_F(AccountDrive, AWinUploadsTheBoundPlayersDataForTheirOtherInstall)
 {
@@ -91,6 +91,8 @@ TEST_F(AccountDrive, AWinUploadsTheBoundPlayersDataForTheirOtherInstall)
                      [&](tess::drive::Driver& d) {
                          Until(d, EnumUIForm::UIMainForm);
                          Data().SetCoinCount(321);
+                         // The tutorial's and one more: the next win is the third, which uploads.
+                         Data().SetTotalGameWinCount(2);
                          if (auto why = BindFromSettings(d); !why.empty()) return why;
                          PLAY_CHECK(CloudBackupMgr::Instance()->IsSyncActive(), "the first install is not bound");
                          for (int i = 0; i < 2; ++i) {
@@ -214,6 +216,9 @@ TEST_F(AccountDrive, BindingCarriesTheDataAcrossAndANewerSnapshotOffersTheChoice
                          UntilStarted(d);
                          PLAY_CHECK(!CloudBackupMgr::Instance()->IsSyncActive(), "still bound after the logout");
                          PLAY_CHECK(!Finished(kPicture), "the cloud's picture stayed after the logout");
+                         // The guest had finished the tutorial before the bind, and comes back so.
+                         Until(d, EnumUIForm::UIMainForm, 40);
+                         PLAY_CHECK(!Has(EnumUIForm::UIGameForm), "the logout sent the player into the tutorial");
                          return Coins(55);
                      }),
               "");

@@ -803,6 +803,7 @@ TEST_F(MainPageInGame, OnItsOwnLoopAStillLevelRunsAFrameASecondAndDrawsNone)
     ASSERT_TRUE(BackHome());
     Run("start animals-friends 36");
     Run("until UIGameForm 60");
+    Run("tap 540 1100");  // the drag tutorial's finger goes at the player's first touch
     driver->RunSeconds(6);
     Stretch still = RunOnItsOwnLoop(10);
     // Ten ticks, maybe the pictures' release check and a wait of the level's own.

@@ -243,8 +243,9 @@ TEST_F(AccountDrive, TheStatisticsCountPicturesByPieceCountAndTheContactRowCount
                              return TextOf(EnumUIForm::UIStatisticsForm, tile + "/Value");
                          };
                          PLAY_CHECK(value("CompletedCount") == "5", "games won " + value("CompletedCount"));
-                         PLAY_CHECK(value("CompletedLevelCount") == "2", "pictures " + value("CompletedLevelCount"));
-                         PLAY_CHECK(value("Count64") == "2" && value("Count36") == "0",
+                         // With the tutorial's picture, of 36 pieces.
+                         PLAY_CHECK(value("CompletedLevelCount") == "3", "pictures " + value("CompletedLevelCount"));
+                         PLAY_CHECK(value("Count64") == "2" && value("Count36") == "1",
                                     "by pieces " + value("Count36") + "/" + value("Count64"));
                          PLAY_CHECK(value("PlayTime") == "5 " + Loc::Get("Profile_hour"), "time " + value("PlayTime"));
                          d.Execute("back");

@@ -118,6 +118,7 @@ TEST_F(DeviceAnswers, TheBackKeyUnderGestureNavigationKeepsTheLevelOpen)
     Start("2027-03-08T10:00:00", true, {}, R"({"answers": {"NimboSystem": {"isGestureMode": true}}})");
     Run("home");
     Run("start animals-friends 36");
+    Run("tap 540 1100");  // the drag tutorial's finger goes at the player's first touch
     Run("back");
     Run("wait 1");
     Run("back");

@@ -1,16 +1,99 @@
-// The driver's player is a real one: `home` comes back to the idle main page from every screen a
-// player reaches.
+// The driver's player is a real one: `past-tutorial` leaves what playing the tutorial through
+// leaves, and `home` comes back to the idle main page from every screen a player reaches.
 #include "WholeGame.h"
+#include "engine/core/Json.h"
+#include "engine/io/File.h"
+#include "engine/io/JsonFile.h"
+#include "game/support/ChildRun.h"
 
-#include <functional>
+#include <sstream>
 #include <vector>
 
 namespace Tessary2::test {
 namespace {
 
+namespace fs = std::filesystem;
+
+// One launch over `folder`, in a process of its own, playing `lines`; the stores are on the disk
+// when it ends. Empty, or what went wrong.
+std::string PlayInChild(const fs::path& folder, const std::vector<std::string>& lines)
+{
+    fs::create_directories(folder);
+    std::string device = (folder / "device.json").string();
+    tess::File::WriteAtomic(device, R"({"callLog": true})");
+    std::string failure;
+    int status = tess::test::RunInChild([&] {
+        tess::drive::DriverOptions o = tess::test::GameOptions(folder);
+        o.app.devicePath = device;
+        tess::drive::Driver d(o);
+        for (const std::string& line : lines) d.Execute(line);
+        d.RunSeconds(1.5);  // the stores reach the disk within a second of a change
+        d.Execute("quit");
+        d.RunFrames(2);
+    });
+    return status == 0 ? "" : "the launch ended with status " + std::to_string(status);
+}
+
+tess::Json Store(const fs::path& folder, const char* name)
+{
+    return tess::JsonFile::Load(folder / "data" / name).value;
+}
+
+// The keys whose values differ, each with both values.
+std::string Differences(const tess::Json& played, const tess::Json& made)
+{
+    std::ostringstream out;
+    played.ForEachMember([&](const std::string& key, const tess::Json& value) {
+        if (!made.Contains(key))
+            out << key << ": " << value.Dump() << " / missing\n";
+        else if (made[key] != value)
+            out << key << ": " << value.Dump() << " / " << made[key].Dump() << "\n";
+    });
+    made.ForEachMember([&](const std::string& key, const tess::Json& value) {
+        if (!played.Contains(key)) out << key << ": missing / " << value.Dump() << "\n";
+    });
+    return out.str();
+}
+
+// The `enter_level_id` of every level's start the game reported, in order.
+std::vector<int> LevelStarts(const fs::path& folder)
+{
+    std::vector<int> ids;
+    std::istringstream log(tess::File::ReadText(folder / "data" / "device" / "calls.jsonl"));
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("\"level_start\"") == std::string::npos) continue;
+        size_t at = line.find("enter_level_id");
+        if (at == std::string::npos) continue;
+        at = line.find_first_of("0123456789", at);
+        if (at != std::string::npos) ids.push_back(std::stoi(line.substr(at)));
+    }
+    return ids;
+}
+
 constexpr const char* kFrames = "UIGameForm/CompletedFramePart/Panel/Continue";
 
 }  // namespace
+
+// Both stores of `past-tutorial` are those of a new player who played the tutorial through and
+// took its reward, and so is their next level: the second game they start.
+TEST_F(WholeGame, PastTutorialLeavesWhatPlayingTheTutorialThroughLeaves)
+{
+    fs::path played = m_dir / "played", made = m_dir / "made";
+    ASSERT_EQ(PlayInChild(played, {"until UIGameForm 60", "until UIFinalPhaseGuideForm 30", "wait 5.2", "solve",
+                                   "until UIGameFinishedForm 20", "wait 3", "tap UIGameFinishedForm/Normal/Buttons/Get",
+                                   "until UIMainForm 30", "wait 5"}),
+              "");
+    ASSERT_EQ(PlayInChild(made, {"past-tutorial", "wait 5"}), "");
+    for (const char* store : {"settings.json", "preferences.json"}) {
+        tess::Json a = Store(played, store), b = Store(made, store);
+        ASSERT_TRUE(a.IsObject() && b.IsObject()) << store;
+        EXPECT_EQ(Differences(a, b), "") << store << ", played / past-tutorial";
+    }
+    EXPECT_EQ(Store(made, "settings.json")["GuideStepCacheKey"], tess::Json(1));
+
+    ASSERT_EQ(PlayInChild(made, {"past-tutorial", "home", "start animals-friends 36"}), "");
+    EXPECT_EQ(LevelStarts(made), (std::vector<int>{1, 2}));
+}
 
 // `home` from each screen a player reaches, one after the other in one game, from the first
 // tutorial level on: it lands on the idle main page every time.

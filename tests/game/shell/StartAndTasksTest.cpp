@@ -456,8 +456,10 @@ TEST_F(WholeGame, AnEmptyAtlasCancelsTheEntryOnceAndSaysTryLaterOnce)
 
 TEST_F(WholeGame, APopupThatFailsStillGivesTheMainPageItsInputBack)
 {
-    // The launch popups: the failing one runs right after the first.
-    auto* d = &Start("2027-03-08T10:00:00", true);
+    // The launch popups of a player past the tutorial: the failing one runs right after the first.
+    Start("2027-03-08T10:00:00", true);
+    Settle();
+    auto* d = &Start("2027-03-08T10:00:00", false);
     d->RunUntil([] { return GameEntry::TaskManager != nullptr; }, 30, "the popup tasks");
     int exceptions = Log::ExceptionCount();
     GameEntry::TaskManager->InsertTask(FailingPopup());
@@ -484,7 +486,7 @@ TEST_F(WholeGame, APopupThatFailsStillGivesTheMainPageItsInputBack)
 
 TEST_F(WholeGame, TheSplashPanelSetsTheTypedABVersionAndHidesWhenAskedToChooseAtRandom)
 {
-    auto& d = Start("2027-03-08T10:00:00", true);
+    auto& d = Start("2027-03-08T10:00:00", false);
     auto* splash = d.GetScene().FindComponent<Splash>(true);
     ASSERT_TRUE(splash);
     splash->SetAttribute("abTestInput", "true");
@@ -501,7 +503,7 @@ TEST_F(WholeGame, TheSplashPanelSetsTheTypedABVersionAndHidesWhenAskedToChooseAt
     EXPECT_EQ(ABTestMgr::S().ABTestVersion(), "DailyBonus_1.3.0_B");
     tap("Random");
     EXPECT_FALSE(panel->ActiveSelf());
-    d.Execute("until UIMainForm 30");
+    d.Execute("past-tutorial");
     EXPECT_EQ(ABTestMgr::S().ABTestVersion(), "DailyBonus_1.3.0_B") << "the game runs with it";
 }
 
@@ -517,14 +519,14 @@ TEST_F(WholeGame, TheSplashWaitsLongerOnTheFirstLaunchAndARefusedConsentStillSta
     const std::string device = R"({"consentNeeded": true})";
 
     // The first launch asks after two seconds; the player says no, and the game starts all the same.
-    auto* d = &Start("2027-03-08T10:00:00", true, {}, device);
+    auto* d = &Start("2027-03-08T10:00:00", false, {}, device);
     int frames = 0;
     d->RunUntil([&] { return ++frames && consents() > 0; }, 10, "the consent dialog");
     EXPECT_NEAR(frames / 60.0, 2.0, 0.15);
     d->RunSeconds(0.5);
     EXPECT_FALSE(GameEntry::Procedure) << "the game waits for the answer";
     d->Execute("message onConsentDismissWithResult 0");
-    d->Execute("until UIMainForm 30");
+    d->Execute("past-tutorial");
     Settle();
 
     // A later launch, with the answer given, goes on after 0.3 seconds.
