@@ -68,6 +68,7 @@ int RunInWindow(const AppOptions& options)
         // Text is laid out for the window's real pixels, so it stays sharp at any size.
         s->SetPixelScale(w->PixelScale());
         // The frame keeps its pixels: only what changed is drawn again, and sent to the screen.
+        w->FollowSize();
         r->BeginKeptFrame(*w);
         s->Draw(scene);
         r->EndFrame();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the engine's real-window present test under an Xvfb of its own: there it must run, not
+# Runs the engine's real-window present tests under an Xvfb of its own: there they must run, not
 # skip.
 #   present-test.sh ENGINE_TESTS
 set -euo pipefail
@@ -15,4 +15,4 @@ status=0
 "$tests" --gtest_filter='PresentTest.*' >"$work/out.txt" 2>&1 || status=$?
 cat "$work/out.txt"
 [ "$status" -eq 0 ] || fail "the present test failed"
-grep -q '^\[  PASSED  \] 1 test' "$work/out.txt" || fail "the present test did not run under Xvfb"
+grep -q '^\[  PASSED  \] 2 tests' "$work/out.txt" || fail "the present tests did not all run under Xvfb"

@@ -300,6 +300,17 @@ int Window::Watch(void* self, SDL_Event* event)
     return 0;
 }
 
+void Window::FollowSize()
+{
+    if (m_partial != PartialPresent::CopySubBuffer || m_presentedSize == glm::ivec2(0) ||
+        PixelSize() == m_presentedSize)
+        return;
+    // One swap, before anything is drawn: the back buffer takes the window's size. What it held
+    // is gone, and the renderer draws it all again, as for any new size; the whole window goes.
+    SDL_GL_SwapWindow(m_window);
+    m_showAll = true;
+}
+
 void Window::Present() { PresentAll(); }
 
 void Window::PresentAll()

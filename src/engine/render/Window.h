@@ -65,6 +65,11 @@ public:
     // logical coordinates (origin bottom-left, y up). Points in the bars fall outside the screen.
     glm::vec2 WindowToLogical(glm::vec2 point) const;
 
+    // Before a frame is drawn: a window whose size changed since the last present gets a drawable
+    // of its new size. A GLX window that is never swapped keeps the back buffer it was made with
+    // (the driver learns the window's size at a swap): the frame would be drawn at the old size
+    // and shown shifted, the rest of the window left as it was.
+    void FollowSize();
     // Shows what was drawn since the last call, all of it.
     void Present();
     // Shows what was drawn since the last call where only `changed` did (`Renderer::Damage`):

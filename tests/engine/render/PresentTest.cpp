@@ -1,12 +1,13 @@
 // What a frame sends to the screen, in a real window on an X server (run under Xvfb by
 // window/present-test.sh; skipped elsewhere): a kept frame that changed a box sends that box
 // alone, where the driver can present a part of the window; the first frame and one after an
-// expose send it all.
+// expose send it all; a resized window shows its frame whole and in place.
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <algorithm>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ void Paint(glm::ivec4 box, float r, float g, float b)
     glDisable(GL_SCISSOR_TEST);
 }
 
+void PumpFor(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
 TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
 {
     const char* display = SDL_getenv("DISPLAY");
@@ -57,11 +66,9 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
         GTEST_SKIP() << "this driver presents only the whole window (" << window.GlVersion() << ")";
     ASSERT_TRUE(window.PreservesPixels());
     Renderer renderer;
-    for (int i = 0; i < 20; ++i) {  // the window maps
-        SDL_PumpEvents();
-        SDL_Delay(10);
-    }
+    PumpFor(200);  // the window maps
     auto frame = [&](const Rect& changed, glm::vec4 color) {
+        window.FollowSize();
         renderer.BeginKeptFrame(window, color);
         renderer.RedrawOnly(changed);
         renderer.EndFrame();
@@ -98,6 +105,45 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
     window.Present(frame({}, {0, 0, 1, 1}));
     EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
     EXPECT_EQ(ScreenPixel(window, 52, 64 - 52), 0x00ff00ul);
+}
+
+// Resized, shorter and wider, then taller and narrower: the frame fills the letterboxed square of
+// the new shape, from its top row to its bottom one, with black bars beside it, and all of it
+// goes. A window that is never swapped kept its first back buffer: the frame came out shifted by
+// the change in height, the rest of the window showed what it had, and a wider one ended the game
+// with an X error.
+TEST(PresentTest, AResizedWindowShowsItsFrameWholeAndInPlace)
+{
+    const char* display = SDL_getenv("DISPLAY");
+    if (!display || SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs an X server of its own";
+    Window window(WindowOptions{.logicalSize = {64, 64}, .size = {64, 64}, .vsync = false});
+    Renderer renderer;
+    PumpFor(200);  // the window maps
+    auto frame = [&](glm::vec4 color) {
+        window.FollowSize();
+        renderer.BeginKeptFrame(window, color);
+        renderer.RedrawOnly({});
+        renderer.EndFrame();
+        return renderer.Damage();
+    };
+    window.Present(frame({1, 0, 0, 1}));
+    struct Shape {
+        int width, height;
+    };
+    for (Shape s : {Shape{96, 48}, Shape{48, 96}}) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        SDL_SetWindowSize(window.Native(), s.width, s.height);
+        for (int i = 0; i < 100 && window.PixelSize() != glm::ivec2(s.width, s.height); ++i) PumpFor(10);
+        ASSERT_EQ(window.PixelSize(), glm::ivec2(s.width, s.height));
+        window.Present(frame({1, 1, 0, 1}));
+        EXPECT_EQ(window.LastPresentedPixels(), s.width * s.height);
+        int side = std::min(s.width, s.height), left = (s.width - side) / 2, top = (s.height - side) / 2;
+        for (glm::ivec2 p : {glm::ivec2{left + 2, top + 1}, glm::ivec2{left + side / 2, top + side / 2},
+                             glm::ivec2{left + side - 3, top + side - 2}})
+            EXPECT_EQ(ScreenPixel(window, p.x, p.y), 0xffff00ul) << "at " << p.x << ", " << p.y;
+        glm::ivec2 bar = s.width > s.height ? glm::ivec2{1, s.height / 2} : glm::ivec2{s.width / 2, 1};
+        EXPECT_EQ(ScreenPixel(window, bar.x, bar.y), 0x000000ul) << "a bar";
+    }
 }
 
 }  // namespace
