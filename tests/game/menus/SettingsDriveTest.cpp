@@ -6,6 +6,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/analytics/CustomerServiceMgr.h"
 #include "game/audio/UIAudioCustomPlugin.h"
+#include "game/cloudbackup/CloudBackupMgr.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/data/LevelProgressStore.h"
 #include "game/data/PlayerRecords.h"
@@ -17,6 +18,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fmt/format.h>
 
 using namespace Tessary2;
@@ -81,6 +83,46 @@ TEST_F(AccountDrive, EverySwitchFlipsItsStoredValueAndItsLookAndIsRememberedOnTh
                                         std::string(s.row) + " forgot its value");
                          PLAY_CHECK(SoundExtension::IsMuted(GameEntry::Sound, SoundExtension::kUISoundGroup),
                                     "the launch did not mute the sounds again");
+                         return std::string();
+                     }),
+              "");
+}
+
+// The game restarts itself after a bind or a logout, as the player may have just flipped a
+// switch: what changed in the frames before the restart is written first, as a quit does, and
+// the new scene reads it from the disk. A second launch killed at its start still finds it.
+TEST_F(AccountDrive, WhatChangedJustBeforeTheGameRestartsItselfOutlivesTheRestart)
+{
+    constexpr int kCoins = 1234;
+    EXPECT_EQ(Launch("player",
+                     [](tess::drive::Driver& d) {
+                         Until(d, EnumUIForm::UIMainForm);
+                         Open(d, EnumUIForm::UISettingForm);
+                         PLAY_CHECK(Tap(d, EnumUIForm::UISettingForm, "Sound", 0.4), "no sound switch");
+                         tess::Node* music = Shown(EnumUIForm::UISettingForm, "Music");
+                         PLAY_CHECK(music, "no music switch");
+                         d.Tap(music->WorldRect().Center());
+                         PLAY_CHECK(Settings().GetBool("MusicMuted", false), "the tap stored nothing");
+                         GameEntry::DataManager->SetCoinCount(kCoins);
+                         // In the frame of the last change, as the bind's choice or the logout asks.
+                         CloudBackup::Runtime::CloudBackupCustomLogic::RestartApp();
+                         UntilStarted(d);
+                         Until(d, EnumUIForm::UIMainForm, 40);
+                         PLAY_CHECK(Settings().GetBool("UISoundMuted", false), "the sound switch was lost");
+                         PLAY_CHECK(Settings().GetBool("MusicMuted", false), "the music switch was lost");
+                         PLAY_CHECK(GameEntry::DataManager->CoinCount() == kCoins, "the coins were lost");
+                         // Killed before anything else is written.
+                         std::fflush(nullptr);
+                         ::_exit(0);
+                         return std::string();
+                     }),
+              "");
+    EXPECT_EQ(Launch("player",
+                     [](tess::drive::Driver& d) {
+                         UntilStarted(d);
+                         PLAY_CHECK(Settings().GetBool("UISoundMuted", false), "the sound switch is not on the disk");
+                         PLAY_CHECK(Settings().GetBool("MusicMuted", false), "the music switch is not on the disk");
+                         PLAY_CHECK(GameEntry::DataManager->CoinCount() == kCoins, "the coins are not on the disk");
                          return std::string();
                      }),
               "");
