@@ -110,6 +110,21 @@ TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
          5,
          0,
          true},
+        // The third win gives five times the coins without a video, paid at the tap: killed as the
+        // tap's frame ends, whatever the chest shows after it.
+        {"a finished level's free five times at the third win",
+         {"start land-stream 36", "until UIGameForm 20", "wait 2", "solve", "until UIGameFinishedForm 30", "wait 2.5"},
+         [](tess::drive::Driver& d) {
+             TapVisible(d, EnumUIForm::UIGameFinishedForm, {"FreeX5"});
+             std::fflush(nullptr);
+             ::_exit(0);
+         },
+         4 * 5,
+         0,
+         false,
+         0,
+         false,
+         [](DataManagerComponent& data) { data.SetTotalGameWinCount(2); }},
     };
     for (const Case& c : cases) KilledAsItPays(c);
 }
