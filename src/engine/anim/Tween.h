@@ -72,9 +72,9 @@ public:
     float delayElapsed = 0;
     bool finalized = false;  // OnKill has been called, or was skipped
     bool rendered = false;
-    float elapsed = 0;     // after the delay, across loops
-    float lastLocal = 0;   // within the current loop, before easing
-    double steppedAt = 0;  // `Time::RealTime` of its last step as a top-level tween
+    float elapsed = 0;      // after the delay, across loops
+    float lastLocal = 0;    // within the current loop, before easing
+    double steppedAt = -1;  // `Time::RealTime` of its last step as a top-level tween; -1: none yet
     int completedLoops = 0;
 
     bool Done() const { return complete || killed; }
@@ -302,7 +302,12 @@ public:
 
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
-    void Pause() { Core().paused = true; }
+    // Paused, it takes none of the time the loop sleeps through: it goes on from where it stands.
+    void Pause()
+    {
+        Core().paused = true;
+        Core().steppedAt = -1;
+    }
     void Play() { Core().paused = false; }
 
     bool IsValid() const { return m_core != nullptr; }

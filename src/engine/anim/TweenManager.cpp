@@ -22,7 +22,8 @@ void TweenManager::Update(float gameDt, float realDt)
     // keep frames coming, and a paused one waits for nothing).
     float sleptGame = m_slept.Take();
     double now = Time::RealTime();
-    float sleptReal = m_updatedAt < 0 ? 0.0f : std::max(0.0f, float(now - m_updatedAt) - realDt);
+    double before = m_updatedAt;
+    float sleptReal = before < 0 ? 0.0f : std::max(0.0f, float(now - before) - realDt);
     m_updatedAt = now;
     // By index and by copy: callbacks may add tweens (they wait for the next frame) or kill any.
     size_t count = m_tweens.size();
@@ -35,7 +36,10 @@ void TweenManager::Update(float gameDt, float realDt)
         }
         try {
             float dt = tween->realTime ? realDt : gameDt;
-            if (tween->loops < 0) dt += tween->realTime ? sleptReal : sleptGame;
+            // Only a loop stepped at the last update played through the sleep: one made since
+            // (its delay still to run) or paused through it goes on from where it stands.
+            if (tween->loops < 0 && before >= 0 && tween->steppedAt == before)
+                dt += tween->realTime ? sleptReal : sleptGame;
             tween->Step(dt);
             tween->steppedAt = now;
         } catch (const std::exception& e) {

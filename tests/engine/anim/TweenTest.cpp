@@ -345,6 +345,27 @@ TEST_F(TweenTest, AnEndlessLoopWithAStepRateAsksForItsStepsAndKeepsItsPace)
     EXPECT_EQ(TweenManager::Main().NextDue(), Time::kEveryFrame);
 }
 
+// The time the loop slept through belongs to the loops that played through it: one made in the
+// frame that wakes it runs its delay from there, and one paused through the sleep goes on from
+// where it stood.
+TEST_F(TweenTest, ALoopMadeOrPausedThroughASleepTakesNoneOfIt)
+{
+    Node* paced = scene.Root().CreateChild("paced");
+    auto pulse = Tween::Scale(*paced, 2, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetStepRate(15);
+    RunFrames(1, &scene);
+    pulse.Pause();
+    float stood = paced->Rect().scale.x;
+
+    Time::SkipFrames(90);  // half a loop and one: a loop that took it would stand elsewhere
+    pulse.Play();
+    Tween::Scale(*node, 2, 1).SetDelay(1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetStepRate(15);
+    RunFrames(1, &scene);
+    EXPECT_NEAR(paced->Rect().scale.x, stood + 1.0f / 60, 1e-4f) << "the paused loop moved in the sleep";
+    EXPECT_FLOAT_EQ(node->Rect().scale.x, 1) << "the new loop's delay ran in the sleep";
+    RunFrames(60, &scene);
+    EXPECT_NEAR(node->Rect().scale.x, 1 + 1.0f / 60, 1e-4f) << "its delay ends a second on";
+}
+
 TEST_F(TweenTest, TweensOfADestroyedNodeNeverRunAgain)
 {
     Counts c;
