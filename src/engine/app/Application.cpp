@@ -254,9 +254,11 @@ double Application::NextDue() const
     if (m_quitRequested || m_restartRequested || !m_sceneRequested.empty() || m_input->Busy()) return Time::kEveryFrame;
     double tweens = TweenManager::Main().NextDue();
     if (tweens <= Time::kEveryFrame) return Time::kEveryFrame;
-    // Something marked the scene changed outside a frame (the window was exposed): it is drawn
+    // Something marked the scene changed outside a frame (the window was exposed), or a change
+    // waits for a frame the display can show (a texture overwritten counts as one): it is drawn
     // after the next one.
-    if (m_drawer && m_scene && m_scene->VisualDirty()) return Time::kEveryFrame;
+    if (m_drawer && m_scene && (m_scene->VisualDirty() || Texture::ChangeCount() != m_drawnTextureChanges))
+        return Time::kEveryFrame;
     double due = std::min(tweens, Scheduler::Main().NextDue());
     if (m_scene && due > Time::kEveryFrame) due = std::min(due, m_scene->NextUpdate());
     due = std::min(due, Preferences::NextSaveDue());

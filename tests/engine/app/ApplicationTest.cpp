@@ -55,6 +55,16 @@ struct Recorder : Component {
     }
 };
 
+// A window nobody sees, of `side` x `side`, for what draws.
+WindowOptions HiddenWindow(int side)
+{
+    WindowOptions options;
+    options.size = options.logicalSize = {side, side};
+    options.hidden = true;
+    options.vsync = false;
+    return options;
+}
+
 SDL_Event WindowEvent(Uint8 kind)
 {
     SDL_Event e = {};
@@ -300,11 +310,7 @@ TEST_F(ApplicationTest, AStillSceneDrawsNoFrames)
 
 TEST_F(ApplicationTest, AnOverwrittenTextureDrawsAStillSceneAgain)
 {
-    WindowOptions options;
-    options.size = options.logicalSize = {16, 16};
-    options.hidden = true;
-    options.vsync = false;
-    Window window(options);
+    Window window(HiddenWindow(16));
     auto texture = Texture::Create(test::Solid(4, 4, {255, 0, 0, 255}), "art");
     auto atlas = Texture::Create(test::Solid(4, 4, {0, 0, 0, 0}), "atlas");
     UseRecorderScene();
@@ -331,11 +337,7 @@ TEST_F(ApplicationTest, AnOverwrittenTextureDrawsAStillSceneAgain)
 // its frames without drawing again and asks for none; a change draws it once more.
 TEST_F(ApplicationTest, AStillScreenDrawnByTheSceneRendererDrawsNoFrameAgain)
 {
-    WindowOptions options;
-    options.size = options.logicalSize = {64, 64};
-    options.hidden = true;
-    options.vsync = false;
-    Window window(options);
+    Window window(HiddenWindow(64));
     Renderer renderer;
     SceneRenderer drawer(renderer);
     Image* box = nullptr;
@@ -460,6 +462,56 @@ TEST_F(ApplicationTest, FramesAreDrawnNoFasterThanTheDisplay)
         EXPECT_NEAR(double(a.FramesRun()), 120.0, 2.0) << rate;
         // None given is 60; a faster display still draws what logic changed, 60 a second.
         EXPECT_NEAR(double(a.FramesDrawn()), rate == 30 ? 60.0 : 120.0, 3.0) << rate;
+    }
+}
+
+// A change made in a frame the display cannot show yet is drawn in the next one it can, though
+// nothing else is due by then: an overwritten texture as well as a changed scene.
+TEST_F(ApplicationTest, AChangeInAFrameTheDisplayCannotShowIsDrawnInTheNextItCan)
+{
+    Window window(HiddenWindow(16));
+    auto texture = Texture::Create(test::Solid(4, 4, {255, 0, 0, 255}), "art");
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "a texture overwritten" : "the scene changed");
+        Time::Reset();
+        Scheduler::Main().Reset();
+        Application a;
+        FakeDisplay display{100, 1.0 / 240};
+        a.SetClock(display.Clock());
+        a.SetDisplayRate(30);
+        Node* box = nullptr;
+        a.SetSceneFactory([&](Application&) {
+            auto scene = std::make_unique<Scene>("S");
+            box = scene->Root().CreateChild("Box");
+            return scene;
+        });
+        std::vector<double> drawn;
+        a.SetDrawer([&](Scene&) { drawn.push_back(display.now); });
+        auto quit = [](Application* app) -> Task<> {
+            co_await Delay(3);
+            app->RequestQuit();
+        };
+        quit(&a).Detach();
+        // A change the display shows at once, then in the very next frame the one it cannot yet.
+        double changedAt = -1;
+        auto change = [](Node** box, bool overwrite, Texture* texture, double* at, FakeDisplay* display) -> Task<> {
+            co_await Delay(1);
+            (*box)->MarkVisualDirty();
+            co_await NextFrame();
+            if (overwrite)
+                texture->Overwrite(test::Solid(4, 4, {0, 255, 0, 255}));
+            else
+                (*box)->MarkVisualDirty();
+            *at = display->now;
+        };
+        change(&box, overwrite, texture.get(), &changedAt, &display).Detach();
+        a.Run();
+        ASSERT_GT(changedAt, 0);
+        ASSERT_EQ(drawn.size(), 3u) << "the first frame, the change shown at once, the one that waited";
+        EXPECT_GT(drawn[2], changedAt);
+        EXPECT_LT(drawn[2], changedAt + 1.0 / 30 + 0.01);
+        a.SetDrawer(nullptr);
+        a.SetSceneFactory(nullptr);
     }
 }
 
