@@ -124,6 +124,13 @@ int main(int argc, char** argv)
         }
     }
     if (!figure.empty()) {
+        // Run by hand, the folder may not be there yet: its figure file would go nowhere.
+        std::error_code made;
+        fs::create_directories(folder, made);
+        if (made) {
+            std::fprintf(stderr, "tessary-bench: no folder %s: %s\n", folder.c_str(), made.message().c_str());
+            return 2;
+        }
         bench::SetReportFile(fs::path(folder) / "figures");
         int status = bench::RunFigure(figure, folder);
         std::ofstream(fs::path(folder) / kPeakFile) << "peak_mb " << bench::PeakResidentMb() << '\n';
