@@ -538,6 +538,13 @@ TEST_F(MainPage, ATileSeenWaitsForItsThreeSecondsWithoutAFrameEach)
     ASSERT_FALSE(told());
     EXPECT_FALSE(dueWithin(1)) << "it asks for every frame";
     EXPECT_TRUE(dueWithin(3));
+    // Hidden while the loop sleeps (another page over the library), it counts none of that.
+    item->GetNode().SetActive(false);
+    driver->RunFrames(1);
+    tess::Time::SkipFrames(int64_t(3 / tess::Time::kFrameSeconds));
+    item->GetNode().SetActive(true);
+    driver->RunFrames(1);
+    EXPECT_FALSE(told()) << "the seconds it was hidden counted as seen";
     // The loop sleeps through the rest of the three seconds: the next frame tells.
     tess::Time::SkipFrames(int64_t(3 / tess::Time::kFrameSeconds));
     driver->RunFrames(1);

@@ -499,6 +499,8 @@ void UILevelItem::EndPress()
 
 void UILevelItem::OnDisable()
 {
+    // Hidden, it is not seen through the frames the loop sleeps until it shows again.
+    m_bCounting = false;
     CancelLongPress();
     tess::Tween::KillTweensOf(GetNode());
     GetNode().Rect().scale = {1, 1};
