@@ -1,5 +1,5 @@
 // What a frame sends to the screen, in a real window on an X server (run under Xvfb by
-// window/present-test.sh; skipped elsewhere): a kept frame that changed a box sends that box
+// window/gtest-under-xvfb.sh; skipped elsewhere): a kept frame that changed a box sends that box
 // alone, where the driver can present a part of the window; the first frame and one after an
 // expose send it all; a resized window shows its frame whole and in place.
 #include "engine/render/Renderer.h"
@@ -8,33 +8,22 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <algorithm>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string_view>
 
 // Last: Xlib's macros clash with the names above.
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
+#include "support/XScreen.h"
 
 namespace tess {
 namespace {
 
-// A pixel of the window as the X server holds it, 0xRRGGBB; (x, y) from the window's top-left.
-unsigned long ScreenPixel(const Window& window, int x, int y)
+using test::XScreenPixel;
+
+// On an X server of its own: DISPLAY names it and no other video driver is asked for.
+bool OnAnXServer()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window.Native(), &info) || info.subsystem != SDL_SYSWM_X11) return ~0ul;
-    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
-    using Sync = int (*)(Display*, int);
-    auto getImage = reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "XGetImage"));
-    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
-    if (!getImage || !sync) return ~0ul;
-    sync(info.info.x11.display, 0);
-    XImage* image = getImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return ~0ul;
-    unsigned long pixel = image->f.get_pixel(image, 0, 0) & 0xffffff;
-    image->f.destroy_image(image);
-    return pixel;
+    const char* video = SDL_getenv("SDL_VIDEODRIVER");
+    return SDL_getenv("DISPLAY") && (!video || std::string_view(video) == "x11");
 }
 
 // Clears a box of the drawable (pixels from the bottom-left) straight on the window, unseen by
@@ -59,8 +48,7 @@ void PumpFor(int milliseconds)
 
 TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
 {
-    const char* display = SDL_getenv("DISPLAY");
-    if (!display || SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs an X server of its own";
+    if (!OnAnXServer()) GTEST_SKIP() << "needs an X server of its own";
     Window window(WindowOptions{.logicalSize = {64, 64}, .size = {64, 64}, .vsync = false});
     if (window.Partial() == Window::PartialPresent::WholeOnly)
         GTEST_SKIP() << "this driver presents only the whole window (" << window.GlVersion() << ")";
@@ -78,7 +66,7 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
     // The first frame is all new: all of it goes.
     window.Present(frame({}, {1, 0, 0, 1}));
     EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
-    EXPECT_EQ(ScreenPixel(window, 60, 4), 0xff0000ul);
+    EXPECT_EQ(XScreenPixel(window, 60, 4), 0xff0000ul);
 
     // A box changes (blue) while, behind the renderer's back, the window's back buffer turns
     // green outside it: the screen shows the blue box and keeps its red elsewhere.
@@ -89,8 +77,8 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
     Paint({40, 40, 24, 24}, 0, 1, 0);
     window.Present(changed);
     EXPECT_EQ(window.LastPresentedPixels(), changed.Pixels());
-    EXPECT_EQ(ScreenPixel(window, 16, 64 - 16), 0x0000fful);
-    EXPECT_EQ(ScreenPixel(window, 52, 64 - 52), 0xff0000ul) << "a pixel outside the box was sent";
+    EXPECT_EQ(XScreenPixel(window, 16, 64 - 16), 0x0000fful);
+    EXPECT_EQ(XScreenPixel(window, 52, 64 - 52), 0xff0000ul) << "a pixel outside the box was sent";
 
     // Nothing changed: nothing is sent.
     window.Present(frame({}, {0, 0, 1, 1}));
@@ -104,7 +92,7 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
     SDL_PushEvent(&exposed);
     window.Present(frame({}, {0, 0, 1, 1}));
     EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
-    EXPECT_EQ(ScreenPixel(window, 52, 64 - 52), 0x00ff00ul);
+    EXPECT_EQ(XScreenPixel(window, 52, 64 - 52), 0x00ff00ul);
 }
 
 // Resized, shorter and wider, then taller and narrower: the frame fills the letterboxed square of
@@ -114,8 +102,7 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
 // with an X error.
 TEST(PresentTest, AResizedWindowShowsItsFrameWholeAndInPlace)
 {
-    const char* display = SDL_getenv("DISPLAY");
-    if (!display || SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs an X server of its own";
+    if (!OnAnXServer()) GTEST_SKIP() << "needs an X server of its own";
     Window window(WindowOptions{.logicalSize = {64, 64}, .size = {64, 64}, .vsync = false});
     Renderer renderer;
     PumpFor(200);  // the window maps
@@ -140,9 +127,9 @@ TEST(PresentTest, AResizedWindowShowsItsFrameWholeAndInPlace)
         int side = std::min(s.width, s.height), left = (s.width - side) / 2, top = (s.height - side) / 2;
         for (glm::ivec2 p : {glm::ivec2{left + 2, top + 1}, glm::ivec2{left + side / 2, top + side / 2},
                              glm::ivec2{left + side - 3, top + side - 2}})
-            EXPECT_EQ(ScreenPixel(window, p.x, p.y), 0xffff00ul) << "at " << p.x << ", " << p.y;
+            EXPECT_EQ(XScreenPixel(window, p.x, p.y), 0xffff00ul) << "at " << p.x << ", " << p.y;
         glm::ivec2 bar = s.width > s.height ? glm::ivec2{1, s.height / 2} : glm::ivec2{s.width / 2, 1};
-        EXPECT_EQ(ScreenPixel(window, bar.x, bar.y), 0x000000ul) << "a bar";
+        EXPECT_EQ(XScreenPixel(window, bar.x, bar.y), 0x000000ul) << "a bar";
     }
 }
 

@@ -401,6 +401,7 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
         const char* what;
         void (*change)(CanvasGroup& group, Node& card, Node& under, Node& overlay);
         bool keptOverOpaque, keptOverTranslucent;  // the page drawn from its picture
+        size_t areas = 0;                          // the areas apart it draws again, where it matters
     };
     static const Step steps[] = {
         {"the overlay starts to fade", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.8f); }, true, false},
@@ -413,8 +414,20 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
          true, true},
         {"only the card moves", [](CanvasGroup&, Node& card, Node&, Node&) { card.Rect().anchoredPosition = {22, 10}; },
          true, true},
+        {"the card and a badge far from it move, each drawn again from the picture on its own",
+         [](CanvasGroup&, Node& card, Node&, Node& overlay) {
+             card.Rect().anchoredPosition = {24, 8};
+             overlay.Find("Badge")->Rect().anchoredPosition = {3, 57};
+         },
+         true, true, 2},
         {"a box under the dim moves",
          [](CanvasGroup&, Node&, Node& under, Node&) { under.Rect().anchoredPosition = {8, 40}; }, false, false},
+        {"the box under the dim and the badge far from it move",
+         [](CanvasGroup&, Node&, Node& under, Node& overlay) {
+             under.Rect().anchoredPosition = {6, 42};
+             overlay.Find("Badge")->Rect().anchoredPosition = {2, 56};
+         },
+         false, false, 2},
         {"the page is still again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.3f); }, true, true},
         {"and again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.2f); }, true, true},
         {"the overlay is gone, the page as it was",
@@ -434,6 +447,7 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
         auto* group = overlay->AddComponent<CanvasGroup>();
         Box(*overlay, "Dim", {0, 0, 64, 64}, {0.1f, 0.2f, 0.3f, 1});
         Node* card = Box(*overlay, "Card", {16, 16, 24, 24}, {1, 1, 1, 1});
+        Box(*overlay, "Badge", {2, 56, 6, 6}, {1, 0, 1, 1});
         SceneRenderer drawer(*renderer);
         auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
         SCOPED_TRACE(backAlpha == 1 ? "an opaque page" : "a translucent page");
@@ -445,6 +459,7 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
             EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, page), full())) << step.what;
             EXPECT_EQ(drawer.DrewKeptUnder(), backAlpha == 1 ? step.keptOverOpaque : step.keptOverTranslucent)
                 << step.what;
+            if (step.areas) EXPECT_EQ(drawer.LastRedrawnAreas().size(), step.areas) << step.what;
         }
     }
 }

@@ -1,7 +1,8 @@
 // What a frame draws again and sends to the screen on the main page with a form open over it:
 // what changes under the form and its dim layer is drawn again through the layers above it, in
 // its own rectangle, and that rectangle alone is handed to the window; a settled form leaves no
-// frame whole.
+// frame whole. Run in a real window under Xvfb (window/gtest-under-xvfb.sh), the window is shown
+// and what the X server holds of it is checked against every pixel drawn.
 #include "MainPageFixture.h"
 
 #include "engine/render/Renderer.h"
@@ -10,6 +11,16 @@
 #include "engine/ui/scroll/Carousel.h"
 #include "game/data/DailyBonus.h"
 #include "game/foundation/GameEvents.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <cstring>
+#include <fmt/format.h>
+#include <optional>
+#include <string_view>
+
+// Last: Xlib's macros clash with the names above.
+#include "support/XScreen.h"
 
 namespace Tessary2::test {
 namespace {
@@ -74,6 +85,64 @@ protected:
         driver->Execute("until " + form + " 30");
         driver->Execute("wait 2");
     }
+    // On an X server, where a part of the window can be presented alone: the window is shown, so
+    // that what is presented reaches the screen. False elsewhere (off screen).
+    bool ShowOnX()
+    {
+        tess::Window& window = *driver->GlWindow();
+        const char* video = SDL_GetCurrentVideoDriver();
+        if (!video || std::strcmp(video, "x11") != 0 || window.Partial() == tess::Window::PartialPresent::WholeOnly)
+            return false;
+        SDL_ShowWindow(window.Native());
+        for (int i = 0; i < 30; ++i) {  // the window maps
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        return true;
+    }
+    // Every pixel drawn, as the window's back buffer holds it, row 0 the top.
+    tess::Bitmap Drawn() const
+    {
+        glm::ivec2 size = driver->GlWindow()->PixelSize();
+        tess::Bitmap shot(size.x, size.y);
+        std::vector<uint8_t> rows(size_t(size.x) * size.y * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(shot.At(0, size.y - 1 - y), &rows[size_t(y) * size.x * 4], size_t(size.x) * 4);
+        return shot;
+    }
+    // The window's last frame, drawn again where it changed, shows what a full drawing of the
+    // scene on the window shows, to within 1/255 a channel. The next frame is then all new.
+    ::testing::AssertionResult ShowsAFullDrawing() const
+    {
+        tess::Bitmap kept = Drawn();
+        driver->GlRenderer()->BeginFrame(*driver->GlWindow());
+        driver->GlSceneRenderer()->Draw(driver->GetScene());
+        driver->GlRenderer()->EndFrame();
+        tess::Bitmap full = Drawn();
+        for (int y = 0; y < full.height; ++y)
+            for (int x = 0; x < full.width; ++x) {
+                const uint8_t *a = kept.At(x, y), *b = full.At(x, y);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(a[c]) - int(b[c])) > 1)
+                        return ::testing::AssertionFailure()
+                               << x << "," << y << " shows " << int(a[0]) << "," << int(a[1]) << "," << int(a[2])
+                               << " where a full drawing shows " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]);
+            }
+        return ::testing::AssertionSuccess();
+    }
+    // The first pixel where the screen differs from what was drawn, or none.
+    static std::string Differs(const tess::Bitmap& screen, const tess::Bitmap& drawn)
+    {
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                if (std::memcmp(screen.At(x, y), drawn.At(x, y), 3) != 0)
+                    return fmt::format("{},{}: the screen shows {:02x}{:02x}{:02x}, the frame {:02x}{:02x}{:02x}", x, y,
+                                       screen.At(x, y)[0], screen.At(x, y)[1], screen.At(x, y)[2], drawn.At(x, y)[0],
+                                       drawn.At(x, y)[1], drawn.At(x, y)[2]);
+        return {};
+    }
 };
 
 TEST_F(FrameDamage, AChangeUnderTheOpenBonusFormRedrawsAndPresentsItsRectangleNotTheWindow)
@@ -83,10 +152,15 @@ TEST_F(FrameDamage, AChangeUnderTheOpenBonusFormRedrawsAndPresentsItsRectangleNo
     ASSERT_NE(gift, nullptr);
     OpenOver("UIDailyBonusForm");
     ASSERT_TRUE(driver->GlWindow());
+    const bool shown = ShowOnX();
+    // Asked for the X server (as its test under Xvfb does), the window must show there.
+    if (const char* video = SDL_getenv("SDL_VIDEODRIVER"); video && std::string_view(video) == "x11")
+        ASSERT_TRUE(shown) << "no window on the X server that presents a part of itself";
 
     // Off screen the window may not keep its pixels: then the kept frame is drawn on a canvas,
     // which goes to the window whole, and only what it draws again is checked.
     const bool kept = driver->GlWindow()->PreservesPixels();
+    if (shown) ASSERT_TRUE(kept);
     EXPECT_TRUE(Frame().whole) << "the first frame is all new";
     tess::FrameDamage still = Frame();
     EXPECT_EQ(still.whole, !kept);
@@ -115,10 +189,17 @@ TEST_F(FrameDamage, AChangeUnderTheOpenBonusFormRedrawsAndPresentsItsRectangleNo
         ++checked;
     }
     EXPECT_GE(checked, 10);
+    if (!shown) return;
+    // Only the changed boxes went, yet the screen shows every pixel of the last frame.
+    glm::ivec2 size = driver->GlWindow()->PixelSize();
+    std::optional<tess::Bitmap> screen = tess::test::XScreen(*driver->GlWindow(), 0, 0, size.x, size.y);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(Differs(*screen, Drawn()), "");
 }
 
 // Each of the main page's forms, open and settled over it: no frame falls back to drawing the
-// whole window again, and none redraws more than a banner's turn would (a third of the window).
+// whole window again, none redraws more than a banner's turn would (a third of the window), and
+// the last one shows what a full drawing shows.
 TEST_F(FrameDamage, NoSettledFormOverTheMainPageRedrawsTheWholeWindow)
 {
     ASSERT_TRUE(OpenMainPage());
@@ -139,6 +220,7 @@ TEST_F(FrameDamage, NoSettledFormOverTheMainPageRedrawsTheWholeWindow)
             largest = std::max(largest, d.Pixels());
         }
         EXPECT_LT(largest, WindowPixels() / 3) << form;
+        EXPECT_TRUE(ShowsAFullDrawing()) << form;
         driver->Execute(std::string("close ") + form);
         driver->Execute("wait 1");
     }
