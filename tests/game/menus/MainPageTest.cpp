@@ -7,20 +7,24 @@
 #include "engine/app/Clipboard.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/Carousel.h"
 #include "engine/ui/scroll/RecyclingList.h"
+#include "framework/resource/ResourceComponent.h"
 #include "game/data/CatalogueRecords.h"
 #include "game/data/DailyChallengeData.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataComponent.h"
 #include "game/data/LevelTempData.h"
 #include "game/foundation/GameEvents.h"
+#include "game/menus/MenuKit.h"
 #include "game/menus/daily/UIChallengeForms.h"
 #include "game/menus/daily/UIDailyList.h"
 #include "game/menus/daily/UINewDaily.h"
 #include "game/menus/dialogs/SmallDialogs.h"
+#include "game/menus/library/UILibraryBannerCell.h"
 #include "game/menus/library/UILibraryViewPart.h"
 #include "game/menus/select/UISelectLevelForm.h"
 #include "game/menus/tiles/UICollectionCell.h"
@@ -550,6 +554,46 @@ TEST_F(MainPage, ATileSeenWaitsForItsThreeSecondsWithoutAFrameEach)
     driver->RunFrames(1);
     EXPECT_TRUE(told());
     EXPECT_FALSE(dueWithin(1e6));
+}
+
+// A banner built anew stands still at once, its first page's dot already chosen: on a launch it is
+// built under the splash, whose fade would otherwise start over a page still changing. Its turns
+// still bring the next dot in over half a second.
+TEST_F(MainPage, ABannerBuiltShowsItsFirstDotAtOnceAndATurnBringsTheNextIn)
+{
+    ASSERT_TRUE(OpenMainPage());
+    auto* library = View<UILibraryViewPart>("Views/Library");
+    auto* banner = library->List()->CellAt(0)->GetComponent<UILibraryBannerCell>();
+    ASSERT_NE(banner, nullptr);
+    auto dot = [&](int i) { return MenuKit::Find<tess::Image>(banner->GetNode(), "Dot" + std::to_string(i)); };
+    ASSERT_TRUE(dot(0) && dot(1));
+    Settle(60);
+    const glm::vec2 chosen = dot(0)->GetNode().Rect().sizeDelta, other = dot(1)->GetNode().Rect().sizeDelta;
+    const glm::vec4 chosenColor = dot(0)->Color();
+    ASSERT_GT(chosen.x, other.x);
+
+    // The offline pages of a first launch without the server make a new banner.
+    GameEntry::Resource->SetRemoteVersionRequestFailed(true);
+    GameEntry::Event->Fire(nullptr, UpdatePuzzleLevelsEventArgs::Create({}));
+    auto built = [&] {
+        return banner->PageCount() == 2 && dynamic_cast<UILibraryBannerOfflineItem*>(banner->Pages()[0]);
+    };
+    for (int frame = 0; frame < 120 && !built(); ++frame) driver->RunFrames(1);
+    ASSERT_TRUE(built());
+    EXPECT_EQ(dot(0)->GetNode().Rect().sizeDelta, chosen);
+    EXPECT_EQ(dot(0)->Color(), chosenColor);
+    EXPECT_EQ(dot(1)->GetNode().Rect().sizeDelta, other);
+
+    // The first turn, five seconds on: a quarter of a second into it the next dot is on its way.
+    for (int frame = 0; frame < 400 && banner->CurrentIndex() == 0; ++frame) driver->RunFrames(1);
+    ASSERT_EQ(banner->CurrentIndex(), 1);
+    driver->RunFrames(15);
+    float width = dot(1)->GetNode().Rect().sizeDelta.x;
+    EXPECT_GT(width, other.x);
+    EXPECT_LT(width, chosen.x);
+    Settle(30);
+    EXPECT_EQ(dot(1)->GetNode().Rect().sizeDelta, chosen);
+    EXPECT_EQ(dot(0)->GetNode().Rect().sizeDelta, other);
 }
 
 }  // namespace

@@ -519,8 +519,16 @@ void UILibraryBannerCell::OnBannerCellSelected(int newIndex, int lastIndex)
         tess::Image* dot = m_pointImages[newIndex];
         tess::Tween::KillTweensOf(*dot);
         tess::Tween::KillTweensOf(dot->GetNode());
-        tess::Tween::SizeDelta(dot->GetNode(), m_pointSelectedSize, m_pointTweenDuration).SetId(kDotTweenId);
-        tess::Tween::Color(*dot, m_pointSelectedColor, m_pointTweenDuration).SetId(kDotTweenId);
+        if (lastIndex < 0) {
+            // A banner just built shows its first page at once, as the dots were reset: on a
+            // launch it is built under the splash, whose fade would otherwise begin over a page
+            // still changing, and draw all of it again at each of its frames.
+            dot->GetNode().Rect().sizeDelta = m_pointSelectedSize;
+            dot->SetColor(m_pointSelectedColor);
+        } else {
+            tess::Tween::SizeDelta(dot->GetNode(), m_pointSelectedSize, m_pointTweenDuration).SetId(kDotTweenId);
+            tess::Tween::Color(*dot, m_pointSelectedColor, m_pointTweenDuration).SetId(kDotTweenId);
+        }
     }
     m_iCurrentSelectedIndex = newIndex;
 }
