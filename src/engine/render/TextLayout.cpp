@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kObjectReplacement[] = "\xEF\xBF\xBC";  // U+FFFC: where an icon sits
 constexpr float kIconAscent = 0.8f;                    // of the icon's square, above the baseline
+constexpr float kIconGap = 0.2f;                       // of the icon's square, beside a word it touches
 
 struct IconRegistry {
     std::mutex mutex;
@@ -50,7 +51,8 @@ struct Parsed {
     struct Icon {
         std::string name;
         int byte = 0;
-        float size = 0;  // pixels
+        float size = 0;               // pixels
+        float before = 0, after = 0;  // the gaps beside its square, pixels
     };
     std::vector<Icon> icons;
 };
@@ -157,14 +159,21 @@ Parsed Parse(const std::string& text, bool rich, float basePixels, float sizeFac
             if (known) {
                 float size = currentSize();
                 int byte = int(out.plain.size());
+                // An icon set against a word or a figure ("Claim#video", "30#coin", "#coin120")
+                // stands a little apart from it, as a space would, only narrower.
+                auto blank = [](char ch) { return ch == ' ' || ch == '\n' || ch == '\t'; };
+                float before = !out.plain.empty() && !blank(out.plain.back()) ? size * kIconGap : 0;
+                float after = n < text.size() && !blank(text[n]) && text[n] != '<' ? size * kIconGap : 0;
                 out.plain += kObjectReplacement;
-                PangoRectangle r{0, int(std::lround(-size * kIconAscent * PANGO_SCALE)),
-                                 int(std::lround(size * PANGO_SCALE)), int(std::lround(size * PANGO_SCALE))};
-                PangoAttribute* shape = pango_attr_shape_new(&r, &r);
+                int top = int(std::lround(-size * kIconAscent * PANGO_SCALE)),
+                    side = int(std::lround(size * PANGO_SCALE));
+                PangoRectangle ink{int(std::lround(before * PANGO_SCALE)), top, side, side};
+                PangoRectangle logical{0, top, int(std::lround((before + size + after) * PANGO_SCALE)), side};
+                PangoAttribute* shape = pango_attr_shape_new(&ink, &logical);
                 shape->start_index = guint(byte);
                 shape->end_index = guint(out.plain.size());
                 pango_attr_list_insert(out.attrs, shape);
-                out.icons.push_back({name, byte, size});
+                out.icons.push_back({name, byte, size, before, after});
                 i = n;
                 continue;
             }
@@ -361,6 +370,8 @@ struct TextLayout::Impl {
         for (const Parsed::Icon& icon : parsedIcons) {
             PangoRectangle r;
             pango_layout_index_to_pos(layout, icon.byte, &r);
+            r.x += int(std::lround(icon.before * PANGO_SCALE));
+            r.width -= int(std::lround((icon.before + icon.after) * PANGO_SCALE));
             int index = int(std::lower_bound(charBytes.begin(), charBytes.end(), icon.byte) - charBytes.begin());
             icons.push_back({icon.name, index, ToBox(r)});
         }

@@ -123,6 +123,17 @@ TEST(TextLayoutTest, IconsTakeASquareOfTheFontSizeAndReportWhere)
     EXPECT_NE(price.PlainText().find("120"), std::string::npos);
     EXPECT_NE(price.PlainText().find("#coins9"), std::string::npos);
 
+    // An icon set against a word or a figure keeps a narrow gap from it on that side, and the
+    // word after it moves along by as much; beside a space it needs none.
+    TextLayout claim("Claim#video", Style(40), {2000, 100});
+    ASSERT_EQ(claim.Icons().size(), 1u);
+    EXPECT_NEAR(claim.Icons()[0].rect.x - claim.CharacterRect(4).XMax(), 8, 1);
+    EXPECT_NEAR(claim.Icons()[0].rect.width, 40, 1);
+    TextLayout glued("#coin120", Style(40), {2000, 100}), spaced("#coin 120", Style(40), {2000, 100});
+    EXPECT_NEAR(glued.Icons()[0].rect.x, spaced.Icons()[0].rect.x, 1);
+    EXPECT_NEAR(glued.CharacterRect(1).x - glued.Icons()[0].rect.XMax(), 8, 1);
+    EXPECT_NEAR(spaced.CharacterRect(1).x, spaced.Icons()[0].rect.XMax(), 1);
+
     // An icon in a sized span is as big as its text.
     TextLayout big("<size=80>#coin</size>", Style(40), {2000, 200});
     ASSERT_EQ(big.Icons().size(), 1u);
