@@ -3,6 +3,7 @@
 #include "driver/Driver.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/foundation/widgets/BaseButton.h"
@@ -80,6 +81,44 @@ TEST_F(MenuLayouts, TheMainPageHasFourTabsOverFourViewsAndTilesWithTheirMarkers)
     auto* cell = row->GetComponent<UILevelCell>();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->Items().size(), 2u);
+}
+
+// A dialog's picture stands under its title and clear of it: a glow or rays that reach into the
+// title's line cross its letters (the rate-us heart's rays ran through "Rate us").
+TEST_F(MenuLayouts, NoPictureOfADialogReachesIntoItsTitle)
+{
+    int dialogs = 0;
+    for (auto& entry : std::filesystem::directory_iterator(tess::Layout::LayoutsFolder() / "forms")) {
+        if (entry.path().extension() != ".xml") continue;
+        std::string form = entry.path().stem().string();
+        SCOPED_TRACE(form);
+        tess::Node* root = Build(form);
+        ASSERT_NE(root, nullptr);
+        tess::Node* title = root->FindDeep("Dialog") ? root->FindDeep("Dialog")->FindDeep("Title") : nullptr;
+        if (!title || !title->ActiveSelf()) {
+            root->Destroy();
+            continue;
+        }
+        ++dialogs;
+        tess::Rect line = title->WorldRect();
+        std::vector<tess::Node*> stack{root};
+        while (!stack.empty()) {
+            tess::Node* n = stack.back();
+            stack.pop_back();
+            // the close cross stands beside the title's line, not under its letters
+            if (n->Name() == "Close") continue;
+            for (size_t i = 0; i < n->ChildCount(); ++i)
+                if (n->Child(i)->ActiveSelf()) stack.push_back(n->Child(i));
+            if (!n->GetComponent<tess::Image>() || n == title) continue;
+            tess::Rect r = n->WorldRect();
+            // the dialog's card and the page behind it hold the title whole
+            bool holds = r.x <= line.x && r.XMax() >= line.XMax() && r.y <= line.y && r.YMax() >= line.YMax();
+            if (holds) continue;
+            EXPECT_FALSE(r.Overlaps(line)) << n->Path() << " reaches into the title";
+        }
+        root->Destroy();
+    }
+    EXPECT_GE(dialogs, 9);
 }
 
 }  // namespace
