@@ -1,7 +1,7 @@
 // The drag tutorial of the level after the first picture, in a window the player resizes while
 // the finger shows its drags: the highlighted copies of the tray lie on the tray's own cells, only
 // where the tray shows them, at every shape, and the demonstration starts again from the cells
-// where they now are.
+// where they now are. The tray's band spans the window at every shape.
 #include "driver/Driver.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/scroll/RecyclingList.h"
@@ -52,6 +52,13 @@ TEST(GuideOnAResizedWindow, TheTrayCopiesFollowTheTrayAtEveryShapeAndTheDragsSta
         d.Shot(fmt::format("guide-drag-{}x{}", s.width, s.height));
         ASSERT_TRUE(Open(EnumUIForm::UIGuideForm));
         tess::Rect strip = tray.List()->GetNode().WorldRect();
+        // The tray's band runs from one edge of the window to the other, whatever its shape.
+        tess::Node* band = game->GetNode().FindDeep("TrayBg");
+        ASSERT_NE(band, nullptr);
+        tess::Rect screen = game->GetNode().WorldRect(), bandRect = band->WorldRect();
+        EXPECT_NEAR(bandRect.x, screen.x, 1);
+        EXPECT_NEAR(bandRect.width, screen.width, 1);
+        EXPECT_NEAR(strip.width, screen.width, 1) << "the tray's pieces fill its band";
         int shown = 0;
         for (int i = 0; i < guide->CellCopies(); ++i) {
             UIPuzzlePieceSelectionItem* copy = guide->CellCopy(size_t(i));
