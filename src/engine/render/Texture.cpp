@@ -348,6 +348,66 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string
     return t;
 }
 
+TextureOpacity::TextureOpacity(int width, int height) : m_width(width), m_height(height)
+{
+    // A few hundred blocks a side at most: the summary stays small beside the texture.
+    m_block = std::max(width, height) <= 1024 ? 4 : std::max(width, height) <= 2048 ? 8 : 16;
+    m_columns = (width + m_block - 1) / m_block;
+    m_rows = (height + m_block - 1) / m_block;
+    m_opaque.assign(size_t(m_columns) * size_t(m_rows), 1);
+}
+
+void TextureOpacity::AddRows(int y, int count, const uint8_t* alpha, size_t step, size_t stride)
+{
+    for (int row = 0; row < count; ++row) {
+        uint8_t* blocks = m_opaque.data() + size_t((y + row) / m_block) * size_t(m_columns);
+        const uint8_t* a = alpha + size_t(row) * stride;
+        for (int x = 0; x < m_width; x += m_block) {
+            uint8_t& block = blocks[x / m_block];
+            if (!block) continue;
+            int end = std::min(m_width, x + m_block);
+            for (int i = x; i < end; ++i)
+                if (a[size_t(i) * step] != 255) {
+                    block = 0;
+                    break;
+                }
+        }
+    }
+}
+
+std::shared_ptr<const TextureOpacity> TextureOpacity::Finish(TextureOpacity opacity)
+{
+    if (std::find(opacity.m_opaque.begin(), opacity.m_opaque.end(), uint8_t(1)) == opacity.m_opaque.end())
+        return nullptr;
+    size_t w = size_t(opacity.m_columns) + 1;
+    opacity.m_sums.assign(w * (size_t(opacity.m_rows) + 1), 0);
+    for (int r = 0; r < opacity.m_rows; ++r)
+        for (int c = 0; c < opacity.m_columns; ++c)
+            opacity.m_sums[size_t(r + 1) * w + size_t(c + 1)] =
+                opacity.m_opaque[size_t(r) * size_t(opacity.m_columns) + size_t(c)] +
+                opacity.m_sums[size_t(r) * w + size_t(c + 1)] + opacity.m_sums[size_t(r + 1) * w + size_t(c)] -
+                opacity.m_sums[size_t(r) * w + size_t(c)];
+    opacity.m_opaque = {};
+    return std::make_shared<const TextureOpacity>(std::move(opacity));
+}
+
+bool TextureOpacity::Opaque(float x0, float y0, float x1, float y1) const
+{
+    // Past the edges a texture reads its edge's texels.
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, float(m_width) - 1);
+    y1 = std::min(y1, float(m_height) - 1);
+    if (!(x0 <= x1 && y0 <= y1)) return false;
+    int c0 = int(std::floor(x0)) / m_block, r0 = int(std::floor(y0)) / m_block;
+    int c1 = std::min(m_columns - 1, int(std::ceil(x1)) / m_block);
+    int r1 = std::min(m_rows - 1, int(std::ceil(y1)) / m_block);
+    size_t w = size_t(m_columns) + 1;
+    auto at = [&](int r, int c) { return int64_t(m_sums[size_t(r) * w + size_t(c)]); };
+    int64_t opaque = at(r1 + 1, c1 + 1) - at(r0, c1 + 1) - at(r1 + 1, c0) + at(r0, c0);
+    return opaque == int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
+}
+
 size_t TextureImage::Bytes() const
 {
     size_t bytes = 0;
@@ -361,6 +421,9 @@ TextureImage Texture::Prepare(Bitmap bitmap, bool mipmapped)
     TextureImage image;
     image.width = bitmap.width;
     image.height = bitmap.height;
+    TextureOpacity opacity(bitmap.width, bitmap.height);
+    opacity.AddRows(0, bitmap.height, bitmap.pixels.data() + 3, 4, size_t(bitmap.width) * 4);
+    image.opacity = TextureOpacity::Finish(std::move(opacity));
     Premultiply(bitmap.pixels.data(), bitmap.pixels.data(), bitmap.pixels.size() / 4);
     image.levels.push_back(std::move(bitmap.pixels));
     int w = image.width, h = image.height;
@@ -465,9 +528,11 @@ void Texture::Upload(int width, int height, int bandRows,
                      nullptr);
     }
     std::vector<uint8_t> band;
+    TextureOpacity opacity(width, height);
     for (int y = 0; y < height; y += bandRows) {
         int count = std::min(bandRows, height - y);
         std::span<const uint8_t> pixels = rows(y, count);
+        opacity.AddRows(y, count, pixels.data() + 3, 4, size_t(width) * 4);
         if (m_alphaOnly)
             AlphaOf(pixels, band);
         else
@@ -482,6 +547,7 @@ void Texture::Upload(int width, int height, int bandRows,
     }
     gl::Check("Texture::Upload");
     m_levels = m_mipmapped ? ChainLength(width, height) : 1;
+    m_opacity = TextureOpacity::Finish(std::move(opacity));
     Uploaded(width, height);
 }
 
@@ -538,6 +604,9 @@ void Texture::Upload(const AlphaBitmap& alpha)
     if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     gl::Check("Texture::Upload");
     m_levels = m_mipmapped ? ChainLength(alpha.width, alpha.height) : 1;
+    TextureOpacity opacity(alpha.width, alpha.height);
+    opacity.AddRows(0, alpha.height, alpha.alpha.data(), 1, size_t(alpha.width));
+    m_opacity = TextureOpacity::Finish(std::move(opacity));
     Uploaded(alpha.width, alpha.height);
 }
 
@@ -560,6 +629,7 @@ void Texture::Upload(const TextureImage& image, bool reuse)
     }
     gl::Check("Texture::Upload");
     m_levels = int(image.levels.size());
+    m_opacity = image.opacity;
     Uploaded(image.width, image.height);
 }
 
@@ -607,8 +677,21 @@ void Texture::Update(int x, int y, const Bitmap& bitmap)
         if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     }
     gl::Check("Texture::Update");
+    // A part replaced: where it is opaque is no longer known.
+    m_opacity.reset();
     m_version = ++g_versions;
     ++g_changes;
+}
+
+bool Texture::Opaque(const UvRect& uv, float texelsPerPixel) const
+{
+    if (!m_opacity) return false;
+    // Linear filtering reads a texel beyond the edge; a smaller copy, texels as far as it spans.
+    float margin = 1;
+    if (m_levels > 1) margin += 2 * std::exp2(std::ceil(std::log2(std::max(texelsPerPixel, 1.0f))));
+    float x0 = std::min(uv.u0, uv.u1) * float(m_width), x1 = std::max(uv.u0, uv.u1) * float(m_width);
+    float y0 = std::min(uv.v0, uv.v1) * float(m_height), y1 = std::max(uv.v0, uv.v1) * float(m_height);
+    return m_opacity->Opaque(x0 - margin, y0 - margin, x1 + margin, y1 + margin);
 }
 
 Bitmap Texture::ReadPixels() const { return ReadPixels(0, m_height); }

@@ -36,6 +36,29 @@ struct UvRect {
 
 enum class TextureFilter { Linear, Nearest };
 
+// Where an image is opaque, block by block: what a drawing may leave out below it. Made from the
+// alpha of the image's rows as they come; blocks with a texel short of opaque are not.
+class TextureOpacity {
+public:
+    // For an image of that size; every block opaque until its rows say otherwise.
+    TextureOpacity(int width, int height);
+    // The alpha of rows `y` to `y + count` (`alpha[i * step]`, a row `stride` bytes on from the one
+    // before); rows come in order, each once.
+    void AddRows(int y, int count, const uint8_t* alpha, size_t step, size_t stride);
+    // Done: null where no block is opaque.
+    static std::shared_ptr<const TextureOpacity> Finish(TextureOpacity opacity);
+    // Whether every texel within `x0`..`x1`, `y0`..`y1` (texel coordinates from the top-left, the
+    // texels the edges touch included) lies in an opaque block.
+    bool Opaque(float x0, float y0, float x1, float y1) const;
+
+private:
+    int m_width, m_height;
+    int m_block;  // texels a side
+    int m_columns, m_rows;
+    std::vector<uint8_t> m_opaque;  // a block each, row by row
+    std::vector<uint32_t> m_sums;   // opaque blocks above and left of each corner
+};
+
 // Pixels made ready for the GPU away from the main thread: premultiplied, with the smaller
 // copies when the texture keeps them. Needs no GL context.
 struct TextureImage {
@@ -44,6 +67,8 @@ struct TextureImage {
     // The full size first, then each half of the one before, down to 1 x 1; one level without
     // smaller copies.
     std::vector<std::vector<uint8_t>> levels;
+    // Where the picture is opaque (null: nowhere).
+    std::shared_ptr<const TextureOpacity> opacity;
 
     size_t Bytes() const;
 };
@@ -135,6 +160,11 @@ public:
     // Changes at every upload, overwrite and update of this texture: what it shows is the same
     // while this is.
     uint64_t Version() const { return m_version; }
+    // Whether drawing the part `uv` of it, at `texelsPerPixel` texels to a pixel of the screen or
+    // fewer, reads only opaque texels, its smaller copies' and the filter's neighbours included: so
+    // that what lies under a quad drawn with it cannot show. False where that is not known (a
+    // texture drawn into, or updated in part).
+    bool Opaque(const UvRect& uv, float texelsPerPixel) const;
 
 private:
     // A new GL texture, or `handle` when storage is reused.
@@ -166,6 +196,7 @@ private:
     // The GL context the name belongs to: another one current at the end keeps its own names.
     void* m_context = nullptr;
     uint64_t m_version = 0;
+    std::shared_ptr<const TextureOpacity> m_opacity;
     int m_width = 0;
     int m_height = 0;
     std::string m_name;

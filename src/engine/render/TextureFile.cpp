@@ -142,6 +142,9 @@ TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string
         if (out.pos != 0) fail("the compressed pixels run on past their size");
         if (left != 0 && in.pos == read) fail("the compressed pixels end early");
     }
+    TextureOpacity opacity(image.width, image.height);
+    opacity.AddRows(0, image.height, image.levels[0].data() + 3, 4, size_t(image.width) * 4);
+    image.opacity = TextureOpacity::Finish(std::move(opacity));
     return image;
 }
 

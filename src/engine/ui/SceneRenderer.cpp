@@ -60,6 +60,7 @@ struct SceneRenderer::Run {
 
 namespace {
 Rect Union(const Rect& a, const Rect& b);
+void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>& out);
 SceneRenderer* s_current = nullptr;
 // Larger than any screen.
 constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
@@ -515,15 +516,207 @@ void SceneRenderer::SendRun(const Run& run)
 void SceneRenderer::ClipToMasks()
 {
     m_clips.clear();
+    int shapes = 0;  // masks around the item that are not rectangles
+    std::vector<bool>& shaped = m_clipShaped;
+    shaped.clear();
     for (Item& item : m_items) {
         if (item.kind == Item::Kind::Pop) {
-            if (!m_clips.empty()) m_clips.pop_back();
+            if (!m_clips.empty()) {
+                m_clips.pop_back();
+                if (shaped.back()) --shapes;
+                shaped.pop_back();
+            }
             continue;
         }
         if (!m_clips.empty()) item.bounds = Intersection(item.bounds, m_clips.back());
-        if (item.kind != Item::Kind::Draw) m_clips.push_back(item.bounds);
+        item.rectClipped = shapes == 0;
+        if (item.kind != Item::Kind::Draw) {
+            m_clips.push_back(item.bounds);
+            shaped.push_back(item.kind != Item::Kind::ClipRect);
+            if (shaped.back()) ++shapes;
+        }
     }
 }
+
+// The rectangles within which the item covers what lies under it with opaque pixels, into `out`:
+// its quads that are axis-aligned, of an opaque colour and drawn from an opaque part of their
+// texture, or the largest part cut from one side, or from two opposite sides alike, that is (a
+// card's sides, a rounded tile), those side by side joined; none where a mask other than a
+// rectangle's may keep it from being drawn. What `RedrawOnly` adds round a part drawn again
+// takes in the pixels along a cover's edge.
+void SceneRenderer::OpaqueRects(const Item& item, std::vector<Rect>& out)
+{
+    if (item.kind != Item::Kind::Draw || item.material || !item.rectClipped || item.bounds.width <= 0) return;
+    // The same item in the same place finds the same: what it found is kept while it stays so.
+    uint64_t key = MixValue(MixValue(MixValue(item.signature, item.bounds), m_lastKeptScale), item.count);
+    if (auto found = m_opaqueFound.find(key); found != m_opaqueFound.end()) {
+        out.insert(out.end(), found->second.begin(), found->second.end());
+        return;
+    }
+    size_t from = out.size();
+    FindOpaqueRects(item, out);
+    constexpr size_t kMostKept = 4096;
+    if (m_opaqueFound.size() >= kMostKept) m_opaqueFound.clear();
+    m_opaqueFound.emplace(key, std::vector<Rect>(out.begin() + std::ptrdiff_t(from), out.end()));
+}
+
+void SceneRenderer::FindOpaqueRects(const Item& item, std::vector<Rect>& out) const
+{
+    float scale = std::max(m_lastKeptScale, 1e-3f);
+    const Vertex* v = m_vertices.data() + item.first;
+    std::span<const uint16_t> indices =
+        item.indices ? std::span(item.indices, item.indexCount) : std::span(kQuadIndices);
+    const float pixel = 1 / scale;
+    size_t first = out.size();
+    auto keep = [&](const Rect& rect) {
+        Rect r = Intersection(rect, item.bounds);
+        if (r.width > pixel && r.height > pixel) out.push_back(r);
+    };
+    for (size_t q = 0; q + 6 <= indices.size(); q += 6) {
+        // Two triangles over four corners of a rectangle, on either side of one diagonal.
+        uint16_t corner[4];
+        int corners = 0;
+        for (size_t k = 0; k < 6; ++k) {
+            uint16_t index = indices[q + k];
+            if (index >= item.count) return;
+            if (std::find(corner, corner + corners, index) == corner + corners) {
+                if (corners == 4) goto next;
+                corner[corners++] = index;
+            }
+        }
+        if (corners != 4) continue;
+        {
+            glm::vec2 lo = v[corner[0]].position, hi = lo;
+            glm::vec2 uvLo = v[corner[0]].uv, uvHi = uvLo;
+            for (uint16_t c : corner) {
+                if (v[c].color.a < 1) goto next;
+                lo = glm::min(lo, v[c].position);
+                hi = glm::max(hi, v[c].position);
+                uvLo = glm::min(uvLo, v[c].uv);
+                uvHi = glm::max(uvHi, v[c].uv);
+            }
+            if (hi.x <= lo.x || hi.y <= lo.y) continue;
+            int at[4];  // which corner of the rectangle each vertex lies on: bit 0 right, bit 1 top
+            for (int k = 0; k < 4; ++k) {
+                glm::vec2 p = v[corner[k]].position;
+                bool x = p.x == hi.x, y = p.y == hi.y;
+                if ((!x && p.x != lo.x) || (!y && p.y != lo.y)) goto next;
+                at[k] = int(x) | int(y) << 1;
+            }
+            if ((at[0] | at[1] | at[2] | at[3]) != 3 || at[0] == at[1] || at[0] == at[2] || at[0] == at[3] ||
+                at[1] == at[2] || at[1] == at[3] || at[2] == at[3])
+                continue;
+            // The corners the two triangles share lie opposite each other.
+            int shared[2], count = 0;
+            for (int k = 0; k < 4 && count < 2; ++k) {
+                bool first = false, second = false;
+                for (size_t t = 0; t < 3; ++t) {
+                    first = first || indices[q + t] == corner[k];
+                    second = second || indices[q + 3 + t] == corner[k];
+                }
+                if (first && second) shared[count++] = at[k];
+            }
+            if (count != 2 || (shared[0] ^ shared[1]) != 3) continue;
+            Rect rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            if (!item.texture) {
+                keep(rect);
+                continue;
+            }
+            // The texture coordinates at the rectangle's left and right, bottom and top.
+            glm::vec2 uvAtLo, uvAtHi;
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec2& uv = v[corner[k]].uv;
+                (at[k] & 1 ? uvAtHi : uvAtLo).x = uv.x;
+                (at[k] & 2 ? uvAtHi : uvAtLo).y = uv.y;
+            }
+            float texels = std::max((uvHi.x - uvLo.x) * float(item.texture->Width()) / (rect.width * scale),
+                                    (uvHi.y - uvLo.y) * float(item.texture->Height()) / (rect.height * scale));
+            // The part from `f0` to `f1` of the rectangle, as fractions of its sides.
+            auto opaque = [&](glm::vec2 f0, glm::vec2 f1) {
+                glm::vec2 a = uvAtLo + (uvAtHi - uvAtLo) * f0, b = uvAtLo + (uvAtHi - uvAtLo) * f1;
+                return item.texture->Opaque(
+                    {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, texels);
+            };
+            glm::vec2 f0{0, 0}, f1{1, 1};
+            if (!opaque(f0, f1)) {
+                // A slice along an edge (a card's side) is opaque but for its outer part, a rounded
+                // tile but for its ends: the largest part of it cut from one side, or from two
+                // opposite sides alike, that is.
+                float bestArea = 0;
+                glm::vec2 b0{0, 0}, b1{0, 0};
+                for (int cut = 0; cut < 6; ++cut) {
+                    int axis = cut < 4 ? cut / 2 : cut - 4;
+                    auto part = [&](float kept, glm::vec2& a, glm::vec2& b) {
+                        a = {0, 0};
+                        b = {1, 1};
+                        if (cut >= 4) {
+                            a[axis] = (1 - kept) / 2;
+                            b[axis] = 1 - (1 - kept) / 2;
+                        } else if (cut % 2 == 0) {
+                            a[axis] = 1 - kept;  // cut away at the low end
+                        } else {
+                            b[axis] = kept;
+                        }
+                    };
+                    float kept = 0, lost = 1;  // fractions kept that are, and are not, opaque
+                    glm::vec2 a, b;
+                    for (int step = 0; step < 8; ++step) {
+                        float mid = (kept + lost) / 2;
+                        part(mid, a, b);
+                        (opaque(a, b) ? kept : lost) = mid;
+                    }
+                    if (kept > bestArea) {
+                        bestArea = kept;
+                        part(kept, b0, b1);
+                    }
+                }
+                if (bestArea <= 0) continue;
+                f0 = b0;
+                f1 = b1;
+            }
+            keep({lo.x + f0.x * rect.width, lo.y + f0.y * rect.height, (f1.x - f0.x) * rect.width,
+                  (f1.y - f0.y) * rect.height});
+        }
+    next:;
+    }
+    // Slices side by side along the same rows or columns (a card's middle and its sides) make one.
+    // Rows first: the middle and the sides are the widest.
+    const float near = pixel * 0.01f;
+    auto same = [&](float a, float b) { return std::abs(a - b) < near; };
+    for (bool rows : {true, false})
+        for (size_t a = first; a < out.size(); ++a)
+            for (size_t b = first; b < out.size(); ++b) {
+                Rect &p = out[a], &q = out[b];
+                bool joins =
+                    rows
+                        ? same(p.y, q.y) && same(p.height, q.height) && q.x <= p.XMax() + near && p.x <= q.XMax() + near
+                        : same(p.x, q.x) && same(p.width, q.width) && q.y <= p.YMax() + near && p.y <= q.YMax() + near;
+                if (a == b || !joins) continue;
+                p = Union(p, q);
+                out.erase(out.begin() + std::ptrdiff_t(b));
+                a = first - 1;  // from the start again, with the larger one
+                break;
+            }
+}
+
+namespace {
+// `rect` less `hole`, as up to four rectangles, into `out`.
+void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>& out)
+{
+    Rect cut = Intersection(rect, hole);
+    if (cut.width <= 0) {
+        out.push_back(rect);
+        return;
+    }
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    add(rect.x, rect.y, rect.XMax(), cut.y);            // below
+    add(rect.x, cut.YMax(), rect.XMax(), rect.YMax());  // above
+    add(rect.x, cut.y, cut.x, cut.YMax());              // left
+    add(cut.XMax(), cut.y, rect.XMax(), cut.YMax());    // right
+}
+}  // namespace
 
 // Where this frame's items differ from the last kept frame's, as a few areas apart (`m_areas`):
 // those sent in the same place are compared one by one; where items came or went, everything
@@ -534,17 +727,59 @@ void SceneRenderer::Changed()
 {
     const std::vector<Drawn>& old = m_lastKept;
     size_t n = m_items.size();
-    auto addOld = [&](size_t i) {
-        if (!old[i].hidden) AddArea(old[i].bounds);
+    // What stayed the same and covers what lies under it: the items above a change that hide a
+    // part of it, in this frame's order, found once something changed below them.
+    struct Cover {
+        size_t index;
+        Rect rect;
     };
-    auto addNew = [&](size_t i) {
-        if (i >= m_firstShown) AddArea(m_items[i].bounds);
+    std::vector<Cover> covers;
+    std::vector<Rect> rects;
+    size_t coversFrom = n;  // items from here on were looked at
+    auto unchanged = [&](size_t i) { return old.size() == n ? old[i].signature == m_items[i].signature : false; };
+    // The largest first: a change cut by them falls into the fewest pieces.
+    auto sortCovers = [&] {
+        std::stable_sort(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) {
+            return a.rect.width * a.rect.height > b.rect.width * b.rect.height;
+        });
+    };
+    auto findCovers = [&](size_t from) {
+        if (from >= coversFrom) return;
+        std::vector<Cover> found;
+        for (size_t j = std::max(from, m_firstShown); j < coversFrom; ++j)
+            if (unchanged(j)) {
+                rects.clear();
+                OpaqueRects(m_items[j], rects);
+                for (const Rect& r : rects) found.push_back({j, r});
+            }
+        found.insert(found.end(), covers.begin(), covers.end());
+        covers = std::move(found);
+        sortCovers();
+        coversFrom = from;
+    };
+    // A change at `i`, or between the items before `above`, shows only where nothing that stayed
+    // the same above it covers it.
+    std::vector<Rect> pieces, next;
+    auto add = [&](const Rect& rect, size_t above) {
+        if (rect.width <= 0 || rect.height <= 0) return;
+        findCovers(above);
+        pieces.assign(1, rect);
+        constexpr size_t kMostPieces = 16;
+        for (const Cover& cover : covers) {
+            if (cover.index < above) continue;
+            next.clear();
+            for (const Rect& piece : pieces) Subtract(piece, cover.rect, next);
+            if (next.size() > kMostPieces) break;
+            pieces.swap(next);
+            if (pieces.empty()) return;
+        }
+        for (const Rect& piece : pieces) AddArea(piece);
     };
     if (old.size() == n) {
         for (size_t i = 0; i < n; ++i)
             if (old[i].signature != m_items[i].signature) {
-                addOld(i);
-                addNew(i);
+                if (!old[i].hidden) add(old[i].bounds, i + 1);
+                if (i >= m_firstShown) add(m_items[i].bounds, i + 1);
             }
         return;
     }
@@ -554,25 +789,37 @@ void SceneRenderer::Changed()
     while (tail < n - head && tail < old.size() - head &&
            old[old.size() - 1 - tail].signature == m_items[n - 1 - tail].signature)
         ++tail;
-    for (size_t i = head; i < n - tail; ++i) addNew(i);
-    for (size_t i = head; i < old.size() - tail; ++i) addOld(i);
+    // Only the last items, the same in both frames, are known to lie above what changed.
+    for (size_t j = std::max(n - tail, m_firstShown); j < n; ++j) {
+        rects.clear();
+        OpaqueRects(m_items[j], rects);
+        for (const Rect& r : rects) covers.push_back({j, r});
+    }
+    sortCovers();
+    coversFrom = 0;
+    for (size_t i = head; i < n - tail; ++i)
+        if (i >= m_firstShown) add(m_items[i].bounds, n - tail);
+    for (size_t i = head; i < old.size() - tail; ++i)
+        if (!old[i].hidden) add(old[i].bounds, n - tail);
 }
 
 namespace {
 float Area(const Rect& r) { return r.width > 0 && r.height > 0 ? r.width * r.height : 0; }
 }  // namespace
 
-// Adds a changed rectangle to the areas drawn again. Two areas that overlap, or whose union is
-// not much larger than the two, become one: the scene is sent once for each area, so a pulse in
-// a corner and a banner's turn at the top stay two small areas, not the window between them. Past
-// `kMostAreas` the two that grow least by it are joined.
-void SceneRenderer::AddArea(Rect rect)
+// Adds a changed rectangle to the areas drawn again. Two areas whose union is not much larger
+// than the two become one: the scene is sent once for each area, so a pulse in a corner and a
+// banner's turn at the top stay two small areas, not the window between them; one that overlaps
+// an area otherwise adds what lies outside it. Past `kMostAreas` the two that grow least by it
+// are joined.
+void SceneRenderer::AddArea(Rect rect, int split)
 {
     if (Area(rect) <= 0) return;
     constexpr float kGrowth = 1.5f;  // the union may cover this much more than the two
     for (size_t i = 0; i < m_areas.size();) {
         Rect joined = Union(m_areas[i], rect);
-        if (Intersection(m_areas[i], rect).width > 0 || Area(joined) <= kGrowth * (Area(m_areas[i]) + Area(rect))) {
+        if ((split <= 0 && Intersection(m_areas[i], rect).width > 0) ||
+            Area(joined) <= kGrowth * (Area(m_areas[i]) + Area(rect))) {
             rect = joined;
             m_areas.erase(m_areas.begin() + std::ptrdiff_t(i));
             i = 0;  // the larger one may now meet another
@@ -580,6 +827,15 @@ void SceneRenderer::AddArea(Rect rect)
         }
         ++i;
     }
+    // One that overlaps an area it is not joined to adds only what lies outside it: a strip along
+    // the top of the screen and one down its side stay two, not the rectangle around both.
+    for (size_t i = 0; split > 0 && i < m_areas.size(); ++i)
+        if (Intersection(m_areas[i], rect).width > 0) {
+            std::vector<Rect> pieces;
+            Subtract(rect, m_areas[i], pieces);
+            for (const Rect& piece : pieces) AddArea(piece, split - 1);
+            return;
+        }
     m_areas.push_back(rect);
     while (m_areas.size() > kMostAreas) {
         size_t a = 0, b = 1;
@@ -596,7 +852,7 @@ void SceneRenderer::AddArea(Rect rect)
         Rect joined = Union(m_areas[a], m_areas[b]);
         m_areas.erase(m_areas.begin() + std::ptrdiff_t(b));
         m_areas.erase(m_areas.begin() + std::ptrdiff_t(a));
-        AddArea(joined);
+        AddArea(joined, 0);
     }
 }
 

@@ -19,7 +19,10 @@
 //
 // What lies under an opaque plain quad that covers the whole screen, outside any mask (a page's
 // background over the pages below it), is neither drawn nor compared: it cannot show, so the
-// screen is not drawn again when it changes.
+// screen is not drawn again when it changes. In the same way a change under an opaque part of
+// something drawn over it that stayed as it was (a form's card over the page, the face of a
+// button over its icon) is not drawn again there, only where it can show: a quad is opaque where
+// its colour is and the part of its texture it draws from (`Texture::Opaque`).
 //
 // What lies under a translucent plain quad that covers the whole screen, outside any mask (a
 // form's dim, an overlay fading out over the page), is kept as a picture once it has stayed the
@@ -36,6 +39,7 @@
 #include "engine/render/Renderer.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tess {
@@ -113,7 +117,8 @@ private:
         float threshold = 0;
         uint64_t geometry = 0;  // the signature of what it sends but its texture and material
         uint64_t signature = 0;
-        Rect bounds;  // world units
+        Rect bounds;              // world units
+        bool rectClipped = true;  // no mask around it but rectangles
     };
     struct Drawn {
         uint64_t signature;
@@ -134,8 +139,12 @@ private:
     void Sign(Item& item) const;
     static uint64_t Geometry(const Item& item, const Vertex* vertices);
     void ClipToMasks();
+    void OpaqueRects(const Item& item, std::vector<Rect>& out);
+    void FindOpaqueRects(const Item& item, std::vector<Rect>& out) const;
     void Changed();
-    void AddArea(Rect rect);
+    // A changed rectangle that overlaps an area it is not joined to adds what lies outside it, cut
+    // up to `split` times over; past that it joins the area.
+    void AddArea(Rect rect, int split = 4);
     size_t TranslucentCover(const Rect& screen) const;
     // What the items before `cover` send, with where they lie in the frame.
     uint64_t UnderSignature(size_t cover) const;
@@ -153,8 +162,9 @@ private:
     std::vector<Item> m_items;
     size_t m_firstShown = 0;  // the items before it lie under one that covers the screen
     std::vector<Vertex> m_vertices;
-    std::vector<Rect> m_clips;      // the bounds of the masks around an item, innermost last
-    std::vector<Drawn> m_lastKept;  // the last kept frame's items, in order
+    std::vector<Rect> m_clips;       // the bounds of the masks around an item, innermost last
+    std::vector<bool> m_clipShaped;  // of those, the ones that are not rectangles
+    std::vector<Drawn> m_lastKept;   // the last kept frame's items, in order
     float m_lastKeptScale = 0;
     Rect m_redrawn;
     // What lies under the translucent cover, drawn once it stayed the same (its signature).
@@ -162,6 +172,8 @@ private:
     uint64_t m_underSignature = 0;
     bool m_drewKeptUnder = false;
     std::vector<Rect> m_areas;  // the last kept frame's, apart
+    // The opaque parts of the items drawn, by what they send and where.
+    std::unordered_map<uint64_t, std::vector<Rect>> m_opaqueFound;
     int m_drawn = 0;
     int m_kept = 0;
 };

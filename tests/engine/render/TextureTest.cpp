@@ -365,3 +365,41 @@ TEST_F(RenderTest, ATexturePaintedBandByBandIsTheWholeBitmapUploaded)
     EXPECT_THROW(painted->Repaint(12, 3, [](Bitmap& band, int) { band = Bitmap(1, 1); }), Error);
     EXPECT_THROW(Texture::Paint(0, 3, paint, "none"), Error);
 }
+
+// Where a texture is opaque is known from every way it is filled, down to the texels a drawing of
+// a part may read: the filter's neighbours, and with smaller copies as far as the one sampled
+// spans. A part replaced leaves it unknown.
+TEST_F(RenderTest, ATextureKnowsWhereItIsOpaque)
+{
+    // 64 x 64, opaque but for a transparent frame of 4 texels and a translucent texel at 40, 40.
+    Bitmap card = test::Solid(64, 64, {255, 255, 255, 255});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x < 4 || y < 4 || x >= 60 || y >= 60) card.At(x, y)[3] = 0;
+    card.At(40, 40)[3] = 254;
+    auto uv = [](float x0, float y0, float x1, float y1) { return UvRect{x0 / 64, y0 / 64, x1 / 64, y1 / 64}; };
+    std::shared_ptr<Texture> flat = Texture::Create(card, "Card", false);
+    std::shared_ptr<Texture> prepared = Texture::Create(Texture::Prepare(card), "Card");
+    std::shared_ptr<Texture> painted = Texture::Paint(
+        64, 64, [&](Bitmap& band, int y) { std::memcpy(band.At(0, 0), card.At(0, y), band.pixels.size()); }, "Card",
+        false);
+    for (const Texture* t : {flat.get(), painted.get()}) {
+        EXPECT_TRUE(t->Opaque(uv(8, 8, 32, 32), 1));
+        EXPECT_FALSE(t->Opaque(uv(2, 8, 32, 32), 1)) << "the frame";
+        EXPECT_FALSE(t->Opaque(uv(8, 8, 44, 44), 1)) << "the translucent texel";
+        EXPECT_FALSE(t->Opaque(uv(0, 0, 64, 64), 1));
+    }
+    // With smaller copies: the one a part drawn small reads spans more texels of the picture.
+    EXPECT_TRUE(prepared->Opaque(uv(12, 12, 32, 32), 1));
+    EXPECT_FALSE(prepared->Opaque(uv(12, 12, 32, 32), 8)) << "a copy at an eighth reaches the frame";
+    EXPECT_FALSE(prepared->Opaque(uv(6, 12, 32, 32), 1)) << "the filter reaches the frame";
+
+    // A picture opaque to its edges: the edges read their own texels, nothing beyond.
+    std::shared_ptr<Texture> photo = Texture::Create(test::Solid(16, 16, {10, 20, 30, 255}), "Photo");
+    EXPECT_TRUE(photo->Opaque({0, 0, 1, 1}, 1));
+    photo->Update(0, 0, test::Solid(2, 2, {10, 20, 30, 255}));
+    EXPECT_FALSE(photo->Opaque({0, 0, 1, 1}, 1)) << "a part replaced: not known";
+    photo->Overwrite(test::Solid(16, 16, {10, 20, 30, 255}));
+    EXPECT_TRUE(photo->Opaque({0, 0, 1, 1}, 1));
+    EXPECT_FALSE(Texture::CreateEmpty(16, 16, "Target")->Opaque({0, 0, 1, 1}, 1));
+}

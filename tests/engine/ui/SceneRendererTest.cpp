@@ -534,5 +534,66 @@ TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
     }
 }
 
+// A change under the opaque part of something drawn over it that stayed as it was (a form's card,
+// sliced, over a translucent dim over the page) is drawn again only where it shows past the card;
+// one wholly under it draws nothing. A card no longer opaque hides nothing. Every frame shows what
+// a full drawing shows.
+TEST_F(SceneRendererTest, AChangeUnderAnOpaqueCardIsDrawnAgainOnlyWhereItShows)
+{
+    // A card of 32 texels, opaque within a transparent frame of 2, sliced 8 from each side.
+    Bitmap pixels = test::Solid(32, 32, {255, 255, 255, 255});
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 2 || y < 2 || x >= 30 || y >= 30) pixels.At(x, y)[3] = 0;
+    auto sprite = Sprite::FromTexture(Texture::Create(pixels, "Card", false), {32, 32}, "card");
+    sprite->border = {8, 8, 8, 8};
+    sprite->pixelsPerUnit = 2;  // borders of 4 units
+
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* moving = Box(root, "Moving", {2, 28, 8, 8}, {1, 0, 0, 1});
+    Box(root, "Dim", {0, 0, 64, 64}, {0.1f, 0.1f, 0.2f, 0.6f});
+    Node* card = Box(root, "Card", {12, 12, 40, 40}, {1, 1, 1, 1});
+    auto* image = card->GetComponent<Image>();
+    image->SetSprite(sprite);
+    image->SetType(Image::Type::Sliced);
+    // Within 3 units of its edge the card's frame, the texels its filter reads and the blocks its
+    // texture is known by let through what lies under it.
+    const Rect inside{15, 15, 34, 34};
+    auto overlapsInside = [&](const SceneRenderer& drawer) {
+        for (const Rect& area : drawer.LastRedrawnAreas())
+            if (area.x < inside.XMax() && inside.x < area.XMax() && area.y < inside.YMax() && inside.y < area.YMax())
+                return true;
+        return false;
+    };
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    KeptFrame(*renderer, *window, drawer, scene);
+
+    moving->Rect().anchoredPosition = {8, 28};  // half under the card
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_GT(drawer.LastRedrawn().width, 0);
+    EXPECT_LE(drawer.LastRedrawn().XMax(), 15) << "only what lies past the card's opaque part";
+    EXPECT_FALSE(overlapsInside(drawer));
+
+    moving->Rect().anchoredPosition = {20, 28};  // wholly under it
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_FALSE(overlapsInside(drawer));
+    moving->Rect().anchoredPosition = {24, 30};
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
+
+    // The card turns translucent: what changes under it shows through it.
+    image->SetColor({1, 1, 1, 0.9f});
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    moving->Rect().anchoredPosition = {26, 32};
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_TRUE(overlapsInside(drawer));
+    // Opaque again, with the box moved meanwhile: the card's own change redraws it all.
+    image->SetColor({1, 1, 1, 1});
+    moving->Rect().anchoredPosition = {28, 30};
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+}
+
 }  // namespace
 }  // namespace tess

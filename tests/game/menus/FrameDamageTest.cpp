@@ -171,12 +171,29 @@ TEST_F(FrameDamage, AChangeUnderTheOpenBonusFormRedrawsAndPresentsItsRectangleNo
     tess::Rect swell = gift->WorldRect();
     swell = {swell.x - swell.width * 0.1f, swell.y - swell.height * 0.1f, swell.width * 1.2f, swell.height * 1.2f};
     const glm::ivec4 outer = Pixels(swell);
+    // The form's card is opaque within its rounded frame: nothing under it is drawn again there,
+    // neither the gift behind its edge nor the banner as it turns.
+    VexoForm* form = UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    ASSERT_NE(form, nullptr);
+    tess::Node* card = form->GetNode().FindDeep("Card");
+    ASSERT_NE(card, nullptr);
+    tess::Rect inner = card->WorldRect();
+    constexpr float kFrame = 60;  // the card's rounded corners and edge, with room to spare
+    inner = {inner.x + kFrame, inner.y + kFrame, inner.width - 2 * kFrame, inner.height - 2 * kFrame};
+    const glm::ivec4 hidden = Pixels(inner);
+    auto overlaps = [](const glm::ivec4& a, const glm::ivec4& b) {
+        return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+    };
     int checked = 0;
     for (int i = 0; i < 30; ++i) {
         bool turning = AnyCarouselMoving(driver->GetScene().Root());
         driver->RunFrames(1);
         tess::FrameDamage d = Frame();
         ASSERT_EQ(d.whole, !kept) << "frame " << i;
+        for (const glm::ivec4& box : d.boxes)
+            EXPECT_FALSE(overlaps(box, {hidden.x + 4, hidden.y + 4, hidden.z - 8, hidden.w - 8}))
+                << "frame " << i << ": " << box.x << "," << box.y << " " << box.z << "x" << box.w
+                << " under the card's " << hidden.x << "," << hidden.y << " " << hidden.z << "x" << hidden.w;
         if (turning || AnyCarouselMoving(driver->GetScene().Root())) continue;  // a banner turns too
         ASSERT_FALSE(d.boxes.empty()) << "frame " << i << ": the pulse moved";
         for (const glm::ivec4& box : d.boxes)
