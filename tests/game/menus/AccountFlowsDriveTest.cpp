@@ -82,8 +82,8 @@ std::string TakeTheReward(tess::drive::Driver& d)
 
 }  // namespace
 
-// A bound player's win uploads (the third, as the first does); their other install binds to the account and finds the win
-// there: the finished picture and every coin, the reward's included.
+// A bound player's win uploads (the third, as the first does); their other install binds to the account and finds the
+// win there: the finished picture and every coin, the reward's included.
 TEST_F(AccountDrive, AWinUploadsTheBoundPlayersDataForTheirOtherInstall)
 {
     const std::filesystem::path coinsFile = m_folder / "coins-after-the-win";
