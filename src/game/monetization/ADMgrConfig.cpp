@@ -1,5 +1,6 @@
 // The packaged ad tables, the fill-policy grammar and the per-placement settings.
 #include "engine/core/Numbers.h"
+#include "engine/core/Strings.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/foundation/AssetUtility.h"
 #include "game/foundation/FileMgr.h"
@@ -18,18 +19,6 @@ AdConfig::ResourceReader& Reader()
     return reader;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 // A whole decimal number and nothing else.
 template <class T> std::optional<T> WholeNumber(std::string_view text)
 {
@@ -46,7 +35,7 @@ AdConfig::AdCoolDownPolicy ParseCoolDown(const std::string& name, const std::str
 {
     AdConfig::AdCoolDownPolicy policy;
     policy.cdName = name;
-    auto parts = Split(text, ':');
+    auto parts = tess::Split(text, ':');
     if (parts.size() != 2) return policy;
     auto type = WholeNumber<int>(parts[0]);
     auto value = WholeNumber<int>(parts[1]);
@@ -252,7 +241,7 @@ std::optional<AdConfig::AdFillPolicy> AdConfig::ParseStrToAdFillPolicy(const std
 {
     if (policyStr.empty() || !m_adTypeInfo2CTypeDic) return std::nullopt;
     AdFillPolicy policy;
-    auto parts = Split(policyStr, '-');
+    auto parts = tess::Split(policyStr, '-');
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string part = parts[i];
         if (i % 2 == 1) {
@@ -268,8 +257,8 @@ std::optional<AdConfig::AdFillPolicy> AdConfig::ParseStrToAdFillPolicy(const std
         }
         AdFillPolicyCell cell;
         if (!part.empty()) {
-            for (auto& entry : Split(part, ',')) {
-                auto fields = Split(entry, ':');
+            for (auto& entry : tess::Split(part, ',')) {
+                auto fields = tess::Split(entry, ':');
                 if (fields.size() < 2) return std::nullopt;  // an entry without a grade
                 auto grade = WholeNumber<uint32_t>(fields[1]);
                 if (!grade) return std::nullopt;

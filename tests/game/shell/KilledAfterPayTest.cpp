@@ -40,6 +40,12 @@ void TapVisible(tess::drive::Driver& d, EnumUIForm form, const std::vector<std::
     tess::drive::Driver::Fail("no " + names.front() + " to tap");
 }
 
+// From the main page to a level solved and its reward form on show, `wait` after it opened.
+std::vector<std::string> AtTheReward(const char* wait)
+{
+    return {"start land-stream 36", "until UIGameForm 20", "wait 2", "solve", "until UIGameFinishedForm 30", wait};
+}
+
 // Plays the case in a child that is killed as the paying frame ends, then reads in a second child
 // what the next launch finds.
 void KilledAsItPays(const Case& c)
@@ -112,19 +118,13 @@ TEST(KilledAfterPay, WhatWasPaidInTheFrameBeforeAKillIsThereAtTheNextLaunch)
          true},
         // The third win gives five times the coins without a video, paid at the tap: killed as the
         // tap's frame ends, whatever the chest shows after it.
-        {"a finished level's free five times at the third win",
-         {"start land-stream 36", "until UIGameForm 20", "wait 2", "solve", "until UIGameFinishedForm 30", "wait 2.5"},
+        {"a finished level's free five times at the third win", AtTheReward("wait 2.5"),
          [](tess::drive::Driver& d) {
              TapVisible(d, EnumUIForm::UIGameFinishedForm, {"FreeX5"});
              std::fflush(nullptr);
              ::_exit(0);
          },
-         4 * 5,
-         0,
-         false,
-         0,
-         false,
-         [](DataManagerComponent& data) { data.SetTotalGameWinCount(2); }},
+         4 * 5, 0, false, 0, false, [](DataManagerComponent& data) { data.SetTotalGameWinCount(2); }},
     };
     for (const Case& c : cases) KilledAsItPays(c);
 }
@@ -158,30 +158,32 @@ TEST(KilledAfterPay, WhatAVideoPaysIsKeptByAKillInTheFrameItsResultArrives)
          false,
          1,
          true},
-        // The fifth level on offers the videos; the lucky box is due three wins after the last.
-        {"a finished level's five times for a video",
-         {"start land-stream 36", "until UIGameForm 20", "wait 2", "solve", "until UIGameFinishedForm 30", "wait 2.5"},
-         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIGameFinishedForm, {"WatchX5"}); },
-         4 * 5,
-         0,
-         false,
-         0,
-         true,
-         [](DataManagerComponent& data) {
-             data.SetTotalGameWinCount(5);
-             data.SetLastGetHighRewardWinRound(5);
-         }},
-        {"a finished level's lucky box for a video",
-         {"start land-stream 36", "until UIGameForm 20", "wait 2", "solve", "until UIGameFinishedForm 30", "wait 5"},
-         [](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIGameFinishedForm, {"WatchX7"}); },
-         6 * 5,
-         0,
-         false,
-         0,
-         true,
-         [](DataManagerComponent& data) { data.SetTotalGameWinCount(5); }},
     };
     for (const Case& c : cases) KilledAsItPays(c);
+    // The fifth level on offers the videos of a finished level: the five times, and the lucky
+    // box's seven, due three wins after the box last paid (and so at once for a player it never
+    // paid), which shows a little later.
+    struct Finished {
+        const char* what;
+        const char* wait;  // until the offer shows
+        const char* button;
+        int times;
+        bool boxDue;
+    };
+    const Finished finished[] = {
+        {"a finished level's five times for a video", "wait 2.5", "WatchX5", 5, false},
+        {"a finished level's lucky box for a video", "wait 5", "WatchX7", 7, true},
+    };
+    for (const Finished& f : finished) {
+        KilledAsItPays({f.what, AtTheReward(f.wait),
+                        [&f](tess::drive::Driver& d) { TapVisible(d, EnumUIForm::UIGameFinishedForm, {f.button}); },
+                        // Beyond the level's own five coins, which its completion paid.
+                        5 * (f.times - 1), 0, false, 0, true,
+                        [&f](DataManagerComponent& data) {
+                            data.SetTotalGameWinCount(5);
+                            if (!f.boxDue) data.SetLastGetHighRewardWinRound(5);
+                        }});
+    }
 }
 
 }  // namespace

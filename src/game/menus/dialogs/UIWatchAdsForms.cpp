@@ -13,6 +13,7 @@
 #include "game/foundation/LocalizationMgr.h"
 #include "game/menus/MenuKit.h"
 #include "game/monetization/IAPMgrComponent.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/platform/KWJni.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -188,17 +189,12 @@ void UIWatchAdsGetCoinsForm::OnVideoDismiss(bool result, EnumAdType)
     glm::vec2 start = m_coinRectTransform ? m_coinRectTransform->WorldPosition() : GetNode().WorldPosition();
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
     tess::Ref<UIWatchAdsGetCoinsForm> self(this);
-    // The video paid them: stored now, not when the flight opens.
-    if (GameEntry::DataManager)
-        GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + kRewardCount);
-    auto param = OpenFlyCoinFormParam::Create(
+    UIFlyCoinForm::PayAndOpen(OpenFlyCoinFormParam::Create(
         kRewardCount,
         [self] {
             if (self) self->OnAddRewardCompleted();
         },
-        glm::vec3(start, 0), end, false, 0);
-    param->IsCredited = true;
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
+        glm::vec3(start, 0), end, false, 0));
 }
 
 void UIWatchAdsGetCoinsForm::OnAddRewardCompleted()

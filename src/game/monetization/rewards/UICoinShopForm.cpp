@@ -12,6 +12,7 @@
 #include "game/monetization/IAPData.h"
 #include "game/monetization/IAPMgrComponent.h"
 #include "game/monetization/rewards/RewardEvents.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/platform/KWJni.h"
 
 #include <fmt/format.h>
@@ -150,25 +151,17 @@ void UICoinShopForm::OnVideoDismiss(bool result, EnumAdType)
         return;
     }
     RefreshVideoCell();
-    // The video paid them: stored now, not when the flight opens.
-    if (GameEntry::DataManager)
-        GameEntry::DataManager->SetCoinCount(GameEntry::DataManager->CoinCount() + m_iWatchAdAddCoinCount);
     tess::Ref<UICoinShopForm> self(this);
-    FlyCoins(
-        m_iWatchAdAddCoinCount,
-        [self] {
-            if (self) self->OnAddRewardCompleted();
-        },
-        0, true);
+    FlyCoins(m_iWatchAdAddCoinCount, [self] {
+        if (self) self->OnAddRewardCompleted();
+    });
 }
 
-void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins, bool credited)
+void UICoinShopForm::FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins)
 {
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : glm::vec2(0);
-    auto param = OpenFlyCoinFormParam::Create(coins, std::move(onCompleted), {m_addCoinsStartWorldPosition, 0}, end,
-                                              false, shownCoins);
-    param->IsCredited = credited;
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, std::move(param));
+    UIFlyCoinForm::PayAndOpen(OpenFlyCoinFormParam::Create(coins, std::move(onCompleted),
+                                                           {m_addCoinsStartWorldPosition, 0}, end, false, shownCoins));
 }
 
 void UICoinShopForm::Buy(IAPData* product, tess::Node* coinIcon)

@@ -58,8 +58,8 @@ protected:
 private:
     void Buy(IAPData* product, tess::Node* coinIcon);
     void RefreshVideoCell();
-    // `credited`: the coins are in the balance already, the flight only shows them.
-    void FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins = 0, bool credited = false);
+    // Pays `coins` now and flies them, showing `shownCoins` where given (coins paid before).
+    void FlyCoins(int coins, std::function<void()> onCompleted, int shownCoins = 0);
     void CatchUpCoins();
     void UnsubscribePurchase();
 

@@ -15,6 +15,7 @@
 #include "game/foundation/Utilities.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
 #include "game/monetization/rewards/RewardEvents.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
@@ -186,12 +187,9 @@ void UIFinishedHighRewardPart::WatchHighAdSucceedGetReward(int scale)
     auto done = [self] {
         if (self) self->OnAddRewardCompleted();
     };
-    // Paid by the video: stored now, with the claim of the box; the flight only shows the coins.
-    int extra = m_iRewardCoinCount * (scale - 1);
-    if (auto* data = GameEntry::DataManager; data && extra > 0) data->SetCoinCount(data->CoinCount() + extra);
-    auto param = OpenFlyCoinFormParam::Create(extra, done, {from, 0}, to, false, m_iRewardCoinCount * scale);
-    param->IsCredited = true;
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, tess::UserData(std::move(param)));
+    // Paid by the video, with the claim of the box; the base coins were the level's already.
+    UIFlyCoinForm::PayAndOpen(OpenFlyCoinFormParam::Create(m_iRewardCoinCount * (scale - 1), done, {from, 0}, to, false,
+                                                           m_iRewardCoinCount * scale));
     DelayShowGetButton();
 }
 

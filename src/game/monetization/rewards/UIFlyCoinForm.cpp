@@ -7,8 +7,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/data/DataManagerComponent.h"
+#include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
 #include "game/foundation/SoundExtension.h"
+#include "game/foundation/UIExtension.h"
 #include "game/monetization/rewards/CoinPath.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/TasksMgrComponent.h"
@@ -28,6 +30,15 @@ constexpr float kCountUpSeconds = 1.2f;
 constexpr float kSoundDelaySeconds = 0.1f;
 constexpr int kCoinSound = 10003;
 }  // namespace
+
+void UIFlyCoinForm::PayAndOpen(std::unique_ptr<OpenFlyCoinFormParam> param)
+{
+    if (!param) return;
+    if (auto* data = GameEntry::DataManager; data && param->RewardCount > 0)
+        data->SetCoinCount(data->CoinCount() + param->RewardCount);
+    param->IsCredited = true;
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, tess::UserData(std::move(param)));
+}
 
 void UIFlyCoinForm::OnInit(const tess::UserData& userData)
 {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 namespace tess {
@@ -23,10 +24,16 @@ struct Bone;
 
 namespace Tessary2 {
 
+class OpenFlyCoinFormParam;
+
 class UIFlyCoinForm final : public VexoFormEx {
 public:
     // Bones "jb" + N above `visible` are hidden: fewer than 6 coins still fly 8.
     static int VisibleCoins(int rewardCount) { return rewardCount < kSmallReward ? kSmallRewardCoins : rewardCount; }
+    // Opens a flight of coins the player has just been paid (a video's, a chest's): they go into
+    // the store now, in the frame that pays them, and the flight, which may open frames later, only
+    // shows them, so that a kill before it lands keeps them.
+    static void PayAndOpen(std::unique_ptr<OpenFlyCoinFormParam> param);
 
     void PlayFlyCoinSkeletonAnim(glm::vec3 start, glm::vec2 end);
     int RewardCoinCount() const { return m_iRewardCoinCount; }

@@ -15,6 +15,7 @@
 #include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/shell/GameEntry.h"
 
 #include <charconv>
@@ -128,15 +129,12 @@ void UIGamePlayingRewardForm::OnClickGet()
     glm::vec2 start = icon->WorldPosition();
     glm::vec2 end = m_coinPart ? m_coinPart->GetCoinScreenPosition() : start;
     tess::Ref<UIGamePlayingRewardForm> self(this);
-    if (data && m_rewardPropCount > 0) data->SetCoinCount(data->CoinCount() + m_rewardPropCount);
-    auto param = OpenFlyCoinFormParam::Create(
+    UIFlyCoinForm::PayAndOpen(OpenFlyCoinFormParam::Create(
         m_rewardPropCount,
         [self] {
             if (self) self->Close();
         },
-        glm::vec3(start, 0), end, false, 0);
-    param->IsCredited = true;
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
+        glm::vec3(start, 0), end, false, 0));
 }
 
 // One hint whatever the layout's count says: the chest's hint is always a single one, added at
