@@ -1,6 +1,7 @@
 #include "game/analytics/RoAppConfig.h"
 
 #include "engine/core/Numbers.h"
+#include "engine/core/Strings.h"
 
 #include "game/analytics/SDKAdjust.h"
 #include "game/platform/KWJni.h"
@@ -38,18 +39,6 @@ std::string Unbracket(const NullableText& text)
     if (!text) return {};
     if (text->size() > 1) return text->substr(1, text->size() - 2);
     return *text;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char by)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(by, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
 }
 
 std::optional<int32_t> ParseInt(std::string_view text)
@@ -129,7 +118,7 @@ bool RoGameConfig::AutoShowRateFor(const NullableText& countryList, const Nullab
 {
     std::string list = Unbracket(countryList);
     if (list.empty() || !country || country->empty()) return true;
-    for (auto entry : Split(list, ','))
+    for (auto entry : tess::SplitViews(list, ','))
         if (entry == *country) return false;
     return true;
 }
@@ -144,8 +133,8 @@ std::optional<int32_t> RoGameConfig::RateInStoreProbFor(const NullableText& coun
 {
     std::string list = Unbracket(countryChances);
     if (list.empty() || !country || country->empty()) return std::nullopt;
-    for (auto entry : Split(list, ',')) {
-        auto parts = Split(entry, ':');
+    for (auto entry : tess::SplitViews(list, ',')) {
+        auto parts = tess::SplitViews(entry, ':');
         if (parts.size() != 2 || parts[0] != *country) continue;
         // A chance that is not a whole number is skipped rather than ending the read.
         if (auto chance = ParseInt(parts[1])) return chance;
@@ -187,7 +176,7 @@ RoGameConfig::DailyBonusAdMap RoGameConfig::GetDailyBonusAdNeedShow(bool isFirst
     }
     NullableText value = RoAppConfig::GetGameFunctionSettingString("Day1BonuspicAdShow", "0");
     if (!value || *value == "0") return map;
-    for (auto entry : Split(*value, ','))
+    for (auto entry : tess::SplitViews(*value, ','))
         if (auto n = ParseInt(entry); n && *n >= 1 && *n <= 4) map[static_cast<size_t>(*n - 1)] = true;
     return map;
 }

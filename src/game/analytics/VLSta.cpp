@@ -3,6 +3,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/io/Preferences.h"
 #include "game/platform/KWJni.h"
 #include "game/platform/NBNimboMessenger.h"
@@ -83,18 +84,6 @@ const NM kOnFBMessengerInvites{kSta, "onFBMessengerInvites", "izi"};
 int I(auto e) { return static_cast<int>(e); }
 NullableText Text(const tess::NativeValue& v) { return v.AsOptionalText(); }
 
-std::vector<std::string> SplitKeepingEmpty(const std::string& text, char sep)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 std::string Lower(std::string s)
 {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -127,7 +116,7 @@ void VLSta::NetworkInfo::Parse(const Json& node)
 void VLSta::SetABVersion(const NullableText& abtest)
 {
     sABVersion = abtest;
-    sABVersionParts = abtest ? SplitKeepingEmpty(*abtest, '.') : std::vector<std::string>{};
+    sABVersionParts = abtest ? tess::Split(*abtest, '.') : std::vector<std::string>{};
 }
 
 void VLSta::Start(const NullableText& appId, const NullableText& deviceId, const NullableText& abtest,

@@ -114,6 +114,15 @@ public:
     {
         Unsubscribe(type, AudioPluginHandler::Bind(object, method));
     }
+    // Subscribes when `on`, else unsubscribes: for a listener that does both with one list.
+    template <class T>
+    static void Listen(bool on, AudioPluginMessageType type, T* object, void (T::*method)(const AudioPluginMessage*))
+    {
+        if (on)
+            Subscribe(type, object, method);
+        else
+            Unsubscribe(type, object, method);
+    }
 
 private:
     static inline std::map<AudioPluginMessageType, std::vector<AudioPluginHandler>> _listeners;

@@ -153,16 +153,13 @@ void EditWindow::OnDestroy()
 void EditWindow::Subscribe(bool on)
 {
     using T = AudioPluginMessageType;
-    auto apply = [on](T type, AudioPluginHandler h) {
-        if (on)
-            AudioPluginMessageCenter::Subscribe(type, h);
-        else
-            AudioPluginMessageCenter::Unsubscribe(type, h);
+    auto apply = [this, on](T type, void (EditWindow::*method)(const AudioPluginMessage*)) {
+        AudioPluginMessageCenter::Listen(on, type, this, method);
     };
-    apply(T::SaveVolume, AudioPluginHandler::Bind(this, &EditWindow::OnSaveVolume));
-    apply(T::DeleteAsset, AudioPluginHandler::Bind(this, &EditWindow::OnDeleteAsset));
-    apply(T::ReplaceAsset, AudioPluginHandler::Bind(this, &EditWindow::OnReplaceAssetMessage));
-    apply(T::PlaySoundAsset, AudioPluginHandler::Bind(this, &EditWindow::OnPlaySoundAsset));
+    apply(T::SaveVolume, &EditWindow::OnSaveVolume);
+    apply(T::DeleteAsset, &EditWindow::OnDeleteAsset);
+    apply(T::ReplaceAsset, &EditWindow::OnReplaceAssetMessage);
+    apply(T::PlaySoundAsset, &EditWindow::OnPlaySoundAsset);
 }
 
 void EditWindow::AddClicked()

@@ -116,18 +116,15 @@ void UIAudioCustomPlugin::OnDestroy()
 void UIAudioCustomPlugin::Subscribe(bool on)
 {
     using T = AudioPluginMessageType;
-    auto apply = [on](T type, AudioPluginHandler h) {
-        if (on)
-            AudioPluginMessageCenter::Subscribe(type, h);
-        else
-            AudioPluginMessageCenter::Unsubscribe(type, h);
+    auto apply = [this, on](T type, void (UIAudioCustomPlugin::*method)(const AudioPluginMessage*)) {
+        AudioPluginMessageCenter::Listen(on, type, this, method);
     };
-    apply(T::EditSound, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnEditSound));
-    apply(T::PlaySound, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnPlaySound));
-    apply(T::StopSound, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnStopSound));
-    apply(T::CloseWindow, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnCloseWindow));
-    apply(T::OpenPFolder, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnOpenPFolder));
-    apply(T::OpenRecentlyPlay, AudioPluginHandler::Bind(this, &UIAudioCustomPlugin::OnOpenRecentlyPlay));
+    apply(T::EditSound, &UIAudioCustomPlugin::OnEditSound);
+    apply(T::PlaySound, &UIAudioCustomPlugin::OnPlaySound);
+    apply(T::StopSound, &UIAudioCustomPlugin::OnStopSound);
+    apply(T::CloseWindow, &UIAudioCustomPlugin::OnCloseWindow);
+    apply(T::OpenPFolder, &UIAudioCustomPlugin::OnOpenPFolder);
+    apply(T::OpenRecentlyPlay, &UIAudioCustomPlugin::OnOpenRecentlyPlay);
 }
 
 // -- opening and closing --

@@ -3,6 +3,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/io/Preferences.h"
 #include "framework/event/EventComponent.h"
 #include "framework/setting/SettingComponent.h"
@@ -167,18 +168,6 @@ tess::DateTime ReadDate(const DateKey& key)
 void WriteDate(const DateKey& key, const tess::DateTime& value)
 {
     if (auto* store = Store()) store->SetString(key.name, value.ToString(DataManagerComponent::kDateFormat), true);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
 }
 
 void Fire(tess::Object* sender, std::unique_ptr<tess::GameEventArgs> e)
@@ -435,7 +424,7 @@ std::optional<std::vector<std::string>> DataManagerComponent::GetStringArray(con
     if (!store || !store->HasSetting(key)) return std::nullopt;
     std::string text = store->GetString(key);
     if (text.empty()) return std::nullopt;
-    return Split(text, separator);
+    return tess::Split(text, separator);
 }
 
 const std::map<std::string, tess::DateTime>& DataManagerComponent::LevelSendShowEventDateMap()
@@ -443,7 +432,7 @@ const std::map<std::string, tess::DateTime>& DataManagerComponent::LevelSendShow
     if (!m_levelSendShowEventDateMap) {
         m_levelSendShowEventDateMap.emplace();
         for (auto& entry : GetStringArray(kLevelShowDatesKey, '&').value_or(std::vector<std::string>{})) {
-            auto parts = Split(entry, ';');
+            auto parts = tess::Split(entry, ';');
             if (parts.size() < 2) continue;
             auto date = tess::DateTime::TryParseExact(parts[1], kShortDateFormat);
             if (!date) date = tess::DateTime::TryParse(parts[1]);
@@ -506,7 +495,7 @@ const tsl::ordered_map<std::string, bool>& DataManagerComponent::PlayLaterStateM
     if (!m_playLaterStateMap) {
         m_playLaterStateMap.emplace();
         for (auto& entry : GetStringArray(kPlayLaterKey, '&').value_or(std::vector<std::string>{})) {
-            auto parts = Split(entry, ';');
+            auto parts = tess::Split(entry, ';');
             if (parts.size() >= 2) (*m_playLaterStateMap)[parts[0]] = parts[1] == "1";
         }
     }

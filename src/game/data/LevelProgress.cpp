@@ -1,6 +1,7 @@
 #include "game/data/LevelProgress.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Strings.h"
 #include "game/data/LocalDatabase.h"
 
 #include <algorithm>
@@ -11,16 +12,6 @@
 namespace Tessary2 {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    for (size_t at; (at = text.find(separator, pos)) != std::string::npos; pos = at + 1)
-        parts.push_back(text.substr(pos, at - pos));
-    parts.push_back(text.substr(pos));
-    return parts;
-}
 
 std::optional<int> ToInt(std::string_view text)
 {
@@ -96,7 +87,7 @@ void PuzzlePieceCacheInfo::SetLocalPositionSerialized(const std::string& text)
     if (t.find('&') == std::string::npos) std::replace(t.begin(), t.end(), ',', '&');
     std::erase(t, '(');
     std::erase(t, ')');
-    auto parts = Split(t, '&');
+    auto parts = tess::Split(t, '&');
     if (parts.size() != 3) return;
     LocalPosition = {ToFloat(parts[0]), ToFloat(parts[1]), ToFloat(parts[2])};
 }
@@ -289,7 +280,7 @@ void LevelProgress::SetRandomPieceIDsSerialized(const std::string& text)
     if (!RandomPieceIDs) RandomPieceIDs = std::make_shared<std::vector<int>>();
     RandomPieceIDs->clear();
     if (text.empty()) return;
-    for (auto& part : Split(text, ',')) {
+    for (auto& part : tess::Split(text, ',')) {
         auto id = ToInt(part);
         if (!id) tess::Throw(tess::ErrorKind::Format, "LevelProgress", "the tray id \"" + part + "\" is not a number");
         RandomPieceIDs->push_back(*id);
@@ -317,7 +308,7 @@ void LevelProgress::SetPuzzlePieceCacheSerialized(const std::string& text)
     if (text.empty()) return;
     // One query for the level, not one a piece: a 400-piece board reads back at once.
     auto stored = GetPieceCacheInfosFromDataBase(LevelName);
-    for (auto& part : Split(text, ',')) {
+    for (auto& part : tess::Split(text, ',')) {
         auto id = ToInt(part);
         if (!id) continue;
         auto found = stored.find(*id);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/io/File.h"
 #include "engine/io/Preferences.h"
@@ -32,22 +33,12 @@ SettingMgr& Store()
     return *store;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    for (size_t at; (at = text.find(separator, pos)) != std::string::npos; pos = at + 1)
-        parts.push_back(text.substr(pos, at - pos));
-    parts.push_back(text.substr(pos));
-    return parts;
-}
-
 // A stored list: missing or empty text is no entries.
 std::vector<std::string> GetList(const std::string& key, char separator)
 {
     std::string text = Store().GetString(key, "");
     if (text.empty()) return {};
-    return Split(text, separator);
+    return tess::Split(text, separator);
 }
 
 // An empty list removes its key.
@@ -312,7 +303,7 @@ void LevelProgressStore::InitLevelCacheData()
         if (Store().HasSetting(kConvertedKey) || !Store().HasSetting(kOldProgressListKey)) {
             bool upgraded = hooks.upgradedFromOlderVersion && hooks.upgradedFromOlderVersion();
             for (auto& entry : GetList(kSummariesKey, '&')) {
-                auto parts = Split(entry, '_');
+                auto parts = tess::Split(entry, '_');
                 if (parts.size() < 4) continue;
                 float progress = static_cast<float>(ToNumber(parts[1]).value_or(0));
                 auto pieces = ToInt(parts[2]);
@@ -351,7 +342,7 @@ void LevelProgressStore::InitLevelCacheData()
         Migrate("LevelEnterTimesKey", kEnterTimesKey);
         m_allLevelEnterTimesMap.emplace();
         for (auto& entry : GetList(kEnterTimesKey, '&')) {
-            auto parts = Split(entry, '|');
+            auto parts = tess::Split(entry, '|');
             if (parts.size() < 2) continue;
             m_allLevelEnterTimesMap->insert_or_assign(parts[0], ToInt(parts[1]).value_or(0));
         }
@@ -373,7 +364,7 @@ void LevelProgressStore::InitLevelCacheData()
         Migrate("PostcardCompletedTimeMapCacheKey", kPostcardsKey);
         m_allPostcardCompletedMap.emplace();
         for (auto& entry : GetList(kPostcardsKey, '&')) {
-            auto parts = Split(entry, '|');
+            auto parts = tess::Split(entry, '|');
             if (parts.size() < 2) continue;
             auto id = ToInt(parts[0]);
             if (!id) continue;

@@ -1,4 +1,5 @@
 #include "game/data/PlayerRecords.h"
+#include "engine/core/Strings.h"
 
 #include "framework/base/FrameworkComponent.h"
 #include "framework/datatable/DataTableComponent.h"
@@ -19,18 +20,6 @@ using CloudBackup::Runtime::SettingMgr;
 namespace {
 
 SettingMgr* Store() { return SettingMgr::Instance(); }
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
 
 // Minutes a finished level of a piece count is taken to have cost.
 double EstimatedMinutes(int pieceCount)
@@ -57,7 +46,7 @@ DataManagerComponent::FrameData::FrameData(DataManagerComponent& owner) : m_owne
             if (!name.empty()) m_unlockedFrames.push_back(name);
     if (auto stored = m_owner.GetStringArray(GetSaveKey("levelFrameMap"), '&'))
         for (auto& entry : *stored)
-            if (auto parts = Split(entry, ';'); parts.size() >= 2) m_levelFrameMap[parts[0]] = parts[1];
+            if (auto parts = tess::Split(entry, ';'); parts.size() >= 2) m_levelFrameMap[parts[0]] = parts[1];
     auto* tables = GameEntry::DataTable ? GameEntry::DataTable : tess::Framework::Get<tess::DataTableComponent>();
     auto* table = tables ? tables->GetDataTable<DRCompletedFrame>() : nullptr;
     if (!table) return;

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
 #include "engine/scene/Node.h"
@@ -174,13 +175,7 @@ void SettingMgr::SetStringArray(const std::string& settingName, const std::vecto
 
 std::vector<std::string> SettingMgr::GetStringArray(const std::string& settingName, char separator) const
 {
-    std::string text = Helper().GetString(settingName, settingName);
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    for (size_t at; (at = text.find(separator, pos)) != std::string::npos; pos = at + 1)
-        parts.push_back(text.substr(pos, at - pos));
-    parts.push_back(text.substr(pos));
-    return parts;
+    return tess::Split(Helper().GetString(settingName, settingName), separator);
 }
 
 void SettingMgr::SetObject(const std::string& settingName, const tess::Json& obj, bool isBackup)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/core/Strings.h"
 #include "engine/io/File.h"
 #include "framework/resource/ResourceComponent.h"
 
@@ -91,15 +92,7 @@ std::optional<std::vector<std::string>> FileMgr::ReadResourcesFile(const std::st
 {
     const auto read = ReadResourceText(path);
     if (!read) return std::nullopt;
-    const std::string& text = *read;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    std::vector<std::string> parts = tess::Split(*read, separator);
     if (auto empty = std::find(parts.begin(), parts.end(), std::string()); empty != parts.end()) parts.erase(empty);
     return parts;
 }

@@ -1,4 +1,5 @@
 #include "game/data/tables/DataTableExtension.h"
+#include "engine/core/Strings.h"
 
 #include "game/data/DRLocalization.h"
 #include "game/data/DRUIForm.h"
@@ -79,16 +80,6 @@ std::string_view TrimBlanks(std::string_view text)
     tess::Throw(tess::ErrorKind::Format, kOrigin, "\"" + std::string(text) + "\" is not " + std::string(what));
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    size_t pos = 0;
-    for (size_t at; (at = text.find(separator, pos)) != std::string_view::npos; pos = at + 1)
-        parts.push_back(text.substr(pos, at - pos));
-    parts.push_back(text.substr(pos));
-    return parts;
-}
-
 bool IsNullList(std::string_view value)
 {
     if (value.empty()) return true;
@@ -101,7 +92,7 @@ bool IsNullList(std::string_view value)
 // The first `count` numbers of a comma list.
 std::vector<float> Floats(std::string_view value, size_t count, std::string_view what)
 {
-    auto parts = Split(value, ',');
+    auto parts = tess::SplitViews(value, ',');
     if (parts.size() < count) Bad(what, value);
     std::vector<float> out;
     for (size_t i = 0; i < count; ++i) out.push_back(DataTableExtension::ParseFloat(parts[i]));
@@ -112,7 +103,7 @@ std::vector<float> Floats(std::string_view value, size_t count, std::string_view
 bool Resolve(const std::string& dataTableName, const DataTableExtension::RowClass*& rowClass, std::string& name)
 {
     if (dataTableName.empty()) return false;
-    auto parts = Split(dataTableName, '_');
+    auto parts = tess::SplitViews(dataTableName, '_');
     if (parts.size() > 2) return false;
     rowClass = DataTableExtension::FindRowClass(std::string(DataTableExtension::DataRowClassPrefixName) +
                                                 std::string(parts[0]));
@@ -202,7 +193,7 @@ IntList DataTableExtension::ParseInt32Array(std::string_view value)
 {
     if (IsNullList(value)) return std::nullopt;
     std::vector<int> out;
-    for (auto part : Split(value, ',')) out.push_back(ParseInt(part));
+    for (auto part : tess::SplitViews(value, ',')) out.push_back(ParseInt(part));
     return out;
 }
 
@@ -210,13 +201,13 @@ StringList DataTableExtension::ParseStringArray(std::string_view value)
 {
     if (IsNullList(value)) return std::nullopt;
     std::vector<std::string> out;
-    for (auto part : Split(value, ',')) out.emplace_back(part);
+    for (auto part : tess::SplitViews(value, ',')) out.emplace_back(part);
     return out;
 }
 
 glm::u8vec4 DataTableExtension::ParseColor32(std::string_view value)
 {
-    auto parts = Split(value, ',');
+    auto parts = tess::SplitViews(value, ',');
     if (parts.size() < 4) Bad("four bytes", value);
     glm::u8vec4 out;
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "game/menus/account/UIChoosePlayerDataForm.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "game/data/DataManagerComponent.h"
@@ -24,18 +25,6 @@ namespace {
 
 constexpr const char* kCoinKey = "CoinCacheKey";
 constexpr const char* kSummariesKey = "AllLevelProgressKeyNewNew";
-
-std::vector<std::string_view> Split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
 
 std::optional<int> AsInt(const tess::Json& value)
 {
@@ -68,8 +57,8 @@ int UIPlayerDataPart::CountCompleted(const std::string& summaries)
 {
     if (summaries.empty()) return 0;
     int count = 0;
-    for (std::string_view record : Split(summaries, '&')) {
-        auto fields = Split(record, '_');
+    for (std::string_view record : tess::SplitViews(summaries, '&')) {
+        auto fields = tess::SplitViews(record, '_');
         if (fields.size() < 4) continue;
         // Names carry no '_', so the progress is the second field.
         double progress = 0;
