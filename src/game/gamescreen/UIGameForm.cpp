@@ -28,6 +28,7 @@
 #include "game/foundation/FormParams.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SoundExtension.h"
+#include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/UIExtension.h"
 #include "game/foundation/Utilities.h"
@@ -625,6 +626,9 @@ void UIGameForm::OnCloseFinished()
 {
     VexoFormEx::OnCloseFinished();
     ResetUI();
+    // What the level showed goes now, not after the texture pool's idle minute: the next level
+    // would otherwise be made while the last one's atlas and picture are still held.
+    if (GameEntry::TextureSet) GameEntry::TextureSet->ReleaseIdle();
 }
 
 void UIGameForm::OnDestroy()

@@ -22,6 +22,7 @@
 #include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/TextureSetComponent.h"
 #include "game/foundation/UIExtension.h"
+#include "game/puzzle/BoardServices.h"
 #include "game/shell/GameEntry.h"
 
 #include <filesystem>
@@ -392,6 +393,15 @@ void JigsawPuzzleGeneratorComponent::Clear()
         if (GameEntry::Resource) GameEntry::Resource->UnloadAsset(m_goJigsawPuzzleGeneratorAsset);
         m_goJigsawPuzzleGeneratorAsset.reset();
     }
+}
+
+void JigsawPuzzleGeneratorComponent::LetGoOfLevel()
+{
+    if (m_pictureImage) m_pictureImage->SetTexture(nullptr);
+    if (m_renderTextureCopyIsOwn) return;
+    m_renderTextureCopy.reset();
+    // The board's puzzle keeps the atlas it was made with until it is asked for again.
+    BoardServices::Puzzle();
 }
 
 void JigsawPuzzleGeneratorComponent::CancelLoadLevelTextureCancellationToken()

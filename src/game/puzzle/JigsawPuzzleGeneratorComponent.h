@@ -72,6 +72,9 @@ public:
     // The same, and empties the tray order, forgets the layout and unloads the layout asset.
     void Clear();
     void CancelLoadLevelTextureCancellationToken();
+    // The level is left: a ready-made atlas goes, and the element that received it lets go of it.
+    // An atlas of the component's own stays, for the next level of its size.
+    void LetGoOfLevel();
 
     // The atlas texture: the kept one when it is the component's own and of that size, else a new
     // one, which is kept.

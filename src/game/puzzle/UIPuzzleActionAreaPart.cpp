@@ -491,6 +491,8 @@ void UIPuzzleActionAreaPart::ResetUI()
     ClearAllPieceListItems();
     ClearPieceItemClusters();
     CancelLoadLevelIconCancellationToken();
+    // The level's picture goes with it; the next level loads its own.
+    if (m_originalTexture) m_originalTexture->SetTexture(nullptr);
     for (tess::Node* layer : {m_activeLayer, m_finishedLayer}) {
         if (!layer || !m_inactiveLayer) continue;
         for (int i = 0; i < kMaxLayerMoves && layer->ChildCount() > 0; ++i)

@@ -213,7 +213,11 @@ void UIPuzzlePieceActionItem::ResetUI()
     }
     m_beginDragMousePos = {0, 0};
     if (m_canvasGroup) m_canvasGroup->SetAlpha(1);
-    if (m_rawImage) m_rawImage->SetMaterial(nullptr);
+    // Off the board it shows nothing: the atlas goes with the level, and the next use sets its own.
+    if (m_rawImage) {
+        m_rawImage->SetMaterial(nullptr);
+        m_rawImage->SetTexture(nullptr);
+    }
     CancelMove();
     for (tess::Node* trigger : m_goTriggerList)
         if (trigger) trigger->SetActive(false);

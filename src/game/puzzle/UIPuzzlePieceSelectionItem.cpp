@@ -109,6 +109,11 @@ void UIPuzzlePieceSelectionItem::ShowReward()
 
 void UIPuzzlePieceSelectionItem::RefreshCellView() { ShowReward(); }
 
+void UIPuzzlePieceSelectionItem::LetGoOfPicture()
+{
+    if (m_rawImage) m_rawImage->SetTexture(nullptr);
+}
+
 void UIPuzzlePieceSelectionItem::OnCellViewWillRecycle()
 {
     m_isDragging = false;

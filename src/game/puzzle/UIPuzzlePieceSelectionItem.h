@@ -43,6 +43,8 @@ public:
     // The list refreshed the visible cells: the reward display again.
     void RefreshCellView();
     void OnCellViewWillRecycle();
+    // The level is over: the cell lets go of the atlas until it is bound again.
+    void LetGoOfPicture();
 
     void OnBeginDrag(tess::PointerEventData& e) override;
     void OnDrag(tess::PointerEventData& e) override;

@@ -123,7 +123,13 @@ void UIPuzzlePieceSelectionPart::ShowEdges(bool on)
 
 void UIPuzzlePieceSelectionPart::SetFinishedState() { CancelDelayTask(); }
 
-void UIPuzzlePieceSelectionPart::ResetUI() { CancelDelayTask(); }
+void UIPuzzlePieceSelectionPart::ResetUI()
+{
+    CancelDelayTask();
+    std::vector<UIPuzzlePieceSelectionItem*> cells;
+    GetNode().GetComponentsInChildren(cells, true);
+    for (UIPuzzlePieceSelectionItem* cell : cells) cell->LetGoOfPicture();
+}
 
 void UIPuzzlePieceSelectionPart::SaveOrder() { BoardServices::SaveTrayOrder(m_jigsawPuzzlePieceIdList); }
 

@@ -45,6 +45,7 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 #include "game/platform/KWJni.h"
+#include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -666,6 +667,51 @@ TEST_F(MainPageInGame, ThePagesPicturesStayWhileALevelIsPlayedAndShowAtOnceOnIts
     driver->Tap(tile->GetNode().WorldRect().Center());
     driver->RunUntil([] { return Open(EnumUIForm::UISelectLevelForm) || Open(EnumUIForm::UIUnlockLevelForm); }, 5,
                      "the tile's dialog");
+}
+
+// A level left for the main page lets go of what only it showed. The tutorial's level, played as
+// the player starts, came with a ready-made atlas: it is gone once the page shows. After another
+// level, the play screen kept for the next one holds neither that level's atlas nor its picture.
+TEST_F(MainPageInGame, ALevelLeftForTheMainPageLetsGoOfItsAtlasAndItsPicture)
+{
+    auto live = [](std::string_view prefix) {
+        return std::ranges::count_if(LiveTextures(), [&](auto& t) { return t.name.starts_with(prefix); });
+    };
+    EXPECT_EQ(live("template-"), 0) << "the tutorial's atlas";
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 36");
+    driver->RunUntil([&] { return live("animals-friends") > 0; }, 10, "the level's picture in full");
+    Run("tap UIGameForm/TopBar/Exit");
+    Run("until UIMainForm 10");
+    driver->RunSeconds(2);
+    EXPECT_FALSE(Open(EnumUIForm::UIGameForm));
+    EXPECT_EQ(live("animals-friends"), 0);
+    Node* screen = driver->GetScene().Root().FindDeep("UIGameForm");
+    ASSERT_NE(screen, nullptr) << "the play screen kept for the next level";
+    std::vector<RawImage*> images;
+    screen->GetComponentsInChildren(images, true);
+    int held = 0;
+    for (RawImage* image : images) {
+        const std::string& name = image->GetTexture() ? image->GetTexture()->Name() : std::string();
+        held += name == "JigsawRenderTextureCopy" || name.starts_with("template-") || name == "animals-friends";
+    }
+    EXPECT_EQ(held, 0) << "pieces, tray cells or reference picture still holding the level";
+    // The next level shows its own.
+    ASSERT_TRUE(BackHome());
+    Run("start land-stream 36");
+    driver->RunUntil([&] { return live("land-stream") > 0; }, 10, "the next level's picture in full");
+    auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+    ASSERT_TRUE(game && game->Tray());
+    images.clear();
+    game->Tray()->GetNode().GetComponentsInChildren(images, false);
+    int pictures = 0;
+    for (RawImage* image : images) {
+        if (image->GetNode().Name() != "Picture") continue;
+        ++pictures;
+        ASSERT_TRUE(image->GetTexture());
+        EXPECT_EQ(image->GetTexture(), GameEntry::JigsawPuzzleGenerator->RenderTextureCopy());
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 // A level continued from the library's continue box, which opens its loading screen over the page

@@ -266,6 +266,7 @@ void ProcedureGame::OnLeave(ProcedureOwner& owner, bool isShutdown)
     data->Player().SetMindfulTime(data->Player().MindfulTime() + minutes);
     if (GameEntry::Setting) GameEntry::Setting->Save();
     data->CurLevelTempData().Reset();
+    if (GameEntry::JigsawPuzzleGenerator) GameEntry::JigsawPuzzleGenerator->LetGoOfLevel();
     if (!isShutdown)
         OpenNextForm(std::move(m_openSelectLevelFormParam), m_bIsDailyPuzzlesLevel, m_levelDisplayDate).Detach();
     m_openSelectLevelFormParam.reset();
