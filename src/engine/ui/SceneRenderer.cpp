@@ -137,13 +137,22 @@ void SceneRenderer::Draw(Scene& scene)
         // cannot reach it is not.
         size_t cover = TranslucentCover(root.WorldRect());
         m_drewKeptUnder = false;
+        m_drewStillUnder = 0;
+        ++m_keptFrames;
+        if (all) m_changed.assign(m_items.size(), true);
+        m_stillSeenNow.clear();
         if (m_areas.empty()) m_renderer.RedrawOnly({});
         for (const Rect& area : m_areas) {
             m_renderer.RedrawOnly(area);
-            PlayKept(cover, root.WorldRect());
+            PlayKept(cover, root.WorldRect(), area);
         }
+        m_stillSeen.swap(m_stillSeenNow);
+        // A picture no area drew from for a while is let go.
+        constexpr uint64_t kStillFrames = 120;
+        std::erase_if(m_still, [&](const StillPicture& p) { return p.used + kStillFrames < m_keptFrames; });
     } else {
         m_drewKeptUnder = false;
+        m_drewStillUnder = 0;
         Play(m_firstShown, m_items.size());
     }
     scene.ClearVisualDirty();
@@ -775,9 +784,11 @@ void SceneRenderer::Changed()
         }
         for (const Rect& piece : pieces) AddArea(piece);
     };
+    m_changed.assign(n, false);
     if (old.size() == n) {
         for (size_t i = 0; i < n; ++i)
             if (old[i].signature != m_items[i].signature) {
+                m_changed[i] = true;
                 if (!old[i].hidden) add(old[i].bounds, i + 1);
                 if (i >= m_firstShown) add(m_items[i].bounds, i + 1);
             }
@@ -797,6 +808,7 @@ void SceneRenderer::Changed()
     }
     sortCovers();
     coversFrom = 0;
+    for (size_t i = head; i < n - tail; ++i) m_changed[i] = true;
     for (size_t i = head; i < n - tail; ++i)
         if (i >= m_firstShown) add(m_items[i].bounds, n - tail);
     for (size_t i = head; i < old.size() - tail; ++i)
@@ -939,10 +951,10 @@ uint64_t SceneRenderer::UnderSignature(size_t cover) const
 
 // Plays a kept frame's items within the area last given to `RedrawOnly`: what lies under a
 // translucent cover from its kept picture where it can.
-void SceneRenderer::PlayKept(size_t cover, const Rect& screen)
+void SceneRenderer::PlayKept(size_t cover, const Rect& screen, const Rect& area)
 {
     if (cover > m_firstShown) {
-        PlayOverKeptUnder(cover, screen);
+        PlayOverKeptUnder(cover, screen, area);
     } else if (m_under && UnderSignature(m_items.size()) == m_underSignature) {
         // The cover has gone and left what lay under it as it was: its picture is the frame.
         m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
@@ -953,7 +965,7 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen)
     } else {
         m_under.reset();
         m_underSignature = 0;
-        Play(m_firstShown, m_items.size());
+        PlayArea(area, screen);
     }
 }
 
@@ -965,7 +977,7 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen)
 // it is, and is made at once, again each time what lies under changes. Under another cover the
 // picture is made once what lies under has stayed the same since the frame before: what changes
 // at every frame is drawn as it is, and costs no picture.
-void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
+void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen, const Rect& area)
 {
     glm::ivec2 pixels = m_renderer.PassPixels();
     uint64_t signature = UnderSignature(cover);
@@ -985,7 +997,7 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
         m_underSignature = signature;
         if (!fills || !whole || pixels.x <= 0 || pixels.y <= 0) {
             m_under.reset();
-            Play(m_firstShown, m_items.size());
+            PlayArea(area, screen);
             return;
         }
         remake = true;
@@ -1004,7 +1016,7 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
         }
     }
     if (!m_under) {
-        Play(m_firstShown, m_items.size());
+        PlayArea(area, screen);
         return;
     }
     m_drewKeptUnder = true;
@@ -1018,17 +1030,123 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen)
     Play(cover, m_items.size());
 }
 
-void SceneRenderer::Play(size_t from, size_t to)
+namespace {
+bool Contains(const Rect& outer, const Rect& inner)
 {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.XMax() >= inner.XMax() && outer.YMax() >= inner.YMax();
+}
+bool Meets(const Rect& a, const Rect& b) { return a.width > 0 && a.height > 0 && a.Overlaps(b); }
+// A change needs this many graphics still under it for their picture to pay.
+constexpr int kLeastStillUnder = 3;
+// Pictures of what lies still under a change, kept at once.
+constexpr size_t kMostStillPictures = 2;
+}  // namespace
+
+uint64_t SceneRenderer::StillUnder(size_t first, const Rect& box) const
+{
+    uint64_t signature = MixValue(MixValue(0x2325cbf29ce48422ull, m_firstShown), first);
+    signature = MixValue(MixValue(signature, m_renderer.PassPixels()), Text::RenderScale());
+    int draws = 0;
+    for (size_t i = m_firstShown; i < first; ++i) {
+        const Item& item = m_items[i];
+        if (item.kind == Item::Kind::Pop || !Meets(item.bounds, box)) continue;
+        draws += item.kind == Item::Kind::Draw;
+        signature = MixValue(MixValue(signature, i), item.signature);
+    }
+    return draws >= kLeastStillUnder ? signature : 0;
+}
+
+// What lies under the first item that changed within the area, and stayed the same, is drawn
+// from a picture of it, made once it stayed the same for two kept frames within a box somewhat
+// larger than the area: a pulse or a small thing that moves over a stack of layers costs its own
+// layers and one picture. The picture is drawn where the frame is, over an opaque page, so that it
+// holds the very pixels the items would draw.
+void SceneRenderer::PlayArea(const Rect& area, const Rect& screen)
+{
+    const size_t n = m_items.size();
+    glm::ivec2 pixels = m_renderer.PassPixels();
+    // `RedrawOnly` takes in the pixels the area's edges cross and one more all round.
+    const float margin = pixels.x > 0 ? 3 * screen.width / float(pixels.x) : 0;
+    const Rect box{area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin};
+    size_t first = n;
+    if (m_changed.size() == n && margin > 0 && area.width < screen.width)
+        for (size_t i = m_firstShown + 1; i < n && first == n; ++i)
+            if (m_changed[i] && m_items[i].kind != Item::Kind::Pop && Meets(m_items[i].bounds, box)) first = i;
+    const Item& page = m_items[m_firstShown];
+    bool opaque =
+        first < n && page.kind == Item::Kind::Draw && !page.texture && !page.material &&
+        CoversScreen(std::span(m_vertices.data() + page.first, page.count),
+                     page.indices ? std::span(page.indices, page.indexCount) : std::span(kQuadIndices), screen);
+    uint64_t seen = opaque ? StillUnder(first, box) : 0;
+    if (seen == 0) {
+        Play(m_firstShown, n);
+        return;
+    }
+    m_stillSeenNow.push_back(seen);
+    StillPicture* picture = nullptr;
+    for (StillPicture& p : m_still)
+        if (p.first == first && Contains(p.box, box) && p.target && p.target->Width() == pixels.x &&
+            p.target->Height() == pixels.y && StillUnder(first, p.box) == p.signature)
+            picture = &p;
+    if (!picture && std::ranges::find(m_stillSeen, seen) != m_stillSeen.end()) {
+        // A box round the area with room for it to grow a little, as a pulse does.
+        const float room = std::max(8 * margin / 3, 0.25f * std::max(area.width, area.height));
+        Rect grown = Intersection({box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room}, screen);
+        if (m_still.size() < kMostStillPictures) m_still.emplace_back();
+        picture = &*std::ranges::min_element(m_still, {}, &StillPicture::used);
+        picture->first = first;
+        picture->box = grown;
+        picture->signature = StillUnder(first, grown);
+        try {
+            if (picture->target && (picture->target->Width() != pixels.x || picture->target->Height() != pixels.y))
+                picture->target.reset();
+            if (!picture->target) picture->target = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptStill");
+        } catch (const std::exception& e) {
+            Log::Exception(e, "SceneRenderer.KeptStill");
+        }
+        if (!picture->target || picture->signature == 0) {
+            picture->signature = 0;
+            picture = nullptr;
+        } else {
+            m_renderer.BeginTarget(*picture->target, screen);
+            m_renderer.PushClipRect(grown);
+            Play(m_firstShown, first);
+            m_renderer.EndTarget();
+        }
+    }
+    if (!picture) {
+        Play(m_firstShown, n);
+        return;
+    }
+    picture->used = m_keptFrames;
+    ++m_drewStillUnder;
+    m_renderer.DrawRect(picture->target->ColorTexture().get(), screen);
+    Play(m_firstShown, n, first);
+}
+
+void SceneRenderer::Play(size_t from, size_t to, size_t shown)
+{
+    // Past the end of the mask that opens at `i`, or `to`.
+    auto maskEnd = [&](size_t i) {
+        for (int depth = 1; depth > 0 && ++i < to;)
+            depth += m_items[i].kind == Item::Kind::Pop ? -1 : m_items[i].kind == Item::Kind::Draw ? 0 : 1;
+        return i;
+    };
     for (size_t i = from; i < to; ++i) {
         const Item& item = m_items[i];
         // In a kept frame, what cannot reach the pixels drawn again is not sent: a mask with all
         // it holds, or a graphic (their bounds lie within the masks around them).
         if (m_signing && item.kind != Item::Kind::Pop && !m_renderer.Reaches(item.bounds)) {
-            if (item.kind != Item::Kind::Draw)
-                for (int depth = 1; depth > 0 && ++i < to;)
-                    depth += m_items[i].kind == Item::Kind::Pop ? -1 : m_items[i].kind == Item::Kind::Draw ? 0 : 1;
+            if (item.kind != Item::Kind::Draw) i = maskEnd(i);
             continue;
+        }
+        // Before `shown` only the masks still open at it are sent, for what it holds.
+        if (i < shown && item.kind != Item::Kind::Pop) {
+            if (item.kind == Item::Kind::Draw) continue;
+            if (size_t end = maskEnd(i); end < shown) {
+                i = end;
+                continue;
+            }
         }
         std::span<const Vertex> vertices(m_vertices.data() + item.first, item.count);
         std::span<const uint16_t> indices(kQuadIndices);

@@ -33,6 +33,11 @@
 // over it at what the cover leaves of it, so the picture is made at once, in the first frame the
 // cover shows, and again whenever what lies under changes. When the layer goes and leaves the
 // page as it was, the picture is the frame once more, and is let go.
+//
+// In the same way, what lies still under a change that repeats in one place (a pulse, a small
+// thing that moves over a stack of layers) is kept as a picture within a box round it, once it
+// has stayed the same for two kept frames: while it stays so, the area is drawn again from that
+// picture and the items from the first that changed there on, not through every layer below.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -81,6 +86,9 @@ public:
     const Rect& LastRedrawn() const { return m_redrawn; }
     // Whether the last frame drew what lies under a translucent cover from its kept picture.
     bool DrewKeptUnder() const { return m_drewKeptUnder; }
+    // How many of the last frame's areas drew what lies still under their change from a kept
+    // picture.
+    int DrewStillUnder() const { return m_drewStillUnder; }
     // The areas apart it drew again, each on its own.
     const std::vector<Rect>& LastRedrawnAreas() const { return m_areas; }
     // A kept frame draws again at most this many areas apart.
@@ -148,9 +156,16 @@ private:
     size_t TranslucentCover(const Rect& screen) const;
     // What the items before `cover` send, with where they lie in the frame.
     uint64_t UnderSignature(size_t cover) const;
-    void PlayKept(size_t cover, const Rect& screen);
-    void PlayOverKeptUnder(size_t cover, const Rect& screen);
-    void Play(size_t from, size_t to);
+    void PlayKept(size_t cover, const Rect& screen, const Rect& area);
+    void PlayOverKeptUnder(size_t cover, const Rect& screen, const Rect& area);
+    // Plays the items from `m_firstShown` on within `area`, what lies still under its change
+    // from a kept picture where it can.
+    void PlayArea(const Rect& area, const Rect& screen);
+    // Plays the items from `from` to `to`; of those before `shown`, only the masks open at it.
+    void Play(size_t from, size_t to, size_t shown = 0);
+    // What the items from `m_firstShown` to `first` that reach `box` send, with where they lie in
+    // the frame; 0 when fewer than a few of them draw there.
+    uint64_t StillUnder(size_t first, const Rect& box) const;
 
     Renderer& m_renderer;
     std::vector<Layer> m_layers;  // the first `m_layerCount` are this frame's
@@ -172,6 +187,23 @@ private:
     uint64_t m_underSignature = 0;
     bool m_drewKeptUnder = false;
     std::vector<Rect> m_areas;  // the last kept frame's, apart
+    // Whether each item differs from the one in its place in the last kept frame.
+    std::vector<bool> m_changed;
+    // What lies still under a change that repeats in one place (a pulse), drawn once within a box
+    // round it: the items up to `first` that reach the box, by their signature.
+    struct StillPicture {
+        std::unique_ptr<RenderTarget> target;
+        size_t first = 0;
+        Rect box;
+        uint64_t signature = 0;
+        uint64_t used = 0;
+    };
+    std::vector<StillPicture> m_still;
+    // What lay under each area's change in the last kept frame and this one: a picture is made
+    // for what stayed the same two frames running.
+    std::vector<uint64_t> m_stillSeen, m_stillSeenNow;
+    uint64_t m_keptFrames = 0;
+    int m_drewStillUnder = 0;
     // The opaque parts of the items drawn, by what they send and where.
     std::unordered_map<uint64_t, std::vector<Rect>> m_opaqueFound;
     int m_drawn = 0;

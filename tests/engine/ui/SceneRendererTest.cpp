@@ -595,5 +595,62 @@ TEST_F(SceneRendererTest, AChangeUnderAnOpaqueCardIsDrawnAgainOnlyWhereItShows)
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
 }
 
+// A pulse over a stack of layers draws what lies still under it from a kept picture once that has
+// stayed the same for two frames, and every frame shows what a full drawing shows.
+TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Node& root)> change;
+        int still;  // areas drawn over their kept picture
+    };
+    auto pulse = [](float side) { return [side](Node& root) { root.Find("Pulse")->Rect().sizeDelta = {side, side}; }; };
+    const Step steps[] = {
+        {"the pulse grows", pulse(9), 0},
+        {"it grows again over what stayed the same", pulse(10), 1},
+        {"it shrinks", pulse(9), 1},
+        {"a layer under it changes as it pulses",
+         [&](Node& root) {
+             pulse(10)(root);
+             root.Find("Mid")->GetComponent<Image>()->SetColor({0, 1, 0, 0.3f});
+         },
+         0},
+        {"the pulse over the changed layer", pulse(9), 0},
+        {"and again", pulse(10), 1},
+        {"the badge over it moves as it pulses",
+         [&](Node& root) {
+             pulse(9)(root);
+             root.Find("Badge")->Rect().anchoredPosition = {45, 45};
+         },
+         1},
+        {"a box far from it changes as it pulses",
+         [&](Node& root) {
+             pulse(10)(root);
+             root.Find("Far")->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+         },
+         1},
+        {"the window is drawn whole",
+         [](Node& root) { root.Find("Back")->GetComponent<Image>()->SetColor({0.4f, 0.4f, 0.4f, 1}); }, 0},
+    };
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Box(root, "Far", {2, 2, 6, 6}, {0, 0, 1, 1});
+    Box(root, "Low", {28, 28, 24, 24}, {1, 0, 0, 1});
+    Node* clip = Box(root, "Clip", {30, 30, 20, 20}, {1, 1, 1, 0.5f});
+    clip->AddComponent<RectMask>();
+    Box(*clip, "Inside", {-4, -4, 30, 30}, {0, 1, 1, 0.5f});
+    Box(root, "Mid", {34, 34, 20, 20}, {0, 1, 0, 0.6f});
+    Box(root, "Pulse", {38, 38, 8, 8}, {0, 0, 1, 0.8f});
+    Box(root, "Badge", {44, 44, 4, 4}, {1, 0, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    KeptFrame(*renderer, *window, drawer, scene);
+    for (const Step& step : steps) {
+        step.change(root);
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << step.what;
+        EXPECT_EQ(drawer.DrewStillUnder(), step.still) << step.what;
+    }
+}
+
 }  // namespace
 }  // namespace tess

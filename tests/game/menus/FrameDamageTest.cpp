@@ -243,5 +243,33 @@ TEST_F(FrameDamage, NoSettledFormOverTheMainPageRedrawsTheWholeWindow)
     }
 }
 
+// The gift's pulse, with the form closed and under the open bonus form: each frame draws what lies
+// still under the gift from its kept picture, and shows what a full drawing shows.
+TEST_F(FrameDamage, TheGiftsPulseIsDrawnOverAKeptPictureOfWhatLiesStillUnderIt)
+{
+    ASSERT_TRUE(OpenMainPage());
+    ASSERT_NE(GiftWaiting(), nullptr);
+    ASSERT_TRUE(driver->GlWindow());
+    tess::Node& root = driver->GetScene().Root();
+    for (const char* form : {"", "UIDailyBonusForm"}) {
+        SCOPED_TRACE(*form ? form : "no form");
+        if (*form) OpenOver(form);
+        Frame();
+        int pulses = 0, overPicture = 0;
+        for (int i = 0; i < 30; ++i) {
+            bool turning = AnyCarouselMoving(root);
+            driver->RunFrames(1);
+            tess::FrameDamage d = Frame();
+            if (i % 10 == 9) EXPECT_TRUE(ShowsAFullDrawing()) << "frame " << i;
+            if (turning || AnyCarouselMoving(root) || d.boxes.empty()) continue;  // a banner turns too
+            ++pulses;
+            overPicture += driver->GlSceneRenderer()->DrewStillUnder() > 0;
+        }
+        EXPECT_GE(pulses, 10);
+        // The first frames after a whole one see what lies under the gift stay the same.
+        EXPECT_GE(overPicture, pulses - 6);
+    }
+}
+
 }  // namespace
 }  // namespace Tessary2::test
