@@ -136,6 +136,10 @@ void SceneRenderer::Draw(Scene& scene)
         // Each area apart is drawn again on its own: the scene is sent once for each, and what
         // cannot reach it is not.
         size_t cover = TranslucentCover(root.WorldRect());
+        if (cover > m_firstShown)
+            m_underHidden = false;  // the cover is fading: its picture is the one to check
+        else
+            PrepareUnderOpaqueCover(root.WorldRect());
         m_drewKeptUnder = false;
         m_drewStillUnder = 0;
         ++m_keptFrames;
@@ -153,6 +157,7 @@ void SceneRenderer::Draw(Scene& scene)
     } else {
         m_drewKeptUnder = false;
         m_drewStillUnder = 0;
+        m_underHidden = false;
         Play(m_firstShown, m_items.size());
     }
     scene.ClearVisualDirty();
@@ -897,12 +902,13 @@ bool CoversScreen(std::span<const Vertex> v, std::span<const uint16_t> indices, 
 
 }  // namespace
 
-// The last plain quad outside every mask that covers the screen, or the first item.
-size_t SceneRenderer::FirstShown(const Rect& screen) const
+// The last plain quad outside every mask that covers the screen, of the items before `end`, or
+// the first item.
+size_t SceneRenderer::FirstShown(const Rect& screen, size_t end) const
 {
     size_t first = 0;
     int depth = 0;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (size_t i = 0; i < std::min(end, m_items.size()); ++i) {
         const Item& item = m_items[i];
         switch (item.kind) {
         case Item::Kind::Draw:
@@ -963,10 +969,79 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen, const Rect& area)
         m_under.reset();
         m_underSignature = 0;
     } else {
-        m_under.reset();
-        m_underSignature = 0;
+        // A picture made under an opaque cover waits for the cover to fade.
+        if (!m_underHidden) {
+            m_under.reset();
+            m_underSignature = 0;
+        }
         PlayArea(area, screen);
     }
+}
+
+// Under an opaque plain cover of one colour over an opaque page (a splash over the page it will
+// fade from), the page is drawn into the kept picture once it has stayed the same for two kept
+// frames, as the cover's first translucent frame would draw it: that frame then finds it made,
+// and the work of the page's first picture, with the rasteriser's first sight of the states it
+// draws with, is done while the cover stands still instead of stalling its fade.
+void SceneRenderer::PrepareUnderOpaqueCover(const Rect& screen)
+{
+    bool had = m_underHidden;
+    m_underHidden = false;
+    size_t cover = m_firstShown;
+    glm::ivec2 pixels = m_renderer.PassPixels();
+    auto plain = [&](size_t i) {
+        const Item& item = m_items[i];
+        return item.kind == Item::Kind::Draw && !item.texture && !item.material;
+    };
+    size_t first = cover > 0 ? FirstShown(screen, cover) : 0;
+    bool fits = cover > 0 && first < cover && plain(cover) && plain(first) && pixels.x > 0 && pixels.y > 0 &&
+                CoversScreen(std::span(m_vertices.data() + m_items[first].first, m_items[first].count),
+                             m_items[first].indices ? std::span(m_items[first].indices, m_items[first].indexCount)
+                                                    : std::span(kQuadIndices),
+                             screen);
+    if (fits) {
+        std::span<const Vertex> v(m_vertices.data() + m_items[cover].first, m_items[cover].count);
+        fits = std::ranges::all_of(v, [&](const Vertex& x) { return x.color == v[0].color; });
+    }
+    if (!fits) {
+        m_hiddenSignature = 0;
+        if (had) {
+            m_under.reset();
+            m_underSignature = 0;
+        }
+        return;
+    }
+    // The signature the cover's first translucent frame will find.
+    size_t shown = m_firstShown;
+    m_firstShown = first;
+    uint64_t signature = UnderSignature(cover);
+    m_firstShown = shown;
+    if (m_under && signature == m_underSignature) {
+        m_underHidden = true;
+        return;
+    }
+    if (had) {
+        m_under.reset();
+        m_underSignature = 0;
+    }
+    if (signature != m_hiddenSignature) {
+        m_hiddenSignature = signature;
+        return;
+    }
+    if (m_under && (m_under->Width() != pixels.x || m_under->Height() != pixels.y)) m_under.reset();
+    try {
+        if (!m_under) m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
+    } catch (const std::exception& e) {
+        Log::Exception(e, "SceneRenderer.KeptUnder");
+        return;
+    }
+    int drawn = m_drawn;
+    m_renderer.BeginTarget(*m_under, screen);
+    Play(first, cover);
+    m_renderer.EndTarget();
+    m_drawn = drawn;
+    m_underSignature = signature;
+    m_underHidden = true;
 }
 
 // Draws what lies under the cover from its kept picture while it stays the same, then the cover

@@ -32,7 +32,9 @@
 // cover of one colour costs no screen of its own: its colour is filled in and the picture drawn
 // over it at what the cover leaves of it, so the picture is made at once, in the first frame the
 // cover shows, and again whenever what lies under changes. When the layer goes and leaves the
-// page as it was, the picture is the frame once more, and is let go.
+// page as it was, the picture is the frame once more, and is let go. Under an opaque cover of one
+// colour over an opaque page, the picture is made while the cover stands, once the page has stayed
+// the same for two kept frames, so a cover that starts to fade finds it ready.
 //
 // In the same way, what lies still under a change that repeats in one place (a pulse, a small
 // thing that moves over a stack of layers) is kept as a picture within a box round it, once it
@@ -43,6 +45,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -143,7 +146,7 @@ private:
     void PrepareMask(const Node& node);
     void PrepareGraphic(Graphic& graphic, float alpha);
     void Finish(Item& item);
-    size_t FirstShown(const Rect& screen) const;
+    size_t FirstShown(const Rect& screen, size_t end = SIZE_MAX) const;
     void Sign(Item& item) const;
     static uint64_t Geometry(const Item& item, const Vertex* vertices);
     void ClipToMasks();
@@ -158,6 +161,7 @@ private:
     uint64_t UnderSignature(size_t cover) const;
     void PlayKept(size_t cover, const Rect& screen, const Rect& area);
     void PlayOverKeptUnder(size_t cover, const Rect& screen, const Rect& area);
+    void PrepareUnderOpaqueCover(const Rect& screen);
     // Plays the items from `m_firstShown` on within `area`, what lies still under its change
     // from a kept picture where it can.
     void PlayArea(const Rect& area, const Rect& screen);
@@ -186,7 +190,9 @@ private:
     std::unique_ptr<RenderTarget> m_under;
     uint64_t m_underSignature = 0;
     bool m_drewKeptUnder = false;
-    std::vector<Rect> m_areas;  // the last kept frame's, apart
+    bool m_underHidden = false;      // the picture was made under an opaque cover
+    uint64_t m_hiddenSignature = 0;  // what lay under the opaque cover in the last kept frame
+    std::vector<Rect> m_areas;       // the last kept frame's, apart
     // Whether each item differs from the one in its place in the last kept frame.
     std::vector<bool> m_changed;
     // What lies still under a change that repeats in one place (a pulse), drawn once within a box

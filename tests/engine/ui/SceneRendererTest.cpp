@@ -464,6 +464,47 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
     }
 }
 
+// Under an opaque cover of one colour over an opaque page, as a splash stands over the page it
+// will fade from, the page is drawn into its picture once it has stayed the same for two frames:
+// the cover's first translucent frame draws only what lies above the cover, and every frame shows
+// what a full drawing shows. A change under the cover while it stands makes the picture again.
+TEST_F(SceneRendererTest, APageUnderAnOpaqueCoverIsReadyForItsFade)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Box(root, "Words", {40, 40, 8, 8}, {0, 1, 0, 1});
+    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
+    auto* group = splash->AddComponent<CanvasGroup>();
+    Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    Box(*splash, "Art", {16, 16, 24, 24}, {0, 0, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    // A kept frame's pixels against a full drawing's; how many graphics the frame drew.
+    auto frame = [&](const char* what) {
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+        int drawn = drawer.GraphicsDrawn();
+        bool kept = drawer.DrewKeptUnder();
+        EXPECT_TRUE(SamePixels(shot, full())) << what;
+        return std::pair(drawn, kept);
+    };
+
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the page changed under the cover" : "a still page");
+        group->SetAlpha(1);
+        frame("the cover stands");
+        if (changed) under->Rect().anchoredPosition = {8, 30};
+        frame("the cover stands still");
+        frame("and again");
+        group->SetAlpha(0.8f);
+        EXPECT_EQ(frame("the cover starts to fade"), std::pair(1, true)) << "the art alone: the picture was ready";
+        group->SetAlpha(0.4f);
+        EXPECT_EQ(frame("it fades on"), std::pair(1, true));
+    }
+    splash->SetActive(false);
+    EXPECT_EQ(frame("the cover is gone"), std::pair(0, true)) << "the picture is the page's frame";
+}
+
 // The children of a node with many children (the pieces on a board) send again what they sent
 // last time while nothing in them changed; whatever changes shows in the very next frame.
 TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
