@@ -17,6 +17,7 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 namespace tess {
@@ -61,9 +62,12 @@ struct SceneRenderer::Run {
 namespace {
 Rect Union(const Rect& a, const Rect& b);
 void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>& out);
+float Area(const Rect& r) { return r.width > 0 && r.height > 0 ? r.width * r.height : 0; }
 SceneRenderer* s_current = nullptr;
 // Larger than any screen.
 constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
+// The signature of an item that sends nothing.
+constexpr uint64_t kEmptySignature = 0x5bd1e9955bd1e995ull;
 
 // Shared by every scene renderer, as the summaries they rest on are the nodes' own.
 std::unordered_map<const Node*, SceneRenderer::Run>& Runs()
@@ -114,8 +118,13 @@ void SceneRenderer::Draw(Scene& scene)
     m_kept = 0;
     // Only a kept frame compares what it sends with the last one.
     m_signing = m_renderer.InKeptFrame();
+    if (glm::ivec2 pass = m_renderer.PassPixels(); root.WorldRect().width > 0 && root.WorldRect().height > 0)
+        m_pixels = glm::vec2(pass) / root.WorldRect().Size();
     Collect(root, 1, 0);
     Prepare();
+    m_picturesDrawn = 0;
+    m_picturesMade = 0;
+    if (m_signing) UsePictures(root.WorldRect());
     m_firstShown = FirstShown(root.WorldRect());
     if (m_signing) {
         ClipToMasks();
@@ -161,8 +170,11 @@ void SceneRenderer::Draw(Scene& scene)
         Play(m_firstShown, m_items.size());
     }
     scene.ClearVisualDirty();
-    if (++s_frame % kRunFrames == 0)
+    if (++s_frame % kRunFrames == 0) {
         std::erase_if(Runs(), [](auto& r) { return r.second.used + kRunFrames < s_frame; });
+        std::erase_if(m_seen, [](auto& r) { return r.second.frame + kRunFrames < s_frame; });
+        std::erase_if(m_pictures, [](auto& r) { return r.second.used + kRunFrames < s_frame; });
+    }
 }
 
 void SceneRenderer::DrawSubtree(Node& root)
@@ -231,11 +243,34 @@ bool Draws(const Node& node)
 }
 }  // namespace
 
-void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
+void SceneRenderer::Collect(Node& node, float alpha, size_t layer, bool parentChanged)
 {
+    bool unchanged = node.Summary().drawKept;
     if (!Draws(node)) return;
+    bool moved = false;
+    if (m_signing && PictureWanted(node, unchanged, parentChanged, moved)) {
+        // The subtree goes as a group, which the picture may stand for; one that sorts a canvas of
+        // its own into another layer cannot.
+        size_t layers = m_layerCount;
+        size_t begin = m_layers[layer].commands.size();
+        m_layers[layer].commands.push_back({.kind = Command::Kind::BeginPicture, .mask = &node, .moved = moved});
+        m_inPicture = true;
+        try {
+            CollectNode(node, alpha, layer, false);
+        } catch (...) {
+            m_inPicture = false;
+            throw;
+        }
+        m_inPicture = false;
+        std::vector<Command>& after = m_layers[layer].commands;
+        if (m_layerCount != layers)
+            after[begin].kind = Command::Kind::None;
+        else
+            after.push_back({.kind = Command::Kind::EndPicture, .mask = &node});
+        return;
+    }
     if (!node.Parent() || node.Parent()->ChildCount() < kKeptRunSiblings) {
-        CollectNode(node, alpha, layer);
+        CollectNode(node, alpha, layer, !unchanged);
         return;
     }
     // Runs hold no runs: a subtree around one is walked each time.
@@ -250,7 +285,7 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
         return;
     }
     if (!run.keepable) {
-        CollectNode(node, alpha, layer);
+        CollectNode(node, alpha, layer, !unchanged);
         return;
     }
     run.kept = false;
@@ -261,7 +296,7 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
     commands.push_back({.kind = Command::Kind::BeginRun, .run = &run});
     m_building = &run;
     try {
-        CollectNode(node, alpha, layer);
+        CollectNode(node, alpha, layer, !unchanged);
     } catch (...) {
         m_building = outer;
         throw;
@@ -275,7 +310,7 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer)
         after[begin].kind = Command::Kind::None;
 }
 
-void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer)
+void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer, bool changed)
 {
     // Every node of the scene passes here each frame: components are told apart by their role,
     // not by casts.
@@ -319,7 +354,7 @@ void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer)
     bool masked = shapeMask || rectMask;
     if (masked && m_building) m_building->keepable = false;
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PushMask, nullptr, 1, &node});
-    for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), alpha, layer);
+    for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), alpha, layer, changed);
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PopMask, nullptr, 1, &node});
 }
 
@@ -394,6 +429,8 @@ void SceneRenderer::Prepare()
     });
     m_items.clear();
     m_vertices.clear();
+    m_groups.clear();
+    m_groupStarts.clear();
     for (size_t li : m_order) {
         int depth = 0;
         size_t runItem = 0, runVertex = 0;
@@ -416,6 +453,17 @@ void SceneRenderer::Prepare()
                 if (!m_runFailed) KeepRun(*cmd.run, runItem, runVertex);
                 break;
             case Command::Kind::Run: SendRun(*cmd.run); break;
+            case Command::Kind::BeginPicture:
+                m_groupStarts.push_back({cmd.mask, m_items.size(), 0, cmd.moved, {}});
+                break;
+            case Command::Kind::EndPicture:
+                // Its masks open and close within it, in the same layer.
+                if (!m_groupStarts.empty()) {
+                    m_groups.push_back(m_groupStarts.back());
+                    m_groups.back().end = m_items.size();
+                    m_groupStarts.pop_back();
+                }
+                break;
             case Command::Kind::None: break;
             case Command::Kind::PushMask:
                 PrepareMask(*cmd.mask);
@@ -713,6 +761,204 @@ void SceneRenderer::FindOpaqueRects(const Item& item, std::vector<Rect>& out) co
             }
 }
 
+// A subtree is a candidate while it stays as it is: one with a picture kept, or one that moved
+// since the frame before (found among the children of a node something changed under, which is
+// where a move starts). The children of a node with many keep what they send as runs instead.
+bool SceneRenderer::PictureWanted(const Node& node, bool unchanged, bool parentChanged, bool& moved)
+{
+    if (!m_signing || m_inPicture || m_building || !node.Parent() || node.Parent()->ChildCount() >= kKeptRunSiblings)
+        return false;
+    auto picture = m_pictures.empty() ? m_pictures.end() : m_pictures.find(&node);
+    if (parentChanged) {
+        // Moved by whole pixels, neither turned nor scaled: a scroll flung by parts of a pixel, or
+        // a form that grows in, is drawn as it is.
+        Seen& seen = m_seen[&node];
+        const glm::mat3& world = node.WorldMatrix();
+        glm::vec2 origin(world[2]);
+        glm::mat2 linear(world);
+        glm::vec2 move = (origin - seen.origin) * m_pixels;
+        bool now = seen.frame + 1 == s_frame && seen.linear == linear && move != glm::vec2(0) &&
+                   glm::all(glm::lessThan(glm::abs(move - glm::round(move)), glm::vec2(0.01f)));
+        // A node that moves in two frames running goes on moving (a carousel's page as it turns);
+        // one put in its place once (a page laid out) is drawn as it is.
+        moved = now && seen.moved;
+        seen.origin = origin;
+        seen.linear = linear;
+        seen.moved = now;
+        seen.frame = s_frame;
+    }
+    if (!unchanged) {
+        // Drawn as it is; a picture kept stands for it again while it sends what the picture
+        // shows (a carousel's page placed anew a lap on, as it wraps around).
+        moved = false;
+        return false;
+    }
+    return moved || (picture != m_pictures.end() && picture->second.target);
+}
+
+uint64_t SceneRenderer::RelativeSignature(size_t first, size_t end, glm::vec2 origin, glm::vec2 pixels) const
+{
+    // Places are rounded to a 64th of a pixel: the same subtree placed anew by a whole move
+    // lands on floats a rounding apart.
+    auto place = [&](glm::vec2 p) {
+        glm::vec2 q = glm::round((p - origin) * pixels * 64.0f);
+        return glm::ivec2(q);
+    };
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (size_t i = first; i < end; ++i) {
+        const Item& item = m_items[i];
+        h = MixValue(h, item.kind);
+        h = MixValue(h, item.threshold);
+        if (item.kind == Item::Kind::ClipRect) {
+            h = MixValue(h, place(item.rect.Min()));
+            h = MixValue(h, place(item.rect.Max()));
+        }
+        for (size_t v = item.first; v < item.first + item.count; ++v) {
+            const Vertex& x = m_vertices[v];
+            h = MixValue(h, place(x.position));
+            h = MixValue(h, x.uv);
+            h = MixValue(h, x.color);
+        }
+        if (item.indices) h = Mix(h, item.indices, item.indexCount * sizeof(uint16_t));
+        h = MixMaterial(MixTexture(h, item.texture), item.material);
+    }
+    return h;
+}
+
+void SceneRenderer::UsePictures(const Rect& screen)
+{
+    if (m_groups.empty()) return;
+    glm::ivec2 pass = m_renderer.PassPixels();
+    if (pass.x <= 0 || pass.y <= 0 || screen.width <= 0 || screen.height <= 0) return;
+    glm::vec2 pixels(float(pass.x) / screen.width, float(pass.y) / screen.height);
+    // The bounds of each group, cut to the masks within it only: the part of the subtree out of
+    // view now may come into view as it moves.
+    std::vector<Rect> clips;
+    for (PictureGroup& group : m_groups) {
+        clips.clear();
+        group.bounds = {};
+        for (size_t i = group.first; i < group.end; ++i) {
+            const Item& item = m_items[i];
+            if (item.kind == Item::Kind::Pop) {
+                if (!clips.empty()) clips.pop_back();
+                continue;
+            }
+            Rect bounds = clips.empty() ? item.bounds : Intersection(item.bounds, clips.back());
+            if (item.kind != Item::Kind::ClipRect) group.layers += Area(bounds);  // a scissor costs no pixels
+            if (item.kind == Item::Kind::Draw)
+                group.bounds = Union(group.bounds, bounds);
+            else
+                clips.push_back(bounds);
+        }
+    }
+    // Whether each is in view: its items cut to every mask around them.
+    ClipToMasks();
+    float kept = 0;  // pixels kept in pictures
+    for (auto& [node, picture] : m_pictures)
+        if (picture.target) kept += float(picture.target->Width()) * float(picture.target->Height());
+    const float most = kPictureScreens * float(pass.x) * float(pass.y);
+    for (size_t g = m_groups.size(); g-- > 0;) {
+        const PictureGroup& group = m_groups[g];
+        const Node& node = *group.node;
+        const glm::mat3& world = node.WorldMatrix();
+        glm::vec2 origin(world[2]);
+        glm::mat2 linear(world);
+        uint64_t signature = RelativeSignature(group.first, group.end, origin, pixels);
+        Picture& picture = m_pictures[&node];
+        uint64_t last = std::exchange(picture.last, signature);
+        picture.used = s_frame;
+        glm::vec2 move = (origin - picture.origin) * pixels;
+        glm::vec2 whole = glm::round(move);
+        bool fits = picture.target && picture.signature == signature && picture.linear == linear &&
+                    picture.scale == pixels.x && glm::all(glm::lessThan(glm::abs(move - whole), glm::vec2(0.01f)));
+        if (!fits) {
+            if (picture.target && picture.signature == signature && picture.linear == linear &&
+                picture.scale == pixels.x)
+                continue;  // a move by part of a pixel: drawn as it is, the picture kept
+            if (picture.target) {
+                kept -= float(picture.target->Width()) * float(picture.target->Height());
+                picture.target.reset();
+            }
+            // Made where it moves, is in view, has stayed as it is since the frame before (or is
+            // seen for the first time) and costs more drawn as it is than as one picture.
+            bool inView = false;
+            for (size_t i = group.first; i < group.end && !inView; ++i)
+                inView = m_items[i].kind != Item::Kind::Pop && Intersection(m_items[i].bounds, screen).width > 0;
+            Rect b = group.bounds;
+            if (!group.moved || !inView || (last != 0 && last != signature) || Area(b) <= 0 ||
+                group.layers < 2 * Area(b))
+                continue;
+            // Whole pixels of the pass, so that the picture's pixels are the screen's.
+            glm::vec2 lo = glm::floor((b.Min() - screen.Min()) * pixels);
+            glm::vec2 hi = glm::ceil((b.Max() - screen.Min()) * pixels);
+            glm::ivec2 size(hi - lo);
+            float area = float(size.x) * float(size.y);
+            // A whole page is kept under a translucent cover in its own way; a picture here is
+            // for a part of the screen.
+            if (size.x <= 0 || size.y <= 0 || area > 0.5f * float(pass.x) * float(pass.y)) continue;
+            // Room is made by letting go of those least lately drawn, never of one drawn now.
+            while (kept + area > most) {
+                auto oldest = m_pictures.end();
+                for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it)
+                    if (it->second.target && it->second.used < s_frame &&
+                        (oldest == m_pictures.end() || it->second.used < oldest->second.used))
+                        oldest = it;
+                if (oldest == m_pictures.end()) break;
+                kept -= float(oldest->second.target->Width()) * float(oldest->second.target->Height());
+                oldest->second.target.reset();
+            }
+            if (kept + area > most) continue;
+            Rect rect{screen.x + lo.x / pixels.x, screen.y + lo.y / pixels.y, float(size.x) / pixels.x,
+                      float(size.y) / pixels.y};
+            try {
+                picture.target = std::make_unique<RenderTarget>(size.x, size.y, "KeptPicture");
+                m_renderer.BeginTarget(*picture.target, rect);
+                // Drawn whole: what lies outside the masks around the subtree now may show later.
+                m_signing = false;
+                Play(group.first, group.end);
+                m_signing = true;
+                m_renderer.EndTarget();
+            } catch (const std::exception& e) {
+                m_signing = true;
+                Log::Exception(e, "SceneRenderer.KeptPicture");
+                picture.target.reset();
+                continue;
+            }
+            kept += area;
+            picture.signature = signature;
+            picture.origin = origin;
+            picture.linear = linear;
+            picture.scale = pixels.x;
+            picture.rect = rect;
+            ++picture.generation;
+            ++m_picturesMade;
+            move = whole = {0, 0};
+        }
+        // The group's items give way to the picture, moved by whole pixels.
+        Rect at = picture.rect;
+        at.x += whole.x / pixels.x;
+        at.y += whole.y / pixels.y;
+        Item item;
+        item.kind = Item::Kind::Draw;
+        item.texture = picture.target->ColorTexture().get();
+        item.first = m_vertices.size();
+        item.count = 4;
+        Corners corners = CornersOf(at);
+        // Bottom-left, bottom-right, top-right, top-left; v runs down the picture.
+        constexpr glm::vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (size_t k = 0; k < 4; ++k) m_vertices.push_back({corners[k], kUvs[k], {1, 1, 1, 1}});
+        Finish(item);
+        item.signature = MixValue(item.signature, picture.generation);
+        // The rest of the group's places stay, empty: the items after it keep theirs, so that a
+        // frame that makes the picture, or draws the group as it is again, is compared with the
+        // one before item by item, not as everything between its first and last change.
+        m_items[group.first] = item;
+        for (size_t i = group.first + 1; i < group.end; ++i)
+            m_items[i] = {.kind = Item::Kind::Draw, .signature = kEmptySignature};
+        ++m_picturesDrawn;
+    }
+}
+
 namespace {
 // `rect` less `hole`, as up to four rectangles, into `out`.
 void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>& out)
@@ -819,10 +1065,6 @@ void SceneRenderer::Changed()
     for (size_t i = head; i < old.size() - tail; ++i)
         if (!old[i].hidden) add(old[i].bounds, n - tail);
 }
-
-namespace {
-float Area(const Rect& r) { return r.width > 0 && r.height > 0 ? r.width * r.height : 0; }
-}  // namespace
 
 // Adds a changed rectangle to the areas drawn again. Two areas whose union is not much larger
 // than the two become one: the scene is sent once for each area, so a pulse in a corner and a
@@ -1209,6 +1451,7 @@ void SceneRenderer::Play(size_t from, size_t to, size_t shown)
     };
     for (size_t i = from; i < to; ++i) {
         const Item& item = m_items[i];
+        if (item.kind == Item::Kind::Draw && item.count == 0) continue;  // a place a picture left
         // In a kept frame, what cannot reach the pixels drawn again is not sent: a mask with all
         // it holds, or a graphic (their bounds lie within the masks around them).
         if (m_signing && item.kind != Item::Kind::Pop && !m_renderer.Reaches(item.bounds)) {

@@ -40,6 +40,17 @@
 // thing that moves over a stack of layers) is kept as a picture within a box round it, once it
 // has stayed the same for two kept frames: while it stays so, the area is drawn again from that
 // picture and the items from the first that changed there on, not through every layer below.
+//
+// A subtree that moves as a whole while it stays as it is (a carousel's page as it turns, with its
+// shadow, card, mask, picture and words) is drawn once into a kept picture of its own, and that
+// picture is drawn in its place for as long as the subtree has moved from where it was drawn by
+// whole pixels and sends the same, seen from its node: one layer in place of all of them, the same
+// pixels to within a rounding. The picture is made in a kept frame in which the subtree is in view
+// and has moved by whole pixels since each of the two frames before, where it costs more drawn as
+// it is than the picture would; it is let go when the subtree sends something else, turns or
+// scales, when it has not been drawn for a while, or for the room of a newer one (at most
+// `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel, or
+// children of a node with many (which keep their runs), are drawn as they are.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -92,6 +103,12 @@ public:
     // How many of the last frame's areas drew what lies still under their change from a kept
     // picture.
     int DrewStillUnder() const { return m_drewStillUnder; }
+    // The subtrees the last frame drew from their kept pictures (in view or not), and the
+    // pictures made in it.
+    int PicturesDrawn() const { return m_picturesDrawn; }
+    int PicturesMade() const { return m_picturesMade; }
+    // At most this many screens' pixels are kept as pictures of moving subtrees.
+    static constexpr float kPictureScreens = 2;
     // The areas apart it drew again, each on its own.
     const std::vector<Rect>& LastRedrawnAreas() const { return m_areas; }
     // A kept frame draws again at most this many areas apart.
@@ -103,12 +120,33 @@ public:
     struct Run;
 
 private:
+    // A moving subtree's kept picture: what it sent, drawn where it lay when the picture was made.
+    struct Picture {
+        std::unique_ptr<RenderTarget> target;
+        uint64_t signature = 0;  // what the subtree sent, seen from its node
+        uint64_t last = 0;       // the same in the last frame that walked it, picture or not
+        glm::vec2 origin{0, 0};  // the node's world position then
+        glm::mat2 linear{1};     // and its turn and scale
+        float scale = 0;         // pixels a world unit
+        Rect rect;               // the world rectangle the target covers, at `origin`
+        uint64_t generation = 0;
+        uint64_t used = 0;  // the last frame that drew it
+    };
     struct Command {
-        enum class Kind { Draw, PushMask, PopMask, BeginRun, EndRun, Run, None } kind;
+        enum class Kind { Draw, PushMask, PopMask, BeginRun, EndRun, Run, BeginPicture, EndPicture, None } kind;
         Graphic* graphic = nullptr;
         float alpha = 1;
-        const Node* mask = nullptr;
-        Run* run = nullptr;  // BeginRun, EndRun, Run
+        const Node* mask = nullptr;  // PushMask, PopMask; BeginPicture, EndPicture: the subtree's node
+        Run* run = nullptr;          // BeginRun, EndRun, Run
+        bool moved = false;          // BeginPicture: the subtree moved since the frame before
+    };
+    // The items a subtree that may be drawn from its picture sent this frame.
+    struct PictureGroup {
+        const Node* node;
+        size_t first, end;  // items
+        bool moved;         // since the frame before
+        Rect bounds;        // of what it sends, cut to the masks within it
+        float layers = 0;   // the area of all it sends, so cut: what it costs drawn as it is
     };
     struct Layer {
         int order = 0;
@@ -138,8 +176,17 @@ private:
     };
     void ResetLayers(int rootOrder);
     size_t AddLayer(int order);
-    void Collect(Node& node, float alpha, size_t layer);
-    void CollectNode(Node& node, float alpha, size_t layer);
+    // `parentChanged`: something under the node's parent changed since the last frame.
+    void Collect(Node& node, float alpha, size_t layer, bool parentChanged = true);
+    void CollectNode(Node& node, float alpha, size_t layer, bool changed = true);
+    // Whether the subtree, as it stands, is to be sent as a group that may be drawn from a picture;
+    // `moved` whether it moved since the frame before.
+    bool PictureWanted(const Node& node, bool unchanged, bool parentChanged, bool& moved);
+    // Draws each group that can be from its picture, made now where it is wanted: its items give
+    // way to one that draws the picture.
+    void UsePictures(const Rect& screen);
+    // What the items from `first` to `end` send, seen from `origin`, to a 64th of a pixel.
+    uint64_t RelativeSignature(size_t first, size_t end, glm::vec2 origin, glm::vec2 pixels) const;
     void Prepare();
     void KeepRun(Run& run, size_t firstItem, size_t firstVertex);
     void SendRun(const Run& run);
@@ -192,7 +239,6 @@ private:
     bool m_drewKeptUnder = false;
     bool m_underHidden = false;      // the picture was made under an opaque cover
     uint64_t m_hiddenSignature = 0;  // what lay under the opaque cover in the last kept frame
-    std::vector<Rect> m_areas;       // the last kept frame's, apart
     // Whether each item differs from the one in its place in the last kept frame.
     std::vector<bool> m_changed;
     // What lies still under a change that repeats in one place (a pulse), drawn once within a box
@@ -210,6 +256,22 @@ private:
     std::vector<uint64_t> m_stillSeen, m_stillSeenNow;
     uint64_t m_keptFrames = 0;
     int m_drewStillUnder = 0;
+    std::vector<Rect> m_areas;                // the last kept frame's, apart
+    std::vector<PictureGroup> m_groups;       // this frame's
+    std::vector<PictureGroup> m_groupStarts;  // those open while preparing
+    bool m_inPicture = false;                 // `Collect` walks a group's subtree
+    // Where a node that may be a group's stood when last walked as a candidate.
+    struct Seen {
+        glm::vec2 origin{0, 0};
+        glm::mat2 linear{1};
+        bool moved = false;  // by whole pixels since the frame before
+        uint64_t frame = 0;
+    };
+    glm::vec2 m_pixels{1, 1};  // pixels a world unit in this frame
+    std::unordered_map<const Node*, Seen> m_seen;
+    std::unordered_map<const Node*, Picture> m_pictures;
+    int m_picturesDrawn = 0;
+    int m_picturesMade = 0;
     // The opaque parts of the items drawn, by what they send and where.
     std::unordered_map<uint64_t, std::vector<Rect>> m_opaqueFound;
     int m_drawn = 0;

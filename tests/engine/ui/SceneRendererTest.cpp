@@ -98,11 +98,11 @@ Bitmap KeptFrame(Renderer& renderer, Window& window, SceneRenderer& drawer, Scen
     return shot;
 }
 
-::testing::AssertionResult SamePixels(const Bitmap& a, const Bitmap& b)
+::testing::AssertionResult SamePixels(const Bitmap& a, const Bitmap& b, int tolerance = 3)
 {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
-            if (auto r = Near(PixelAt(a, x, y), PixelAt(b, x, y)); !r) return r << " at " << x << "," << y;
+            if (auto r = Near(PixelAt(a, x, y), PixelAt(b, x, y), tolerance); !r) return r << " at " << x << "," << y;
     return ::testing::AssertionSuccess();
 }
 
@@ -690,6 +690,59 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
         step.change(root);
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << step.what;
         EXPECT_EQ(drawer.DrewStillUnder(), step.still) << step.what;
+    }
+}
+
+// A subtree that slides as it is (a carousel's page: its shadow, its card clipping a picture, a
+// shade and a word over it) is drawn once into a picture of its own, which then moves in its place:
+// every frame shows what a full drawing shows, to 1/255, what lay out of view when the picture was
+// made shows as it comes in, and a move by part of a pixel or a change in the subtree draws it as it
+// is.
+TEST_F(SceneRendererTest, ASubtreeThatSlidesAsItIsIsDrawnFromItsKeptPicture)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* view = Box(root, "View", {8, 16, 48, 32}, {0.9f, 0.9f, 0.8f, 1});
+    view->AddComponent<RectMask>();
+    Node* content = Box(*view, "Content", {0, 0, 48, 32}, {1, 1, 1, 0});
+    Node* words[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Node* page = Box(*content, i ? "Page1" : "Page0", {4.f + 44.f * float(i), 2, 36, 28}, {1, 1, 1, 0});
+        Box(*page, "Shadow", {-2, -2, 40, 32}, {0, 0, 0, 0.4f});
+        Node* card = Box(*page, "Card", {0, 0, 36, 28}, {1, 1, 1, 1});
+        card->AddComponent<RectMask>();
+        Box(*card, "Picture", {-6, -6, 48, 40}, {0.2f, 0.6f, 0.9f, 1});
+        Box(*card, "Shade", {0, 0, 36, 10}, {0, 0, 0, 0.35f});
+        words[i] = Box(*card, "Word", {3, 3, 12, 4}, {1, 0.8f, 0.2f, 0.8f});
+    }
+    SceneRenderer drawer(*renderer);
+    struct Step {
+        const char* what;
+        float x;  // where the content stands
+        std::function<void()> change;
+        int made, drawn;  // pictures
+    };
+    const Step steps[] = {
+        {"the pages stand", 0, {}, 0, 0},
+        {"they start to slide", -3, {}, 0, 0},
+        {"they slide on: each page in view is drawn once into its picture", -6, {}, 2, 2},
+        {"and on", -9, {}, 0, 2},
+        {"the second page, most of it out of view when its picture was made, comes in", -21, {}, 0, 2},
+        {"a move by part of a pixel", -21.5f, {}, 0, 0},
+        {"whole pixels again", -23, {}, 0, 2},
+        {"a word changes on the first page as it slides", -25,
+         [&] { words[0]->GetComponent<Image>()->SetColor({0.3f, 1, 0.3f, 0.8f}); }, 0, 1},
+        {"it slides on as it now is", -27, {}, 1, 2},
+        {"they stand, and something under them changes", -27,
+         [&] { root.Find("Back")->GetComponent<Image>()->SetColor({0.4f, 0.5f, 0.6f, 1}); }, 0, 2},
+    };
+    for (const Step& step : steps) {
+        content->Rect().anchoredPosition = {step.x, 0};
+        if (step.change) step.change();
+        Bitmap kept = KeptFrame(*renderer, *window, drawer, scene);
+        EXPECT_TRUE(SamePixels(kept, drawer.Capture(root, 1, {1, 1, 1, 1}), 1)) << step.what;
+        EXPECT_EQ(drawer.PicturesMade(), step.made) << step.what;
+        EXPECT_EQ(drawer.PicturesDrawn(), step.drawn) << step.what;
     }
 }
 

@@ -271,5 +271,41 @@ TEST_F(FrameDamage, TheGiftsPulseIsDrawnOverAKeptPictureOfWhatLiesStillUnderIt)
     }
 }
 
+// A banner's turn slides its pages as they are: each page in view is drawn once into a picture of
+// its own as the turn gets going, and each frame of the turn moves the pictures, where it drew
+// every layer of both pages; mid-turn and at rest the window shows what a full drawing shows.
+TEST_F(FrameDamage, ABannersTurnSlidesItsPagesKeptPictures)
+{
+    ASSERT_TRUE(OpenMainPage());
+    ASSERT_TRUE(driver->GlWindow());
+    tess::SceneRenderer& drawer = *driver->GlSceneRenderer();
+    Frame();
+    auto turning = [&] { return AnyCarouselMoving(driver->GetScene().Root()); };
+    for (int frame = 0; frame < 400 && !turning(); ++frame) {
+        driver->RunFrames(1);
+        Frame();
+    }
+    ASSERT_TRUE(turning()) << "no turn in 400 frames";
+    int frames = 0, made = drawer.PicturesMade(), slid = 0;
+    bool checkedMidTurn = false;
+    while (turning() && frames < 60) {
+        driver->RunFrames(1);
+        Frame();
+        ++frames;
+        made += drawer.PicturesMade();
+        slid += drawer.PicturesDrawn() >= 2 ? 1 : 0;
+        if (frames == 4 && turning()) {
+            EXPECT_TRUE(ShowsAFullDrawing()) << "mid-turn";
+            checkedMidTurn = true;
+        }
+    }
+    EXPECT_TRUE(checkedMidTurn);
+    EXPECT_LE(made, 2) << "pictures made again during the turn";
+    EXPECT_GE(slid, frames - 2) << "of " << frames << " frames, " << slid << " slid both pages' pictures";
+    driver->RunFrames(1);
+    Frame();
+    EXPECT_TRUE(ShowsAFullDrawing()) << "at rest";
+}
+
 }  // namespace
 }  // namespace Tessary2::test

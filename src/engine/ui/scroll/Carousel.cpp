@@ -1,6 +1,7 @@
 #include "engine/ui/scroll/Carousel.h"
 
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/widgets/WidgetAttributes.h"
 
 #include <algorithm>
@@ -64,6 +65,14 @@ void Carousel::SetSlotPosition(float slot)
     else
         p.y = slot * Step();
     m_view->SetContentPosition(p);
+}
+
+float Carousel::OnWholePixels(float slot) const
+{
+    float perSlot = Step() * Text::RenderScale() *
+                    std::abs(axis == Axis::Horizontal ? GetNode().WorldScale().x : GetNode().WorldScale().y);
+    if (!(perSlot > 0) || !std::isfinite(perSlot)) return slot;
+    return std::round(slot * perSlot) / perSlot;
 }
 
 float Carousel::DistanceFromCentre(int panel) const
@@ -247,7 +256,7 @@ void Carousel::OnLateUpdate(float dt)
         m_snapElapsed += dt;
         float t = std::min(1.f, m_snapElapsed / snapDuration);
         float eased = 1 - (1 - t) * (1 - t);
-        SetSlotPosition(m_snapFrom + (static_cast<float>(m_targetSlot) - m_snapFrom) * eased);
+        SetSlotPosition(OnWholePixels(m_snapFrom + (static_cast<float>(m_targetSlot) - m_snapFrom) * eased));
         if (t >= 1) {
             Arrive();
             return;

@@ -75,6 +75,9 @@ private:
     // `force`: run even when already there, so that a release always ends in onSnapped.
     void SnapToSlot(int slot, bool force = false);
     void SetSlotPosition(float slot);
+    // The slot position nearest `slot` at which the panels lie on whole pixels of the screen, as a
+    // snap places them: a panel that stays as it is then slides as one kept picture of itself.
+    float OnWholePixels(float slot) const;
     void PlacePanels();
     void Arrive();
 
