@@ -772,12 +772,14 @@ bool SceneRenderer::PictureWanted(const Node& node, bool unchanged, bool parentC
     if (parentChanged) {
         // Moved by whole pixels, neither turned nor scaled: a scroll flung by parts of a pixel, or
         // a form that grows in, is drawn as it is.
-        Seen& seen = m_seen[&node];
+        auto [it, first] = m_seen.try_emplace(&node);
+        Seen& seen = it->second;
         const glm::mat3& world = node.WorldMatrix();
         glm::vec2 origin(world[2]);
         glm::mat2 linear(world);
         glm::vec2 move = (origin - seen.origin) * m_pixels;
-        bool now = seen.frame + 1 == s_frame && seen.linear == linear && move != glm::vec2(0) &&
+        // A node seen for the first time has not moved, whatever frame this is.
+        bool now = !first && seen.frame + 1 == s_frame && seen.linear == linear && move != glm::vec2(0) &&
                    glm::all(glm::lessThan(glm::abs(move - glm::round(move)), glm::vec2(0.01f)));
         // A node that moves in two frames running goes on moving (a carousel's page as it turns);
         // one put in its place once (a page laid out) is drawn as it is.
