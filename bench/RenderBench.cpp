@@ -1,7 +1,10 @@
 // Drawing cost: 400 textured pieces, each with a shadow from a second texture, over a background,
 // on a 540 x 960 screen: as scene nodes through the scene renderer, as bare quads through the
-// renderer, and through the plainest GL loop that draws the same quads in one call.
+// renderer, and through the plainest GL loop that draws the same quads in one call. Then what a
+// pixel costs: the screen covered in one way or another, each case giving the time a pixel shaded
+// ("per_pixel"), and what a frame costs before and after its pixels.
 #include "BareGl.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -178,5 +181,216 @@ void BM_BareGlPiecesWithShadows(benchmark::State& state)
     state.counters["draw_calls"] = bare.DrawCalls();
 }
 BENCHMARK(BM_BareGlPiecesWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The screen's pixels, counted for each iteration: the counter reads as the processor time of one,
+// the rasteriser's threads' included (these cases measure the process's time; a first frame that
+// builds the rasteriser's code for a new state is left to the warm-up).
+benchmark::Counter PerPixel(double pixels)
+{
+    return benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+constexpr double kScreenPixels = double(kScreen.x) * kScreen.y;
+const Rect kWhole{0, 0, float(kScreen.x), float(kScreen.y)};
+
+// Pictures of the screen's size: opaque with and without smaller copies, text-like (mostly
+// transparent, as a rasterised line of words), and a round mask.
+struct PixelTextures {
+    std::shared_ptr<Texture> opaque, opaqueFlat, text, round;
+
+    static PixelTextures& Get()
+    {
+        static PixelTextures t;
+        return t;
+    }
+
+    PixelTextures()
+    {
+        Bench::Get();  // the context
+        Bitmap bg(kScreen.x, kScreen.y), words(kScreen.x, kScreen.y), disc(256, 256);
+        for (int y = 0; y < bg.height; ++y)
+            for (int x = 0; x < bg.width; ++x) {
+                uint8_t* p = bg.At(x, y);
+                p[0] = uint8_t(x / 3), p[1] = uint8_t(y / 4), p[2] = uint8_t(x ^ y), p[3] = 255;
+                // Strokes a few pixels wide on rows of words: about a fifth of the texels inked.
+                bool ink = (y % 40) < 24 && ((x * 7 + y * 3) % 23) < 6;
+                uint8_t* w = words.At(x, y);
+                w[0] = w[1] = w[2] = 255, w[3] = ink ? 255 : 0;
+            }
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                disc.At(x, y)[3] = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 120 * 120 ? 255 : 0;
+        opaque = Texture::Create(bg, "opaque");
+        opaqueFlat = Texture::Create(bg, "opaque, no smaller copies", false);
+        text = Texture::Create(Texture::Prepare(words), "text");
+        round = Texture::CreateAlpha(disc, "round", false);
+    }
+};
+
+// Draws `draw` in a frame of the window until the rasteriser is done, each iteration.
+template <class Draw> void TimeFrames(benchmark::State& state, double pixels, Draw draw)
+{
+    Renderer& r = *Bench::Get().renderer;
+    for (auto _ : state) {
+        r.BeginFrame(*Bench::Get().window);
+        draw(r);
+        r.EndFrame();
+        glFinish();
+    }
+    state.counters["per_pixel"] = PerPixel(pixels);
+    state.counters["draw_calls"] = r.Stats().drawCalls;
+}
+
+// A frame with nothing in it: the clears, the flush and the rasteriser's threads woken.
+void BM_FrameEmpty(benchmark::State& state)
+{
+    TimeFrames(state, kScreenPixels, [](Renderer&) {});
+}
+BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// One opaque picture over the whole screen, with smaller copies (as the game's pictures are) and
+// without.
+void BM_PixelsOpaquePicture(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    Texture* texture = state.range(0) ? t.opaque.get() : t.opaqueFlat.get();
+    TimeFrames(state, kScreenPixels, [&](Renderer& r) { r.DrawRect(texture, kWhole); });
+}
+BENCHMARK(BM_PixelsOpaquePicture)
+    ->ArgName("mipmapped")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinWarmUpTime(0.3);
+
+// The same through the plainest GL loop: one sampler, no branch, no test.
+void BM_PixelsOpaquePictureBareGl(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    static bench::BareGl bare;
+    bench::BarePicture picture;
+    picture.AddQuad(t.opaqueFlat->Handle(), CornersOf(kWhole));
+    for (auto _ : state) {
+        bare.Draw(picture, kScreen, glm::vec2(kScreen));
+        glFinish();
+    }
+    state.counters["per_pixel"] = PerPixel(kScreenPixels);
+}
+BENCHMARK(BM_PixelsOpaquePictureBareGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// The screen in 64 tiles, their pictures taken in turn from 1, 2, 4 or 8 textures: whether a batch
+// that holds more textures costs more a pixel.
+void BM_PixelsTexturesInBatch(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    Bench& b = Bench::Get();
+    const Texture* textures[8] = {t.opaqueFlat.get(), t.opaque.get(), b.background.get(), t.text.get(),
+                                  b.piece.get(),      b.shadow.get(), t.round.get(),      nullptr};
+    auto count = size_t(state.range(0));
+    TimeFrames(state, kScreenPixels, [&](Renderer& r) {
+        glm::vec2 tile = glm::vec2(kScreen) / 8.0f;
+        for (int i = 0; i < 64; ++i)
+            r.DrawRect(textures[size_t(i) % count], {float(i % 8) * tile.x, float(i / 8) * tile.y, tile.x, tile.y});
+    });
+}
+BENCHMARK(BM_PixelsTexturesInBatch)
+    ->ArgName("textures")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinWarmUpTime(0.3);
+
+// A screen of text: a mostly transparent picture with smaller copies, blended over the background.
+void BM_PixelsText(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    TimeFrames(state, 2 * kScreenPixels, [&](Renderer& r) {
+        r.DrawRect(t.opaqueFlat.get(), kWhole);
+        r.DrawRect(t.text.get(), kWhole, {}, {0.2f, 0.1f, 0.05f, 1});
+    });
+}
+BENCHMARK(BM_PixelsText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// Eight translucent layers of flat colour over the background, as dims and shades stack.
+void BM_PixelsTranslucentLayers(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    TimeFrames(state, 9 * kScreenPixels, [&](Renderer& r) {
+        r.DrawRect(t.opaqueFlat.get(), kWhole);
+        for (int i = 0; i < 8; ++i) r.DrawRect(nullptr, kWhole, {}, {float(i) / 8, 0.5f, 0.3f, 0.4f});
+    });
+}
+BENCHMARK(BM_PixelsTranslucentLayers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// A shader of the game's own (greyscale) over the whole screen, beside the default one above.
+void BM_PixelsGameShader(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    static Material grey("Grayscale");
+    grey.SetFloat("amount", 0.5f);
+    TimeFrames(state, kScreenPixels,
+               [&](Renderer& r) { r.DrawRect(t.opaqueFlat.get(), kWhole, {}, glm::vec4(1), &grey); });
+}
+BENCHMARK(BM_PixelsGameShader)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// The whole screen drawn through a round mask in the stencil, and through a rectangle's scissor.
+void BM_PixelsMasked(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    bool stencil = state.range(0) != 0;
+    TimeFrames(state, kScreenPixels, [&](Renderer& r) {
+        if (stencil)
+            r.PushShapeMask(t.round.get(), CornersOf(kWhole));
+        else
+            r.PushClipRect({1, 1, kWhole.width - 2, kWhole.height - 2});
+        r.DrawRect(t.opaqueFlat.get(), kWhole);
+        r.PopMask();
+    });
+}
+BENCHMARK(BM_PixelsMasked)
+    ->ArgName("stencil")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinWarmUpTime(0.3);
+
+// A frame that draws a picture into a target of the screen's size and that target onto the
+// screen, as a kept picture under a fading layer is made and shown.
+void BM_PixelsThroughTarget(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    static RenderTarget target(kScreen.x, kScreen.y, "bench target");
+    TimeFrames(state, 2 * kScreenPixels, [&](Renderer& r) {
+        r.BeginTarget(target, kWhole);
+        r.DrawRect(t.opaqueFlat.get(), kWhole);
+        r.EndTarget();
+        r.DrawRect(target.ColorTexture().get(), kWhole);
+    });
+}
+BENCHMARK(BM_PixelsThroughTarget)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+
+// A kept frame that redraws a small box (a pulse's few thousand pixels): what a frame costs
+// beside the pixels it draws.
+void BM_FrameSmallChange(benchmark::State& state)
+{
+    PixelTextures& t = PixelTextures::Get();
+    Bench& b = Bench::Get();
+    Renderer& r = *b.renderer;
+    const Rect box{100, 100, 60, 60};
+    for (auto _ : state) {
+        r.BeginKeptFrame(*b.window);
+        r.RedrawOnly(box);
+        r.DrawRect(t.opaqueFlat.get(), kWhole);
+        r.EndFrame();
+        glFinish();
+    }
+    state.counters["redrawn_pixels"] = double(r.Stats().redrawnPixels);
+}
+BENCHMARK(BM_FrameSmallChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
 
 }  // namespace

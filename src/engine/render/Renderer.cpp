@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <variant>
 
 namespace tess {
@@ -61,7 +62,7 @@ std::string PickTexture(int from, int to)
     return fmt::format("if (v_slot < {}) {{ {} }} else {{ {} }}", mid, PickTexture(from, mid), PickTexture(mid, to));
 }
 
-std::string FragmentPrelude(int units)
+std::string FragmentPrelude(int units, bool alphaTest)
 {
     return fmt::format(R"(#version 300 es
 precision mediump float;
@@ -71,8 +72,7 @@ in vec4 v_color;
 flat in int v_slot;
 uniform sampler2D u_textures[{}];)",
                        units) +
-           R"(
-uniform float u_alphaTest;  // fragments at or below it are dropped (stencil masks); -1: none
+           (alphaTest ? "\nuniform float u_alphaTest;  // fragments at or below it are dropped" : "") + R"(
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
     )" + PickTexture(0, units) +
@@ -85,24 +85,28 @@ vec4 sampleTexture(vec2 uv) {
 )";
 }
 
-std::string FragmentSource(const std::string& name, const ShaderSource& source, int units)
+// With `alphaTest`, fragments at or below `u_alphaTest` are dropped: a shape mask's. Without it the
+// shader has no `discard`, which a software rasteriser pays for at every fragment (it keeps a
+// mask of live fragments through the shader and cannot write a block whole).
+std::string FragmentSource(const std::string& name, const ShaderSource& source, int units, bool alphaTest)
 {
+    const char* test = alphaTest ? "\n    if (c.a <= u_alphaTest) discard;" : "";
     if (name == "Default") {
         // The common case skips the round trip through straight alpha.
-        return FragmentPrelude(units) + R"(
+        return FragmentPrelude(units, alphaTest) + R"(
 void main() {
-    vec4 c = samplePremultiplied(v_uv) * v_color;
-    if (c.a <= u_alphaTest) discard;
+    vec4 c = samplePremultiplied(v_uv) * v_color;)" +
+               test + R"(
     o_color = c;
 }
 )";
     }
-    return FragmentPrelude(units) + source.declarations + "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" +
-           source.shadeBody + "\n}\n" + R"(
+    return FragmentPrelude(units, alphaTest) + source.declarations +
+           "\nvec4 shade(vec4 texel, vec4 color, vec2 uv) {\n" + source.shadeBody + "\n}\n" + R"(
 void main() {
     vec4 color = v_color.a > 0.0 ? vec4(v_color.rgb / v_color.a, v_color.a) : vec4(0.0);
-    vec4 c = shade(sampleTexture(v_uv), color, v_uv);
-    if (c.a <= u_alphaTest) discard;
+    vec4 c = shade(sampleTexture(v_uv), color, v_uv);)" +
+           test + R"(
     o_color = vec4(c.rgb * c.a, c.a);
 }
 )";
@@ -189,6 +193,11 @@ struct Pass {
     glm::ivec4 scissor{0};    // the box everything is clipped to
     size_t maskBase = 0;      // its masks lie on the mask stack from here
     int stencilDepth = 0;
+    // What the pass draws within: its viewport, or the part `RedrawOnly` redraws. Its stencil is
+    // cleared there only when a shape mask is first drawn in it: most frames have none, and a
+    // clear of the stencil alone rewrites the depth beside it, pixel by pixel.
+    glm::ivec4 box{0};
+    bool stencilClear = false;
 };
 
 // A vertex and an index buffer with what they hold, kept from frame to frame: the n-th batch of
@@ -228,7 +237,8 @@ struct Renderer::Impl {
     Viewport keptView;
     glm::ivec2 windowPixels{0, 0};
     GLuint white = 0;
-    std::map<std::pair<std::string, int>, Program> programs;  // by shader and texture count
+    // By shader, texture count and whether it drops fragments below an alpha (masks).
+    std::map<std::tuple<std::string, int, bool>, Program> programs;
 
     std::vector<Pass> passes;
     // Every open pass's masks, the innermost last; their vectors keep their room.
@@ -246,15 +256,15 @@ struct Renderer::Impl {
     Material material;
     bool hasMaterial = false;
 
-    Program& ProgramFor(const std::string& name, int slots)
+    Program& ProgramFor(const std::string& name, int slots, bool alphaTest)
     {
         int units = VariantFor(slots);
-        Program& p = programs[{name, units}];
+        Program& p = programs[{name, units, alphaTest}];
         uint64_t generation = Material::ShaderGeneration();
         if (p.id && p.generation == generation) return p;
         if (p.id) glDeleteProgram(p.id);
         p = {};
-        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name), units), name);
+        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name), units, alphaTest), name);
         p.generation = generation;
         p.projection = glGetUniformLocation(p.id, "u_projection");
         p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
@@ -267,18 +277,19 @@ struct Renderer::Impl {
     }
 
     // Binds a program for the material (or the default) with its parameters and the pass's
-    // projection; returns the blend mode.
+    // projection; returns the blend mode. An `alphaTest` below zero drops nothing.
     BlendMode UseProgram(const Material* m, float alphaTest, int slots)
     {
         const std::string& name = m ? m->Shader() : std::string("Default");
-        Program& p = ProgramFor(name, slots);
+        bool tested = alphaTest >= 0;
+        Program& p = ProgramFor(name, slots, tested);
         glUseProgram(p.id);
         const glm::vec4& projection = passes.back().projection;
         if (p.projectionSet != projection) {
             glUniform4fv(p.projection, 1, &projection[0]);
             p.projectionSet = projection;
         }
-        if (p.alphaTestSet != alphaTest) {
+        if (tested && p.alphaTestSet != alphaTest) {
             glUniform1f(p.alphaTest, alphaTest);
             p.alphaTestSet = alphaTest;
         }
@@ -435,6 +446,24 @@ struct Renderer::Impl {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
+    // Before the pass's first shape mask: its stencil cleared within its box, the depth beside
+    // it too, so that the clear writes whole words.
+    void PrepareStencil(Pass& pass)
+    {
+        if (pass.stencilClear) return;
+        pass.stencilClear = true;
+        const glm::ivec4& box = pass.box;
+        if (box.z <= 0 || box.w <= 0) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.z, box.w);
+        glClearStencil(0);
+        glStencilMask(0xff);
+        glClearDepthf(1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ApplyScissor(pass);
+    }
+
     void BindPass(const Pass& pass)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, pass.framebuffer);
@@ -495,7 +524,7 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::Check("Renderer");
-    d.ProgramFor("Default", 1);
+    d.ProgramFor("Default", 1, false);
 }
 
 Renderer::~Renderer()
@@ -530,17 +559,16 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, pixels.x, pixels.y);
-    glClearStencil(0);
-    glStencilMask(0xff);
-    bool bars = view.size != pixels;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_STENCIL_BUFFER_BIT | (bars ? GL_COLOR_BUFFER_BIT : 0));
+    if (view.size != pixels) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);  // the bars
+    }
 
     Pass pass;
     pass.framebuffer = 0;
     pass.viewport = {view.origin.x, view.origin.y, view.size.x, view.size.y};
     pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
-    pass.scissor = pass.viewport;
+    pass.scissor = pass.box = pass.viewport;
     pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
@@ -600,7 +628,7 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     d.windowPixels = pixels;
 
     pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
-    pass.scissor = pass.viewport;
+    pass.scissor = pass.box = pass.viewport;
     pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
@@ -629,14 +657,12 @@ void Renderer::RedrawOnly(const Rect& changed)
         glm::ivec2 hi(glm::clamp(glm::ceil(glm::max(a, b)) + 1.0f, low, high));
         if (hi.x > lo.x && hi.y > lo.y) box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
-    pass.scissor = box;
+    pass.scissor = pass.box = box;
+    pass.stencilClear = false;
     d.ApplyScissor(pass);
     const glm::vec4& clear = d.keptClear;
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-    glClearStencil(0);
-    glStencilMask(0xff);
-    // Masks draw in the stencil within the box only, so outside it the stencil stays clear.
-    if (box.z > 0) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (box.z > 0) glClear(GL_COLOR_BUFFER_BIT);
     d.keptLimited = true;
     if (box.z > 0) d.damage.boxes.push_back(box);
     m_stats.redrawnPixels += int64_t(box.z) * box.w;
@@ -721,14 +747,12 @@ void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 cl
     // The top of the world lands in the texture's first row, so the target reads like any image.
     pass.projection = {2.0f / world.width, -2.0f / world.height, -1 - 2.0f * world.x / world.width,
                        1 + 2.0f * world.y / world.height};
-    pass.scissor = pass.viewport;
+    pass.scissor = pass.box = pass.viewport;
     pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
     d.BindPass(pass);
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-    glClearStencil(0);
-    glStencilMask(0xff);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     ++m_stats.passes;
 }
 
@@ -898,6 +922,7 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
+    d.PrepareStencil(pass);
     Mask& mask = d.NextMask();
     mask.kind = MaskKind::Stencil;
     mask.previousScissor = pass.scissor;

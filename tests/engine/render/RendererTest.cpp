@@ -468,6 +468,49 @@ TEST_F(RenderTest, RotatedAndShapeMasksUseTheStencil)
     EXPECT_TRUE(Near(At(out, 40, 20), kClear));  // diamond, right half, before the green bar
 }
 
+// A shape mask left pushed when its pass ends leaves its mark in the stencil; the next pass's
+// first mask starts from a clear stencil all the same, in a target and in a kept frame alike.
+TEST_F(RenderTest, AMaskLeftOpenLeavesNothingForTheNextPass)
+{
+    Bitmap halves(2, 1);
+    halves.At(0, 0)[3] = 255;  // left opaque
+    auto left = Texture::Create(halves, "left");
+    left->SetFilter(TextureFilter::Nearest);
+    std::swap(halves.At(0, 0)[3], halves.At(1, 0)[3]);
+    auto right = Texture::Create(halves, "right");
+    right->SetFilter(TextureFilter::Nearest);
+    auto leaveLeftOpen = [&](Renderer& r) {
+        r.PushShapeMask(left.get(), CornersOf({0, 0, 64, 64}));
+        r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});
+    };
+    auto rightGreen = [&](Renderer& r) {
+        r.PushShapeMask(right.get(), CornersOf({0, 0, 64, 64}));
+        r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 1, 0, 1});
+        r.PopMask();
+    };
+    Draw(leaveLeftOpen);
+    Bitmap out = Draw(rightGreen);
+    EXPECT_TRUE(Near(At(out, 10, 32), kClear));
+    EXPECT_TRUE(Near(At(out, 50, 32), kGreen));
+
+    uint8_t px[4];
+    auto read = [&](int x, int y) {
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::u8vec4(px[0], px[1], px[2], px[3]);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+        renderer->RedrawOnly({0, 0, 64, 64});
+        if (frame == 0)
+            leaveLeftOpen(*renderer);
+        else
+            rightGreen(*renderer);
+        renderer->EndFrame();
+    }
+    EXPECT_TRUE(Near(read(10, 32), kBlue));
+    EXPECT_TRUE(Near(read(50, 32), kGreen));
+}
+
 TEST_F(RenderTest, MeshesDrawCallerVertices)
 {
     Vertex v[3] = {{{0, 0}, {0, 0}, {1, 0, 0, 1}}, {{64, 0}, {0, 0}, {1, 0, 0, 1}}, {{0, 64}, {0, 0}, {1, 0, 0, 1}}};
