@@ -62,20 +62,41 @@ std::string PickTexture(int from, int to)
     return fmt::format("if (v_slot < {}) {{ {} }} else {{ {} }}", mid, PickTexture(from, mid), PickTexture(mid, to));
 }
 
+// Where the driver shades the fragments of one primitive together, and indexes samplers by an
+// expression that is uniform among them (a software rasteriser of GLSL ES 3.20: one primitive's
+// fragments in each call, a flat input the same in all of them), the slot indexes the textures
+// directly and one texture is sampled. Else the halving above, which such a rasteriser runs
+// through whole, sampling every texture of the batch at every fragment.
+struct ShaderDialect {
+    bool indexedSlots = false;
+};
+
+ShaderDialect& Dialect()
+{
+    static ShaderDialect dialect;
+    return dialect;
+}
+
+std::string SampleSlot(int units)
+{
+    if (units > 1 && Dialect().indexedSlots) return "return texture(u_textures[v_slot], uv);";
+    return PickTexture(0, units);
+}
+
 std::string FragmentPrelude(int units, bool alphaTest)
 {
-    return fmt::format(R"(#version 300 es
+    return fmt::format(R"(#version {} es
 precision mediump float;
 in vec2 v_uv;
 in vec2 v_world;
 in vec4 v_color;
 flat in int v_slot;
 uniform sampler2D u_textures[{}];)",
-                       units) +
+                       Dialect().indexedSlots ? "320" : "300", units) +
            (alphaTest ? "\nuniform float u_alphaTest;  // fragments at or below it are dropped" : "") + R"(
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
-    )" + PickTexture(0, units) +
+    )" + SampleSlot(units) +
            R"(
 }
 vec4 sampleTexture(vec2 uv) {
@@ -264,7 +285,10 @@ struct Renderer::Impl {
         if (p.id && p.generation == generation) return p;
         if (p.id) glDeleteProgram(p.id);
         p = {};
-        p.id = gl::Program(kVertexShader, FragmentSource(name, Material::GetShader(name), units, alphaTest), name);
+        // Both stages in one version of the language.
+        std::string vertex = kVertexShader;
+        if (Dialect().indexedSlots) vertex.replace(0, vertex.find('\n'), "#version 320 es");
+        p.id = gl::Program(vertex.c_str(), FragmentSource(name, Material::GetShader(name), units, alphaTest), name);
         p.generation = generation;
         p.projection = glGetUniformLocation(p.id, "u_projection");
         p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
@@ -472,8 +496,9 @@ struct Renderer::Impl {
         ApplyStencil(pass);
     }
 
-    // A batch's shader picks each fragment's texture among all of the batch's, and a software
-    // rasteriser samples every one of them for every fragment, whichever it keeps. A batch that
+    // A batch's shader picks each fragment's texture among all of the batch's, and where it halves
+    // the range a software rasteriser samples every one of them for every fragment, whichever it
+    // keeps (see `SampleSlot`). A batch that
     // covers more than this share of the pass takes no further texture, and a mesh as large goes
     // into a batch of its own textures: large areas are shaded with few textures, the many small
     // ones still batch together.
@@ -523,6 +548,9 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Dialect().indexedSlots = version && name && std::strstr(version, "OpenGL ES 3.2") && std::strstr(name, "llvmpipe");
     gl::Check("Renderer");
     d.ProgramFor("Default", 1, false);
 }
