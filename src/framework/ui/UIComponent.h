@@ -68,6 +68,7 @@ public:
     // Where a form's layout comes from: by default the resource system's asset of that name.
     using FormLoader = std::function<Task<std::unique_ptr<Node>>(const std::string& assetName)>;
     void SetFormLoader(FormLoader loader) { m_loader = std::move(loader); }
+    const FormLoader& GetFormLoader() const { return m_loader; }
 
 protected:
     void OnCreate() override;

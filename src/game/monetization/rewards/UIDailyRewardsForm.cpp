@@ -11,6 +11,7 @@
 #include "game/foundation/LocalizationMgr.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/dialogs/UIWatchAdsForms.h"
+#include "game/monetization/rewards/UIFlyCoinForm.h"
 #include "game/shell/GameEntry.h"
 
 #include <cmath>
@@ -116,7 +117,7 @@ void UIDailyRewardsForm::FlyCoins(int count)
     param->OnCredited = [self] {
         if (self) self->StoreClaim();
     };
-    MenuKit::OpenForm(EnumUIForm::UIFlyCoinForm, std::move(param));
+    UIFlyCoinForm::Open(std::move(param));
 }
 
 void UIDailyRewardsForm::StoreClaim()

@@ -147,8 +147,7 @@ void UIFinishedHighRewardPart::OnClickGet()
 static tess::Task<> FlyBaseAfterClose(int base, glm::vec3 start, glm::vec2 end)
 {
     co_await UIExtension::WaitUIFormClose(GameEntry::UI, EnumUIForm::UIGameFinishedForm);
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm,
-                            tess::UserData(OpenFlyCoinFormParam::Create(0, nullptr, start, end, true, base)));
+    UIFlyCoinForm::Open(OpenFlyCoinFormParam::Create(0, nullptr, start, end, true, base));
 }
 
 tess::Task<> UIFinishedHighRewardPart::WaitCloseFinishedForm()

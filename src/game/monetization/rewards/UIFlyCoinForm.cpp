@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/UIComponent.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/foundation/EnumUIForm.h"
 #include "game/foundation/FormParams.h"
@@ -17,6 +18,8 @@
 
 #include <charconv>
 #include <fmt/format.h>
+#include <optional>
+#include <utility>
 
 namespace Tessary2 {
 
@@ -31,13 +34,67 @@ constexpr float kSoundDelaySeconds = 0.1f;
 constexpr int kCoinSound = 10003;
 }  // namespace
 
+namespace {
+
+void AddCoins(int coins)
+{
+    if (auto* data = GameEntry::DataManager; data && coins > 0) data->SetCoinCount(data->CoinCount() + coins);
+}
+
+// What an opener waits on, shared by the flight and the watch kept in case none shows it.
+struct Landing {
+    bool opened = false;  // a flight took it: the flight adds the coins and runs the completion
+    std::function<void()> onCredited;
+    std::function<void()> onCompleted;
+    void Complete()
+    {
+        if (auto done = std::exchange(onCompleted, {})) done();
+    }
+};
+
+// Ends, in a flight's place, a landing that no flight took: once the open is known to have come
+// to nothing, a frame after it was asked for or once its layout stopped loading. Nothing is done
+// once the forms are gone: the game is ending or starting again.
+tess::Task<> LandWithoutFlight(std::shared_ptr<Landing> landing, tess::Ref<tess::UIComponent> ui,
+                               std::optional<int> serialId, int coins)
+{
+    do {
+        co_await tess::NextFrame();
+    } while (ui && serialId && ui->IsLoadingUIForm(*serialId));
+    if (!ui || landing->opened) co_return;
+    landing->opened = true;
+    AddCoins(coins);
+    if (auto credited = std::exchange(landing->onCredited, {})) credited();
+    if (GameEntry::DataManager) GameEntry::DataManager->RefreshDisplayingCoinCount();
+    landing->Complete();
+}
+
+}  // namespace
+
 void UIFlyCoinForm::PayAndOpen(std::unique_ptr<OpenFlyCoinFormParam> param)
 {
     if (!param) return;
-    if (auto* data = GameEntry::DataManager; data && param->RewardCount > 0)
-        data->SetCoinCount(data->CoinCount() + param->RewardCount);
+    AddCoins(param->RewardCount);
     param->IsCredited = true;
-    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, tess::UserData(std::move(param)));
+    Open(std::move(param));
+}
+
+void UIFlyCoinForm::Open(std::unique_ptr<OpenFlyCoinFormParam> param)
+{
+    if (!param) return;
+    auto landing = std::make_shared<Landing>();
+    landing->onCredited = std::move(param->OnCredited);
+    landing->onCompleted = std::move(param->OnCompleted);
+    param->OnCredited = [landing] {
+        landing->opened = true;
+        if (auto credited = std::exchange(landing->onCredited, {})) credited();
+    };
+    param->OnCompleted = [landing] { landing->Complete(); };
+    int unpaid = param->IsCredited ? 0 : param->RewardCount;
+    std::optional<int> serialId =
+        UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm, tess::UserData(std::move(param)));
+    if (!landing->opened)
+        LandWithoutFlight(landing, tess::Ref<tess::UIComponent>(GameEntry::UI), serialId, unpaid).Detach();
 }
 
 void UIFlyCoinForm::OnInit(const tess::UserData& userData)
@@ -86,6 +143,17 @@ void UIFlyCoinForm::OnOpen(const tess::UserData& userData)
     }
 }
 
+void UIFlyCoinForm::OnClose(bool isShutdown, const tess::UserData& userData)
+{
+    VexoFormEx::OnClose(isShutdown, userData);
+    m_bFlying = false;
+    auto done = std::exchange(m_onAddRewardCompleted, {});
+    if (isShutdown || !done) return;
+    // Closed before it landed: the counter shows the coins and the opener ends as on a landing.
+    if (GameEntry::DataManager) GameEntry::DataManager->RefreshDisplayingCoinCount();
+    done();
+}
+
 void UIFlyCoinForm::SetVisibleCoins(int visible)
 {
     if (!m_flyCoinSkeletonAnim) return;
@@ -131,8 +199,7 @@ void UIFlyCoinForm::OnFlyCoinSkeletonAnimComplete(int track, const std::string& 
 {
     if (track != 0 || clip != kClip || !m_bFlying) return;
     m_bFlying = false;
-    if (auto done = std::move(m_onAddRewardCompleted)) done();
-    m_onAddRewardCompleted = {};
+    if (auto done = std::exchange(m_onAddRewardCompleted, {})) done();
     Close();
 }
 

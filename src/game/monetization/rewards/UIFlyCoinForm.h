@@ -1,7 +1,8 @@
 // The coin flight (form 3002) that every coin reward opens: it adds its coins to the balance as it
 // opens (unless its opener added them when they were paid), optionally shows "+N" first, flies
 // coins from a start point to the coin counter, lets the counters count up 1.2 s after the flight
-// starts and closes itself when the flight ends. Several may be open at once. Layout nodes:
+// starts and closes itself when the flight ends; closed before that, it counts them up and runs
+// its opener's completion all the same. Several may be open at once. Layout nodes:
 // "Flight" (a KeyframePlayer with the bones "zong" and "jb1", "jb2", ...; its "Path" carries the
 // coins), "Info" (a canvas group) with "Reward".
 #pragma once
@@ -34,6 +35,12 @@ public:
     // the store now, in the frame that pays them, and the flight, which may open frames later, only
     // shows them, so that a kill before it lands keeps them.
     static void PayAndOpen(std::unique_ptr<OpenFlyCoinFormParam> param);
+    // Opens a flight whose opener waits on it: its coins are added, its OnCredited and its
+    // OnCompleted run, once each, whatever becomes of the flight. Where no flight shows them (it
+    // cannot open, its layout fails to load, or it is closed before it lands) the coins are added
+    // and counted up in the frame after that is known, and OnCompleted runs there, as the landing
+    // would have run it: a form waiting on it never stays open.
+    static void Open(std::unique_ptr<OpenFlyCoinFormParam> param);
 
     void PlayFlyCoinSkeletonAnim(glm::vec3 start, glm::vec2 end);
     int RewardCoinCount() const { return m_iRewardCoinCount; }
@@ -43,6 +50,7 @@ public:
 protected:
     void OnInit(const tess::UserData& userData) override;
     void OnOpen(const tess::UserData& userData) override;
+    void OnClose(bool isShutdown, const tess::UserData& userData) override;
 
 private:
     static constexpr int kSmallReward = 6;
