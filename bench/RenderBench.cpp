@@ -241,12 +241,19 @@ template <class Draw> void TimeFrames(benchmark::State& state, double pixels, Dr
     state.counters["draw_calls"] = r.Stats().drawCalls;
 }
 
+// What the frame and pixel benchmarks count: the process's processor time, the rasteriser's
+// threads with the main one, in milliseconds, after a short warm-up.
+void ProcessTime(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+}
+
 // A frame with nothing in it: the clears, the flush and the rasteriser's threads woken.
 void BM_FrameEmpty(benchmark::State& state)
 {
     TimeFrames(state, kScreenPixels, [](Renderer&) {});
 }
-BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_FrameEmpty)->Apply(ProcessTime);
 
 // One opaque picture over the whole screen, with smaller copies (as the game's pictures are) and
 // without.
@@ -256,13 +263,7 @@ void BM_PixelsOpaquePicture(benchmark::State& state)
     Texture* texture = state.range(0) ? t.opaque.get() : t.opaqueFlat.get();
     TimeFrames(state, kScreenPixels, [&](Renderer& r) { r.DrawRect(texture, kWhole); });
 }
-BENCHMARK(BM_PixelsOpaquePicture)
-    ->ArgName("mipmapped")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsOpaquePicture)->ArgName("mipmapped")->Arg(0)->Arg(1)->Apply(ProcessTime);
 
 // The same through the plainest GL loop: one sampler, no branch, no test.
 void BM_PixelsOpaquePictureBareGl(benchmark::State& state)
@@ -277,7 +278,7 @@ void BM_PixelsOpaquePictureBareGl(benchmark::State& state)
     }
     state.counters["per_pixel"] = PerPixel(kScreenPixels);
 }
-BENCHMARK(BM_PixelsOpaquePictureBareGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsOpaquePictureBareGl)->Apply(ProcessTime);
 
 // The screen in 64 tiles, their pictures taken in turn from 1, 2, 4 or 8 textures: whether a batch
 // that holds more textures costs more a pixel.
@@ -294,15 +295,7 @@ void BM_PixelsTexturesInBatch(benchmark::State& state)
             r.DrawRect(textures[size_t(i) % count], {float(i % 8) * tile.x, float(i / 8) * tile.y, tile.x, tile.y});
     });
 }
-BENCHMARK(BM_PixelsTexturesInBatch)
-    ->ArgName("textures")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsTexturesInBatch)->ArgName("textures")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Apply(ProcessTime);
 
 // A screen of text: a mostly transparent picture with smaller copies, blended over the background.
 void BM_PixelsText(benchmark::State& state)
@@ -313,7 +306,7 @@ void BM_PixelsText(benchmark::State& state)
         r.DrawRect(t.text.get(), kWhole, {}, {0.2f, 0.1f, 0.05f, 1});
     });
 }
-BENCHMARK(BM_PixelsText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsText)->Apply(ProcessTime);
 
 // Eight translucent layers of flat colour over the background, as dims and shades stack.
 void BM_PixelsTranslucentLayers(benchmark::State& state)
@@ -324,7 +317,7 @@ void BM_PixelsTranslucentLayers(benchmark::State& state)
         for (int i = 0; i < 8; ++i) r.DrawRect(nullptr, kWhole, {}, {float(i) / 8, 0.5f, 0.3f, 0.4f});
     });
 }
-BENCHMARK(BM_PixelsTranslucentLayers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsTranslucentLayers)->Apply(ProcessTime);
 
 // A shader of the game's own (greyscale) over the whole screen, beside the default one above.
 void BM_PixelsGameShader(benchmark::State& state)
@@ -335,7 +328,7 @@ void BM_PixelsGameShader(benchmark::State& state)
     TimeFrames(state, kScreenPixels,
                [&](Renderer& r) { r.DrawRect(t.opaqueFlat.get(), kWhole, {}, glm::vec4(1), &grey); });
 }
-BENCHMARK(BM_PixelsGameShader)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsGameShader)->Apply(ProcessTime);
 
 // The whole screen drawn through a round mask in the stencil, and through a rectangle's scissor.
 void BM_PixelsMasked(benchmark::State& state)
@@ -351,13 +344,7 @@ void BM_PixelsMasked(benchmark::State& state)
         r.PopMask();
     });
 }
-BENCHMARK(BM_PixelsMasked)
-    ->ArgName("stencil")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsMasked)->ArgName("stencil")->Arg(0)->Arg(1)->Apply(ProcessTime);
 
 // A frame that draws a picture into a target of the screen's size and that target onto the
 // screen, as a kept picture under a fading layer is made and shown.
@@ -372,7 +359,7 @@ void BM_PixelsThroughTarget(benchmark::State& state)
         r.DrawRect(target.ColorTexture().get(), kWhole);
     });
 }
-BENCHMARK(BM_PixelsThroughTarget)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_PixelsThroughTarget)->Apply(ProcessTime);
 
 // A kept frame that redraws a small box (a pulse's few thousand pixels): what a frame costs
 // beside the pixels it draws.
@@ -391,6 +378,6 @@ void BM_FrameSmallChange(benchmark::State& state)
     }
     state.counters["redrawn_pixels"] = double(r.Stats().redrawnPixels);
 }
-BENCHMARK(BM_FrameSmallChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinWarmUpTime(0.3);
+BENCHMARK(BM_FrameSmallChange)->Apply(ProcessTime);
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Rizuvuvidi::AudioPlugin::Runtime {
@@ -122,6 +124,12 @@ public:
             Subscribe(type, object, method);
         else
             Unsubscribe(type, object, method);
+    }
+    // The same for each of a listener's messages and the method that hears it.
+    template <class T> using Hearing = std::pair<AudioPluginMessageType, void (T::*)(const AudioPluginMessage*)>;
+    template <class T> static void Listen(bool on, T* object, std::initializer_list<Hearing<T>> hearings)
+    {
+        for (auto& [type, method] : hearings) Listen(on, type, object, method);
     }
 
 private:

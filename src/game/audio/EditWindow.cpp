@@ -153,13 +153,11 @@ void EditWindow::OnDestroy()
 void EditWindow::Subscribe(bool on)
 {
     using T = AudioPluginMessageType;
-    auto apply = [this, on](T type, void (EditWindow::*method)(const AudioPluginMessage*)) {
-        AudioPluginMessageCenter::Listen(on, type, this, method);
-    };
-    apply(T::SaveVolume, &EditWindow::OnSaveVolume);
-    apply(T::DeleteAsset, &EditWindow::OnDeleteAsset);
-    apply(T::ReplaceAsset, &EditWindow::OnReplaceAssetMessage);
-    apply(T::PlaySoundAsset, &EditWindow::OnPlaySoundAsset);
+    AudioPluginMessageCenter::Listen<EditWindow>(on, this,
+                                                 {{T::SaveVolume, &EditWindow::OnSaveVolume},
+                                                  {T::DeleteAsset, &EditWindow::OnDeleteAsset},
+                                                  {T::ReplaceAsset, &EditWindow::OnReplaceAssetMessage},
+                                                  {T::PlaySoundAsset, &EditWindow::OnPlaySoundAsset}});
 }
 
 void EditWindow::AddClicked()

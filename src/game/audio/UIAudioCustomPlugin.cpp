@@ -116,15 +116,14 @@ void UIAudioCustomPlugin::OnDestroy()
 void UIAudioCustomPlugin::Subscribe(bool on)
 {
     using T = AudioPluginMessageType;
-    auto apply = [this, on](T type, void (UIAudioCustomPlugin::*method)(const AudioPluginMessage*)) {
-        AudioPluginMessageCenter::Listen(on, type, this, method);
-    };
-    apply(T::EditSound, &UIAudioCustomPlugin::OnEditSound);
-    apply(T::PlaySound, &UIAudioCustomPlugin::OnPlaySound);
-    apply(T::StopSound, &UIAudioCustomPlugin::OnStopSound);
-    apply(T::CloseWindow, &UIAudioCustomPlugin::OnCloseWindow);
-    apply(T::OpenPFolder, &UIAudioCustomPlugin::OnOpenPFolder);
-    apply(T::OpenRecentlyPlay, &UIAudioCustomPlugin::OnOpenRecentlyPlay);
+    AudioPluginMessageCenter::Listen<UIAudioCustomPlugin>(
+        on, this,
+        {{T::EditSound, &UIAudioCustomPlugin::OnEditSound},
+         {T::PlaySound, &UIAudioCustomPlugin::OnPlaySound},
+         {T::StopSound, &UIAudioCustomPlugin::OnStopSound},
+         {T::CloseWindow, &UIAudioCustomPlugin::OnCloseWindow},
+         {T::OpenPFolder, &UIAudioCustomPlugin::OnOpenPFolder},
+         {T::OpenRecentlyPlay, &UIAudioCustomPlugin::OnOpenRecentlyPlay}});
 }
 
 // -- opening and closing --

@@ -201,12 +201,15 @@ EnumAdType ADMgr::GetBannerType(int nADID)
 
 bool ADMgr::AskForABanner(int nADID, bool) { return Shows(GetBannerType(nADID)); }
 
+bool ADMgr::FullScreenWaits(int nADID)
+{
+    return !m_adConfig.GetAdSwitchConfig(nADID) || Level() < m_adConfig.GetAdOpenLevelConfig(nADID) ||
+           VLAd::IsAdPresent() || IsCoolingDown(m_adConfig.GetAdCoolDownPolicy(nADID));
+}
+
 EnumAdType ADMgr::GetInterstitialADType(int nADID)
 {
-    if (!m_adConfig.GetAdSwitchConfig(nADID)) return EnumAdType::CoolDownTime;
-    if (Level() < m_adConfig.GetAdOpenLevelConfig(nADID)) return EnumAdType::CoolDownTime;
-    if (VLAd::IsAdPresent()) return EnumAdType::CoolDownTime;
-    if (IsCoolingDown(m_adConfig.GetAdCoolDownPolicy(nADID))) return EnumAdType::CoolDownTime;
+    if (FullScreenWaits(nADID)) return EnumAdType::CoolDownTime;
     int64_t mask = m_adConfig.GetAdPlatformFilter(nADID);
     auto policy = m_adConfig.GetAdFillPolicy(nADID);
     if (!policy) return EnumAdType::None;
@@ -301,10 +304,7 @@ bool ADMgr::AskForABBanner(int nADID, bool) { return Shows(GetBBannerType(nADID)
 
 EnumAdType ADMgr::GetCrossPromotionADType(int nADID)
 {
-    if (!m_adConfig.GetAdSwitchConfig(nADID)) return EnumAdType::CoolDownTime;
-    if (Level() < m_adConfig.GetAdOpenLevelConfig(nADID)) return EnumAdType::CoolDownTime;
-    if (VLAd::IsAdPresent()) return EnumAdType::CoolDownTime;
-    if (IsCoolingDown(m_adConfig.GetAdCoolDownPolicy(nADID))) return EnumAdType::CoolDownTime;
+    if (FullScreenWaits(nADID)) return EnumAdType::CoolDownTime;
     return VLCB::HasInterstitial() ? EnumAdType::CrossPromotion : EnumAdType::None;
 }
 

@@ -300,6 +300,9 @@ private:
     static void RecordNoFill(const AdConfig::AdFillPolicy& policy, const CellChoice& choice, NoFillRounds& rounds,
                              int round);
     bool IsCoolingDown(const AdConfig::AdCoolDownPolicy& policy) const;
+    // A full-screen placement (an interstitial, a cross promotion) waits: switched off, below its
+    // level, an ad on screen already, or its cool-down running.
+    bool FullScreenWaits(int nADID);
     void StampCoolDown(int nADID);
     int Level() const { return TotalGameWinCount() + 1; }
     PlayerCounters& Counters() const { return *m_counters; }
