@@ -126,12 +126,7 @@ tess::Task<> UIPuzzlePieceActionClusterItem::AdherePieceIntoThisCluster(tess::Re
     if (!piece || IsMember(piece.Get())) co_return;
     m_piecesInCluster.push_back(piece);
     if (!m_firstPuzzlePieceActionItem) {
-        SetLocalPosition(piece->GetLocalPosition());
-        piece->GetNode().SetParent(&GetNode(), false);
-        piece->SetLocalPosition({0, 0, 0});
-        m_firstPuzzlePieceActionItem = piece;
-        m_positionOffset = -piece->PieceData().PieceFinalPosition;
-        piece->MergeThisPieceToOtherCluster(this, {0, 0, 0}, false, duration).Detach();
+        TakeAsFirst(*piece, duration);
     } else {
         piece->GetNode().SetParent(&GetNode(), true);
         co_await piece->MergeThisPieceToOtherCluster(this, m_positionOffset, needTween, duration);
@@ -366,18 +361,23 @@ void UIPuzzlePieceActionClusterItem::HideCluster()
     }
 }
 
+void UIPuzzlePieceActionClusterItem::TakeAsFirst(UIPuzzlePieceActionItem& piece, float duration)
+{
+    SetLocalPosition(piece.GetLocalPosition());
+    piece.GetNode().SetParent(&GetNode(), false);
+    piece.SetLocalPosition({0, 0, 0});
+    m_firstPuzzlePieceActionItem = &piece;
+    m_positionOffset = -piece.PieceData().PieceFinalPosition;
+    piece.MergeThisPieceToOtherCluster(this, {0, 0, 0}, false, duration).Detach();
+}
+
 void UIPuzzlePieceActionClusterItem::RecoverCacheInfo(const std::vector<UIPuzzlePieceActionItem*>& pieces)
 {
     for (UIPuzzlePieceActionItem* piece : pieces) {
         if (!piece || IsMember(piece)) continue;
         m_piecesInCluster.emplace_back(piece);
         if (!m_firstPuzzlePieceActionItem) {
-            SetLocalPosition(piece->GetLocalPosition());
-            piece->GetNode().SetParent(&GetNode(), false);
-            piece->SetLocalPosition({0, 0, 0});
-            m_firstPuzzlePieceActionItem = piece;
-            m_positionOffset = -piece->PieceData().PieceFinalPosition;
-            piece->MergeThisPieceToOtherCluster(this, {0, 0, 0}, false, kMergeGlideSeconds).Detach();
+            TakeAsFirst(*piece, kMergeGlideSeconds);
         } else {
             piece->GetNode().SetParent(&GetNode(), false);
             piece->MergeThisPieceToOtherCluster(this, m_positionOffset, false, kMergeGlideSeconds).Detach();

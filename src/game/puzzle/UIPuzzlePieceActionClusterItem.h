@@ -91,6 +91,9 @@ private:
     enum class Wave { Merge, Finish };
     void RebuildName();
     bool IsMember(const UIPuzzlePieceActionItem* piece) const;
+    // Takes the cluster's first piece: the cluster moves to where the piece stands, the piece sits
+    // at the cluster's origin, and the pieces after it are placed by its final place.
+    void TakeAsFirst(UIPuzzlePieceActionItem& piece, float duration);
     // Flashes over the rings of several starting pieces, each piece at most once.
     void ShowWave(const std::vector<UIPuzzlePieceActionItem*>& startPieces, Wave wave);
 
