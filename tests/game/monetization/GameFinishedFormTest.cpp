@@ -124,6 +124,18 @@ TEST_F(GameFinishedForm, TheLuckyBoxPaysSevenTimesForAVideoAndMovesItsRound)
     ExpectPaidAndClosed(6 * kBase);
 }
 
+// The box closes the form when its coins have flown; a flight gone before it lands closes it too.
+TEST_F(GameFinishedForm, TheLuckyBoxWhoseFlightIsClosedBeforeItLandsPaysOnceAndCloses)
+{
+    Finish(6);
+    Quiet(5);
+    Tap("WatchX7");
+    driver->RunUntil([] { return IsOpen(EnumUIForm::UIFlyCoinForm); }, 10, "the flight");
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm);
+    Quiet(3);
+    ExpectPaidAndClosed(6 * kBase);
+}
+
 TEST_F(GameFinishedForm, TheLuckyBoxWithoutAVideoGivesTheBaseAndWaitsItsTurn)
 {
     Finish(6);
