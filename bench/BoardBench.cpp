@@ -7,7 +7,8 @@
 //   frame_cpu_ms  the frame's update and batching (up to the renderer's last batch), 99th
 //                 percentile
 //   draw_calls    in that frame
-// and writes to the log how many heap allocations (through `new`) its update and batching make.
+// and writes to the log how many heap allocations (through `new`) its update and batching make,
+// and the slowest frames with their parts and the processor time the main thread gave them.
 //   save_ratio    a drop's record and progress written and committed, over one row written in a
 //                 bare SQLite transaction with the same journal and sync settings; medians
 //   restore_ms    the saved record read back and the 400 pieces laid out again; median
@@ -39,8 +40,10 @@
 #include "game/shell/GameEntry.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <sqlite3.h>
 
@@ -54,6 +57,7 @@ constexpr int kPieces = 400;
 constexpr glm::ivec2 kScreen{540, 960};
 constexpr float kScatter = 450;  // board units from its centre
 constexpr int kDragged = kPieces / 2;
+constexpr size_t kSlowestLogged = 6;
 
 // A saved board of `kPieces` loose pieces strewn over the play area and an empty tray, written
 // through the game's own store as play would leave it.
@@ -153,13 +157,19 @@ int MeasureBoard(const fs::path& folder)
         float t = float(frame++) * 0.05f;
         return centre + glm::vec2(std::sin(t), std::cos(t * 0.7f)) * 200.0f;
     };
-    std::vector<double> updateMs, batchMs;
+    std::vector<double> updateMs, batchMs, onProcessorMs;
+    std::vector<int64_t> frameAllocations;
     int64_t updateAllocations = 0, batchAllocations = 0;
     auto gameFrame = [&](double* cpuMs) {
-        int64_t allocations = bench::ThreadAllocations();
+        int64_t allocations = bench::ThreadAllocations(), firstAllocation = allocations;
         auto start = std::chrono::steady_clock::now();
+        double processorStart = bench::ThreadCpuMs(), waitStart = tess::drive::Driver::PoolWaitMs();
         d.PointerMove(pointer());
         d.RunFrames(1);
+        // The driver's wait for the pool threads is none of the game's frame.
+        double wait = tess::drive::Driver::PoolWaitMs() - waitStart;
+        start += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double, std::milli>(wait));
         updateMs.push_back(bench::MsSince(start));
         updateAllocations += bench::ThreadAllocations() - allocations;
         allocations = bench::ThreadAllocations();
@@ -167,13 +177,19 @@ int MeasureBoard(const fs::path& folder)
         drawer->Draw(d.GetScene());
         if (cpuMs) *cpuMs = bench::MsSince(start);
         batchMs.push_back(bench::MsSince(start) - updateMs.back());
+        onProcessorMs.push_back(bench::ThreadCpuMs() - processorStart);
         batchAllocations += bench::ThreadAllocations() - allocations;
+        frameAllocations.push_back(bench::ThreadAllocations() - firstAllocation);
         renderer->EndFrame();
         glFinish();
         return bench::MsSince(start);
     };
     for (int i = 0; i < 30; ++i) gameFrame(nullptr);
     updateAllocations = batchAllocations = 0;
+    updateMs.clear();
+    batchMs.clear();
+    onProcessorMs.clear();
+    frameAllocations.clear();
     int drawCalls = renderer->Stats().drawCalls;
     bench::BareGl bare;
     std::vector<double> gameMs, bareMs, cpuMs;
@@ -198,6 +214,18 @@ int MeasureBoard(const fs::path& folder)
                  double(updateAllocations) / rounds, double(batchAllocations) / rounds);
     std::fprintf(stderr, "board: %d graphics drawn in the last frame, %d of them as their subtrees had kept them\n",
                  drawer->GraphicsDrawn(), drawer->GraphicsKept());
+    std::fprintf(stderr, "board: update and batching on the main thread's processor: median %.2f ms, longest %.2f ms\n",
+                 bench::Median(onProcessorMs), bench::Percentile(onProcessorMs, 1.0));
+    std::vector<size_t> order(cpuMs.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cpuMs[a] > cpuMs[b]; });
+    for (size_t i = 0; i < std::min(kSlowestLogged, order.size()); ++i) {
+        size_t f = order[i];
+        std::fprintf(stderr,
+                     "board: frame %zu: %.2f ms (update %.2f, batching %.2f), %.2f ms of them on the processor, %lld "
+                     "heap allocations\n",
+                     f + 1, cpuMs[f], updateMs[f], batchMs[f], onProcessorMs[f], (long long)frameAllocations[f]);
+    }
     bench::Report("frame_ratio", bench::Median(gameMs) / bench::Median(bareMs));
     bench::Report("frame_cpu_ms", bench::Percentile(cpuMs, 0.99));
     bench::Report("draw_calls", drawCalls);

@@ -1,7 +1,9 @@
 // The library flung with the pointer, in the whole game on an idle main page: pressed, swept over
 // a few frames and let go, then left to glide, again and again, down the list and back up. Each
 // frame is the game's update alone (input, the list reusing its rows, tiles filled anew, pictures
-// arriving) with nothing drawn, so that its time is the main thread's outside GL. The log also
+// arriving) with nothing drawn, so that its time is the main thread's outside GL. The driver waits
+// at each frame's end for the pool threads to finish what they were handed, the pictures' decodes
+// among it; the game's own loop never waits for them, and that wait is left out too. The log also
 // gives each frame's processor time on the main thread, which leaves out the moments a loaded
 // machine gave its core to another process, and the slowest frames by where they fell.
 //   scroll_worst_ms  the longest of those frames, outside GL
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <numeric>
 
 using namespace Tessary2;
@@ -32,13 +33,6 @@ constexpr int kSweepFrames = 4;
 constexpr int kGlideFrames = 90;
 constexpr int kFlingFrames = kSweepFrames + 2 + kGlideFrames;
 constexpr size_t kSlowestLogged = 6;
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 int MeasureScroll(const std::filesystem::path& folder)
 {
@@ -53,18 +47,20 @@ int MeasureScroll(const std::filesystem::path& folder)
     }
     tess::Rect area = library->List()->GetNode().WorldRect();
     glm::vec2 low = area.Center() - glm::vec2(0, area.height / 4), high = area.Center() + glm::vec2(0, area.height / 4);
-    std::vector<double> frames, cpu, withGl;
+    std::vector<double> frames, cpu, withGl, poolWait;
     float furthest = 0;
     auto timed = [&](auto&& input) {
         auto start = std::chrono::steady_clock::now();
-        double cpuStart = ThreadCpuMs();
-        double glStart = tess::Texture::FillGlMs();
+        double cpuStart = bench::ThreadCpuMs();
+        double glStart = tess::Texture::FillGlMs(), waitStart = tess::drive::Driver::PoolWaitMs();
         input();
         d.RunFrames(1);
         double whole = bench::MsSince(start), gl = tess::Texture::FillGlMs() - glStart;
-        withGl.push_back(whole);
-        frames.push_back(std::max(0.0, whole - gl));
-        cpu.push_back(std::max(0.0, ThreadCpuMs() - cpuStart - gl));
+        double wait = tess::drive::Driver::PoolWaitMs() - waitStart;
+        poolWait.push_back(wait);
+        withGl.push_back(whole - wait);
+        frames.push_back(std::max(0.0, whole - wait - gl));
+        cpu.push_back(std::max(0.0, bench::ThreadCpuMs() - cpuStart - gl));
         furthest = std::max(furthest, library->List()->ScrollPosition());
     };
     const int flings = bench::Quick() ? 4 : 16;
@@ -86,14 +82,20 @@ int MeasureScroll(const std::filesystem::path& folder)
     std::fprintf(stderr,
                  "scroll: the main thread's processor time in a frame: 99th percentile %.2f ms, longest %.2f ms\n",
                  bench::Percentile(cpu, 0.99), bench::Percentile(cpu, 1.0));
+    std::fprintf(stderr,
+                 "scroll: the driver's wait at a frame's end for the pool threads (decoding pictures), left out: "
+                 "99th percentile %.2f ms, longest %.2f ms\n",
+                 bench::Percentile(poolWait, 0.99), bench::Percentile(poolWait, 1.0));
     std::vector<size_t> order(frames.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a] > frames[b]; });
     for (size_t i = 0; i < std::min(kSlowestLogged, order.size()); ++i) {
         size_t f = order[i];
         std::fprintf(
-            stderr, "scroll: fling %zu, frame %zu of it: %.2f ms, %.2f ms of them on the processor (%.2f ms with GL)\n",
-            f / kFlingFrames + 1, f % kFlingFrames + 1, frames[f], cpu[f], withGl[f]);
+            stderr,
+            "scroll: fling %zu, frame %zu of it: %.2f ms, %.2f ms of them on the processor (%.2f ms with GL, and the "
+            "pool waited for %.2f ms)\n",
+            f / kFlingFrames + 1, f % kFlingFrames + 1, frames[f], cpu[f], withGl[f], poolWait[f]);
     }
     bench::Report("scroll_worst_ms", bench::Percentile(frames, 1.0));
     return 0;

@@ -43,6 +43,8 @@ constexpr int kFramesPerSecond = 60;
 
 int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds * kFramesPerSecond)); }
 
+double g_poolWaitMs = 0;
+
 // The next UTF-8 sequence that fits in SDL's text event (31 bytes and a terminator).
 size_t Utf8Chunk(const std::string& text, size_t from)
 {
@@ -298,8 +300,12 @@ void Driver::SettlePool()
 {
     // Long enough for any picture on a loaded machine; a pool that never settles is named.
     constexpr auto kPoolLimit = std::chrono::seconds(120);
+    auto start = std::chrono::steady_clock::now();
     if (!WaitForPoolThreads(kPoolLimit)) Log::Warn("The driver's pool threads did not settle in {} s", 120);
+    g_poolWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+double Driver::PoolWaitMs() { return g_poolWaitMs; }
 
 void Driver::RunFrames(int frames)
 {

@@ -84,6 +84,10 @@ public:
 
     // -- time --
     void RunFrames(int frames);
+    // What the frames run here have waited, in all, for the pool threads to finish the work each
+    // handed them: a wait the game's own frame loop does not make, so that a frame's own time is
+    // its time less the growth of this.
+    static double PoolWaitMs();
     void RunSeconds(double seconds);
     // Runs frames until `done` holds (checked after each); fails "until WHAT ran out" after
     // `seconds`.
