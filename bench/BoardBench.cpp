@@ -8,7 +8,8 @@
 //                 percentile
 //   draw_calls    in that frame
 // and writes to the log how many heap allocations (through `new`) its update and batching make,
-// and the slowest frames with their parts and the processor time the main thread gave them.
+// the page faults they take, and the slowest frames with their parts and the processor time the
+// main thread gave them.
 //   save_ratio    a drop's record and progress written and committed, over one row written in a
 //                 bare SQLite transaction with the same journal and sync settings; medians
 //   restore_ms    the saved record read back and the 400 pieces laid out again; median
@@ -46,6 +47,7 @@
 #include <numeric>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace Tessary2;
 namespace fs = std::filesystem;
@@ -58,6 +60,15 @@ constexpr glm::ivec2 kScreen{540, 960};
 constexpr float kScatter = 450;  // board units from its centre
 constexpr int kDragged = kPieces / 2;
 constexpr size_t kSlowestLogged = 6;
+
+// The page faults the calling thread has taken: memory it touched for the first time, or that
+// the system took back.
+int64_t PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // A saved board of `kPieces` loose pieces strewn over the play area and an empty tray, written
 // through the game's own store as play would leave it.
@@ -158,10 +169,11 @@ int MeasureBoard(const fs::path& folder)
         return centre + glm::vec2(std::sin(t), std::cos(t * 0.7f)) * 200.0f;
     };
     std::vector<double> updateMs, batchMs, onProcessorMs;
-    std::vector<int64_t> frameAllocations;
+    std::vector<int64_t> frameAllocations, frameFaults;
     int64_t updateAllocations = 0, batchAllocations = 0;
     auto gameFrame = [&](double* cpuMs) {
         int64_t allocations = bench::ThreadAllocations(), firstAllocation = allocations;
+        int64_t faults = PageFaults();
         auto start = std::chrono::steady_clock::now();
         double processorStart = bench::ThreadCpuMs(), waitStart = tess::drive::Driver::PoolWaitMs();
         d.PointerMove(pointer());
@@ -180,6 +192,7 @@ int MeasureBoard(const fs::path& folder)
         onProcessorMs.push_back(bench::ThreadCpuMs() - processorStart);
         batchAllocations += bench::ThreadAllocations() - allocations;
         frameAllocations.push_back(bench::ThreadAllocations() - firstAllocation);
+        frameFaults.push_back(PageFaults() - faults);
         renderer->EndFrame();
         glFinish();
         return bench::MsSince(start);
@@ -190,6 +203,7 @@ int MeasureBoard(const fs::path& folder)
     batchMs.clear();
     onProcessorMs.clear();
     frameAllocations.clear();
+    frameFaults.clear();
     int drawCalls = renderer->Stats().drawCalls;
     bench::BareGl bare;
     std::vector<double> gameMs, bareMs, cpuMs;
@@ -216,6 +230,9 @@ int MeasureBoard(const fs::path& folder)
                  drawer->GraphicsDrawn(), drawer->GraphicsKept());
     std::fprintf(stderr, "board: update and batching on the main thread's processor: median %.2f ms, longest %.2f ms\n",
                  bench::Median(onProcessorMs), bench::Percentile(onProcessorMs, 1.0));
+    std::vector<double> faults(frameFaults.begin(), frameFaults.end());
+    std::fprintf(stderr, "board: page faults in a frame's update and batching: median %.0f, most %.0f\n",
+                 bench::Median(faults), bench::Percentile(faults, 1.0));
     std::vector<size_t> order(cpuMs.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cpuMs[a] > cpuMs[b]; });

@@ -8,6 +8,11 @@
 
 namespace tess {
 
+namespace {
+// What must have been freed since the heap was highest before its pages go back.
+constexpr size_t kFreedBytes = size_t(4) << 20;
+}  // namespace
+
 int64_t Memory::TotalAllocated()
 {
     auto info = mallinfo2();
@@ -31,6 +36,11 @@ void Memory::ReturnLargeBlocks()
     // would keep the next pictures in its own pages.
     constexpr int kLargeBlock = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // That fixes the heap's trim threshold too, at 128 KB: a frame of the board allocates and
+    // frees a few hundred KB at the heap's top, which the heap gave back to the system at each
+    // free and took again, its pages faulted in afresh, in the next frame. The top now keeps what
+    // a frame frees; `EndOfFrame` still gives back the pages of what a screen let go.
+    mallopt(M_TRIM_THRESHOLD, int(kFreedBytes));
 }
 
 void Memory::ReturnFreePages() { malloc_trim(0); }
@@ -39,8 +49,6 @@ void Memory::EndOfFrame()
 {
     // Reading the heap's counters walks its free lists: a few times a second is enough.
     constexpr int kFramesBetweenLooks = 4;
-    // What must have been freed since the heap was highest before its pages go back.
-    constexpr size_t kFreedBytes = size_t(4) << 20;
     static int frames = 0;
     static size_t highest = 0;
     if (++frames < kFramesBetweenLooks) return;
