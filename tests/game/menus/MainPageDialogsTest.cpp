@@ -1,7 +1,8 @@
-// The main page's screens around its lists: the popups after a return, the offline banners of a
-// first launch without the server, the unlock dialog that offers coins when they are short, the
-// loading bar, the daily page that scrolls its calendar away before its list, the way from my
-// puzzles to the settings and the my-puzzles toggles that fit their names.
+// The main page's screens around its lists: the page opening in place at launch and sliding in
+// after a return, the popups after a return, the offline banners of a first launch without the
+// server, the unlock dialog that offers coins when they are short, the loading bar, the daily page
+// that scrolls its calendar away before its list, the way from my puzzles to the settings and the
+// my-puzzles toggles that fit their names.
 #include "MainPageFixture.h"
 
 #include "driver/MenuSamples.h"
@@ -38,6 +39,32 @@ TEST_F(MainPage, AReturnAfterAPauseRunsThePopupsBehindTheBlockerAndLowersIt)
     EXPECT_FALSE(Has(EnumUIForm::UISelectLevelForm));
     EXPECT_EQ(raised, 2);  // raised, then lowered once the popups ran
     EXPECT_FALSE(MainForm()->BlockerShown());
+}
+
+TEST_F(MainPage, OpenedAtLaunchItStandsInPlaceAndBackFromWhatCoveredItItSlidesIn)
+{
+    // Opened as at launch, frame by frame from the frame its form is made in.
+    OpenMainPage(0);
+    for (int frame = 0; frame < 60 && !MainForm(); ++frame) driver->RunFrames(1);
+    ASSERT_NE(MainForm(), nullptr);
+    auto left = [] { return MainForm()->GetNode().Find("Page")->WorldRect().x; };
+    // At launch the page is built under the standing splash: it stands where it belongs from its
+    // first frame, so that it is still, and drawn once, before the splash fades.
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_EQ(left(), 0) << "frame " << frame;
+        driver->RunFrames(1);
+    }
+    UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UISelectLevelForm,
+                            tess::drive::MenuSampleParams(EnumUIForm::UISelectLevelForm));
+    Settle(60);
+    driver->Execute("back");
+    float leftmost = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        driver->RunFrames(1);
+        leftmost = std::min(leftmost, left());
+    }
+    EXPECT_LT(leftmost, -100);  // it came in from the left
+    EXPECT_EQ(left(), 0);
 }
 
 TEST_F(MainPage, AFirstLaunchWithoutTheServerShowsTheTwoOfflineBanners)

@@ -50,8 +50,8 @@ protected:
         tess::File::WriteAtomic(devicePath, R"({"testSwitches": {"test": true}})");
     }
 
-    // True once the main page is open.
-    bool OpenMainPage()
+    // True once the main page is open, opened as at launch and given `frames` frames.
+    bool OpenMainPage(int frames = 90)
     {
         tess::drive::DriverOptions o;
         o.app.dataDir = dataDir;
@@ -65,7 +65,7 @@ protected:
         GameEntry::DataManager->OnAppLaunch();
         GameEntry::LevelData->ProcessAllLevelResourceData(true);
         UIExtension::OpenUIForm(GameEntry::UI, EnumUIForm::UIMainForm, tess::UserData::Value(true));
-        driver->RunFrames(90);
+        driver->RunFrames(frames);
         return MainForm() != nullptr;
     }
 

@@ -128,8 +128,14 @@ void UIMainForm::OnPause()
 
 void UIMainForm::OnResume()
 {
-    m_openAnimType = AnimType::LeftToRight;
-    m_resumeAnimType = AnimType::LeftToRight;
+    // Back from what covered the page, it slides in. The resume that comes with its opening,
+    // which no pause came before, keeps the opening's way in: none at launch, where the page is
+    // built under the standing splash and a slide there would be frames nobody sees, keeping the
+    // page from being still (and drawn once for the splash's fade) until it ends.
+    if (m_bIsPaused) {
+        m_openAnimType = AnimType::LeftToRight;
+        m_resumeAnimType = AnimType::LeftToRight;
+    }
     VexoFormEx::OnResume();
     for (UIBaseViewPart* part : m_viewParts) part->OnResume();
     if (m_bIsPaused) StartTasksStream();
