@@ -151,7 +151,6 @@ void SceneRenderer::Draw(Scene& scene)
             PrepareUnderOpaqueCover(root.WorldRect());
         m_drewKeptUnder = false;
         m_drewStillUnder = 0;
-        ++m_keptFrames;
         if (all) m_changed.assign(m_items.size(), true);
         m_stillSeenNow.clear();
         if (m_areas.empty()) m_renderer.RedrawOnly({});
@@ -160,9 +159,6 @@ void SceneRenderer::Draw(Scene& scene)
             PlayKept(cover, root.WorldRect(), area);
         }
         m_stillSeen.swap(m_stillSeenNow);
-        // A picture no area drew from for a while is let go.
-        constexpr uint64_t kStillFrames = 120;
-        std::erase_if(m_still, [&](const StillPicture& p) { return p.used + kStillFrames < m_keptFrames; });
     } else {
         m_drewKeptUnder = false;
         m_drewStillUnder = 0;
@@ -173,8 +169,76 @@ void SceneRenderer::Draw(Scene& scene)
     if (++s_frame % kRunFrames == 0) {
         std::erase_if(Runs(), [](auto& r) { return r.second.used + kRunFrames < s_frame; });
         std::erase_if(m_seen, [](auto& r) { return r.second.frame + kRunFrames < s_frame; });
-        std::erase_if(m_pictures, [](auto& r) { return r.second.used + kRunFrames < s_frame; });
     }
+    LetGoUnused();
+}
+
+float SceneRenderer::KeptPicture::Pixels() const
+{
+    return target ? float(target->Width()) * float(target->Height()) : 0;
+}
+
+template <class Send>
+bool SceneRenderer::MakePicture(KeptPicture& picture, const Rect& world, glm::ivec2 size, glm::vec2 pixels,
+                                uint64_t signature, const char* name, Send&& draw)
+{
+    if (picture.target && (picture.target->Width() != size.x || picture.target->Height() != size.y))
+        picture.target.reset();
+    bool open = false;
+    try {
+        if (!picture.target) picture.target = std::make_unique<RenderTarget>(size.x, size.y, name);
+        m_renderer.BeginTarget(*picture.target, world);
+        open = true;
+        draw();
+        open = false;
+        m_renderer.EndTarget();
+    } catch (const std::exception& e) {
+        // The pass ends here: what the frame draws next goes to the screen, not to the picture.
+        if (open) m_renderer.EndTarget();
+        Log::Exception(e, std::string("SceneRenderer.") + name);
+        LetGo(picture);
+        return false;
+    }
+    picture.signature = signature;
+    picture.rect = world;
+    picture.scale = pixels;
+    picture.used = s_frame;
+    return true;
+}
+
+void SceneRenderer::LetGo(KeptPicture& picture)
+{
+    picture.target.reset();
+    picture.signature = 0;
+}
+
+bool SceneRenderer::MakeRoom(float pixels, glm::ivec2 pass, const KeptPicture* replacing)
+{
+    const float most = kPictureScreens * float(pass.x) * float(pass.y);
+    float kept = 0;
+    for (auto& [node, picture] : m_pictures)
+        if (&picture.kept != replacing) kept += picture.kept.Pixels();
+    while (kept + pixels > most) {
+        KeptPicture* oldest = nullptr;
+        for (auto& [node, picture] : m_pictures) {
+            KeptPicture& k = picture.kept;
+            if (k.target && &k != replacing && k.used < s_frame && (!oldest || k.used < oldest->used)) oldest = &k;
+        }
+        if (!oldest) return false;
+        kept -= oldest->Pixels();
+        LetGo(*oldest);
+    }
+    return true;
+}
+
+// What lies still under a change is let go once no area drew from it for a few seconds of frames;
+// a moving subtree's picture, and the record of it, once its subtree was not walked for ten.
+void SceneRenderer::LetGoUnused()
+{
+    constexpr uint64_t kStillFrames = 120;
+    std::erase_if(m_still, [](const StillPicture& p) { return p.kept.used + kStillFrames < s_frame; });
+    if (s_frame % kRunFrames == 0)
+        std::erase_if(m_pictures, [](auto& r) { return r.second.kept.used + kRunFrames < s_frame; });
 }
 
 void SceneRenderer::DrawSubtree(Node& root)
@@ -795,7 +859,7 @@ bool SceneRenderer::PictureWanted(const Node& node, bool unchanged, bool parentC
         moved = false;
         return false;
     }
-    return moved || (picture != m_pictures.end() && picture->second.target);
+    return moved || (picture != m_pictures.end() && picture->second.kept.Made());
 }
 
 uint64_t SceneRenderer::RelativeSignature(size_t first, size_t end, glm::vec2 origin, glm::vec2 pixels) const
@@ -827,6 +891,18 @@ uint64_t SceneRenderer::RelativeSignature(size_t first, size_t end, glm::vec2 or
     return h;
 }
 
+namespace {
+// The rectangle on whole pixels of the pass (`pixels` a world unit, from the corner of `screen`)
+// that holds `world`, and its size in pixels: a picture of it has the screen's very pixels.
+Rect OnPixels(const Rect& world, const Rect& screen, glm::vec2 pixels, glm::ivec2& size)
+{
+    glm::vec2 lo = glm::floor((world.Min() - screen.Min()) * pixels);
+    glm::vec2 hi = glm::ceil((world.Max() - screen.Min()) * pixels);
+    size = glm::ivec2(hi - lo);
+    return {screen.x + lo.x / pixels.x, screen.y + lo.y / pixels.y, float(size.x) / pixels.x, float(size.y) / pixels.y};
+}
+}  // namespace
+
 void SceneRenderer::UsePictures(const Rect& screen)
 {
     if (m_groups.empty()) return;
@@ -855,10 +931,6 @@ void SceneRenderer::UsePictures(const Rect& screen)
     }
     // Whether each is in view: its items cut to every mask around them.
     ClipToMasks();
-    float kept = 0;  // pixels kept in pictures
-    for (auto& [node, picture] : m_pictures)
-        if (picture.target) kept += float(picture.target->Width()) * float(picture.target->Height());
-    const float most = kPictureScreens * float(pass.x) * float(pass.y);
     for (size_t g = m_groups.size(); g-- > 0;) {
         const PictureGroup& group = m_groups[g];
         const Node& node = *group.node;
@@ -867,20 +939,15 @@ void SceneRenderer::UsePictures(const Rect& screen)
         glm::mat2 linear(world);
         uint64_t signature = RelativeSignature(group.first, group.end, origin, pixels);
         Picture& picture = m_pictures[&node];
+        KeptPicture& kept = picture.kept;
         uint64_t last = std::exchange(picture.last, signature);
-        picture.used = s_frame;
+        kept.used = s_frame;
         glm::vec2 move = (origin - picture.origin) * pixels;
         glm::vec2 whole = glm::round(move);
-        bool fits = picture.target && picture.signature == signature && picture.linear == linear &&
-                    picture.scale == pixels.x && glm::all(glm::lessThan(glm::abs(move - whole), glm::vec2(0.01f)));
-        if (!fits) {
-            if (picture.target && picture.signature == signature && picture.linear == linear &&
-                picture.scale == pixels.x)
-                continue;  // a move by part of a pixel: drawn as it is, the picture kept
-            if (picture.target) {
-                kept -= float(picture.target->Width()) * float(picture.target->Height());
-                picture.target.reset();
-            }
+        bool same = kept.Holds(signature, pixels) && picture.linear == linear;
+        if (!same || !glm::all(glm::lessThan(glm::abs(move - whole), glm::vec2(0.01f)))) {
+            if (same) continue;  // a move by part of a pixel: drawn as it is, the picture kept
+            LetGo(kept);
             // Made where it moves, is in view, has stayed as it is since the frame before (or is
             // seen for the first time) and costs more drawn as it is than as one picture.
             bool inView = false;
@@ -890,59 +957,33 @@ void SceneRenderer::UsePictures(const Rect& screen)
             if (!group.moved || !inView || (last != 0 && last != signature) || Area(b) <= 0 ||
                 group.layers < 2 * Area(b))
                 continue;
-            // Whole pixels of the pass, so that the picture's pixels are the screen's.
-            glm::vec2 lo = glm::floor((b.Min() - screen.Min()) * pixels);
-            glm::vec2 hi = glm::ceil((b.Max() - screen.Min()) * pixels);
-            glm::ivec2 size(hi - lo);
+            glm::ivec2 size;
+            Rect rect = OnPixels(b, screen, pixels, size);
             float area = float(size.x) * float(size.y);
             // A whole page is kept under a translucent cover in its own way; a picture here is
             // for a part of the screen.
             if (size.x <= 0 || size.y <= 0 || area > 0.5f * float(pass.x) * float(pass.y)) continue;
-            // Room is made by letting go of those least lately drawn, never of one drawn now.
-            while (kept + area > most) {
-                auto oldest = m_pictures.end();
-                for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it)
-                    if (it->second.target && it->second.used < s_frame &&
-                        (oldest == m_pictures.end() || it->second.used < oldest->second.used))
-                        oldest = it;
-                if (oldest == m_pictures.end()) break;
-                kept -= float(oldest->second.target->Width()) * float(oldest->second.target->Height());
-                oldest->second.target.reset();
-            }
-            if (kept + area > most) continue;
-            Rect rect{screen.x + lo.x / pixels.x, screen.y + lo.y / pixels.y, float(size.x) / pixels.x,
-                      float(size.y) / pixels.y};
-            try {
-                picture.target = std::make_unique<RenderTarget>(size.x, size.y, "KeptPicture");
-                m_renderer.BeginTarget(*picture.target, rect);
-                // Drawn whole: what lies outside the masks around the subtree now may show later.
+            if (!MakeRoom(area, pass, &kept)) continue;
+            // Drawn whole: what lies outside the masks around the subtree now may show later.
+            bool made = MakePicture(kept, rect, size, pixels, signature, "KeptPicture", [&] {
                 m_signing = false;
                 Play(group.first, group.end);
-                m_signing = true;
-                m_renderer.EndTarget();
-            } catch (const std::exception& e) {
-                m_signing = true;
-                Log::Exception(e, "SceneRenderer.KeptPicture");
-                picture.target.reset();
-                continue;
-            }
-            kept += area;
-            picture.signature = signature;
+            });
+            m_signing = true;
+            if (!made) continue;
             picture.origin = origin;
             picture.linear = linear;
-            picture.scale = pixels.x;
-            picture.rect = rect;
             ++picture.generation;
             ++m_picturesMade;
             move = whole = {0, 0};
         }
         // The group's items give way to the picture, moved by whole pixels.
-        Rect at = picture.rect;
+        Rect at = kept.rect;
         at.x += whole.x / pixels.x;
         at.y += whole.y / pixels.y;
         Item item;
         item.kind = Item::Kind::Draw;
-        item.texture = picture.target->ColorTexture().get();
+        item.texture = kept.target->ColorTexture().get();
         item.first = m_vertices.size();
         item.count = 4;
         Corners corners = CornersOf(at);
@@ -1205,18 +1246,18 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen, const Rect& area)
 {
     if (cover > m_firstShown) {
         PlayOverKeptUnder(cover, screen, area);
-    } else if (m_under && UnderSignature(m_items.size()) == m_underSignature) {
+    } else if (m_under.Made() && UnderSignature(m_items.size()) == m_under.signature) {
         // The cover has gone and left what lay under it as it was: its picture is the frame.
-        m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
+        m_renderer.DrawRect(m_under.target->ColorTexture().get(), screen);
         m_renderer.Flush();
         m_drewKeptUnder = true;
-        m_under.reset();
-        m_underSignature = 0;
+        LetGo(m_under);
+        m_underSeen = 0;
     } else {
         // A picture made under an opaque cover waits for the cover to fade.
         if (!m_underHidden) {
-            m_under.reset();
-            m_underSignature = 0;
+            LetGo(m_under);
+            m_underSeen = 0;
         }
         PlayArea(area, screen);
     }
@@ -1250,8 +1291,8 @@ void SceneRenderer::PrepareUnderOpaqueCover(const Rect& screen)
     if (!fits) {
         m_hiddenSignature = 0;
         if (had) {
-            m_under.reset();
-            m_underSignature = 0;
+            LetGo(m_under);
+            m_underSeen = 0;
         }
         return;
     }
@@ -1260,31 +1301,25 @@ void SceneRenderer::PrepareUnderOpaqueCover(const Rect& screen)
     m_firstShown = first;
     uint64_t signature = UnderSignature(cover);
     m_firstShown = shown;
-    if (m_under && signature == m_underSignature) {
+    if (m_under.Made() && signature == m_under.signature) {
         m_underHidden = true;
         return;
     }
     if (had) {
-        m_under.reset();
-        m_underSignature = 0;
+        LetGo(m_under);
+        m_underSeen = 0;
     }
     if (signature != m_hiddenSignature) {
         m_hiddenSignature = signature;
         return;
     }
-    if (m_under && (m_under->Width() != pixels.x || m_under->Height() != pixels.y)) m_under.reset();
-    try {
-        if (!m_under) m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
-    } catch (const std::exception& e) {
-        Log::Exception(e, "SceneRenderer.KeptUnder");
-        return;
-    }
+    // Drawn where nothing shows it: the frame's count is of what it shows.
     int drawn = m_drawn;
-    m_renderer.BeginTarget(*m_under, screen);
-    Play(first, cover);
-    m_renderer.EndTarget();
+    bool made = MakePicture(m_under, screen, pixels, glm::vec2(pixels) / screen.Size(), signature, "KeptUnder",
+                            [&] { Play(first, cover); });
     m_drawn = drawn;
-    m_underSignature = signature;
+    if (!made) return;
+    m_underSeen = signature;
     m_underHidden = true;
 }
 
@@ -1311,41 +1346,32 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen, const Re
     const Item& item = m_items[cover];
     std::span<const Vertex> v(m_vertices.data() + item.first, item.count);
     bool fills = opaque && std::ranges::all_of(v, [&](const Vertex& x) { return x.color == v[0].color; });
-    bool remake = !m_under;
-    if (signature != m_underSignature) {
-        m_underSignature = signature;
+    bool remake = !m_under.Made();
+    if (signature != m_underSeen) {
+        m_underSeen = signature;
         if (!fills || !whole || pixels.x <= 0 || pixels.y <= 0) {
-            m_under.reset();
+            LetGo(m_under);
             PlayArea(area, screen);
             return;
         }
         remake = true;
     }
-    if (remake && whole && pixels.x > 0 && pixels.y > 0) {
-        if (m_under && (m_under->Width() != pixels.x || m_under->Height() != pixels.y)) m_under.reset();
-        try {
-            if (!m_under) m_under = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptUnder");
-        } catch (const std::exception& e) {
-            Log::Exception(e, "SceneRenderer.KeptUnder");
-        }
-        if (m_under) {
-            m_renderer.BeginTarget(*m_under, screen);
-            Play(m_firstShown, cover);
-            m_renderer.EndTarget();
-        }
-    }
-    if (!m_under) {
+    if (remake && whole && pixels.x > 0 && pixels.y > 0)
+        MakePicture(m_under, screen, pixels, glm::vec2(pixels) / screen.Size(), signature, "KeptUnder",
+                    [&] { Play(m_firstShown, cover); });
+    if (!m_under.Made()) {
         PlayArea(area, screen);
         return;
     }
     m_drewKeptUnder = true;
+    const Texture* under = m_under.target->ColorTexture().get();
     if (fills) {
         m_renderer.Fill({glm::vec3(v[0].color), 1});
-        m_renderer.DrawRect(m_under->ColorTexture().get(), screen, {}, {1, 1, 1, 1 - v[0].color.a});
+        m_renderer.DrawRect(under, screen, {}, {1, 1, 1, 1 - v[0].color.a});
         Play(cover + 1, m_items.size());
         return;
     }
-    m_renderer.DrawRect(m_under->ColorTexture().get(), screen);
+    m_renderer.DrawRect(under, screen);
     Play(cover, m_items.size());
 }
 
@@ -1357,8 +1383,6 @@ bool Contains(const Rect& outer, const Rect& inner)
 bool Meets(const Rect& a, const Rect& b) { return a.width > 0 && a.height > 0 && a.Overlaps(b); }
 // A change needs this many graphics still under it for their picture to pay.
 constexpr int kLeastStillUnder = 3;
-// Pictures of what lies still under a change, kept at once.
-constexpr size_t kMostStillPictures = 2;
 }  // namespace
 
 uint64_t SceneRenderer::StillUnder(size_t first, const Rect& box) const
@@ -1391,55 +1415,50 @@ void SceneRenderer::PlayArea(const Rect& area, const Rect& screen)
     if (m_changed.size() == n && margin > 0 && area.width < screen.width)
         for (size_t i = m_firstShown + 1; i < n && first == n; ++i)
             if (m_changed[i] && m_items[i].kind != Item::Kind::Pop && Meets(m_items[i].bounds, box)) first = i;
-    const Item& page = m_items[m_firstShown];
-    bool opaque =
-        first < n && page.kind == Item::Kind::Draw && !page.texture && !page.material &&
-        CoversScreen(std::span(m_vertices.data() + page.first, page.count),
-                     page.indices ? std::span(page.indices, page.indexCount) : std::span(kQuadIndices), screen);
+    bool opaque = false;
+    if (first < n) {
+        const Item& page = m_items[m_firstShown];
+        opaque =
+            page.kind == Item::Kind::Draw && !page.texture && !page.material &&
+            CoversScreen(std::span(m_vertices.data() + page.first, page.count),
+                         page.indices ? std::span(page.indices, page.indexCount) : std::span(kQuadIndices), screen);
+    }
     uint64_t seen = opaque ? StillUnder(first, box) : 0;
     if (seen == 0) {
         Play(m_firstShown, n);
         return;
     }
     m_stillSeenNow.push_back(seen);
+    const glm::vec2 scale = glm::vec2(pixels) / screen.Size();
     StillPicture* picture = nullptr;
     for (StillPicture& p : m_still)
-        if (p.first == first && Contains(p.box, box) && p.target && p.target->Width() == pixels.x &&
-            p.target->Height() == pixels.y && StillUnder(first, p.box) == p.signature)
-            picture = &p;
+        if (p.first == first && Contains(p.box, box) && p.kept.Holds(StillUnder(first, p.box), scale)) picture = &p;
     if (!picture && std::ranges::find(m_stillSeen, seen) != m_stillSeen.end()) {
         // A box round the area with room for it to grow a little, as a pulse does.
         const float room = std::max(8 * margin / 3, 0.25f * std::max(area.width, area.height));
         Rect grown = Intersection({box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room}, screen);
-        if (m_still.size() < kMostStillPictures) m_still.emplace_back();
-        picture = &*std::ranges::min_element(m_still, {}, &StillPicture::used);
-        picture->first = first;
-        picture->box = grown;
-        picture->signature = StillUnder(first, grown);
-        try {
-            if (picture->target && (picture->target->Width() != pixels.x || picture->target->Height() != pixels.y))
-                picture->target.reset();
-            if (!picture->target) picture->target = std::make_unique<RenderTarget>(pixels.x, pixels.y, "KeptStill");
-        } catch (const std::exception& e) {
-            Log::Exception(e, "SceneRenderer.KeptStill");
-        }
-        if (!picture->target || picture->signature == 0) {
-            picture->signature = 0;
-            picture = nullptr;
-        } else {
-            m_renderer.BeginTarget(*picture->target, screen);
-            m_renderer.PushClipRect(grown);
-            Play(m_firstShown, first);
-            m_renderer.EndTarget();
+        uint64_t signature = StillUnder(first, grown);
+        if (signature != 0) {
+            if (m_still.size() < kMostStillPictures) m_still.emplace_back();
+            StillPicture& slot =
+                *std::ranges::min_element(m_still, {}, [](const StillPicture& p) { return p.kept.used; });
+            slot.first = first;
+            slot.box = grown;
+            // On the screen's pixels, within the box: what lies round it may change as it will.
+            if (MakePicture(slot.kept, screen, pixels, scale, signature, "KeptStill", [&] {
+                    m_renderer.PushClipRect(grown);
+                    Play(m_firstShown, first);
+                }))
+                picture = &slot;
         }
     }
     if (!picture) {
         Play(m_firstShown, n);
         return;
     }
-    picture->used = m_keptFrames;
+    picture->kept.used = s_frame;
     ++m_drewStillUnder;
-    m_renderer.DrawRect(picture->target->ColorTexture().get(), screen);
+    m_renderer.DrawRect(picture->kept.target->ColorTexture().get(), screen);
     Play(m_firstShown, n, first);
 }
 

@@ -51,6 +51,15 @@
 // scales, when it has not been drawn for a while, or for the room of a newer one (at most
 // `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel, or
 // children of a node with many (which keep their runs), are drawn as they are.
+//
+// Each of these is a kept picture, one kind of thing: what a part of the screen shows, drawn once
+// into a target on the pass's own pixels and kept with the signature of what it holds. Each kind
+// says what it holds and where it stands for it; every one is drawn only while the scene sends what
+// its signature says, at the scale it was drawn at, and is let go once it does not (a picture of
+// what lies still waits to be drawn again for another change), when no frame drew it for a while,
+// or for room: one screen under a cover, at most `kMostStillPictures` of what lies still, and
+// `kPictureScreens` screens of moving subtrees. One that cannot be made (GL refuses the target,
+// the drawing fails) leaves its part drawn as it is.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -109,6 +118,8 @@ public:
     int PicturesMade() const { return m_picturesMade; }
     // At most this many screens' pixels are kept as pictures of moving subtrees.
     static constexpr float kPictureScreens = 2;
+    // At most this many pictures of what lies still under a change are kept at once.
+    static constexpr size_t kMostStillPictures = 2;
     // The areas apart it drew again, each on its own.
     const std::vector<Rect>& LastRedrawnAreas() const { return m_areas; }
     // A kept frame draws again at most this many areas apart.
@@ -120,17 +131,28 @@ public:
     struct Run;
 
 private:
+    // A kept picture: what a part of the screen shows, drawn once into a target on the pass's own
+    // pixels, and drawn in its place while what it holds stays the same. Every picture the renderer
+    // keeps is one of these, made by `MakePicture` and let go by `LetGo`; what each kind holds, and
+    // when it stands for what it holds, is its own.
+    struct KeptPicture {
+        std::unique_ptr<RenderTarget> target;
+        uint64_t signature = 0;  // what it holds
+        Rect rect;               // the world rectangle the target covers, on whole pixels
+        glm::vec2 scale{0, 0};   // pixels a world unit it was drawn at
+        uint64_t used = 0;       // the last frame that drew it
+        bool Made() const { return target != nullptr; }
+        // Made, of what the signature says, at the pass's pixels a world unit.
+        bool Holds(uint64_t what, glm::vec2 pixels) const { return target && signature == what && scale == pixels; }
+        float Pixels() const;
+    };
     // A moving subtree's kept picture: what it sent, drawn where it lay when the picture was made.
     struct Picture {
-        std::unique_ptr<RenderTarget> target;
-        uint64_t signature = 0;  // what the subtree sent, seen from its node
+        KeptPicture kept;        // what the subtree sent, seen from its node
         uint64_t last = 0;       // the same in the last frame that walked it, picture or not
         glm::vec2 origin{0, 0};  // the node's world position then
         glm::mat2 linear{1};     // and its turn and scale
-        float scale = 0;         // pixels a world unit
-        Rect rect;               // the world rectangle the target covers, at `origin`
         uint64_t generation = 0;
-        uint64_t used = 0;  // the last frame that drew it
     };
     struct Command {
         enum class Kind { Draw, PushMask, PopMask, BeginRun, EndRun, Run, BeginPicture, EndPicture, None } kind;
@@ -185,6 +207,20 @@ private:
     // Draws each group that can be from its picture, made now where it is wanted: its items give
     // way to one that draws the picture.
     void UsePictures(const Rect& screen);
+    // Draws into `picture` what `draw` sends, in a pass on a target of `size` pixels that covers
+    // `world` at `pixels` a world unit (its target is used again where it has that size), and keeps
+    // it as holding `signature`, drawn in this frame. False, the picture let go, where GL refuses
+    // the target or the drawing fails: what it stood for is then drawn as it is.
+    template <class Send>
+    bool MakePicture(KeptPicture& picture, const Rect& world, glm::ivec2 size, glm::vec2 pixels, uint64_t signature,
+                     const char* name, Send&& draw);
+    static void LetGo(KeptPicture& picture);
+    // Room for `pixels` more among the pictures of moving subtrees, made by letting go of those
+    // least lately drawn, never of one drawn in this frame nor of `replacing`; false where there is
+    // none.
+    bool MakeRoom(float pixels, glm::ivec2 pass, const KeptPicture* replacing);
+    // Lets go of the pictures no frame drew for a while.
+    void LetGoUnused();
     // What the items from `first` to `end` send, seen from `origin`, to a 64th of a pixel.
     uint64_t RelativeSignature(size_t first, size_t end, glm::vec2 origin, glm::vec2 pixels) const;
     void Prepare();
@@ -233,9 +269,10 @@ private:
     std::vector<Drawn> m_lastKept;   // the last kept frame's items, in order
     float m_lastKeptScale = 0;
     Rect m_redrawn;
-    // What lies under the translucent cover, drawn once it stayed the same (its signature).
-    std::unique_ptr<RenderTarget> m_under;
-    uint64_t m_underSignature = 0;
+    // What lies under the translucent cover, drawn once it stayed the same; what lay under it in
+    // the last kept frame.
+    KeptPicture m_under;
+    uint64_t m_underSeen = 0;
     bool m_drewKeptUnder = false;
     bool m_underHidden = false;      // the picture was made under an opaque cover
     uint64_t m_hiddenSignature = 0;  // what lay under the opaque cover in the last kept frame
@@ -244,17 +281,14 @@ private:
     // What lies still under a change that repeats in one place (a pulse), drawn once within a box
     // round it: the items up to `first` that reach the box, by their signature.
     struct StillPicture {
-        std::unique_ptr<RenderTarget> target;
+        KeptPicture kept;
         size_t first = 0;
         Rect box;
-        uint64_t signature = 0;
-        uint64_t used = 0;
     };
     std::vector<StillPicture> m_still;
     // What lay under each area's change in the last kept frame and this one: a picture is made
     // for what stayed the same two frames running.
     std::vector<uint64_t> m_stillSeen, m_stillSeenNow;
-    uint64_t m_keptFrames = 0;
     int m_drewStillUnder = 0;
     std::vector<Rect> m_areas;                // the last kept frame's, apart
     std::vector<PictureGroup> m_groups;       // this frame's
