@@ -1,6 +1,7 @@
 #include "engine/ui/SceneRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -892,6 +894,25 @@ uint64_t SceneRenderer::RelativeSignature(size_t first, size_t end, glm::vec2 or
 }
 
 namespace {
+// Whether what a material draws shows the same drawn into a picture that is then drawn over what
+// lies under it, wherever the picture goes: one that blends over what lies under it and shades
+// alike wherever it lies. Light added to what lies under it (a glow), or a ring round a point of
+// the world, would not.
+bool Movable(const Material* material)
+{
+    if (!material) return true;
+    try {
+        const ShaderSource& source = Material::GetShader(material->Shader());
+        auto reads = [&](std::string_view what) {
+            return source.declarations.find(what) != std::string::npos ||
+                   source.shadeBody.find(what) != std::string::npos;
+        };
+        return source.blend == BlendMode::Alpha && !reads("v_world") && !reads("gl_FragCoord");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The rectangle on whole pixels of the pass (`pixels` a world unit, from the corner of `screen`)
 // that holds `world`, and its size in pixels: a picture of it has the screen's very pixels.
 Rect OnPixels(const Rect& world, const Rect& screen, glm::vec2 pixels, glm::ivec2& size)
@@ -917,6 +938,7 @@ void SceneRenderer::UsePictures(const Rect& screen)
         group.bounds = {};
         for (size_t i = group.first; i < group.end; ++i) {
             const Item& item = m_items[i];
+            if (item.kind == Item::Kind::Draw && !Movable(item.material)) group.movable = false;
             if (item.kind == Item::Kind::Pop) {
                 if (!clips.empty()) clips.pop_back();
                 continue;
@@ -954,7 +976,7 @@ void SceneRenderer::UsePictures(const Rect& screen)
             for (size_t i = group.first; i < group.end && !inView; ++i)
                 inView = m_items[i].kind != Item::Kind::Pop && Intersection(m_items[i].bounds, screen).width > 0;
             Rect b = group.bounds;
-            if (!group.moved || !inView || (last != 0 && last != signature) || Area(b) <= 0 ||
+            if (!group.moved || !group.movable || !inView || (last != 0 && last != signature) || Area(b) <= 0 ||
                 group.layers < 2 * Area(b))
                 continue;
             glm::ivec2 size;

@@ -49,8 +49,9 @@
 // and has moved by whole pixels since each of the two frames before, where it costs more drawn as
 // it is than the picture would; it is let go when the subtree sends something else, turns or
 // scales, when it has not been drawn for a while, or for the room of a newer one (at most
-// `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel, or
-// children of a node with many (which keep their runs), are drawn as they are.
+// `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel,
+// children of a node with many (which keep their runs), and a subtree that adds light to what lies
+// under it or shades by where it lies in the world, are drawn as they are.
 //
 // Each of these is a kept picture, one kind of thing: what a part of the screen shows, drawn once
 // into a target on the pass's own pixels and kept with the signature of what it holds. Each kind
@@ -165,10 +166,11 @@ private:
     // The items a subtree that may be drawn from its picture sent this frame.
     struct PictureGroup {
         const Node* node;
-        size_t first, end;  // items
-        bool moved;         // since the frame before
-        Rect bounds;        // of what it sends, cut to the masks within it
-        float layers = 0;   // the area of all it sends, so cut: what it costs drawn as it is
+        size_t first, end;    // items
+        bool moved;           // since the frame before
+        Rect bounds;          // of what it sends, cut to the masks within it
+        float layers = 0;     // the area of all it sends, so cut: what it costs drawn as it is
+        bool movable = true;  // a picture moved in its place shows what it sends (`Movable`)
     };
     struct Layer {
         int order = 0;

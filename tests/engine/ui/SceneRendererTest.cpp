@@ -1,4 +1,5 @@
 #include "engine/ui/SceneRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -743,6 +744,36 @@ TEST_F(SceneRendererTest, ASubtreeThatSlidesAsItIsIsDrawnFromItsKeptPicture)
         EXPECT_TRUE(SamePixels(kept, drawer.Capture(root, 1, {1, 1, 1, 1}), 1)) << step.what;
         EXPECT_EQ(drawer.PicturesMade(), step.made) << step.what;
         EXPECT_EQ(drawer.PicturesDrawn(), step.drawn) << step.what;
+    }
+}
+
+// A picture stands for what it holds drawn over what lies under it: a subtree that adds light
+// (a glow over its translucent shadow) or shades by where it lies in the world (a ring of light
+// round a fixed point) would show otherwise as a picture moved in its place, so it slides drawn as
+// it is.
+TEST_F(SceneRendererTest, ASubtreeThatAddsLightOrShadesByPlaceSlidesAsItIs)
+{
+    for (const char* shader : {"Glow", "Burst"}) {
+        SCOPED_TRACE(shader);
+        Scene page{"test", {64, 64}};
+        Node& root = page.Root();
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+        Node* content = Box(root, "Content", {0, 0, 64, 64}, {1, 1, 1, 0});
+        Node* card = Box(*content, "Page", {8, 16, 36, 28}, {1, 1, 1, 0});
+        Box(*card, "Shadow", {-2, -2, 40, 32}, {0, 0, 0, 0.4f});
+        Box(*card, "Card", {0, 0, 36, 28}, {0.9f, 0.9f, 0.8f, 1});
+        Box(*card, "Shade", {0, 0, 36, 10}, {0, 0, 0, 0.35f});
+        auto material = std::make_shared<Material>(shader);
+        material->SetFloat("_Progress", 0.02f);
+        material->SetVector("_EffectCenter", {20, 30, 0, 0});
+        Box(*card, "Light", {-2, -2, 40, 32}, {1, 0.8f, 0.4f, 0.5f})->GetComponent<Image>()->SetMaterial(material);
+        SceneRenderer drawer(*renderer);
+        for (float x : {0.f, -3.f, -6.f, -9.f, -12.f}) {
+            content->Rect().anchoredPosition = {x, 0};
+            Bitmap kept = KeptFrame(*renderer, *window, drawer, page);
+            EXPECT_TRUE(SamePixels(kept, drawer.Capture(root, 1, {1, 1, 1, 1}), 1)) << "at " << x;
+            EXPECT_EQ(drawer.PicturesDrawn(), 0) << "at " << x;
+        }
     }
 }
 
