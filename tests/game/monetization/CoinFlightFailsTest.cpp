@@ -1,7 +1,8 @@
 // A form that hands out coins waits for their flight to land before it ends. Where no flight
 // shows them, because the flight's layout cannot be read or the flight is closed before it lands,
 // the form ends all the same, as it would have at the landing: the coins are paid once, the
-// counter shows them and nothing of the form stays on screen holding input.
+// counter shows them and nothing of the form stays on screen holding input. A flight whose layout
+// takes a while to read still shows them, and pays nothing a second time.
 #include "engine/core/Error.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
@@ -26,7 +27,25 @@ tess::Task<std::unique_ptr<tess::Node>> WithoutFlights(tess::UIComponent::FormLo
     co_return co_await loader(asset);
 }
 
-enum class Flight { Unreadable, ClosedAtOnce };
+// A layout loader that reads the coin flight's layout half a second late.
+tess::Task<std::unique_ptr<tess::Node>> LateFlights(tess::UIComponent::FormLoader loader, std::string asset)
+{
+    if (asset.find("UIFlyCoinForm") != std::string::npos)
+        for (int frame = 0; frame < 30; ++frame) co_await tess::NextFrame();
+    co_return co_await loader(asset);
+}
+
+enum class Flight { Unreadable, ClosedAtOnce, Late };
+
+const char* Name(Flight flight)
+{
+    switch (flight) {
+    case Flight::Unreadable: return "unreadable";
+    case Flight::ClosedAtOnce: return "closed at once";
+    case Flight::Late: return "read late";
+    }
+    return "?";
+}
 
 struct Case {
     const char* what;
@@ -52,12 +71,16 @@ protected:
     }
     void Play(const Case& c, Flight flight)
     {
-        SCOPED_TRACE(fmt::format("{}, {}", c.what, flight == Flight::Unreadable ? "unreadable" : "closed at once"));
+        SCOPED_TRACE(fmt::format("{}, {}", c.what, Name(flight)));
         tess::UIComponent::FormLoader loader = GameEntry::UI->GetFormLoader();
-        if (flight == Flight::Unreadable) {
+        if (flight != Flight::ClosedAtOnce) {
             // The flights shown so far are let go, so the next one is read anew.
             GameEntry::UI->InstancePool().ReleaseAllUnused();
-            GameEntry::UI->SetFormLoader([loader](const std::string& asset) { return WithoutFlights(loader, asset); });
+            if (flight == Flight::Unreadable)
+                GameEntry::UI->SetFormLoader(
+                    [loader](const std::string& asset) { return WithoutFlights(loader, asset); });
+            else
+                GameEntry::UI->SetFormLoader([loader](const std::string& asset) { return LateFlights(loader, asset); });
         }
         std::string name = EnumUIFormName(static_cast<int>(c.form)).value_or("?");
         int paid = c.coins;
@@ -79,15 +102,18 @@ protected:
         bool flew = false;
         d->RunUntil(
             [&] {
-                if (flight == Flight::ClosedAtOnce && Open(EnumUIForm::UIFlyCoinForm)) {
+                if (flight != Flight::Unreadable && Open(EnumUIForm::UIFlyCoinForm)) {
                     flew = true;
-                    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm);
+                    if (flight == Flight::ClosedAtOnce)
+                        UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIFlyCoinForm);
                 }
-                return flight == Flight::ClosedAtOnce ? flew : Data().CoinCount() != coins;
+                return flight == Flight::Unreadable ? Data().CoinCount() != coins : flew;
             },
-            20, flight == Flight::ClosedAtOnce ? "the flight" : "the pay");
-        Run("wait 3");
-        EXPECT_EQ(flew, flight == Flight::ClosedAtOnce);
+            20, flight == Flight::Unreadable ? "the pay" : "the flight");
+        // A flight read late lands as it would have: its form waits for it, then ends.
+        if (flight == Flight::Late) EXPECT_EQ(Open(c.form), true) << "the form waits for the flight";
+        Run("wait 4");
+        EXPECT_EQ(flew, flight != Flight::Unreadable);
         EXPECT_FALSE(Open(EnumUIForm::UIFlyCoinForm));
         EXPECT_EQ(Data().CoinCount(), coins + paid) << "paid once";
         EXPECT_EQ(Data().DisplayingCoin, Data().CoinCount()) << "the counter shows what was paid";
@@ -115,7 +141,7 @@ TEST_F(CoinFlightFails, AFormWhoseCoinsNoFlightShowsEndsAsAtTheirLanding)
     };
     Launch();
     for (const Case& c : cases)
-        for (Flight flight : {Flight::Unreadable, Flight::ClosedAtOnce}) Play(c, flight);
+        for (Flight flight : {Flight::Unreadable, Flight::ClosedAtOnce, Flight::Late}) Play(c, flight);
 }
 
 }  // namespace
