@@ -18,6 +18,7 @@
 #include "BareGl.h"
 #include "Figures.h"
 #include "PlayedGame.h"
+#include "Process.h"
 
 #include "driver/Driver.h"
 #include "engine/io/Database.h"
@@ -48,6 +49,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Tessary2;
 namespace fs = std::filesystem;
@@ -221,9 +223,13 @@ int MeasureBoard(const fs::path& folder)
     }
     d.PointerUp(pointer());
     d.RunSeconds(1);
-    std::fprintf(stderr, "board: frame %.2f ms (update %.2f, batching %.2f), bare %.2f ms (%d calls)\n",
+    int rasterThreads = 0;
+    bench::ThreadsCpuMs(::getpid(), "llvmpipe", &rasterThreads);
+    std::fprintf(stderr,
+                 "board: frame %.2f ms (update %.2f, batching %.2f), bare %.2f ms (%d calls), the software "
+                 "rasteriser on %d threads\n",
                  bench::Median(gameMs), bench::Median(updateMs), bench::Median(batchMs), bench::Median(bareMs),
-                 bare.DrawCalls());
+                 bare.DrawCalls(), rasterThreads);
     std::fprintf(stderr, "board: heap allocations a frame: update %.1f, batching %.1f\n",
                  double(updateAllocations) / rounds, double(batchAllocations) / rounds);
     std::fprintf(stderr, "board: %d graphics drawn in the last frame, %d of them as their subtrees had kept them\n",

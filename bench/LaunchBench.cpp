@@ -25,6 +25,7 @@
 #include "game/data/DataManagerComponent.h"
 #include "game/shell/GameEntry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -151,6 +152,7 @@ struct Watched {
     double launchMs = -1;  // processor time, all threads, up to the still page (or the settled one)
     double launchMainMs = 0, launchRasterMs = 0, launchXMs = 0;  // shares of it; the X server's beside
     double launchWallMs = 0;
+    int rasterThreads = 0;   // the most of the rasteriser's threads seen at once
     double stillest = -1;    // percent of a core, all threads, in the stillest second after it
     double mean = -1;        // all threads, over the whole stretch watched
     double mainMean = -1;    // the main thread alone, over that stretch
@@ -164,12 +166,15 @@ struct Watched {
 
 struct Sample {
     double wallMs, cpuMs, mainMs, rasterMs, xMs;
+    int rasterThreads;
 };
 
 Sample Take(pid_t game, pid_t x, Clock::time_point started)
 {
-    return {bench::MsSince(started), bench::CpuMs(game), bench::MainThreadCpuMs(game),
-            bench::ThreadsCpuMs(game, kRasteriser), x > 0 ? bench::CpuMs(x) : 0};
+    Sample s{bench::MsSince(started), bench::CpuMs(game), bench::MainThreadCpuMs(game), 0, 0, 0};
+    s.rasterMs = bench::ThreadsCpuMs(game, kRasteriser, &s.rasterThreads);
+    s.xMs = x > 0 ? bench::CpuMs(x) : 0;
+    return s;
 }
 
 // Starts the game on `data` in the window, waits for its page to count the launch and settle
@@ -189,6 +194,7 @@ Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Envi
         std::this_thread::sleep_for(kPoll);
         Sample now = Take(game, x, started);
         if (now.cpuMs < 0) break;
+        w.rasterThreads = std::max(w.rasterThreads, now.rasterThreads);
         recent.push_back(now);
         w.counted = w.counted || LaunchCounted(data, plan.launches);
         w.shown = w.shown || (plan.shown && SettingsHold(data, plan.shown));
@@ -227,6 +233,7 @@ Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Envi
         while (bench::MsSince(started) - from < plan.stretchMs) {
             Sample now = Take(game, x, started);
             if (now.cpuMs < 0) break;
+            w.rasterThreads = std::max(w.rasterThreads, now.rasterThreads);
             now.wallMs -= from;
             samples.push_back(now);
             std::this_thread::sleep_for(kPoll);
@@ -257,13 +264,14 @@ Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Envi
                                               : "the page never went still",
                      w.status);
     else
-        std::fprintf(stderr,
-                     "launch, %s: %.0f ms of processor time in %.1f s, %.0f of them the software rasteriser's, "
-                     "%.0f the game's main thread's, and %.0f of the X server's beside; then over %.0f s, %.1f%% of "
-                     "a core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest "
-                     "second, the X server %.1f%%; %.0f MB resident at the end\n",
-                     plan.what, w.launchMs, w.launchWallMs / 1000, w.launchRasterMs, w.launchMainMs, w.launchXMs,
-                     plan.stretchMs / 1000, w.mean, w.mainMean, w.rasterMean, w.stillest, w.xMean, w.residentMb);
+        std::fprintf(
+            stderr,
+            "launch, %s: %.0f ms of processor time in %.1f s, %.0f of them the software rasteriser's (%d threads), "
+            "%.0f the game's main thread's, and %.0f of the X server's beside; then over %.0f s, %.1f%% of "
+            "a core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest "
+            "second, the X server %.1f%%; %.0f MB resident at the end\n",
+            plan.what, w.launchMs, w.launchWallMs / 1000, w.launchRasterMs, w.rasterThreads, w.launchMainMs,
+            w.launchXMs, plan.stretchMs / 1000, w.mean, w.mainMean, w.rasterMean, w.stillest, w.xMean, w.residentMb);
     return w;
 }
 

@@ -121,9 +121,10 @@ double MainThreadCpuMs(pid_t pid)
     return ThreadCpuMs("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid));
 }
 
-double ThreadsCpuMs(pid_t pid, const std::string& prefix)
+double ThreadsCpuMs(pid_t pid, const std::string& prefix, int* count)
 {
     double total = 0;
+    if (count) *count = 0;
     // Threads come and go while the list is read: every step takes an error code, so that a list
     // that changes under it ends the walk instead of throwing.
     std::error_code ec;
@@ -131,7 +132,9 @@ double ThreadsCpuMs(pid_t pid, const std::string& prefix)
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::string name;
         double ms = ThreadCpuMs(it->path().string(), &name);
-        if (ms > 0 && name.rfind(prefix, 0) == 0) total += ms;
+        if (ms < 0 || name.rfind(prefix, 0) != 0) continue;
+        total += ms;
+        if (count) ++*count;
     }
     return total;
 }

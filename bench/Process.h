@@ -30,8 +30,8 @@ double CpuMs(pid_t pid);
 // The same, of its main thread alone.
 double MainThreadCpuMs(pid_t pid);
 // The same, of its threads whose name begins with `prefix` ("llvmpipe" for the software
-// rasteriser's).
-double ThreadsCpuMs(pid_t pid, const std::string& prefix);
+// rasteriser's); how many there are goes to `count` when given.
+double ThreadsCpuMs(pid_t pid, const std::string& prefix, int* count = nullptr);
 // Its resident memory now, in MB; -1 when it is gone.
 double ResidentMb(pid_t pid);
 

@@ -66,9 +66,11 @@ TEST(Process, ThreadsThatUseLessThanATickEachAddUpToWhatTheyUsed)
             while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
     while (done < kThreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    double ms = bench::ThreadsCpuMs(::getpid(), "sub-tick");
+    int count = 0;
+    double ms = bench::ThreadsCpuMs(::getpid(), "sub-tick", &count);
     stop = true;
     for (auto& t : threads) t.join();
+    EXPECT_EQ(count, kThreads);
     EXPECT_GE(ms, kThreads * kEachMs);
     EXPECT_LT(ms, kThreads * kEachMs * 4);
 }

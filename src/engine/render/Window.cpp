@@ -10,6 +10,7 @@
 #include <SDL_syswm.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <vector>
@@ -110,6 +111,15 @@ bool PreserveThroughSwaps()
     return query(display, surface, kSwapBehavior, &behaviour) && behaviour == kPreserved;
 }
 
+// Before the GL library loads: the rasteriser reads the count when its screen is made, which the
+// library's first look at the display does. An environment that names a count keeps it, and a
+// machine with no more cores than that keeps the rasteriser's own choice.
+void AskRasteriserThreads()
+{
+    if (SDL_GetCPUCount() <= Window::kSoftwareRasteriserThreads) return;
+    setenv("LP_NUM_THREADS", std::to_string(Window::kSoftwareRasteriserThreads).c_str(), 0);
+}
+
 [[noreturn]] void NoGl(const std::string& what)
 {
     Throw(ErrorKind::Render, "Window",
@@ -156,6 +166,7 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
     // each window costs time and leaves the driver's allocations without an owner.
     static const std::string videoError = [] {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fmt::format("no video: {}", SDL_GetError());
+        AskRasteriserThreads();
         const char* driver = SDL_GetCurrentVideoDriver();
         ChooseLibrary(driver && std::string_view(driver) == "x11" && !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL"));
         RequestContext();  // before loading: the kind of context decides which library serves it
@@ -232,7 +243,12 @@ Window::Window(WindowOptions options) : m_options(std::move(options))
         if (m_damageSwap) m_partial = PartialPresent::SwapWithDamage;
     }
     SDL_AddEventWatch(&Window::Watch, this);
-    Log::Info("Window {}x{}, {}{}{}", size.x, size.y, m_glVersion, m_preserved ? ", pixels kept through a swap" : "",
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    Log::Info("Window {}x{}, {}{}{}{}", size.x, size.y, m_glVersion,
+              renderer && std::strstr(renderer, "llvmpipe") && threads
+                  ? fmt::format(", the software rasteriser asked for {} threads", threads)
+                  : std::string(),
+              m_preserved ? ", pixels kept through a swap" : "",
               m_partial == PartialPresent::CopySubBuffer    ? ", a part presented by GLX's copy"
               : m_partial == PartialPresent::SwapWithDamage ? ", a part presented by EGL's swap with damage"
                                                             : "");

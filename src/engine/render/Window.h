@@ -46,6 +46,18 @@ struct Viewport {
 
 class Window {
 public:
+    // How many threads Mesa's software rasteriser draws with where the environment does not say
+    // (LP_NUM_THREADS, which only that rasteriser reads; a GPU's driver never sees it), set once
+    // before the first window's GL library loads. Its own default is a thread a core, fifteen on
+    // the development machine, and every frame wakes each of them: the same launch cost its
+    // threads two to four times the processor with fifteen as with one. Four is the fewest with
+    // which what a player watches moves at the display's pace as with fifteen: the splash's fade
+    // shows its 30 frames and a banner's turn 11 of its 12, and a 400-piece board zooms and pans
+    // in under 12 ms a frame, where three threads halve the fade's frames and one or two lose a
+    // turn's frames too. On a quiet machine the launch and the waiting pages cost a quarter to a
+    // third less than with fifteen.
+    static constexpr int kSoftwareRasteriserThreads = 4;
+
     // Opens the window and its context; a `Render` error when there is no usable GL.
     explicit Window(WindowOptions options = {});
     ~Window();
