@@ -1110,25 +1110,34 @@ void SceneRenderer::Changed()
             }
         return;
     }
+    // What lies under an opaque cover in either frame did not show and cannot: the items each
+    // frame drew are matched from the cover up, so that a page built under a cover that stays as
+    // it was (the splash over a scene just loaded) changes nothing on the screen.
+    const size_t first = m_firstShown;
+    size_t oldFirst = 0;
+    while (oldFirst < old.size() && old[oldFirst].hidden) ++oldFirst;
+    for (size_t i = 0; i < first; ++i) m_changed[i] = true;
     size_t head = 0;
-    while (head < n && head < old.size() && old[head].signature == m_items[head].signature) ++head;
+    while (first + head < n && oldFirst + head < old.size() &&
+           old[oldFirst + head].signature == m_items[first + head].signature)
+        ++head;
     size_t tail = 0;
-    while (tail < n - head && tail < old.size() - head &&
+    while (tail < n - first - head && tail < old.size() - oldFirst - head &&
            old[old.size() - 1 - tail].signature == m_items[n - 1 - tail].signature)
         ++tail;
     // Only the last items, the same in both frames, are known to lie above what changed.
-    for (size_t j = std::max(n - tail, m_firstShown); j < n; ++j) {
+    for (size_t j = n - tail; j < n; ++j) {
         rects.clear();
         OpaqueRects(m_items[j], rects);
         for (const Rect& r : rects) covers.push_back({j, r});
     }
     sortCovers();
     coversFrom = 0;
-    for (size_t i = head; i < n - tail; ++i) m_changed[i] = true;
-    for (size_t i = head; i < n - tail; ++i)
-        if (i >= m_firstShown) add(m_items[i].bounds, n - tail);
-    for (size_t i = head; i < old.size() - tail; ++i)
-        if (!old[i].hidden) add(old[i].bounds, n - tail);
+    for (size_t i = first + head; i < n - tail; ++i) {
+        m_changed[i] = true;
+        add(m_items[i].bounds, n - tail);
+    }
+    for (size_t i = oldFirst + head; i < old.size() - tail; ++i) add(old[i].bounds, n - tail);
 }
 
 // Adds a changed rectangle to the areas drawn again. Two areas whose union is not much larger

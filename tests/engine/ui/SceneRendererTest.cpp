@@ -506,6 +506,44 @@ TEST_F(SceneRendererTest, APageUnderAnOpaqueCoverIsReadyForItsFade)
     EXPECT_EQ(frame("the cover is gone"), std::pair(0, true)) << "the picture is the page's frame";
 }
 
+// A page built under an opaque cover that stays as it was (the launch's splash standing while the
+// main page is built under it) changes nothing on the screen: what each frame draws is matched
+// from its cover up. What changes in or above the cover in the same frame is drawn again alone,
+// and the page shows once the cover goes.
+TEST_F(SceneRendererTest, APageBuiltUnderAnOpaqueCoverRedrawsOnlyWhatChangedAboveIt)
+{
+    Node& root = scene.Root();
+    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    Box(*splash, "Art", {16, 16, 24, 24}, {0, 0, 1, 1});
+    Node* caption = Box(*splash, "Caption", {8, 4, 20, 6}, {0.3f, 0.3f, 0.3f, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    auto frame = [&](const char* what) {
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << what;
+    };
+    frame("the cover alone");
+    frame("and again");
+
+    // The page under it, the caption gone, in one frame.
+    Node* page = root.CreateChild("Page");
+    page->SetAsFirstSibling();
+    Box(*page, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    for (int i = 0; i < 5; ++i) Box(*page, "Tile", {4.0f + 10 * i, 40, 8, 8}, {1, 0, 0, 1});
+    caption->SetActive(false);
+    frame("the page built under the cover");
+    EXPECT_EQ(drawer.LastRedrawn().x, 8);
+    EXPECT_EQ(drawer.LastRedrawn().width, 20) << "the caption's place alone";
+    EXPECT_EQ(drawer.LastRedrawn().height, 6);
+
+    Box(*page, "Tile", {4, 20, 8, 8}, {0, 1, 0, 1});
+    frame("the page grows under the cover");
+    EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
+
+    splash->SetActive(false);
+    frame("the cover gone");
+    EXPECT_GE(drawer.LastRedrawn().width, 64) << "the page shows";
+}
+
 // The children of a node with many children (the pieces on a board) send again what they sent
 // last time while nothing in them changed; whatever changes shows in the very next frame.
 TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
