@@ -55,6 +55,10 @@ TEST(VersionList, RefusesMalformedOrUnsafeLists)
         {head + entry("Assets/x.png", "files/x", "5", std::string(64, 'G')), "line 3"},
         {head + entry("Assets/b", "files/x") + entry("Assets/a", "files/x"), "line 4"},
         {head + "Assets/x\tfiles/x\t5\n", "line 3"},
+        {head + "Assets/x\tfiles/x\t5\t" + Digest + "\tg\tmore\n", "line 3"},
+        {head + entry("Assets/x.png", "files/c:x"), "line 3"},
+        {head + entry("Assets/x\x7f.png", "files/x"), "line 3"},
+        {head + entry("Assets/x.png", "files/\x01x"), "line 3"},
         // Cut short just before its last line's end: the entry would still read whole.
         {head + entry("Assets/x.png", "files/aa/x").substr(0, entry("Assets/x.png", "files/aa/x").size() - 1),
          "line 3: truncated"},

@@ -4,6 +4,7 @@
 #include "engine/io/File.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -16,13 +17,26 @@ namespace {
 constexpr std::string_view Magic = "TessaryVersionList";
 constexpr int FormatVersion = 1;
 
-std::vector<std::string_view> SplitTabs(std::string_view line)
+// A line's cells, cut at its tabs. A list has ten thousand lines and more, read as the game
+// starts: the cells are views into the text, and past the five an entry has they are only counted.
+struct Cells {
+    static constexpr size_t kMost = 5;
+    std::array<std::string_view, kMost> cell;
+    size_t count = 0;
+    size_t size() const { return count; }
+    std::string_view operator[](size_t i) const { return cell[i]; }
+};
+
+Cells SplitTabs(std::string_view line)
 {
-    std::vector<std::string_view> cells;
+    Cells cells;
     size_t start = 0;
     while (true) {
         size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (cells.count < Cells::kMost)
+            cells.cell[cells.count] =
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        ++cells.count;
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -178,8 +192,15 @@ bool VersionList::IsSafeRelativePath(std::string_view path)
         std::string_view segment =
             path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (segment.empty() || segment == "." || segment == "..") return false;
+        // Control characters, DEL, backslashes and colons are refused.
+        static constexpr auto kRefused = [] {
+            std::array<bool, 256> refused{};
+            for (int c = 0; c < 0x20; ++c) refused[c] = true;
+            refused[0x7f] = refused['\\'] = refused[':'] = true;
+            return refused;
+        }();
         for (char c : segment)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\' || c == ':') return false;
+            if (kRefused[static_cast<unsigned char>(c)]) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
     }
