@@ -667,7 +667,7 @@ bool Renderer::InKeptFrame() const { return m_impl->keptFrame; }
 
 bool Renderer::KeptPixelsLost() const { return m_impl->keptFrame && m_impl->keptLost; }
 
-void Renderer::RedrawOnly(const Rect& changed)
+void Renderer::RedrawOnly(const Rect& changed, bool covered)
 {
     Impl& d = *m_impl;
     if (!d.keptFrame || d.passes.size() != 1 || MaskDepth() != 0)
@@ -690,7 +690,7 @@ void Renderer::RedrawOnly(const Rect& changed)
     d.ApplyScissor(pass);
     const glm::vec4& clear = d.keptClear;
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-    if (box.z > 0) glClear(GL_COLOR_BUFFER_BIT);
+    if (box.z > 0 && !covered) glClear(GL_COLOR_BUFFER_BIT);
     d.keptLimited = true;
     if (box.z > 0) d.damage.boxes.push_back(box);
     m_stats.redrawnPixels += int64_t(box.z) * box.w;

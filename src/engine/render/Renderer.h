@@ -89,7 +89,9 @@ public:
     // In a kept frame, before anything is drawn: clears `world` (a world rectangle, grown to
     // whole pixels) and clips what is drawn next to it. An empty rectangle keeps every pixel.
     // Called again, once what lies in the last one is drawn, it does the same for another part.
-    void RedrawOnly(const Rect& world);
+    // `covered`: what is drawn next sets every pixel there opaque (a page's background), so the
+    // clear, a screen of pixels of its own, is left out.
+    void RedrawOnly(const Rect& world, bool covered = false);
 
     // What the last frame changed on the window, once it has ended: the whole window for a frame
     // begun by `BeginFrame`, a kept frame's first, or one drawn into a canvas that is copied onto

@@ -156,8 +156,11 @@ void SceneRenderer::Draw(Scene& scene)
         if (all) m_changed.assign(m_items.size(), true);
         m_stillSeenNow.clear();
         if (m_areas.empty()) m_renderer.RedrawOnly({});
+        // Over an opaque page every pixel of an area is set by what is drawn there (the page, or
+        // a kept picture of what lies over it): the area is not cleared first.
+        const bool covered = OpaquePage(root.WorldRect());
         for (const Rect& area : m_areas) {
-            m_renderer.RedrawOnly(area);
+            m_renderer.RedrawOnly(area, covered);
             PlayKept(cover, root.WorldRect(), area);
         }
         m_stillSeen.swap(m_stillSeenNow);
@@ -1263,6 +1266,17 @@ size_t SceneRenderer::TranslucentCover(const Rect& screen) const
     return cover;
 }
 
+// Whether the first item shown is an opaque plain quad over the whole screen (a page's
+// background): what is drawn from it on sets every pixel of an area it draws.
+bool SceneRenderer::OpaquePage(const Rect& screen) const
+{
+    if (m_firstShown >= m_items.size()) return false;
+    const Item& page = m_items[m_firstShown];
+    return page.kind == Item::Kind::Draw && !page.texture && !page.material &&
+           CoversScreen(std::span(m_vertices.data() + page.first, page.count),
+                        page.indices ? std::span(page.indices, page.indexCount) : std::span(kQuadIndices), screen);
+}
+
 uint64_t SceneRenderer::UnderSignature(size_t cover) const
 {
     uint64_t signature = MixValue(MixValue(0x84222325cbf29ce4ull, m_firstShown), cover);
@@ -1369,11 +1383,7 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen, const Re
     bool whole = m_redrawn.x <= screen.x && m_redrawn.y <= screen.y &&
                  m_redrawn.x + m_redrawn.width >= screen.x + screen.width &&
                  m_redrawn.y + m_redrawn.height >= screen.y + screen.height;
-    const Item& first = m_items[m_firstShown];
-    bool opaque =
-        first.kind == Item::Kind::Draw && !first.texture && !first.material &&
-        CoversScreen(std::span(m_vertices.data() + first.first, first.count),
-                     first.indices ? std::span(first.indices, first.indexCount) : std::span(kQuadIndices), screen);
+    bool opaque = OpaquePage(screen);
     const Item& item = m_items[cover];
     std::span<const Vertex> v(m_vertices.data() + item.first, item.count);
     bool fills = opaque && std::ranges::all_of(v, [&](const Vertex& x) { return x.color == v[0].color; });
@@ -1446,15 +1456,7 @@ void SceneRenderer::PlayArea(const Rect& area, const Rect& screen)
     if (m_changed.size() == n && margin > 0 && area.width < screen.width)
         for (size_t i = m_firstShown + 1; i < n && first == n; ++i)
             if (m_changed[i] && m_items[i].kind != Item::Kind::Pop && Meets(m_items[i].bounds, box)) first = i;
-    bool opaque = false;
-    if (first < n) {
-        const Item& page = m_items[m_firstShown];
-        opaque =
-            page.kind == Item::Kind::Draw && !page.texture && !page.material &&
-            CoversScreen(std::span(m_vertices.data() + page.first, page.count),
-                         page.indices ? std::span(page.indices, page.indexCount) : std::span(kQuadIndices), screen);
-    }
-    uint64_t seen = opaque ? StillUnder(first, box) : 0;
+    uint64_t seen = first < n && OpaquePage(screen) ? StillUnder(first, box) : 0;
     if (seen == 0) {
         Play(m_firstShown, n);
         return;

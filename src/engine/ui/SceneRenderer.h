@@ -242,6 +242,8 @@ private:
     // up to `split` times over; past that it joins the area.
     void AddArea(Rect rect, int split = 4);
     size_t TranslucentCover(const Rect& screen) const;
+    // The first item shown is an opaque plain quad over the whole screen.
+    bool OpaquePage(const Rect& screen) const;
     // What the items before `cover` send, with where they lie in the frame.
     uint64_t UnderSignature(size_t cover) const;
     void PlayKept(size_t cover, const Rect& screen, const Rect& area);

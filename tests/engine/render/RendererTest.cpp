@@ -158,6 +158,22 @@ TEST(WindowTest, KeptFrameRedrawsOnlyWhereToldAndKeepsTheRest)
     EXPECT_TRUE(Near(read(34, 2), kBlue));
     EXPECT_TRUE(Near(read(40, 40), kBlue));
     EXPECT_TRUE(Near(read(120, 10), {0, 0, 0, 255}));
+
+    // Told that what is drawn next covers it, the part is not cleared first: a translucent red
+    // lands on the blue it kept, not on the frame's green. Without it, on the green.
+    for (bool covered : {true, false}) {
+        renderer->BeginKeptFrame(*window, {0, 1, 0, 1});
+        renderer->RedrawOnly({0, 0, 8, 8}, covered);
+        renderer->DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 0.5f});
+        renderer->EndFrame();
+        EXPECT_TRUE(Near(read(34, 2), covered ? glm::u8vec4{128, 0, 128, 255} : glm::u8vec4{128, 128, 0, 255}))
+            << (covered ? "covered" : "cleared");
+        EXPECT_TRUE(Near(read(40, 40), kBlue));
+        // The next one starts from blue again.
+        renderer->BeginKeptFrame(*window, {0, 0, 1, 1});
+        renderer->RedrawOnly({0, 0, 8, 8});
+        renderer->EndFrame();
+    }
 }
 
 TEST_F(RenderTest, QuadsShowTextureColourUvAndVertexColour)

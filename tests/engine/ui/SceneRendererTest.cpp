@@ -330,6 +330,33 @@ TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
     EXPECT_TRUE(SamePixels(shot, drawer.Capture(root, 1, {1, 1, 1, 1})));
 }
 
+// An area drawn again is cleared first unless an opaque page over the whole screen is drawn in it
+// first: a box moving over a page that lets the clear colour through leaves no trail, and over an
+// opaque page, as over a page that fades, every frame shows what a full drawing shows.
+TEST_F(SceneRendererTest, AnAreaDrawnAgainOverAPageThatIsNotOpaqueIsClearedFirst)
+{
+    for (float alpha : {0.5f, 1.0f}) {
+        SCOPED_TRACE(alpha < 1 ? "a translucent page" : "an opaque page");
+        Scene scene{"page", {64, 64}};
+        Node& root = scene.Root();
+        Node* page = Box(root, "Page", {0, 0, 64, 64}, {0, 0, 1, alpha});
+        Node* box = Box(root, "Box", {4, 4, 8, 8}, {1, 0, 0, 1});
+        SceneRenderer drawer(*renderer);
+        auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+        KeptFrame(*renderer, *window, drawer, scene);
+        for (float x : {12.0f, 20.0f, 28.0f}) {
+            box->Rect().anchoredPosition = {x, 4};
+            EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << x;
+            EXPECT_GT(drawer.LastRedrawn().width, 0);
+        }
+        page->GetComponent<Image>()->SetAlpha(alpha < 1 ? 1 : 0.5f);
+        box->Rect().anchoredPosition = {36, 4};
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+        box->Rect().anchoredPosition = {44, 4};
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    }
+}
+
 // A plain opaque page over the whole screen hides what lies under it: that is not drawn, and
 // changes there draw nothing again; a page that fades, lies in a mask or leaves a gap hides nothing.
 // So too for a page among many siblings, which sends again the vertices it kept.
