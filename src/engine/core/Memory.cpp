@@ -1,6 +1,9 @@
 #include "engine/core/Memory.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -47,12 +50,19 @@ void Memory::ReturnFreePages() { malloc_trim(0); }
 
 void Memory::EndOfFrame()
 {
-    // Reading the heap's counters walks its free lists: a few times a second is enough.
+    // Reading the heap's counters walks the free lists of every thread's heap, as long as a
+    // small frame's drawing on the main thread: once a second is enough, and no more often than
+    // every few frames while the game sleeps between them.
     constexpr int kFramesBetweenLooks = 4;
+    constexpr double kSecondsBetweenLooks = 1;
     static int frames = 0;
+    static double lookedAt = 0;
     static size_t highest = 0;
     if (++frames < kFramesBetweenLooks) return;
+    double now = Time::RealTime();
+    if (std::abs(now - lookedAt) < kSecondsBetweenLooks) return;
     frames = 0;
+    lookedAt = now;
     size_t used = mallinfo2().uordblks;
     highest = std::max(highest, used);
     if (used + kFreedBytes > highest) return;

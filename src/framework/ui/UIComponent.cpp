@@ -318,8 +318,9 @@ void UIComponent::RefocusUIForm(UIForm* form, const UserData& userData)
 
 double UIComponent::NextUpdate() const
 {
+    // Asked every time the loop looks for its next frame: no list is made for it.
     double next = m_instancePool->NextRelease();
-    for (auto* g : GetAllUIGroups()) next = std::min(next, g->NextUpdate());
+    for (const auto& g : m_groups) next = std::min(next, g->NextUpdate());
     return next;
 }
 
