@@ -183,6 +183,13 @@ float SceneRenderer::KeptPicture::Pixels() const
     return target ? float(target->Width()) * float(target->Height()) : 0;
 }
 
+float SceneRenderer::StillPicturePixels() const
+{
+    float pixels = 0;
+    for (const StillPicture& p : m_still) pixels += p.kept.Pixels();
+    return pixels;
+}
+
 template <class Send>
 bool SceneRenderer::MakePicture(KeptPicture& picture, const Rect& world, glm::ivec2 size, glm::vec2 pixels,
                                 uint64_t signature, const char* name, Send&& draw)
@@ -1477,8 +1484,11 @@ void SceneRenderer::PlayArea(const Rect& area, const Rect& screen)
                 *std::ranges::min_element(m_still, {}, [](const StillPicture& p) { return p.kept.used; });
             slot.first = first;
             slot.box = grown;
-            // On the screen's pixels, within the box: what lies round it may change as it will.
-            if (MakePicture(slot.kept, screen, pixels, scale, signature, "KeptStill", [&] {
+            // A target of the box's own pixels, on the screen's: what lies round it may change as
+            // it will, and the picture holds the very pixels the items draw there.
+            glm::ivec2 size;
+            const Rect held = OnPixels(grown, screen, scale, size);
+            if (size.x > 0 && size.y > 0 && MakePicture(slot.kept, held, size, scale, signature, "KeptStill", [&] {
                     m_renderer.PushClipRect(grown);
                     Play(m_firstShown, first);
                 }))
@@ -1491,7 +1501,7 @@ void SceneRenderer::PlayArea(const Rect& area, const Rect& screen)
     }
     picture->kept.used = s_frame;
     ++m_drewStillUnder;
-    m_renderer.DrawRect(picture->kept.target->ColorTexture().get(), screen);
+    m_renderer.DrawRect(picture->kept.target->ColorTexture().get(), picture->kept.rect);
     Play(m_firstShown, n, first);
 }
 

@@ -121,6 +121,8 @@ public:
     static constexpr float kPictureScreens = 2;
     // At most this many pictures of what lies still under a change are kept at once.
     static constexpr size_t kMostStillPictures = 2;
+    // The pixels those hold, each the size of the box round its change.
+    float StillPicturePixels() const;
     // The areas apart it drew again, each on its own.
     const std::vector<Rect>& LastRedrawnAreas() const { return m_areas; }
     // A kept frame draws again at most this many areas apart.

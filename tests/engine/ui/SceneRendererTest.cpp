@@ -702,8 +702,9 @@ TEST_F(SceneRendererTest, AChangeUnderAnOpaqueCardIsDrawnAgainOnlyWhereItShows)
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
 }
 
-// A pulse over a stack of layers draws what lies still under it from a kept picture once that has
-// stayed the same for two frames, and every frame shows what a full drawing shows.
+// A pulse over a stack of layers draws what lies still under it from a kept picture of the box
+// round it once that has stayed the same for two frames, and every frame shows what a full
+// drawing shows.
 TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
 {
     struct Step {
@@ -756,6 +757,8 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
         step.change(root);
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << step.what;
         EXPECT_EQ(drawer.DrewStillUnder(), step.still) << step.what;
+        // Each picture is of the box round the pulse, not of the screen.
+        if (step.still > 0) EXPECT_LE(drawer.StillPicturePixels(), 2 * 32 * 32) << step.what;
     }
 }
 
