@@ -194,9 +194,13 @@ void Application::Run()
         constexpr double kSlack = 1e-6;  // seconds: what the clocks' rounding may leave
         return std::max(1.0, std::ceil((due - Time::RealTime() - kSlack) / Time::kFrameSeconds));
     };
+    // The moment the loop last went to sleep for: once it has come, its frame runs without the
+    // loop asking every part of the scene again (a pulse's steps would ask twice a step).
+    double sleptFor = Time::kNever;
     // Sleeps until that frame, or for a moment at most (a signal only sets a flag); input and
     // posts end it sooner.
     auto sleepUntil = [&](double due) {
+        sleptFor = due;
         double wait = framesTo(due) * Time::kFrameSeconds - owed;
         m_clock.idle(std::isfinite(wait) ? std::min(wait, kLongestWait) : kLongestWait);
     };
@@ -207,7 +211,7 @@ void Application::Run()
         last = now;
         if (still) {
             auto whole = static_cast<int64_t>((owed + kRounding) / Time::kFrameSeconds);
-            double due = NextDue();
+            double due = double(whole) >= framesTo(sleptFor) ? sleptFor : NextDue();
             if (!g_signalled.load() && double(whole) < framesTo(due)) {
                 sleepUntil(due);
                 continue;
