@@ -729,11 +729,18 @@ Bitmap Texture::ReadPixels(int y, int count) const
 
 AlphaBitmap Texture::ReadAlpha() const
 {
-    Bitmap pixels = ReadPixels();
-    AlphaBitmap out;
-    out.width = pixels.width;
-    out.height = pixels.height;
-    AlphaOf(pixels.pixels, out.alpha);
+    // A band of rows at a time: the four channels of a large sheet's every row would be four
+    // times the alpha in memory beside it, at the moment a level's start holds the most.
+    constexpr int64_t kBandBytes = int64_t(1) << 20;
+    AlphaBitmap out(m_width, m_height);
+    if (out.Empty()) return out;
+    const int bandRows = int(std::clamp<int64_t>(kBandBytes / (int64_t(std::max(m_width, 1)) * 4), 1, m_height));
+    std::vector<uint8_t> alpha;
+    for (int y = 0; y < m_height; y += bandRows) {
+        int count = std::min(bandRows, m_height - y);
+        AlphaOf(ReadPixels(y, count).pixels, alpha);
+        std::copy(alpha.begin(), alpha.end(), out.alpha.begin() + ptrdiff_t(y) * m_width);
+    }
     return out;
 }
 

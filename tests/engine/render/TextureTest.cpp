@@ -315,6 +315,13 @@ TEST_F(RenderTest, AnAlphaOnlyTextureIsMadeAndOverwrittenFromTheAlphaAlone)
     EXPECT_EQ(texture->Size(), glm::ivec2(16, 16));
     EXPECT_EQ(texture->ReadAlpha().alpha, larger.alpha);
 
+    // A sheet taller than the rows read back at a time, its last band short: every row comes
+    // back in its place.
+    AlphaBitmap sheet(700, 1500);
+    for (int y = 0; y < sheet.height; ++y) sheet.At((y * 7) % sheet.width, y) = uint8_t(1 + y % 255);
+    texture->Overwrite(sheet);
+    EXPECT_EQ(texture->ReadAlpha().alpha, sheet.alpha);
+
     auto colour = Texture::Create(Solid(2, 2, {0, 0, 0, 255}), "colour");
     EXPECT_THROW(colour->Overwrite(larger), Error);
     EXPECT_THROW(Texture::CreateAlpha(AlphaBitmap(), "none"), Error);
