@@ -65,8 +65,10 @@ int RunInWindow(const AppOptions& options)
     app.SetDrawer([w = window.get(), r = renderer.get(), s = &sceneRenderer](Scene& scene) {
         // The window shows the scene's canvas, in whatever units it was scaled to.
         w->SetLogicalSize(glm::ivec2(glm::round(scene.CanvasSize())));
-        // Text is laid out for the window's real pixels, so it stays sharp at any size.
+        // Text is laid out for the window's real pixels, so it stays sharp at any size, and
+        // pictures are kept at the sizes those pixels read.
         s->SetPixelScale(w->PixelScale());
+        scene.SetDrawnScale(w->PixelScale());
         // The frame keeps its pixels: only what changed is drawn again, and sent to the screen.
         w->FollowSize();
         r->BeginKeptFrame(*w);
@@ -76,7 +78,10 @@ int RunInWindow(const AppOptions& options)
     });
     WireGame(app, options, std::move(config));
     // Pointers land on the canvas from the first frame.
-    if (Scene* scene = app.GetScene()) window->SetLogicalSize(glm::ivec2(glm::round(scene->CanvasSize())));
+    if (Scene* scene = app.GetScene()) {
+        window->SetLogicalSize(glm::ivec2(glm::round(scene->CanvasSize())));
+        scene->SetDrawnScale(window->PixelScale());
+    }
     // A resized window is a screen of its shape: the device's screen grown along one side, so
     // that what the device gives in pixels (the banner, the insets) keeps its size. The canvas is
     // fitted to it again, and fills the window.

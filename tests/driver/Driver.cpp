@@ -310,6 +310,10 @@ double Driver::PoolWaitMs() { return g_poolWaitMs; }
 void Driver::RunFrames(int frames)
 {
     for (int i = 0; i < frames && !Finished(); ++i) {
+        // Shots show the screen at its own pixels; a hidden window of a size of its own draws at
+        // that window's.
+        if (Scene* scene = m_app->GetScene())
+            scene->SetDrawnScale(m_window && m_options.glSize.x > 0 ? m_window->PixelScale() : scene->ScaleFactor());
         m_app->RunFrame(false);
         SettlePool();
     }

@@ -469,6 +469,26 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) { return Create(
 
 namespace {
 
+// Leaves out the full size while the next smaller copy is at least `largest` pixels a side and
+// exactly half of it: drawn at most that large, the picture reads two texels a pixel or more, so
+// its full size is never sampled, and the chain from the next copy on, kept as it is and exactly
+// half the size, gives every pixel the whole chain gave.
+void LeaveOutLarger(TextureImage& image, int largest)
+{
+    bool changed = false;
+    while (image.levels.size() > 1 && image.width % 2 == 0 && image.height % 2 == 0 &&
+           std::max(image.width, image.height) / 2 >= largest) {
+        image.levels.erase(image.levels.begin());
+        image.width /= 2;
+        image.height /= 2;
+        changed = true;
+    }
+    if (!changed) return;
+    TextureOpacity opacity(image.width, image.height);
+    opacity.AddRows(0, image.height, image.levels[0].data() + 3, 4, size_t(image.width) * 4);
+    image.opacity = TextureOpacity::Finish(std::move(opacity));
+}
+
 // On a pool thread, as background work: `decode`, then the pixels made ready for the GPU; back
 // on the main thread, the upload waits for its turn.
 Task<std::shared_ptr<Texture>> DecodeAndUpload(std::function<Bitmap()> decode, std::string name, DecodeOptions options)
@@ -483,6 +503,7 @@ Task<std::shared_ptr<Texture>> DecodeAndUpload(std::function<Bitmap()> decode, s
         options.token.ThrowIfCancelled();
         if (PoolWorkEnding()) Throw(ErrorKind::Cancelled, "Texture", "the application ends");
         image = Texture::Prepare(decode());
+        if (options.largest > 0) LeaveOutLarger(*image, options.largest);
     } catch (...) {
         error = std::current_exception();
     }

@@ -79,6 +79,10 @@ struct DecodeOptions {
     CancellationToken token;
     // How far from view the picture is wanted (see `TextureUploads`); none: as near as can be.
     std::function<float()> distance;
+    // The most pixels a side the picture is ever drawn at, or 0 for any size: the larger copies
+    // that no drawing of at most that size reads are left out, and the copies kept draw every
+    // such pixel as the whole picture would.
+    int largest = 0;
 };
 
 class Texture {

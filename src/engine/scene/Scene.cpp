@@ -58,6 +58,13 @@ void Scene::SetCanvasSize(glm::vec2 size)
     onCanvasResized();
 }
 
+void Scene::SetDrawnScale(float scale)
+{
+    if (!(scale > 0) || scale == m_drawnScale) return;
+    m_drawnScale = scale;
+    onDrawnScaleChanged();
+}
+
 Scene::~Scene()
 {
     // Disable and destroy hooks run for everything still alive, children before parents; the

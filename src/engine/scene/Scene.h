@@ -33,9 +33,14 @@ public:
     // The canvas in units (the canvas scaler sets it); the root takes that size. A change raises
     // `onCanvasResized`.
     void SetCanvasSize(glm::vec2 size);
+    // Pixels of the window a canvas unit, as the window draws the canvas (1 until it says): what
+    // a picture is shown at, in pixels. A change raises `onDrawnScaleChanged`.
+    float DrawnScale() const { return m_drawnScale; }
+    void SetDrawnScale(float scale);
 
     Signal<> onScreenResized;
     Signal<> onCanvasResized;
+    Signal<> onDrawnScaleChanged;
 
     // Lookups from the root: "a/b/c" by names below it, or the first node with a name or tag.
     Node* Find(std::string_view path) { return m_root->Find(path); }
@@ -85,6 +90,7 @@ private:
     std::string m_name;
     glm::vec2 m_screenSize;
     glm::vec2 m_canvasSize;
+    float m_drawnScale = 1;
     std::unique_ptr<Node> m_root;
     std::vector<Ref<Component>> m_toStart;
     std::vector<Component*> m_updating;

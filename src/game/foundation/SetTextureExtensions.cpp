@@ -25,13 +25,15 @@ std::string SetTextureExtensions::ShortName(const std::string& file)
 
 tess::Task<std::shared_ptr<tess::Texture>>
 SetTextureExtensions::SetTextureByResourcesAsync(tess::RawImage* rawImage, std::string file, int priority,
-                                                 int updateRetryCount, tess::CancellationToken token)
+                                                 int updateRetryCount, tess::CancellationToken token, int largest)
 {
     tess::Ref<tess::RawImage> element(rawImage);
     if (!element || AssetMissing(file) || !GameEntry::TextureSet) co_return nullptr;
-    if (auto& shown = element->GetTexture(); shown && shown->Name() == ShortName(file)) co_return shown;
+    if (auto& shown = element->GetTexture(); shown && shown->Name() == ShortName(file) &&
+                                             (largest <= 0 || std::max(shown->Width(), shown->Height()) >= largest))
+        co_return shown;
     co_return co_await GameEntry::TextureSet->SetTextureByResourcesAsync(SetRawImage::Create(element.Get(), file),
-                                                                         priority, updateRetryCount, token);
+                                                                         priority, updateRetryCount, token, largest);
 }
 
 int SetTextureExtensions::SetTextureByResources(tess::RawImage* rawImage, const std::string& file)

@@ -19,11 +19,12 @@ namespace Tessary2 {
 
 class SetTextureExtensions {
 public:
-    // The texture shown, or none. An element already showing the picture keeps it unloaded.
-    static tess::Task<std::shared_ptr<tess::Texture>> SetTextureByResourcesAsync(tess::RawImage* rawImage,
-                                                                                 std::string file, int priority,
-                                                                                 int updateRetryCount,
-                                                                                 tess::CancellationToken token);
+    // The texture shown, or none. An element already showing the picture keeps it unloaded. With
+    // `largest`, the most pixels a side the picture is ever drawn at, only the copies that a
+    // drawing of that size reads are kept; an element showing the picture smaller loads it again.
+    static tess::Task<std::shared_ptr<tess::Texture>>
+    SetTextureByResourcesAsync(tess::RawImage* rawImage, std::string file, int priority, int updateRetryCount,
+                               tess::CancellationToken token, int largest = 0);
     // 0 for an asset that does not exist, else the cache's serial id (-1 when the pool served it).
     static int SetTextureByResources(tess::RawImage* rawImage, const std::string& file);
     static tess::Task<std::shared_ptr<tess::Texture>> SetTextureByNetworkAsync(tess::RawImage* rawImage,

@@ -66,10 +66,11 @@ std::function<float()> DistanceFromView(const ISetTexture2dObject& request)
 // Nothing for bytes that are no image, and for a request given up on (`token`).
 tess::Task<std::shared_ptr<tess::Texture>> DecodeLater(std::vector<uint8_t> bytes, std::string name,
                                                        std::function<float()> distance,
-                                                       tess::CancellationToken token = {})
+                                                       tess::CancellationToken token = {}, int largest = 0)
 {
     try {
-        co_return co_await tess::Texture::DecodeAsync(std::move(bytes), std::move(name), {token, std::move(distance)});
+        co_return co_await tess::Texture::DecodeAsync(std::move(bytes), std::move(name),
+                                                      {token, std::move(distance), largest});
     } catch (const tess::Error& e) {
         if (e.Kind() == tess::ErrorKind::Cancelled && !token.IsCancelled()) throw;
         co_return nullptr;
@@ -361,11 +362,12 @@ tess::Task<> TextureSetComponent::ApplyResource(Request request, tess::AssetRef 
 
 tess::Task<std::shared_ptr<tess::Texture>>
 TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, int updateRetryCount,
-                                                tess::CancellationToken token)
+                                                tess::CancellationToken token, int largest)
 {
     EnsureReady();
     const std::string key = request->Texture2dFilePath();
-    if (auto pooled = TakeFromPool(key)) {
+    const std::string pooledAs = largest > 0 ? key + "@" + std::to_string(largest) : key;
+    if (auto pooled = TakeFromPool(pooledAs)) {
         SetTexture(std::move(request), pooled, -1);
         co_return pooled;
     }
@@ -378,7 +380,7 @@ TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, i
         // Cancelled, failed, or of another class: nothing is shown.
     }
     std::shared_ptr<tess::Texture> texture;
-    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request), token);
+    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request), token, largest);
     // The decode takes frames of its own: a requester that gave up meanwhile (a dialog closed, a
     // tile recycled) gets nothing, or its element would show a picture it no longer asked for.
     if (!texture || token.IsCancelled()) {
@@ -386,7 +388,7 @@ TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, i
         Recycle(std::move(request));
         co_return nullptr;
     }
-    auto applied = PoolLoaded(key, texture, TextureLoad::FromResource, asset);
+    auto applied = PoolLoaded(pooledAs, texture, TextureLoad::FromResource, asset);
     SetTexture(std::move(request), applied, serialId);
     co_return applied;
 }

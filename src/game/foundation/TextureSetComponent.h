@@ -103,10 +103,13 @@ public:
     // The serial id of the load started, or -1 when the pool served it at once.
     int SetTextureByResources(Request request, int priority);
     // None when cancelled or failed; a cancellation at any point, the decode included, leaves the
-    // element as it was.
+    // element as it was. With `largest`, the most pixels a side the picture is ever drawn at, it
+    // keeps only the copies that a drawing of that size reads (see `tess::DecodeOptions`), pooled
+    // apart from the picture in full.
     tess::Task<std::shared_ptr<tess::Texture>> SetTextureByResourcesAsync(Request request, int priority,
                                                                           int updateRetryCount = 3,
-                                                                          tess::CancellationToken token = {});
+                                                                          tess::CancellationToken token = {},
+                                                                          int largest = 0);
     int SetTextureByNetwork(Request request, const std::string& saveFileName = {});
     tess::Task<std::shared_ptr<tess::Texture>> SetTextureByNetworkAsync(Request request, std::string saveFileName = {},
                                                                         tess::CancellationToken token = {});

@@ -201,6 +201,48 @@ TEST_F(RenderTest, PicturesPreparedAwayFromTheMainThreadShowAsUploadedAndBlendWh
         for (int x = 0; x < 11; ++x) EXPECT_TRUE(Near(At(a, x, y), At(b, x, y), 6)) << x << "," << y;
 }
 
+// A picture decoded for a largest size keeps only the copies a drawing of that size reads, and
+// draws every such size pixel for pixel as the whole picture does; a side that would not halve
+// exactly keeps its size.
+TEST_F(RenderTest, APictureDecodedForItsLargestSizeDrawsAsTheWholePicture)
+{
+    Bitmap picture(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            uint8_t alpha = x > 100 && y < 20 ? 90 : 255;
+            glm::u8vec4 c{uint8_t(x * 37 + y * 11), uint8_t(x * y), uint8_t(255 - y * 3), alpha};
+            std::memcpy(picture.At(x, y), &c[0], 4);
+        }
+    std::vector<uint8_t> png = EncodePng(picture);
+    auto decode = [&](const std::string& name, int largest, const std::vector<uint8_t>& bytes) {
+        std::shared_ptr<Texture> texture;
+        std::string error;
+        Task<> load = Store(Texture::DecodeAsync(bytes, name, {{}, {}, largest}), &texture, &error);
+        Finish(load);
+        EXPECT_TRUE(texture) << error;
+        return texture;
+    };
+    auto whole = decode("whole", 0, png);
+    auto half = decode("half", 64, png);
+    ASSERT_TRUE(whole && half);
+    EXPECT_EQ(whole->Size(), glm::ivec2(128, 128));
+    EXPECT_EQ(half->Size(), glm::ivec2(64, 64));
+    EXPECT_EQ(decode("larger", 65, png)->Size(), glm::ivec2(128, 128));
+    EXPECT_EQ(decode("quarter", 32, png)->Size(), glm::ivec2(32, 32));
+    for (Rect place : {Rect{0, 0, 64, 64}, Rect{0, 0, 50, 50}, Rect{3.3f, 1.6f, 41, 41}, Rect{0, 0, 17, 17}}) {
+        Bitmap a = Draw([&](Renderer& r) { r.DrawRect(whole.get(), place); });
+        Bitmap b = Draw([&](Renderer& r) { r.DrawRect(half.get(), place); });
+        EXPECT_EQ(a.pixels, b.pixels) << place.width << " pixels a side";
+    }
+    // It knows where it is opaque as the whole picture does: the translucent corner is not.
+    EXPECT_TRUE(half->Opaque({0, 0, 0.5f, 0.5f}, 1));
+    EXPECT_FALSE(half->Opaque({0.75f, 0, 1, 0.2f}, 1));
+
+    Bitmap odd(90, 60);
+    std::fill(odd.pixels.begin(), odd.pixels.end(), uint8_t(255));
+    EXPECT_EQ(decode("odd", 10, EncodePng(odd))->Size(), glm::ivec2(45, 30));
+}
+
 // A prepared picture whose smaller copies are not all there, or not of their sizes, is refused
 // rather than drawn black or read past its end.
 TEST_F(RenderTest, APreparedPictureWithoutAllItsSmallerCopiesIsRefused)

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -26,9 +27,11 @@
 #include "game/foundation/SetTextureExtensions.h"
 #include "game/foundation/TimerComponent.h"
 #include "game/foundation/Utilities.h"
+#include "game/foundation/Utils.h"
 #include "game/menus/MenuKit.h"
 #include "game/shell/GameEntry.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 namespace Tessary2 {
@@ -68,6 +71,11 @@ void UILibraryBannerItemBase::OnInit()
     m_textDesc = MenuKit::Find<tess::Text>(n, "Desc");
     MenuKit::OnClick(n.FindDeep("Play"), *this, [this] { OnClickPlay(); });
     m_bIsLowMemoryDevice = Utilities::IsLowMemoryDevice(2);
+    // A window grown in pixels or in width shows the pictures at more pixels.
+    if (tess::Scene* scene = Utils::Scene()) {
+        scene->onDrawnScaleChanged.Add(*this, [this] { RefitFullPicture(); });
+        scene->onCanvasResized.Add(*this, [this] { RefitFullPicture(); });
+    }
 }
 
 bool UILibraryBannerItemBase::Loading() const { return m_goLoadingBox && m_goLoadingBox->ActiveSelf(); }
@@ -112,6 +120,7 @@ void UILibraryBannerItemBase::SetIconImageSize()
 void UILibraryBannerItemBase::SetIconTexture(const std::string& filePath)
 {
     MenuKit::SetActive(m_goLoadingBox, true);
+    m_pictureLargest = 0;
     CancelLoadLevelIconCancellationToken();
     m_waitLoadIconCancellationTokenSource.emplace();
     LoadIcon(filePath, m_waitLoadIconCancellationTokenSource->Token()).Detach();
@@ -133,8 +142,24 @@ tess::Task<> UILibraryBannerItemBase::LoadIcon(std::string filePath, tess::Cance
 
 tess::Task<> UILibraryBannerItemBase::LoadFullPicture(tess::CancellationToken token)
 {
-    co_await SetTextureExtensions::SetTextureByResourcesAsync(
-        m_image, AssetUtility::GetLevelTextureAsset(m_sIconAssetName), kBannerPriority, kBannerRetries, token);
+    m_pictureLargest = PictureLargest();
+    co_await SetTextureExtensions::SetTextureByResourcesAsync(m_image,
+                                                              AssetUtility::GetLevelTextureAsset(m_sIconAssetName),
+                                                              kBannerPriority, kBannerRetries, token, m_pictureLargest);
+}
+
+int UILibraryBannerItemBase::PictureLargest() const
+{
+    tess::Scene* scene = Utils::Scene();
+    return scene ? int(std::ceil(scene->CanvasSize().x * scene->DrawnScale())) : 0;
+}
+
+void UILibraryBannerItemBase::RefitFullPicture()
+{
+    if (m_pictureLargest <= 0 || PictureLargest() == m_pictureLargest || Loading()) return;
+    CancelLoadLevelIconCancellationToken();
+    m_waitLoadIconCancellationTokenSource.emplace();
+    LoadFullPicture(m_waitLoadIconCancellationTokenSource->Token()).Detach();
 }
 
 void UILibraryBannerItemBase::WantFullPicture()

@@ -6,7 +6,9 @@
 // Every page holds its picture in full once its icon has come. The page in view takes it as the
 // banner is built; the pages beside it, wholly out of view while the banner rests, take theirs
 // halfway to the first turn, or as soon as the banner moves, so that the main page's start
-// decodes and uploads only what it shows.
+// decodes and uploads only what it shows. A picture keeps only the copies that the window's
+// pixels read, wherever it is shown: on its page, or spanning the canvas in the form the page
+// opens with it; a window that grows past them has the pictures taken again at its size.
 //
 // Layout: "Carousel" (a `Carousel` on a scroll view, pages added under its "Content"), the page
 // templates "DailyPuzzlePage", "ADPage", "CollectionPage", "OfflinePage", "PostcardPage" under
@@ -64,6 +66,10 @@ protected:
     void OnDestroy() override { CancelLoadLevelIconCancellationToken(); }
     tess::Task<> LoadIcon(std::string filePath, tess::CancellationToken token);
     tess::Task<> LoadFullPicture(tess::CancellationToken token);
+    // The most pixels a side the picture in full is drawn at: the canvas's width in the window.
+    int PictureLargest() const;
+    // Takes the picture in full again where the window now draws it at another size.
+    void RefitFullPicture();
     // Whether the icon of `filePath` has a picture in full to follow it on this device.
     bool HasFullPicture(const std::string& filePath) const;
     // Blocks input, reports the press and answers whether the page may open its form.
@@ -81,6 +87,7 @@ protected:
     bool m_bSendBannerShowKt = false;
     bool m_bFullPictureWanted = false;
     bool m_bFullPicturePending = false;  // the icon shows, and waits for the picture to be wanted
+    int m_pictureLargest = 0;            // the size the picture in full was taken for; 0: not taken
 };
 
 class UILibraryBannerNewDailyPuzzleItem final : public UILibraryBannerItemBase {
