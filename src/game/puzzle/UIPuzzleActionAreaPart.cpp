@@ -487,6 +487,9 @@ void UIPuzzleActionAreaPart::ResetUI()
     if (m_imageFrame) m_imageFrame->SetAlpha(0);
     if (m_frameLoad) m_frameLoad->Cancel();
     m_frameLoad.reset();
+    // The frame the picture was finished in too: the next finish loads its own as the pieces
+    // sweep, before it shows.
+    if (m_frameImage) m_frameImage->SetTexture(nullptr);
     FitMaskToFrame(false);
     ClearAllPieceListItems();
     ClearPieceItemClusters();

@@ -671,13 +671,15 @@ TEST_F(MainPageInGame, ThePagesPicturesStayWhileALevelIsPlayedAndShowAtOnceOnIts
 
 // A level left for the main page lets go of what only it showed. The tutorial's level, played as
 // the player starts, came with a ready-made atlas: it is gone once the page shows. After another
-// level, the play screen kept for the next one holds neither that level's atlas nor its picture.
+// level, the play screen kept for the next one holds neither that level's atlas nor its picture,
+// nor the frame the tutorial's picture was finished in.
 TEST_F(MainPageInGame, ALevelLeftForTheMainPageLetsGoOfItsAtlasAndItsPicture)
 {
     auto live = [](std::string_view prefix) {
         return std::ranges::count_if(LiveTextures(), [&](auto& t) { return t.name.starts_with(prefix); });
     };
     EXPECT_EQ(live("template-"), 0) << "the tutorial's atlas";
+    EXPECT_EQ(live("frame-"), 0) << "the frame the tutorial's picture was finished in";
     ASSERT_TRUE(BackHome());
     Run("start animals-friends 36");
     driver->RunUntil([&] { return live("animals-friends") > 0; }, 10, "the level's picture in full");
