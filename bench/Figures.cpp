@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
@@ -87,15 +88,18 @@ int RunFigure(const std::string& name, const fs::path& folder)
 
 namespace {
 
-// The process's peak resident memory so far, in bytes.
-int64_t PeakResident()
+// A field of the process's status in kilobytes, in bytes.
+int64_t StatusBytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+        if (line.starts_with(field)) return std::stoll(line.substr(std::strlen(field))) * 1024;
     return 0;
 }
+
+// The process's peak resident memory so far, in bytes.
+int64_t PeakResident() { return StatusBytes("VmHWM:"); }
 
 }  // namespace
 
@@ -104,6 +108,7 @@ double PeakResidentMb() { return double(PeakResident()) / (1024.0 * 1024.0); }
 // What memory holds at one moment: resident, the heap, and the live textures.
 struct MemoryShot {
     double residentMb = 0, peakMb = 0, heapMb = 0, keptFreeMb = 0;
+    double filesMb = 0;  // of the resident memory, the files mapped: libraries' code and data
     std::vector<tess::TextureCount> textures;
 };
 
@@ -117,6 +122,7 @@ MemoryShot TakeShot()
     struct mallinfo2 heap = mallinfo2();
     shot.residentMb = double(tess::Memory::TotalReserved()) / kMb;
     shot.peakMb = double(PeakResident()) / kMb;
+    shot.filesMb = double(StatusBytes("RssFile:")) / kMb;
     shot.heapMb = double(heap.uordblks + heap.hblkhd) / kMb;
     shot.keptFreeMb = double(heap.fordblks) / kMb;
     return shot;
@@ -143,9 +149,9 @@ void Print(const char* what, const MemoryShot& shot)
     std::vector<std::pair<std::string, Group>> largest(groups.begin(), groups.end());
     std::sort(largest.begin(), largest.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
     std::fprintf(stderr,
-                 "memory, %s: %.1f MB resident (%.1f at most so far), %.1f MB of heap in use and %.1f MB kept free, "
-                 "%zu textures of %.1f MB\n",
-                 what, shot.residentMb, shot.peakMb, shot.heapMb, shot.keptFreeMb, shot.textures.size(),
+                 "memory, %s: %.1f MB resident (%.1f at most so far, %.1f of it files mapped), %.1f MB of heap in use "
+                 "and %.1f MB kept free, %zu textures of %.1f MB\n",
+                 what, shot.residentMb, shot.peakMb, shot.filesMb, shot.heapMb, shot.keptFreeMb, shot.textures.size(),
                  double(total) / kMb);
     constexpr size_t kShown = 40;
     for (size_t i = 0; i < largest.size() && i < kShown; ++i) {

@@ -152,16 +152,17 @@ struct Watched {
     double launchMs = -1;  // processor time, all threads, up to the still page (or the settled one)
     double launchMainMs = 0, launchRasterMs = 0, launchXMs = 0;  // shares of it; the X server's beside
     double launchWallMs = 0;
-    int rasterThreads = 0;   // the most of the rasteriser's threads seen at once
-    double stillest = -1;    // percent of a core, all threads, in the stillest second after it
-    double mean = -1;        // all threads, over the whole stretch watched
-    double mainMean = -1;    // the main thread alone, over that stretch
-    double rasterMean = -1;  // the rasteriser's threads, over that stretch
-    double xMean = -1;       // the X server, over that stretch; -1 without a private one
-    double residentMb = -1;  // at the end of the stretch
-    bool counted = false;    // the launch was counted
-    bool shown = false;      // the form the plan waits for opened
-    int status = -1;         // how the game ended
+    int rasterThreads = 0;      // the most of the rasteriser's threads seen at once
+    double stillest = -1;       // percent of a core, all threads, in the stillest second after it
+    double mean = -1;           // all threads, over the whole stretch watched
+    double mainMean = -1;       // the main thread alone, over that stretch
+    double rasterMean = -1;     // the rasteriser's threads, over that stretch
+    double xMean = -1;          // the X server, over that stretch; -1 without a private one
+    double residentMb = -1;     // at the end of the stretch
+    std::string residentParts;  // where it lies
+    bool counted = false;       // the launch was counted
+    bool shown = false;         // the form the plan waits for opened
+    int status = -1;            // how the game ended
 };
 
 struct Sample {
@@ -254,6 +255,7 @@ Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Envi
             if (x > 0) w.xMean = (b.xMs - a.xMs) / span * 100;
         }
         w.residentMb = bench::ResidentMb(game);
+        w.residentParts = bench::ResidentParts(game);
     }
     kill(game, SIGTERM);
     w.status = bench::Finish(game).status;
@@ -269,9 +271,10 @@ Watched LaunchAndWatch(const fs::path& data, const Plan& plan, const bench::Envi
             "launch, %s: %.0f ms of processor time in %.1f s, %.0f of them the software rasteriser's (%d threads), "
             "%.0f the game's main thread's, and %.0f of the X server's beside; then over %.0f s, %.1f%% of "
             "a core (%.1f%% the main thread, %.1f%% the rasteriser's threads), %.1f%% in the stillest "
-            "second, the X server %.1f%%; %.0f MB resident at the end\n",
+            "second, the X server %.1f%%; %.0f MB resident at the end (%s)\n",
             plan.what, w.launchMs, w.launchWallMs / 1000, w.launchRasterMs, w.rasterThreads, w.launchMainMs,
-            w.launchXMs, plan.stretchMs / 1000, w.mean, w.mainMean, w.rasterMean, w.stillest, w.xMean, w.residentMb);
+            w.launchXMs, plan.stretchMs / 1000, w.mean, w.mainMean, w.rasterMean, w.stillest, w.xMean, w.residentMb,
+            w.residentParts.c_str());
     return w;
 }
 

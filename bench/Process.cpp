@@ -1,11 +1,15 @@
 #include "Process.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -137,6 +141,44 @@ double ThreadsCpuMs(pid_t pid, const std::string& prefix, int* count)
         if (count) ++*count;
     }
     return total;
+}
+
+std::string ResidentParts(pid_t pid)
+{
+    std::string base = "/proc/" + std::to_string(pid);
+    std::optional<std::string> status = ReadProcFile(base + "/status");
+    std::optional<std::string> maps = ReadProcFile(base + "/smaps");
+    if (!status || !maps) return "gone";
+    auto field = [&](const char* name) {
+        size_t at = status->find(name);
+        return at == std::string::npos ? 0.0 : std::atof(status->c_str() + at + std::strlen(name)) / 1024;
+    };
+    // Each mapping's header line names its file, if any; its "Rss:" line follows.
+    std::map<std::string, double> files;
+    std::istringstream lines(*maps);
+    std::string line, file;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("Rss:")) {
+            if (!file.empty() && file[0] == '/') files[file] += std::atof(line.c_str() + 4) / 1024;
+        } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                   line.find('-') < line.find(' ')) {
+            std::istringstream header(line);
+            std::string range, perms, offset, device, inode;
+            header >> range >> perms >> offset >> device >> inode;
+            file.clear();
+            std::getline(header >> std::ws, file);
+        }
+    }
+    std::vector<std::pair<double, std::string>> largest;
+    for (auto& [name, mb] : files) largest.emplace_back(mb, std::filesystem::path(name).filename().string());
+    std::sort(largest.rbegin(), largest.rend());
+    std::string parts;
+    for (size_t i = 0; i < largest.size() && i < 3; ++i)
+        parts += (i ? ", " : "") + largest[i].second + " " + std::to_string(int(std::lround(largest[i].first)));
+    char text[512];
+    std::snprintf(text, sizeof text, "%.0f MB of its own, %.0f of files mapped (%s), %.0f shared", field("RssAnon:"),
+                  field("RssFile:"), parts.c_str(), field("RssShmem:"));
+    return text;
 }
 
 double ResidentMb(pid_t pid)

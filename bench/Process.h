@@ -34,5 +34,9 @@ double MainThreadCpuMs(pid_t pid);
 double ThreadsCpuMs(pid_t pid, const std::string& prefix, int* count = nullptr);
 // Its resident memory now, in MB; -1 when it is gone.
 double ResidentMb(pid_t pid);
+// Where that memory lies, for the log: the process's own, the files it maps with the three that
+// hold most of it (libraries' code and data: the rasteriser's compiler among them), and what is
+// shared with the X server.
+std::string ResidentParts(pid_t pid);
 
 }  // namespace bench
