@@ -4,6 +4,7 @@
 // pixel costs: the screen covered in one way or another, each case giving the time a pixel shaded
 // ("per_pixel"), and what a frame costs before and after its pixels.
 #include "BareGl.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -381,3 +382,243 @@ void BM_FrameSmallChange(benchmark::State& state)
 BENCHMARK(BM_FrameSmallChange)->Apply(ProcessTime);
 
 }  // namespace
+
+// What one rectangle over the whole window costs the rasteriser in each form a renderer could give
+// it, drawn with GL alone: the program's shape, blending on or off for an opaque picture, the
+// filter at one texel a pixel, the picture's and the target's formats, and the vertex layout. The
+// renderer's own forms of the same draws are the cases above; these say which form is cheapest.
+namespace forms {
+
+enum Shader : int64_t {
+    kTextureTimesColour,  // a texture times the vertex colour
+    kTextureAlone,        // a texture as it is: a copy
+    kColourAlone,         // the vertex colour: a fill
+    kSlotted,             // a texture picked among eight by a flat slot, times the colour
+};
+enum Format : int64_t { kRgba, kBgra };
+enum Target : int64_t { kWindow, kRgbaTarget, kBgraTarget };
+
+constexpr GLenum kBgraExt = 0x80E1;  // GL_BGRA_EXT
+
+struct FormVertex {
+    glm::vec2 position, uv;
+    uint8_t color[4];
+    uint8_t slot, pad[3];
+};
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_slot;
+out vec2 v_uv;
+out vec4 v_color;
+flat out int v_slot;
+void main() {
+    gl_Position = vec4(a_position, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_slot = int(a_slot + 0.5);
+}
+)";
+
+std::string FragmentOf(Shader shader)
+{
+    std::string head = "precision mediump float;\nin vec2 v_uv;\nin vec4 v_color;\nflat in int v_slot;\nout vec4 o;\n";
+    switch (shader) {
+    case kTextureTimesColour: return head + "uniform sampler2D u_t;\nvoid main() { o = texture(u_t, v_uv) * v_color; }";
+    case kTextureAlone: return head + "uniform sampler2D u_t;\nvoid main() { o = texture(u_t, v_uv); }";
+    case kColourAlone: return head + "void main() { o = v_color; }";
+    case kSlotted: return head + "uniform sampler2D u_t[8];\nvoid main() { o = texture(u_t[v_slot], v_uv) * v_color; }";
+    }
+    return {};
+}
+
+struct Forms {
+    GLuint programs[4] = {};
+    GLuint vao = 0, vbo = 0;
+    GLuint textures[2] = {};      // an opaque picture of the window's size, RGBA and BGRA
+    GLuint framebuffers[3] = {};  // the window, then a target of each format
+    GLuint targetTextures[3] = {};
+    glm::ivec2 size = kScreen;
+
+    static Forms& Get()
+    {
+        static Forms f;
+        return f;
+    }
+
+    Forms()
+    {
+        Bench::Get();
+        for (int s = 0; s < 4; ++s) {
+            const char* version = s == kSlotted ? "#version 320 es\n" : "#version 300 es\n";
+            programs[s] = gl::Program(version + std::string(kVertex), version + FragmentOf(Shader(s)), "form");
+            glUseProgram(programs[s]);
+            for (int i = 0; i < 8; ++i) {
+                GLint at = glGetUniformLocation(programs[s], s == kSlotted ? fmt::format("u_t[{}]", i).c_str() : "u_t");
+                if (at >= 0) glUniform1i(at, i);
+            }
+        }
+        std::vector<uint8_t> rgba(size_t(size.x) * size_t(size.y) * 4), bgra(rgba.size());
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                uint8_t* p = &rgba[(size_t(y) * size_t(size.x) + size_t(x)) * 4];
+                p[0] = uint8_t(x / 3), p[1] = uint8_t(y / 4), p[2] = uint8_t(x ^ y), p[3] = 255;
+                uint8_t* q = &bgra[(size_t(y) * size_t(size.x) + size_t(x)) * 4];
+                q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255;
+            }
+        glGenTextures(2, textures);
+        glBindTexture(GL_TEXTURE_2D, textures[kRgba]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindTexture(GL_TEXTURE_2D, textures[kBgra]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(kBgraExt), size.x, size.y, 0, kBgraExt, GL_UNSIGNED_BYTE, bgra.data());
+        gl::Check("forms' pictures");
+        glGenTextures(2, &targetTextures[1]);
+        glGenFramebuffers(2, &framebuffers[1]);
+        for (int t = kRgbaTarget; t <= kBgraTarget; ++t) {
+            glBindTexture(GL_TEXTURE_2D, targetTextures[t]);
+            if (t == kRgbaTarget)
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, GLint(kBgraExt), size.x, size.y, 0, kBgraExt, GL_UNSIGNED_BYTE, nullptr);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[t]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTextures[t], 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                std::fprintf(stderr, "forms: target %d refused\n", t);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float s = 1;
+        FormVertex v[4] = {{{-s, -s}, {0, 1}, {255, 255, 255, 255}, 0, {}},
+                           {{s, -s}, {1, 1}, {255, 255, 255, 255}, 0, {}},
+                           {{s, s}, {1, 0}, {255, 255, 255, 255}, 0, {}},
+                           {{-s, s}, {0, 0}, {255, 255, 255, 255}, 0, {}}};
+        FormVertex quad[6] = {v[0], v[1], v[2], v[2], v[3], v[0]};
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(FormVertex), at(offsetof(FormVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FormVertex), at(offsetof(FormVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FormVertex), at(offsetof(FormVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(FormVertex), at(offsetof(FormVertex, slot)));
+        glBindVertexArray(0);
+    }
+};
+
+void Bind(Forms& f, Target target)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffers[target]);
+    glViewport(0, 0, f.size.x, f.size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// Arguments: shader, blending, linear filter, the picture's format, the target.
+void BM_FormFullWindow(benchmark::State& state)
+{
+    Forms& f = Forms::Get();
+    auto shader = Shader(state.range(0));
+    bool blend = state.range(1) != 0, linear = state.range(2) != 0;
+    auto format = Format(state.range(3));
+    auto target = Target(state.range(4));
+    for (int i = 0; i < 8; ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, f.textures[format]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (auto _ : state) {
+        Bind(f, target);
+        glUseProgram(f.programs[shader]);
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glBindVertexArray(f.vao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glFinish();
+    }
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state.counters["per_pixel"] = PerPixel(double(f.size.x) * f.size.y);
+}
+BENCHMARK(BM_FormFullWindow)
+    ->ArgNames({"shader", "blend", "linear", "bgra", "target"})
+    // the renderer's shape today, onto the window
+    ->Args({kSlotted, 1, 1, kRgba, kWindow})
+    ->Args({kSlotted, 0, 1, kRgba, kWindow})
+    // one texture times the colour: blending, filter and formats
+    ->Args({kTextureTimesColour, 1, 1, kRgba, kWindow})
+    ->Args({kTextureTimesColour, 0, 1, kRgba, kWindow})
+    ->Args({kTextureTimesColour, 0, 0, kRgba, kWindow})
+    ->Args({kTextureTimesColour, 1, 1, kBgra, kWindow})
+    ->Args({kTextureTimesColour, 0, 1, kBgra, kWindow})
+    ->Args({kTextureTimesColour, 0, 0, kBgra, kWindow})
+    ->Args({kTextureTimesColour, 1, 0, kBgra, kWindow})
+    // a copy
+    ->Args({kTextureAlone, 0, 0, kRgba, kWindow})
+    ->Args({kTextureAlone, 0, 0, kBgra, kWindow})
+    ->Args({kTextureAlone, 0, 1, kBgra, kWindow})
+    ->Args({kTextureAlone, 1, 0, kBgra, kWindow})
+    // a fill
+    ->Args({kColourAlone, 0, 0, kRgba, kWindow})
+    ->Args({kColourAlone, 1, 0, kRgba, kWindow})
+    // into a kept picture of each format
+    ->Args({kSlotted, 1, 1, kRgba, kRgbaTarget})
+    ->Args({kTextureTimesColour, 1, 1, kRgba, kRgbaTarget})
+    ->Args({kTextureTimesColour, 0, 0, kRgba, kRgbaTarget})
+    ->Args({kTextureTimesColour, 1, 1, kBgra, kBgraTarget})
+    ->Args({kTextureTimesColour, 0, 0, kBgra, kBgraTarget})
+    ->Args({kTextureAlone, 0, 0, kBgra, kBgraTarget})
+    ->Args({kColourAlone, 1, 0, kRgba, kRgbaTarget})
+    ->Args({kColourAlone, 1, 0, kRgba, kBgraTarget})
+    ->Apply(ProcessTime);
+
+// Nothing but a pixel cleared: what waking the rasteriser's threads for a draw costs, to take from
+// the cases above.
+void BM_FormNothing(benchmark::State& state)
+{
+    Forms& f = Forms::Get();
+    for (auto _ : state) {
+        Bind(f, kWindow);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glFinish();
+    }
+}
+BENCHMARK(BM_FormNothing)->Apply(ProcessTime);
+
+// A kept picture of each format copied onto the window by the framebuffer blit.
+void BM_FormBlitToWindow(benchmark::State& state)
+{
+    Forms& f = Forms::Get();
+    auto from = Target(state.range(0));
+    for (auto _ : state) {
+        Bind(f, kWindow);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.framebuffers[from]);
+        glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFinish();
+    }
+    state.counters["per_pixel"] = PerPixel(double(f.size.x) * f.size.y);
+}
+BENCHMARK(BM_FormBlitToWindow)->ArgName("from")->Arg(kRgbaTarget)->Arg(kBgraTarget)->Apply(ProcessTime);
+
+}  // namespace forms

@@ -106,12 +106,41 @@ vec4 sampleTexture(vec2 uv) {
 )";
 }
 
+// What the default shader computes for a batch, from what the batch holds: the fewer operations a
+// fragment takes, the less a software rasteriser spends on each pixel.
+enum class Form {
+    Shaded,  // its texture times its colour
+    Copy,    // every vertex white: its texture as it is (a kept picture drawn over the screen)
+    Fill,    // no texture: its colour (a dim, a shade, a flat panel)
+};
+
 // With `alphaTest`, fragments at or below `u_alphaTest` are dropped: a shape mask's. Without it the
 // shader has no `discard`, which a software rasteriser pays for at every fragment (it keeps a
 // mask of live fragments through the shader and cannot write a block whole).
-std::string FragmentSource(const std::string& name, const ShaderSource& source, int units, bool alphaTest)
+std::string FragmentSource(const std::string& name, const ShaderSource& source, int units, bool alphaTest, Form form)
 {
     const char* test = alphaTest ? "\n    if (c.a <= u_alphaTest) discard;" : "";
+    if (name == "Default" && form == Form::Fill) {
+        // No sampler at all: the rasteriser then fills the colour without a texture's lookup.
+        return fmt::format(R"(#version {} es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {{
+    o_color = v_color;
+}}
+)",
+                           Dialect().indexedSlots ? "320" : "300");
+    }
+    if (name == "Default" && form == Form::Copy) {
+        return FragmentPrelude(units, alphaTest) + R"(
+void main() {
+    vec4 c = samplePremultiplied(v_uv);)" +
+               test + R"(
+    o_color = c;
+}
+)";
+    }
     if (name == "Default") {
         // The common case skips the round trip through straight alpha.
         return FragmentPrelude(units, alphaTest) + R"(
@@ -258,8 +287,10 @@ struct Renderer::Impl {
     Viewport keptView;
     glm::ivec2 windowPixels{0, 0};
     GLuint white = 0;
-    // By shader, texture count and whether it drops fragments below an alpha (masks).
-    std::map<std::tuple<std::string, int, bool>, Program> programs;
+    // By shader, texture count, whether it drops fragments below an alpha (masks) and its form.
+    std::map<std::tuple<std::string, int, bool, Form>, Program> programs;
+    // Samples its texels at their nearest: bound over a batch drawn a texel to a pixel.
+    GLuint nearest = 0;
 
     std::vector<Pass> passes;
     // Every open pass's masks, the innermost last; their vectors keep their room.
@@ -271,16 +302,18 @@ struct Renderer::Impl {
     std::vector<uint32_t> indices;
     std::array<GLuint, kTextureUnits> slots{};
     int slotCount = 0;
-    double pixels = 0;  // what its meshes cover, bounds by bounds, in pixels of the pass
+    double pixels = 0;     // what its meshes cover, bounds by bounds, in pixels of the pass
+    bool allWhite = true;  // every vertex's colour is opaque white
+    bool aligned = true;   // every mesh lies a texel to a pixel, texels on pixels
     const Material* materialKey = nullptr;
     // A copy, so the caller's may change or go once drawn; assigned, so that its room is reused.
     Material material;
     bool hasMaterial = false;
 
-    Program& ProgramFor(const std::string& name, int slots, bool alphaTest)
+    Program& ProgramFor(const std::string& name, int slots, bool alphaTest, Form form = Form::Shaded)
     {
-        int units = VariantFor(slots);
-        Program& p = programs[{name, units, alphaTest}];
+        int units = form == Form::Fill ? 1 : VariantFor(slots);
+        Program& p = programs[{name, units, alphaTest, form}];
         uint64_t generation = Material::ShaderGeneration();
         if (p.id && p.generation == generation) return p;
         if (p.id) glDeleteProgram(p.id);
@@ -288,7 +321,8 @@ struct Renderer::Impl {
         // Both stages in one version of the language.
         std::string vertex = kVertexShader;
         if (Dialect().indexedSlots) vertex.replace(0, vertex.find('\n'), "#version 320 es");
-        p.id = gl::Program(vertex.c_str(), FragmentSource(name, Material::GetShader(name), units, alphaTest), name);
+        p.id =
+            gl::Program(vertex.c_str(), FragmentSource(name, Material::GetShader(name), units, alphaTest, form), name);
         p.generation = generation;
         p.projection = glGetUniformLocation(p.id, "u_projection");
         p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
@@ -302,11 +336,11 @@ struct Renderer::Impl {
 
     // Binds a program for the material (or the default) with its parameters and the pass's
     // projection; returns the blend mode. An `alphaTest` below zero drops nothing.
-    BlendMode UseProgram(const Material* m, float alphaTest, int slots)
+    BlendMode UseProgram(const Material* m, float alphaTest, int slots, Form form = Form::Shaded)
     {
         const std::string& name = m ? m->Shader() : std::string("Default");
         bool tested = alphaTest >= 0;
-        Program& p = ProgramFor(name, slots, tested);
+        Program& p = ProgramFor(name, slots, tested, m ? Form::Shaded : form);
         glUseProgram(p.id);
         const glm::vec4& projection = passes.back().projection;
         if (p.projectionSet != projection) {
@@ -356,6 +390,8 @@ struct Renderer::Impl {
         indices.clear();
         slotCount = 0;
         pixels = 0;
+        allWhite = true;
+        aligned = true;
         materialKey = nullptr;
         // The copy keeps its room but lets go of its textures: what the batch drew with is not
         // kept alive by the renderer once it is drawn.
@@ -519,6 +555,33 @@ struct Renderer::Impl {
         return double(size.x) * double(size.y);
     }
 
+    // Whether every texel of `texture` that the mesh reads lands on one pixel of the pass, its
+    // centre on the pixel's: an axis-aligned mesh at whole pixels showing its texture unscaled,
+    // turned by none or half a turn. There the nearest texel is what filtering would give.
+    bool OneTexelAPixel(const Texture* texture, std::span<const Vertex> mesh) const
+    {
+        if (!texture) return true;  // the white texel
+        glm::vec2 size(texture->Size());
+        glm::vec2 p0 = ToPixels(mesh[0].position), t0 = mesh[0].uv * size;
+        auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+        if (!whole(p0.x) || !whole(p0.y) || !whole(t0.x) || !whole(t0.y)) return false;
+        glm::vec2 sign(0);  // how texels run with pixels along each axis, once known
+        for (const Vertex& v : mesh.subspan(1)) {
+            glm::vec2 dp = ToPixels(v.position) - p0, dt = v.uv * size - t0;
+            for (int a = 0; a < 2; ++a) {
+                if (!whole(dp[a])) return false;
+                if (std::abs(dp[a]) < 0.5f) {
+                    if (std::abs(dt[a]) > 1e-3f) return false;
+                    continue;
+                }
+                float s = dt[a] / dp[a];
+                if (std::abs(std::abs(s) - 1) > 1e-4f || (sign[a] != 0 && s * sign[a] < 0)) return false;
+                sign[a] = s;
+            }
+        }
+        return true;
+    }
+
     double LargePixels() const
     {
         const glm::ivec4& view = passes.back().viewport;
@@ -548,6 +611,11 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &d.nearest);
+    glSamplerParameteri(d.nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Dialect().indexedSlots = version && name && std::strstr(version, "OpenGL ES 3.2") && std::strstr(name, "llvmpipe");
@@ -560,6 +628,7 @@ Renderer::~Renderer()
     Impl& d = *m_impl;
     for (auto& [name, p] : d.programs) glDeleteProgram(p.id);
     glDeleteTextures(1, &d.white);
+    glDeleteSamplers(1, &d.nearest);
     for (Buffers& b : d.buffers) {
         glDeleteBuffers(1, &b.vbo);
         glDeleteBuffers(1, &b.ibo);
@@ -857,6 +926,7 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
         d.slots[size_t(slot)] = handle;
     }
     d.pixels += pixels;
+    if (d.aligned) d.aligned = d.OneTexelAPixel(texture, vertices);
     auto base = uint32_t(d.vertices.size());
     for (const Vertex& v : vertices) {
         GpuVertex g{};
@@ -864,6 +934,7 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
         g.uv = v.uv;
         for (int c = 0; c < 4; ++c) g.color[c] = ToByte(v.color[c]);
         g.slot = uint8_t(slot);
+        d.allWhite = d.allWhite && (g.color[0] & g.color[1] & g.color[2] & g.color[3]) == 255;
         d.vertices.push_back(g);
     }
     for (uint16_t i : indices) d.indices.push_back(base + i);
@@ -880,15 +951,23 @@ void Renderer::Flush()
     } clear{d};
     if (!d.indices.empty() && !d.passes.empty()) {
         const Material* m = d.hasMaterial ? &d.material : nullptr;
-        d.SetBlend(d.UseProgram(m, -1, d.slotCount));
+        Form form = d.slotCount == 1 && d.slots[0] == d.white ? Form::Fill : d.allWhite ? Form::Copy : Form::Shaded;
+        d.SetBlend(d.UseProgram(m, -1, d.slotCount, form));
         for (int i = 0; i < d.slotCount; ++i) {
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
             glBindTexture(GL_TEXTURE_2D, d.slots[size_t(i)]);
         }
         glActiveTexture(GL_TEXTURE0);
+        // A texel to a pixel, the nearest texel is the filtered one, and cheaper to find.
+        // A material's shader may read its texture elsewhere than at the fragment's texel.
+        bool nearest = !m && d.aligned && form != Form::Fill;
+        if (nearest)
+            for (int i = 0; i < d.slotCount; ++i) glBindSampler(GLuint(i), d.nearest);
         d.Upload(d.vertices, d.indices);
         glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
+        if (nearest)
+            for (int i = 0; i < d.slotCount; ++i) glBindSampler(GLuint(i), 0);
         ++m_stats.drawCalls;
     }
 }

@@ -206,6 +206,33 @@ TEST_F(RenderTest, ArtShownSmallIsAveragedNotAliased)
     for (int x = 0; x < 9; ++x) EXPECT_TRUE(Near(At(out, float(x), 4), {128, 0, 128, 255}, 16)) << x;
 }
 
+// A picture drawn a texel to a pixel shows its texels as they are, mirrored too; one half a pixel
+// off or enlarged is still filtered, in a batch of its own or beside one drawn texel for texel.
+TEST_F(RenderTest, APictureShownTexelForTexelIsExactAndOneScaledStaysFiltered)
+{
+    Bitmap stripes(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) std::memcpy(stripes.At(x, y), x % 2 ? &kRed[0] : &kBlue[0], 4);
+    auto tex = Texture::Create(stripes, "stripes", false);
+    const glm::u8vec4 quarterBlue{191, 0, 64, 255}, purple{128, 0, 128, 255};
+    for (bool apart : {true, false}) {
+        Bitmap out = Draw([&](Renderer& r) {
+            r.DrawRect(tex.get(), {0, 48, 64, 16}, {0, 0, 1, 0.25f});
+            r.DrawRect(tex.get(), {0, 32, 64, 16}, {1, 0, 0, 0.25f});  // mirrored
+            if (apart) r.Flush();
+            r.DrawRect(tex.get(), {0.5f, 16, 64, 16}, {0, 0, 1, 0.25f});
+            r.DrawRect(tex.get(), {0, 0, 128, 16}, {0, 0, 1, 0.25f});
+        });
+        for (int x : {0, 1, 10, 63}) {
+            EXPECT_EQ(At(out, float(x), 56), x % 2 ? kRed : kBlue) << x << (apart ? " apart" : "");
+            EXPECT_EQ(At(out, float(x), 40), x % 2 ? kBlue : kRed) << x << (apart ? " apart" : "");
+        }
+        // Half a pixel on, each pixel lies between two texels; twice the size, a quarter of the way.
+        EXPECT_TRUE(Near(At(out, 10, 24), purple, 2)) << (apart ? " apart" : "");
+        EXPECT_TRUE(Near(At(out, 2, 8), quarterBlue, 4)) << (apart ? " apart" : "");
+    }
+}
+
 TEST_F(RenderTest, RotatedQuadAndPerCornerColours)
 {
     Bitmap out = Draw([&](Renderer& r) {
