@@ -951,7 +951,11 @@ void Renderer::Flush()
     } clear{d};
     if (!d.indices.empty() && !d.passes.empty()) {
         const Material* m = d.hasMaterial ? &d.material : nullptr;
-        Form form = d.slotCount == 1 && d.slots[0] == d.white ? Form::Fill : d.allWhite ? Form::Copy : Form::Shaded;
+        // Only a batch of one texture changes its form: the large ones are (a batch that covers much
+        // of the pass takes no other texture), and each form a batch of many took would be another
+        // program for the rasteriser to build and look up at every launch.
+        bool single = d.slotCount == 1;
+        Form form = single && d.slots[0] == d.white ? Form::Fill : single && d.allWhite ? Form::Copy : Form::Shaded;
         d.SetBlend(d.UseProgram(m, -1, d.slotCount, form));
         for (int i = 0; i < d.slotCount; ++i) {
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
@@ -960,14 +964,12 @@ void Renderer::Flush()
         glActiveTexture(GL_TEXTURE0);
         // A texel to a pixel, the nearest texel is the filtered one, and cheaper to find.
         // A material's shader may read its texture elsewhere than at the fragment's texel.
-        bool nearest = !m && d.aligned && form != Form::Fill;
-        if (nearest)
-            for (int i = 0; i < d.slotCount; ++i) glBindSampler(GLuint(i), d.nearest);
+        bool nearest = !m && single && d.aligned && form != Form::Fill;
+        if (nearest) glBindSampler(0, d.nearest);
         d.Upload(d.vertices, d.indices);
         glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
-        if (nearest)
-            for (int i = 0; i < d.slotCount; ++i) glBindSampler(GLuint(i), 0);
+        if (nearest) glBindSampler(0, 0);
         ++m_stats.drawCalls;
     }
 }
