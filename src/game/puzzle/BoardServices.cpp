@@ -86,6 +86,12 @@ std::vector<int> BoardServices::WaitingOrder()
     return GameEntry::JigsawPuzzleGenerator->WaitingSelectionPieceIdList();
 }
 
+std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> BoardServices::ShapePixelsOf(const tess::Sprite& sprite)
+{
+    if (PuzzleSetByTest() || !GameEntry::JigsawPuzzleGenerator) return nullptr;
+    return GameEntry::JigsawPuzzleGenerator->ShapePixelsOf(sprite);
+}
+
 void BoardServices::SetPuzzle(std::shared_ptr<BoardPuzzle> puzzle)
 {
     PuzzleSetByTest() = puzzle != nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/data/LevelTempData.h"
+#include "game/puzzle/JigsawPuzzleGenerator.h"
 #include "game/puzzle/JigsawPuzzlePieceData.h"
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
     static const BoardPuzzle& Puzzle();
     // The tray order of the puzzle: the generator's (for a continued level, the saved one).
     static std::vector<int> WaitingOrder();
+    // The decoded pixels of a layout's mask or shadow sprite, or none (see the generator's).
+    static std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> ShapePixelsOf(const tess::Sprite& sprite);
     static void SetPuzzle(std::shared_ptr<BoardPuzzle> puzzle);
     static bool GetPieceData(int pieceId, JigsawPuzzlePieceData& out);
     static int ColumnCount() { return Puzzle().columnCount; }

@@ -170,6 +170,14 @@ JigsawPuzzleGeneratorComponent::ShapeOf(const std::string& key, bool light)
     return pixels;
 }
 
+std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels>
+JigsawPuzzleGeneratorComponent::ShapePixelsOf(const tess::Sprite& sprite) const
+{
+    for (const auto& [key, slot] : m_maskSprites)
+        if (slot.sprite.get() == &sprite) return slot.pixels;
+    return nullptr;
+}
+
 void JigsawPuzzleGeneratorComponent::DestroyGenerator()
 {
     if (m_jigsawPuzzleGenerator) m_jigsawPuzzleGenerator->Hide();

@@ -76,6 +76,10 @@ public:
     // An atlas of the component's own stays, for the next level of its size.
     void LetGoOfLevel();
 
+    // The decoded pixels of a mask or shadow sprite of the loaded layouts, or none: the piece
+    // sheets copy a shape from them rather than read its texture back.
+    std::shared_ptr<const JigsawPuzzleGenerator::ShapePixels> ShapePixelsOf(const tess::Sprite& sprite) const;
+
     // The atlas texture: the kept one when it is the component's own and of that size, else a new
     // one, which is kept.
     std::shared_ptr<tess::Texture> GetRenderTextureCopy(int width, int height);

@@ -49,7 +49,16 @@ Sheets& SharedSheets()
 void CopyInto(tess::AlphaBitmap& sheet, const tess::Sprite& sprite, int cell)
 {
     if (!sprite.texture) return;
-    tess::AlphaBitmap source = sprite.texture->ReadAlpha();
+    // The decoded shape holds the very alpha its texture was filled with.
+    tess::AlphaBitmap source;
+    auto shape = BoardServices::ShapePixelsOf(sprite);
+    if (shape && shape->width == sprite.texture->Width() && shape->height == sprite.texture->Height()) {
+        source.width = shape->width;
+        source.height = shape->height;
+        source.alpha = shape->alpha;
+    } else {
+        source = sprite.texture->ReadAlpha();
+    }
     int cx = (cell % kSheetCells) * kSheetCell, cy = (cell / kSheetCells) * kSheetCell;
     int w = std::min<int>(int(sprite.region.width), kSheetCell),
         h = std::min<int>(int(sprite.region.height), kSheetCell);
@@ -195,21 +204,43 @@ void UIPuzzleActionAreaPart::BuildSheets()
         missing.emplace_back(p.MaskShadowSprite, p.MaskSprite);
     }
     if (!missing.empty()) {
-        // Everything is drawn again with the new shapes added, so the sheets stay one texture each.
-        // One sheet at a time: a sheet's pixels are large, and only one is needed in memory. The
-        // sheets keep the shapes' alpha alone: each cell's sprite carries its shadow's colour, and
-        // the masks show as white shapes, so only the alpha is drawn.
+        // The new shapes take the cells after the last one taken, so the sheets stay one texture
+        // each. A new sheet is drawn whole; one that is there already has only the rows of its new
+        // cells filled, the cells before them in their first row left as they are: reading a
+        // sheet back costs far more than filling a few rows of it. One sheet at a time. The
+        // sheets keep the shapes' alpha alone: each cell's sprite carries its shadow's colour,
+        // and the masks show as white shapes, so only the alpha is drawn.
         int size = kSheetCell * kSheetCells;
+        int first = sheets.cells[missing.front().first->name];
+        int firstRow = first / kSheetCells;
+        int rows = (first + int(missing.size()) - 1) / kSheetCells - firstRow + 1;
         auto redraw = [&](std::shared_ptr<tess::Texture>& sheet, bool masks, const char* name) {
-            tess::AlphaBitmap pixels = sheet ? sheet->ReadAlpha() : tess::AlphaBitmap(size, size);
+            bool whole = !sheet;
+            int from = whole ? 0 : firstRow * kSheetCells;
+            tess::AlphaBitmap pixels(size, whole ? size : rows * kSheetCell);
             for (auto& [shadowSprite, maskSprite] : missing) {
                 const std::shared_ptr<tess::Sprite>& sprite = masks ? maskSprite : shadowSprite;
-                if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name]);
+                if (sprite) CopyInto(pixels, *sprite, sheets.cells[shadowSprite->name] - from);
             }
-            if (sheet)
-                sheet->Overwrite(pixels);
-            else
+            if (whole) {
                 sheet = tess::Texture::CreateAlpha(pixels, name);
+                return;
+            }
+            // The part of `pixels` from (x, y) to the right edge and `height` rows down.
+            auto fill = [&](int x, int y, int height) {
+                tess::Bitmap part(size - x, height);
+                for (int row = 0; row < height; ++row)
+                    for (int column = 0; column < part.width; ++column)
+                        part.At(column, row)[3] = pixels.At(x + column, y + row);
+                sheet->Update(x, firstRow * kSheetCell + y, part);
+            };
+            int firstColumn = first % kSheetCells;
+            if (firstColumn == 0) {
+                fill(0, 0, pixels.height);
+            } else {
+                fill(firstColumn * kSheetCell, 0, kSheetCell);
+                if (rows > 1) fill(0, kSheetCell, pixels.height - kSheetCell);
+            }
         };
         try {
             redraw(sheets.shadow, false, "PieceShadowSheet");

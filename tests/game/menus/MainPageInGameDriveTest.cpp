@@ -45,7 +45,9 @@
 #include "game/menus/tiles/UILevelCell.h"
 #include "game/menus/widgets/UILevelIconImage.h"
 #include "game/platform/KWJni.h"
+#include "game/puzzle/BoardServices.h"
 #include "game/puzzle/JigsawPuzzleGeneratorComponent.h"
+#include "game/puzzle/UIPuzzleActionAreaPart.h"
 #include "game/puzzle/UIPuzzlePieceSelectionPart.h"
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
@@ -667,6 +669,59 @@ TEST_F(MainPageInGame, ThePagesPicturesStayWhileALevelIsPlayedAndShowAtOnceOnIts
     driver->Tap(tile->GetNode().WorldRect().Center());
     driver->RunUntil([] { return Open(EnumUIForm::UISelectLevelForm) || Open(EnumUIForm::UIUnlockLevelForm); }, 5,
                      "the tile's dialog");
+}
+
+// The piece sheets gather the shapes of every layout played: a layout's new shapes fill the
+// cells after those of the layouts before, and every cell, old and new, holds its shape's alpha as
+// it was decoded. Here the tutorial's shapes, then a 100-piece picture's from the start of a row,
+// then a 144-piece picture's, from part of the way along a row into the next.
+TEST_F(MainPageInGame, ThePieceSheetsHoldEveryShapeOfEachLayoutPlayedInItsCell)
+{
+    ASSERT_TRUE(BackHome());
+    Run("start animals-friends 100");
+    Run("until UIGameForm 60");
+    Run("home");
+    ASSERT_TRUE(BackHome());
+    Run("start land-peaks 144");
+    Run("until UIGameForm 60");
+    auto* game = dynamic_cast<UIGameForm*>(UIExtension::GetUIForm(GameEntry::UI, EnumUIForm::UIGameForm));
+    ASSERT_TRUE(game && game->Board());
+    std::map<const Texture*, AlphaBitmap> sheets;
+    auto sheetOf = [&](const Sprite& cell) -> const AlphaBitmap& {
+        auto& read = sheets[cell.texture.get()];
+        if (read.Empty()) read = cell.texture->ReadAlpha();
+        return read;
+    };
+    std::set<std::string> cells;
+    // The tutorial's cells fill the sheet's first four rows of eight, the 100-piece picture's the
+    // next two and two cells on; the 144-piece picture's follow.
+    constexpr int kRow = 256;
+    int tutorials = 0, partRow = 0, nextRow = 0;
+    for (const auto& piece : BoardServices::Puzzle().pieces)
+        for (auto [shape, cell] :
+             {std::pair{piece.MaskShadowSprite, game->Board()->SheetShadowSprite(piece.MaskShadowSprite)},
+              std::pair{piece.MaskSprite, game->Board()->SheetMaskSprite(piece.MaskSprite)}}) {
+            ASSERT_TRUE(shape && cell && cell->texture);
+            if (!cells.insert(cell->texture->Name() + "/" + shape->name).second) continue;
+            ASSERT_NE(cell, shape) << shape->name << " has no cell";
+            auto pixels = BoardServices::ShapePixelsOf(*shape);
+            ASSERT_TRUE(pixels) << shape->name;
+            const AlphaBitmap& sheet = sheetOf(*cell);
+            int x0 = int(cell->region.x), y0 = int(cell->region.y);
+            if (y0 < 4 * kRow) ++tutorials;
+            if (y0 == 6 * kRow && x0 >= 2 * kRow) ++partRow;
+            if (y0 == 7 * kRow) ++nextRow;
+            int wrong = 0;
+            for (int y = 0; y < int(cell->region.height); ++y)
+                for (int x = 0; x < int(cell->region.width); ++x)
+                    wrong += sheet.At(x0 + x, y0 + y) != pixels->alpha[size_t(y) * size_t(pixels->width) + size_t(x)];
+            EXPECT_EQ(wrong, 0) << shape->name << " in " << cell->texture->Name() << " at " << x0 << "," << y0;
+        }
+    // Old cells and new ones on both rows were checked, in both sheets.
+    EXPECT_GT(tutorials, 0);
+    EXPECT_GT(partRow, 0);
+    EXPECT_GT(nextRow, 0);
+    EXPECT_EQ(sheets.size(), 2u);
 }
 
 // A level left for the main page lets go of what only it showed. The tutorial's level, played as
