@@ -340,9 +340,11 @@ void Application::LoadRequestedScene()
 
 void Application::FlushStores()
 {
-    // Each store writes only what waited long enough, and logs its own failures.
-    Step("Preferences.EndOfFrame", [] { Preferences::EndOfFrame(); });
+    // Each store writes only what waited long enough, and logs its own failures. The frame's
+    // database commit comes first: what the other stores are handed for a pool thread to write
+    // copies what it keeps.
     Step("Database.EndOfFrame", [] { Database::EndOfFrameAll(); });
+    Step("Preferences.EndOfFrame", [] { Preferences::EndOfFrame(); });
     Step("Application.Flush", [&] { OnFlush(); });
 }
 

@@ -2,7 +2,14 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace tess {
 
@@ -19,7 +26,51 @@ std::optional<Json> Read(const fs::path& path)
     return value;
 }
 
+// The writes of one file: one at a time, each numbered as it is made, and none over a later one.
+struct Writes {
+    std::mutex writing;
+    std::atomic<uint64_t> made{0};
+    uint64_t onDisk = 0;  // the latest write on disk; under `writing`
+    std::atomic<int> pending{0};
+};
+
+std::shared_ptr<Writes> WritesOf(const fs::path& path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Writes>> writes;
+    std::error_code ec;
+    fs::path whole = fs::absolute(path, ec);
+    std::lock_guard lock(mutex);
+    auto& w = writes[(ec ? path : whole).lexically_normal().string()];
+    if (!w) w = std::make_shared<Writes>();
+    return w;
+}
+
+void WriteWithCopy(const fs::path& path, const std::string& text)
+{
+    File::WriteAtomic(path, text);
+    File::WriteAtomic(JsonFile::BackupPath(path), text);
+}
+
 }  // namespace
+
+void JsonFile::Failures::Add(std::exception_ptr failure)
+{
+    std::lock_guard lock(m_mutex);
+    m_failure = std::move(failure);
+}
+
+std::exception_ptr JsonFile::Failures::Take()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_failure, nullptr);
+}
+
+bool JsonFile::Failures::Any() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure != nullptr;
+}
 
 fs::path JsonFile::BackupPath(const fs::path& path)
 {
@@ -65,8 +116,37 @@ JsonFile::Loaded JsonFile::Load(const fs::path& path)
 void JsonFile::Save(const fs::path& path, const Json& value, int indent)
 {
     std::string text = value.Dump(indent);
-    File::WriteAtomic(path, text);
-    File::WriteAtomic(BackupPath(path), text);
+    auto writes = WritesOf(path);
+    uint64_t turn = ++writes->made;
+    std::lock_guard lock(writes->writing);
+    WriteWithCopy(path, text);
+    writes->onDisk = std::max(writes->onDisk, turn);
 }
+
+void JsonFile::SaveInBackground(const fs::path& path, const Json& value, int indent, std::shared_ptr<Failures> failures)
+{
+    auto text = std::make_shared<const std::string>(value.Dump(indent));
+    auto writes = WritesOf(path);
+    uint64_t turn = ++writes->made;
+    ++writes->pending;
+    detail::RunOnPool(
+        [writes, turn, text, path, failures = std::move(failures)] {
+            {
+                std::lock_guard lock(writes->writing);
+                if (writes->onDisk < turn) {
+                    try {
+                        WriteWithCopy(path, *text);
+                        writes->onDisk = turn;
+                    } catch (...) {
+                        if (failures) failures->Add(std::current_exception());
+                    }
+                }
+            }
+            --writes->pending;
+        },
+        PoolLane::Prompt);
+}
+
+bool JsonFile::WritePending(const fs::path& path) { return WritesOf(path)->pending.load() > 0; }
 
 }  // namespace tess

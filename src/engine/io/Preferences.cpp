@@ -6,6 +6,8 @@
 #include "engine/io/JsonFile.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace tess {
 
@@ -18,6 +20,8 @@ struct Store {
     bool frozen = false;
     double changedAt = 0;     // real time of the first unsaved change
     double lastAttempt = -1;  // real time of the last failed save
+    bool handOver = false;    // to the pool at the end of the frame
+    std::shared_ptr<JsonFile::Failures> poolFailures = std::make_shared<JsonFile::Failures>();
 };
 Store g;
 
@@ -51,7 +55,7 @@ void Preferences::Open(const std::filesystem::path& file)
 
 void Preferences::Close()
 {
-    if (g.dirty && !g.path.empty()) Save();
+    if (!g.path.empty()) Save();
     g = Store{};
 }
 
@@ -98,7 +102,8 @@ std::vector<std::string> Preferences::Keys() { return g.values.Keys(); }
 
 void Preferences::Save()
 {
-    if (g.frozen || !g.dirty || g.path.empty()) return;
+    // What the pool is writing is written again here, so that the file holds it when this returns.
+    if (g.frozen || g.path.empty() || (!g.dirty && !JsonFile::WritePending(g.path))) return;
     try {
         JsonFile::Save(g.path, g.values);
     } catch (...) {
@@ -109,10 +114,28 @@ void Preferences::Save()
     g.lastAttempt = -1;
 }
 
+void Preferences::SaveInBackground() { g.handOver = true; }
+
 void Preferences::EndOfFrame()
 {
+    if (auto failure = g.poolFailures->Take()) {
+        g.dirty = true;
+        g.lastAttempt = Time::RealTime();
+        Log::Exception(failure, "Preferences.Save");
+    }
+    bool handOver = std::exchange(g.handOver, false);
     if (!g.dirty || g.frozen || g.path.empty()) return;
     double now = Time::RealTime();
+    if (handOver) {
+        try {
+            JsonFile::SaveInBackground(g.path, g.values, 1, g.poolFailures);
+            g.dirty = false;
+        } catch (const std::exception& e) {
+            g.lastAttempt = now;
+            Log::Exception(e, "Preferences.Save");
+        }
+        return;
+    }
     // Within a second of the first change; after a failure, at most once a second.
     if (now - g.changedAt < kSaveDelaySeconds - Time::kFrameSeconds / 2) return;
     if (g.lastAttempt >= 0 && now - g.lastAttempt < kSaveDelaySeconds) return;
@@ -123,10 +146,11 @@ void Preferences::EndOfFrame()
     }
 }
 
-bool Preferences::HasUnsavedChanges() { return g.dirty; }
+bool Preferences::HasUnsavedChanges() { return g.dirty || (!g.path.empty() && JsonFile::WritePending(g.path)); }
 
 double Preferences::NextSaveDue()
 {
+    if (g.poolFailures->Any()) return Time::RealTime();
     if (!g.dirty || g.frozen || g.path.empty()) return Time::kNever;
     double due = g.changedAt + kSaveDelaySeconds - Time::kFrameSeconds / 2;
     if (g.lastAttempt >= 0) due = std::max(due, g.lastAttempt + kSaveDelaySeconds);

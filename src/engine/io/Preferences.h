@@ -1,6 +1,7 @@
 // The engine's key-value preferences: named int, float and string entries in one JSON file
-// (mode 0600). Values are visible at once; they reach the disk on `Save`, and at the end of a
-// frame within a second of any change, so that a crash costs a second at most.
+// (mode 0600). Values are visible at once; they reach the disk on `Save`, at the end of a frame
+// within a second of any change, so that a crash costs a second at most, and from a pool thread
+// after the end of the frame in which that was asked (`SaveInBackground`).
 // Main thread only.
 #pragma once
 
@@ -39,6 +40,12 @@ public:
     // Called by the frame loop after each frame: saves when a change has waited long enough.
     // Never throws; a failure is logged and retried.
     static void EndOfFrame();
+    // The changes so far are handed, at the end of this frame, to a pool thread that writes them,
+    // so that the frame does not wait for the disk: for copies of what the frame's database rows
+    // already keep. A later `Save` is never overwritten by it; a failed one is retried a second
+    // later.
+    static void SaveInBackground();
+    // A write handed to the pool counts until it has ended.
     static bool HasUnsavedChanges();
     // When `EndOfFrame` next writes (`Time::RealTime`), or `Time::kNever` with nothing to write.
     static double NextSaveDue();

@@ -21,6 +21,7 @@ SettingComponent::SettingComponent()
         m_quitHandler = app->OnQuit.Add(*this, [this] { SaveQuietly(); });
         m_flushHandler = app->OnFlush.Add(*this, [this] {
             if (std::exchange(m_saveAtEndOfFrame, false) && m_dirty) SaveQuietly();
+            if (std::exchange(m_saveInBackground, false) && m_dirty) HandToPool();
         });
     }
 }
@@ -47,10 +48,32 @@ bool SettingComponent::Load()
 
 void SettingComponent::Save()
 {
-    if (g_frozen || !m_dirty) return;
+    // What the pool is writing is written again here, so that the file holds it when this returns.
+    if (g_frozen || (!m_dirty && !JsonFile::WritePending(m_path))) return;
     std::filesystem::create_directories(m_path.parent_path());
     JsonFile::Save(m_path, m_values);
     m_dirty = false;
+}
+
+void SettingComponent::HandToPool()
+{
+    if (g_frozen || !m_dirty) return;
+    try {
+        std::filesystem::create_directories(m_path.parent_path());
+        JsonFile::SaveInBackground(m_path, m_values, 1, m_poolFailures);
+        m_dirty = false;
+    } catch (const std::exception& e) {
+        m_changedAt = Time::RealTime();
+        Log::Exception(e, "SettingComponent.Save");
+    }
+}
+
+bool SettingComponent::HasUnsavedChanges() const { return m_dirty || JsonFile::WritePending(m_path); }
+
+double SettingComponent::NextUpdate() const
+{
+    if (m_dirty) return m_changedAt + kSaveDelaySeconds;
+    return m_poolFailures->Any() ? Time::RealTime() : Time::kNever;
 }
 
 void SettingComponent::SaveQuietly()
@@ -66,6 +89,12 @@ void SettingComponent::SaveQuietly()
 
 void SettingComponent::OnLateUpdate(float)
 {
+    if (auto failure = m_poolFailures->Take()) {
+        // Tried again a second later, as a write made here.
+        m_dirty = true;
+        m_changedAt = Time::RealTime();
+        Log::Exception(failure, "SettingComponent.Save");
+    }
     if (m_dirty && Time::RealTime() - m_changedAt >= kSaveDelaySeconds) SaveQuietly();
 }
 

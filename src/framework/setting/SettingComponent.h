@@ -2,16 +2,18 @@
 // 0600, written atomically with a copy of the last good write). Changes reach the disk on
 // `Save`, at the end of a frame within a second of any change (after a failed write, a second
 // after it), at the end of the frame of a change asked to be saved at once
-// (`SaveAtEndOfFrame`, after the database's commit of that frame), and at quit after everything
-// else. While frozen (an in-process restart until the splash scene is up)
-// changes are dropped.
+// (`SaveAtEndOfFrame`, after the database's commit of that frame), from a pool thread after
+// that commit when asked (`SaveInBackground`), and at quit after everything else. While frozen
+// (an in-process restart until the splash scene is up) changes are dropped.
 #pragma once
 
 #include "engine/core/Json.h"
 #include "engine/core/Time.h"
+#include "engine/io/JsonFile.h"
 #include "framework/base/FrameworkComponent.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,18 @@ public:
     void Save();
     void SetPath(std::filesystem::path path) { m_path = std::move(path); }
     const std::filesystem::path& Path() const { return m_path; }
-    bool HasUnsavedChanges() const { return m_dirty; }
+    // A write handed to the pool counts until it has ended.
+    bool HasUnsavedChanges() const;
     // The changes so far are written at the end of this frame, with the rest of the frame's
     // changes, instead of a second after the first of them: for values that a record written in
     // the same frame pays for or is paid with, such as a balance.
     void SaveAtEndOfFrame() { m_saveAtEndOfFrame = true; }
+    // The changes so far are handed, at the end of this frame and after its database commit, to
+    // a pool thread that writes them, so that the frame does not wait for the disk: for values
+    // that the frame's database rows already keep, such as a level's progress saved beside its
+    // pieces' rows. A later `Save` or write is never overwritten by it; a failed one is written
+    // again a second later.
+    void SaveInBackground() { m_saveInBackground = true; }
 
     bool HasSetting(const std::string& name) const { return m_values.Contains(name); }
     void RemoveSetting(const std::string& name);
@@ -64,11 +73,12 @@ protected:
     void OnCreate() override;
     void OnLateUpdate(float dt) override;
     bool WantsUpdate() const override { return true; }
-    double NextUpdate() const override { return m_dirty ? m_changedAt + kSaveDelaySeconds : Time::kNever; }
+    double NextUpdate() const override;
 
 private:
     void Write(const std::string& name, Json value);
     void SaveQuietly();
+    void HandToPool();
 
     std::filesystem::path m_path;
     Json m_values = Json::Object();
@@ -77,6 +87,8 @@ private:
     int m_quitHandler = 0;
     int m_flushHandler = 0;
     bool m_saveAtEndOfFrame = false;
+    bool m_saveInBackground = false;
+    std::shared_ptr<JsonFile::Failures> m_poolFailures = std::make_shared<JsonFile::Failures>();
 };
 
 }  // namespace tess

@@ -108,6 +108,7 @@ void LevelProgressStore::InitPlayingLevelProgress(const std::string& levelName, 
     if (hooks.clearPlayLater) hooks.clearPlayLater(levelName);
     m_currentLevelProgress = std::make_shared<LevelProgress>(levelName, puzzlePieceCount, std::move(randomPieceIDs));
     m_fLastSaveLevelTime = 0;
+    m_playSaved = false;
     InsertLevelProgressToDataBase(*m_currentLevelProgress, true);
 }
 
@@ -115,6 +116,8 @@ void LevelProgressStore::ContinueLevelProgress(std::shared_ptr<LevelProgress> le
 {
     if (!levelProgress) return;
     levelProgress->EnterDateTime = tess::DateTime::Now();
+    // A level continued from the main page has its summary stored already.
+    m_playSaved = GetLevelSimpleProgressInfo(levelProgress->LevelName) != nullptr;
     m_currentLevelProgress = std::move(levelProgress);
     InsertLevelProgressToDataBase(*m_currentLevelProgress, false);
 }
@@ -156,10 +159,23 @@ void LevelProgressStore::UpdatePlayingLevelPuzzlePieceCacheInfo(int pieceID, glm
     if (!m_currentLevelProgress) return;
     m_currentLevelProgress->UpdatePuzzlePieceCacheInfo(pieceID, localPosition, localRotation, siblingIndex,
                                                        clusterItemName, clusterSiblingIndex, pieceStatue);
-    if (autoSave && tess::Time::GameTime() - m_fLastSaveLevelTime >= kAutoSaveInterval) SavePlayingLevelProgress(false);
+    // The drop's rows are the level's record, committed at the end of this frame; its JSON is the
+    // copy for a database that is off or lost, which need not hold the frame up. The first save
+    // of a level's play is written in the frame all the same: its summary is what offers the
+    // level to be continued rather than begun again over its rows.
+    if (autoSave && tess::Time::GameTime() - m_fLastSaveLevelTime >= kAutoSaveInterval) {
+        bool inBackground = m_playSaved && LocalDatabase::IsOn();
+        SavePlayingLevelProgress(false, inBackground);
+        m_playSaved = true;
+    }
 }
 
 void LevelProgressStore::SavePlayingLevelProgress(bool deleteCurrentProgress)
+{
+    SavePlayingLevelProgress(deleteCurrentProgress, false);
+}
+
+void LevelProgressStore::SavePlayingLevelProgress(bool deleteCurrentProgress, bool inBackground)
 {
     if (!m_currentLevelProgress) return;
     auto& p = *m_currentLevelProgress;
@@ -173,7 +189,7 @@ void LevelProgressStore::SavePlayingLevelProgress(bool deleteCurrentProgress)
     if (p.Progress >= 1 && m_completedLevels &&
         std::find(m_completedLevels->begin(), m_completedLevels->end(), p.LevelName) == m_completedLevels->end())
         m_completedLevels->push_back(p.LevelName);
-    SaveLevelCacheData();
+    SaveLevelCacheData(inBackground);
     if (deleteCurrentProgress) m_currentLevelProgress.reset();
 }
 
@@ -378,7 +394,9 @@ void LevelProgressStore::InitLevelCacheData()
     SaveLevelCacheData();
 }
 
-void LevelProgressStore::SaveLevelCacheData()
+void LevelProgressStore::SaveLevelCacheData() { SaveLevelCacheData(false); }
+
+void LevelProgressStore::SaveLevelCacheData(bool inBackground)
 {
     if (!m_cachesLoaded) return;
     std::vector<std::string> summaries;
@@ -396,7 +414,12 @@ void LevelProgressStore::SaveLevelCacheData()
     for (auto& [id, time] : *m_allPostcardCompletedMap)
         postcards.push_back(std::to_string(id) + "|" + time.ToString(kPostcardTimeFormat));
     SetList(kPostcardsKey, postcards, '&', true);
-    Store().Save();
+    if (inBackground) {
+        Store().SaveInBackground();
+        tess::Preferences::SaveInBackground();
+    } else {
+        Store().Save();
+    }
 }
 
 int LevelProgressStore::GetLevelEnterTimes(const std::string& levelName) const

@@ -113,6 +113,11 @@ public:
     void DeleteLevelProgressInDataBase(const std::string& levelName);
 
 private:
+    // With `inBackground` the stores are handed to a pool thread at the end of the frame, after
+    // its database commit, instead of written now: for a save during play, whose pieces' rows the
+    // frame's commit keeps already.
+    void SavePlayingLevelProgress(bool deleteCurrentProgress, bool inBackground);
+    void SaveLevelCacheData(bool inBackground);
     void SaveSettingsOnLifeCycle(double now, double interval, bool launchSucceeded);
     void Migrate(const std::string& oldKey, const std::string& newKey);
     std::vector<std::string> SortedNames(const std::function<bool(const LevelSimpleProgress&)>& keep) const;
@@ -120,6 +125,7 @@ private:
 
     std::shared_ptr<LevelProgress> m_currentLevelProgress;
     double m_fLastSaveLevelTime = 0;
+    bool m_playSaved = false;  // the current record's summary is stored: its play's saves may be left to the pool
     std::optional<tsl::ordered_map<std::string, LevelSimpleProgress>> m_allLevelProgressMap;
     std::optional<std::vector<std::string>> m_completedLevels;
     std::optional<tsl::ordered_map<std::string, int>> m_allLevelEnterTimesMap;

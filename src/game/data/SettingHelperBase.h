@@ -35,6 +35,9 @@ public:
 
     virtual int Count() const = 0;
     virtual bool Save() = 0;
+    // As `Save`, with the writing left to a pool thread where the helper can, so that the frame
+    // does not wait for the disk; by default `Save` itself.
+    virtual bool SaveInBackground() { return Save(); }
     virtual std::optional<std::vector<std::string>> GetAllSettingNames() const = 0;
     // Throws "Results is invalid." for a null list.
     virtual void GetAllSettingNames(std::vector<std::string>* results) const = 0;

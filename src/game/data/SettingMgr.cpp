@@ -105,6 +105,13 @@ bool SettingMgr::Save()
     return true;
 }
 
+bool SettingMgr::SaveInBackground()
+{
+    Helper().SaveInBackground();
+    WriteRegistry();
+    return true;
+}
+
 std::optional<std::vector<std::string>> SettingMgr::GetAllSettingNames() const { return Helper().GetAllSettingNames(); }
 void SettingMgr::GetAllSettingNames(std::vector<std::string>* results) const { Helper().GetAllSettingNames(results); }
 bool SettingMgr::HasSetting(const std::string& settingName) const { return Helper().HasSetting(settingName); }

@@ -42,6 +42,9 @@ public:
     // Every operation below but `IsRecordedBackupValue` throws kInvalidHelper without a helper.
     int Count() const;
     bool Save();
+    // `Save` with the helper's writing left to a pool thread where it can: for what the frame's
+    // database rows already keep.
+    bool SaveInBackground();
     std::optional<std::vector<std::string>> GetAllSettingNames() const;
     void GetAllSettingNames(std::vector<std::string>* results) const;
     bool HasSetting(const std::string& settingName) const;

@@ -36,6 +36,12 @@ bool YRMCloudBackupSettingHelper::Save()
     return true;
 }
 
+bool YRMCloudBackupSettingHelper::SaveInBackground()
+{
+    Settings().SaveInBackground();
+    return true;
+}
+
 std::optional<std::vector<std::string>> YRMCloudBackupSettingHelper::GetAllSettingNames() const
 {
     return Settings().GetAllSettingNames();

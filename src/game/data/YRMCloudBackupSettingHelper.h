@@ -25,6 +25,8 @@ public:
 
     int Count() const override;
     bool Save() override;
+    // The framework's settings written by a pool thread after this frame's database commit.
+    bool SaveInBackground() override;
     std::optional<std::vector<std::string>> GetAllSettingNames() const override;
     void GetAllSettingNames(std::vector<std::string>* results) const override;
     bool HasSetting(const std::string& name) const override;
