@@ -30,7 +30,8 @@ std::optional<Json> Read(const fs::path& path)
 struct Writes {
     std::mutex writing;
     std::atomic<uint64_t> made{0};
-    uint64_t onDisk = 0;  // the latest write on disk; under `writing`
+    std::atomic<uint64_t> onDisk{0};  // the latest write on disk; changed under `writing`
+    std::atomic<uint64_t> failed{0};  // the latest write left to the pool that failed; likewise
     std::atomic<int> pending{0};
 };
 
@@ -120,7 +121,7 @@ void JsonFile::Save(const fs::path& path, const Json& value, int indent)
     uint64_t turn = ++writes->made;
     std::lock_guard lock(writes->writing);
     WriteWithCopy(path, text);
-    writes->onDisk = std::max(writes->onDisk, turn);
+    writes->onDisk = std::max(writes->onDisk.load(), turn);
 }
 
 void JsonFile::SaveInBackground(const fs::path& path, const Json& value, int indent, std::shared_ptr<Failures> failures)
@@ -138,6 +139,7 @@ void JsonFile::SaveInBackground(const fs::path& path, const Json& value, int ind
                         WriteWithCopy(path, *text);
                         writes->onDisk = turn;
                     } catch (...) {
+                        writes->failed = std::max(writes->failed.load(), turn);
                         if (failures) failures->Add(std::current_exception());
                     }
                 }
@@ -147,6 +149,11 @@ void JsonFile::SaveInBackground(const fs::path& path, const Json& value, int ind
         PoolLane::Prompt);
 }
 
-bool JsonFile::WritePending(const fs::path& path) { return WritesOf(path)->pending.load() > 0; }
+bool JsonFile::WritePending(const fs::path& path)
+{
+    auto writes = WritesOf(path);
+    // A failed one counts until a later write lands: what it held is on no disk yet.
+    return writes->pending.load() > 0 || writes->failed.load() > writes->onDisk.load();
+}
 
 }  // namespace tess

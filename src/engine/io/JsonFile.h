@@ -49,7 +49,8 @@ public:
     // it. A failure is added to `failures` (full disk) and the old file is left whole.
     static void SaveInBackground(const std::filesystem::path& path, const Json& value, int indent,
                                  std::shared_ptr<Failures> failures);
-    // Whether a write handed to the pool for the file has not ended yet.
+    // Whether a write handed to the pool for the file has not ended yet, or failed with no later
+    // write of the file landed since: the file does not hold it.
     static bool WritePending(const std::filesystem::path& path);
 
     static std::filesystem::path BackupPath(const std::filesystem::path& path);

@@ -64,6 +64,10 @@ TEST(JsonFile, AFailedWriteLeftToThePoolIsToldAndLeavesWhatStoodThere)
     EXPECT_FALSE(failures->Any()) << "taken once";
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(JsonFile::BackupPath(path)));
+    EXPECT_TRUE(JsonFile::WritePending(path)) << "what it held is on no disk";
+    std::filesystem::remove(path);
+    JsonFile::Save(path, Value(2));
+    EXPECT_FALSE(JsonFile::WritePending(path));
 }
 
 }  // namespace

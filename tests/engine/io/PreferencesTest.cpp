@@ -2,6 +2,7 @@
 #include "IoTestSupport.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/io/DataFolderLock.h"
 #include "engine/io/File.h"
@@ -148,6 +149,32 @@ TEST(Preferences, AFailedSaveKeepsTheFileAndIsRetried)
     EXPECT_FALSE(Preferences::HasUnsavedChanges());
     EXPECT_EQ(Json::Parse(File::ReadText(file)).GetInt("coins"), 2);
     Preferences::Close();
+}
+
+// A write left to the pool that failed is still owed: the quit in the frame after it, before the
+// store has heard of the failure, writes it rather than taking the file for up to date.
+TEST(Preferences, AFailedWriteLeftToThePoolIsWrittenAtTheQuit)
+{
+    Time::Reset();
+    TempDir dir;
+    auto file = dir / "preferences.json";
+    Preferences::Open(file);
+    Preferences::SetInt("coins", 1);
+    Preferences::Save();
+    Preferences::SetInt("coins", 2);
+    File::SetWriteFunction([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    Preferences::SaveInBackground();
+    Preferences::EndOfFrame();
+    ASSERT_TRUE(WaitForPoolThreads(std::chrono::seconds(30)));
+    File::SetWriteFunction(nullptr);
+    EXPECT_TRUE(Preferences::HasUnsavedChanges());
+    EXPECT_EQ(Json::Parse(File::ReadText(file)).GetInt("coins"), 1);
+    Preferences::Close();
+    EXPECT_EQ(Json::Parse(File::ReadText(file)).GetInt("coins"), 2);
+    EXPECT_EQ(Json::Parse(File::ReadText(JsonFile::BackupPath(file))).GetInt("coins"), 2);
 }
 
 TEST(DataFolderLock, ASecondHolderIsRefusedClearly)
