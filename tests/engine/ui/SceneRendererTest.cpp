@@ -11,6 +11,7 @@
 #include <GLES3/gl3.h>
 #include <cstring>
 #include <functional>
+#include <random>
 
 namespace tess {
 namespace {
@@ -843,6 +844,82 @@ TEST_F(SceneRendererTest, ASubtreeThatAddsLightOrShadesByPlaceSlidesAsItIs)
             EXPECT_EQ(drawer.PicturesDrawn(), 0) << "at " << x;
         }
     }
+}
+
+// Kept frames over a run of random changes, on whole pixels (a page, boxes and masks that move,
+// recolour, hide, reorder and grow children, an opaque cover, a dim and a card that come and go,
+// a pulse that never stops): every frame shows what a full drawing shows, whatever the kept
+// pictures, the covers and the areas drawn again made of it.
+TEST_F(SceneRendererTest, KeptFramesOverRandomChangesShowWhatAFullDrawingShows)
+{
+    int drewStill = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        Scene random{"random", {64, 64}};
+        std::mt19937 rng(seed);
+        auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+        auto whole = [&](float a, float b) { return std::round(uniform(a, b)); };
+        auto colour = [&](float least) {
+            return glm::vec4(uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(least, 1));
+        };
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        Node& root = random.Root();
+        // A page that lets the clear colour through, now and then.
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, seed % 3 == 0 ? 0.6f : 1.0f});
+        std::vector<Node*> boxes;
+        for (int i = 0; i < 9; ++i) {
+            glm::vec4 c = colour(0.2f);
+            if (pick(2)) c.a = 1;
+            Node* b = Box(root, "Box", {whole(0, 56), whole(0, 56), whole(3, 20), whole(3, 20)}, c);
+            if (i % 4 == 1) {
+                b->AddComponent<RectMask>();
+                boxes.push_back(Box(*b, "Inside", {-3, -3, 12, 12}, colour(0.3f)));
+            }
+            boxes.push_back(b);
+        }
+        Node* pulse = Box(root, "Pulse", {30, 30, 8, 8}, {0, 0, 1, 0.8f});
+        Node* cover = Box(root, "Cover", {0, 0, 64, 64}, {0.2f, 0.3f, 0.4f, 1});
+        cover->SetActive(seed % 2 == 0);
+        Node* dim = Box(root, "Dim", {0, 0, 64, 64}, {0, 0, 0, 0.5f});
+        dim->SetActive(false);
+        Node* card = Box(root, "Card", {10, 10, 30, 30}, {1, 1, 1, 1});
+        card->SetActive(false);
+        SceneRenderer drawer(*renderer);
+        KeptFrame(*renderer, *window, drawer, random);
+        for (int frame = 0; frame < 120; ++frame) {
+            const float side = 8 + float(frame % 4);
+            pulse->Rect().sizeDelta = {side, side};
+            for (int changes = pick(3); changes > 0; --changes) {
+                Node* b = boxes[size_t(pick(int(boxes.size())))];
+                switch (pick(10)) {
+                case 0: b->Rect().anchoredPosition += glm::vec2(whole(-4, 4), whole(-4, 4)); break;
+                case 1: b->GetComponent<Image>()->SetColor(colour(0.2f)); break;
+                case 2: b->SetActive(!b->ActiveSelf()); break;
+                case 3: b->SetAsLastSibling(); break;
+                case 4: cover->SetActive(!cover->ActiveSelf()); break;
+                case 5:
+                    dim->SetActive(!dim->ActiveSelf());
+                    dim->GetComponent<Image>()->SetColor({0, 0, 0, uniform(0.1f, 0.9f)});
+                    break;
+                case 6: card->SetActive(!card->ActiveSelf()); break;
+                case 7:
+                    cover->GetComponent<Image>()->SetColor({0.2f, 0.3f, 0.4f, pick(2) ? 1 : uniform(0.1f, 0.9f)});
+                    break;
+                case 8: {
+                    Node* added =
+                        Box(*b, "Added", {whole(-4, 8), whole(-4, 8), whole(2, 10), whole(2, 10)}, colour(0.2f));
+                    if (pick(2)) added->SetAsFirstSibling();
+                    break;
+                }
+                default: break;
+                }
+            }
+            Bitmap kept = KeptFrame(*renderer, *window, drawer, random);
+            ASSERT_TRUE(SamePixels(kept, SceneRenderer(*renderer).Capture(root, 1, {1, 1, 1, 1}))) << "frame " << frame;
+            drewStill += drawer.DrewStillUnder();
+        }
+    }
+    EXPECT_GT(drewStill, 0) << "the pulse drew from its kept picture";
 }
 
 }  // namespace
