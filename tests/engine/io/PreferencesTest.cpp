@@ -122,19 +122,30 @@ TEST(Preferences, AnUnreadableStoreIsSetAsideAndTheLastGoodCopyUsed)
     EXPECT_EQ(File::ReadText(loaded.setAside), "[1,2]");
 }
 
-TEST(Preferences, AFailedSaveKeepsTheFileAndIsRetried)
-{
-    Time::Reset();
+// A store that wrote coins 1, holds coins 2 unsaved, and whose writes now fail on a full disk.
+class PreferencesOnAFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Time::Reset();
+        Preferences::Open(file);
+        Preferences::SetInt("coins", 1);
+        Preferences::Save();
+        Preferences::SetInt("coins", 2);
+        File::SetWriteFunction([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+    }
+    // The disk comes back for the tests after, whatever this one did.
+    void TearDown() override { File::SetWriteFunction(nullptr); }
+
     TempDir dir;
-    auto file = dir / "preferences.json";
-    Preferences::Open(file);
-    Preferences::SetInt("coins", 1);
-    Preferences::Save();
-    Preferences::SetInt("coins", 2);
-    File::SetWriteFunction([](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    });
+    std::filesystem::path file = dir / "preferences.json";
+};
+
+TEST_F(PreferencesOnAFullDisk, AFailedSaveKeepsTheFileAndIsRetried)
+{
     try {
         Preferences::Save();
         FAIL();
@@ -153,19 +164,8 @@ TEST(Preferences, AFailedSaveKeepsTheFileAndIsRetried)
 
 // A write left to the pool that failed is still owed: the quit in the frame after it, before the
 // store has heard of the failure, writes it rather than taking the file for up to date.
-TEST(Preferences, AFailedWriteLeftToThePoolIsWrittenAtTheQuit)
+TEST_F(PreferencesOnAFullDisk, AFailedWriteLeftToThePoolIsWrittenAtTheQuit)
 {
-    Time::Reset();
-    TempDir dir;
-    auto file = dir / "preferences.json";
-    Preferences::Open(file);
-    Preferences::SetInt("coins", 1);
-    Preferences::Save();
-    Preferences::SetInt("coins", 2);
-    File::SetWriteFunction([](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    });
     Preferences::SaveInBackground();
     Preferences::EndOfFrame();
     ASSERT_TRUE(WaitForPoolThreads(std::chrono::seconds(30)));
