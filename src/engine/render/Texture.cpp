@@ -481,6 +481,7 @@ void LeaveOutLarger(TextureImage& image, int largest)
         image.levels.erase(image.levels.begin());
         image.width /= 2;
         image.height /= 2;
+        ++image.leftOut;
         changed = true;
     }
     if (!changed) return;
@@ -652,12 +653,14 @@ void Texture::Upload(const TextureImage& image, bool reuse)
     m_levels = int(image.levels.size());
     m_opacity = image.opacity;
     Uploaded(image.width, image.height);
+    m_leftOut = image.leftOut;
 }
 
 void Texture::Uploaded(int width, int height)
 {
     m_width = width;
     m_height = height;
+    m_leftOut = 0;
     m_version = ++g_versions;
 }
 

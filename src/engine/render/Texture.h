@@ -69,6 +69,9 @@ struct TextureImage {
     std::vector<std::vector<uint8_t>> levels;
     // Where the picture is opaque (null: nowhere).
     std::shared_ptr<const TextureOpacity> opacity;
+    // How many of the picture's larger sizes were left out before the first of `levels` (see
+    // `DecodeOptions::largest`): 0 for the picture in full.
+    int leftOut = 0;
 
     size_t Bytes() const;
 };
@@ -146,6 +149,9 @@ public:
     glm::ivec2 Size() const { return {m_width, m_height}; }
     const std::string& Name() const { return m_name; }
     bool Mipmapped() const { return m_mipmapped; }
+    // How many of its picture's larger sizes it was made without (see `DecodeOptions::largest`):
+    // 0 when it holds the picture in full, which no other copy draws sharper at any size.
+    int LevelsLeftOut() const { return m_leftOut; }
     // Keeps one channel, its alpha (see `CreateAlpha`).
     bool AlphaOnly() const { return m_alphaOnly; }
     // The GL texture name; for the renderer and render targets.
@@ -195,6 +201,7 @@ private:
     // Its storage is kept for the next picture of its size when it goes (prepared pictures).
     bool m_keepsStorage = false;
     int m_levels = 1;
+    int m_leftOut = 0;
     TextureFilter m_filter = TextureFilter::Linear;
     unsigned m_handle = 0;
     // The GL context the name belongs to: another one current at the end keeps its own names.

@@ -1,12 +1,17 @@
 #include "game/foundation/SetTextureExtensions.h"
 
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/foundation/SpriteCollectionComponent.h"
 #include "game/foundation/TextureSetComponent.h"
+#include "game/foundation/Utils.h"
 #include "game/shell/GameEntry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tessary2 {
 
@@ -15,7 +20,21 @@ bool AssetMissing(const std::string& file)
 {
     return !GameEntry::Resource || GameEntry::Resource->HasAsset(file) == tess::HasAssetResult::NotExist;
 }
+
+// Whether a texture of the picture draws it as the whole picture would at up to `largest` pixels a
+// side (0: at any size). The picture in full does, whatever the size: no copy draws it sharper.
+bool Serves(const tess::Texture& texture, int largest)
+{
+    if (texture.LevelsLeftOut() == 0) return true;
+    return largest > 0 && std::max(texture.Width(), texture.Height()) >= largest;
+}
 }  // namespace
+
+int SetTextureExtensions::CanvasPixels()
+{
+    tess::Scene* scene = Utils::Scene();
+    return scene ? int(std::ceil(scene->CanvasSize().x * scene->DrawnScale())) : 0;
+}
 
 std::string SetTextureExtensions::ShortName(const std::string& file)
 {
@@ -29,8 +48,7 @@ SetTextureExtensions::SetTextureByResourcesAsync(tess::RawImage* rawImage, std::
 {
     tess::Ref<tess::RawImage> element(rawImage);
     if (!element || AssetMissing(file) || !GameEntry::TextureSet) co_return nullptr;
-    if (auto& shown = element->GetTexture(); shown && shown->Name() == ShortName(file) &&
-                                             (largest <= 0 || std::max(shown->Width(), shown->Height()) >= largest))
+    if (auto& shown = element->GetTexture(); shown && shown->Name() == ShortName(file) && Serves(*shown, largest))
         co_return shown;
     co_return co_await GameEntry::TextureSet->SetTextureByResourcesAsync(SetRawImage::Create(element.Get(), file),
                                                                          priority, updateRetryCount, token, largest);

@@ -21,7 +21,8 @@ class SetTextureExtensions {
 public:
     // The texture shown, or none. An element already showing the picture keeps it unloaded. With
     // `largest`, the most pixels a side the picture is ever drawn at, only the copies that a
-    // drawing of that size reads are kept; an element showing the picture smaller loads it again.
+    // drawing of that size reads are kept; an element showing the picture smaller loads it again,
+    // and so does one showing fewer copies than the whole picture when no `largest` is given.
     static tess::Task<std::shared_ptr<tess::Texture>>
     SetTextureByResourcesAsync(tess::RawImage* rawImage, std::string file, int priority, int updateRetryCount,
                                tess::CancellationToken token, int largest = 0);
@@ -34,6 +35,10 @@ public:
     static int SetTextureByNetwork(tess::RawImage* rawImage, const std::string& file, const std::string& saveFilePath);
     // A file of the texture container.
     static void SetTextureByFileSystem(tess::RawImage* rawImage, const std::string& file);
+
+    // The canvas's width in the window's pixels: the most a picture is drawn at, as wide as the
+    // canvas at most (a page's picture, a collection's cover); 0 without a scene.
+    static int CanvasPixels();
 
     // The part after the last '/', cut before its first '.'.
     static std::string ShortName(const std::string& file);

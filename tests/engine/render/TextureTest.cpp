@@ -229,6 +229,10 @@ TEST_F(RenderTest, APictureDecodedForItsLargestSizeDrawsAsTheWholePicture)
     EXPECT_EQ(half->Size(), glm::ivec2(64, 64));
     EXPECT_EQ(decode("larger", 65, png)->Size(), glm::ivec2(128, 128));
     EXPECT_EQ(decode("quarter", 32, png)->Size(), glm::ivec2(32, 32));
+    // Each says how many sizes it was made without: the whole picture none.
+    EXPECT_EQ(whole->LevelsLeftOut(), 0);
+    EXPECT_EQ(half->LevelsLeftOut(), 1);
+    EXPECT_EQ(decode("quarter", 32, png)->LevelsLeftOut(), 2);
     for (Rect place : {Rect{0, 0, 64, 64}, Rect{0, 0, 50, 50}, Rect{3.3f, 1.6f, 41, 41}, Rect{0, 0, 17, 17}}) {
         Bitmap a = Draw([&](Renderer& r) { r.DrawRect(whole.get(), place); });
         Bitmap b = Draw([&](Renderer& r) { r.DrawRect(half.get(), place); });

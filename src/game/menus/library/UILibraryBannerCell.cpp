@@ -31,7 +31,6 @@
 #include "game/menus/MenuKit.h"
 #include "game/shell/GameEntry.h"
 
-#include <cmath>
 #include <fmt/format.h>
 
 namespace Tessary2 {
@@ -148,11 +147,7 @@ tess::Task<> UILibraryBannerItemBase::LoadFullPicture(tess::CancellationToken to
                                                               kBannerPriority, kBannerRetries, token, m_pictureLargest);
 }
 
-int UILibraryBannerItemBase::PictureLargest() const
-{
-    tess::Scene* scene = Utils::Scene();
-    return scene ? int(std::ceil(scene->CanvasSize().x * scene->DrawnScale())) : 0;
-}
+int UILibraryBannerItemBase::PictureLargest() const { return SetTextureExtensions::CanvasPixels(); }
 
 void UILibraryBannerItemBase::RefitFullPicture()
 {

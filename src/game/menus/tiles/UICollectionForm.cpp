@@ -1,5 +1,6 @@
 #include "game/menus/tiles/UICollectionForm.h"
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RawImage.h"
@@ -32,6 +33,24 @@ void UICollectionForm::FitCover()
     m_cover->GetNode().Rect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
 }
 
+void UICollectionForm::RefitCover()
+{
+    if (!m_cover) return;
+    const std::shared_ptr<tess::Texture>& shown = m_cover->GetTexture();
+    if (!shown || shown->LevelsLeftOut() == 0) return;
+    // The picture the page had in full; it is kept if its copies still serve.
+    SetTextureExtensions::SetTextureByResourcesAsync(m_cover, AssetUtility::GetLevelTextureAsset(shown->Name()), 0, 3,
+                                                     NextCoverLoad(), SetTextureExtensions::CanvasPixels())
+        .Detach();
+}
+
+tess::CancellationToken UICollectionForm::NextCoverLoad()
+{
+    if (m_coverLoad) m_coverLoad->Cancel();
+    m_coverLoad.emplace();
+    return m_coverLoad->Token();
+}
+
 void UICollectionForm::OnInit(const tess::UserData& userData)
 {
     VexoFormEx::OnInit(userData);
@@ -43,10 +62,16 @@ void UICollectionForm::OnInit(const tess::UserData& userData)
     m_cover = MenuKit::Find<tess::RawImage>(n, "Cover");
     MenuKit::OnClick(n.FindDeep("Close"), *this, [this] { OnClickClose(); });
     MenuKit::OnClick(m_buttonUnlock, *this, [this] { OnClickUnlock(); });
-    if (tess::Scene* scene = Utils::Scene())
+    if (tess::Scene* scene = Utils::Scene()) {
         scene->onCanvasResized.Add(*this, [this] {
-            if (Available()) FitCover();
+            if (!Available()) return;
+            FitCover();
+            RefitCover();
         });
+        scene->onDrawnScaleChanged.Add(*this, [this] {
+            if (Available()) RefitCover();
+        });
+    }
     if (!m_list) return;
     m_list->lookAhead = 1000;
     tess::RecyclingList::Source source;
@@ -70,13 +95,17 @@ void UICollectionForm::OnOpen(const tess::UserData& userData)
         m_levelList = Utilities::GetGroupLists(m_collectionData->LevelList, 2);
         if (m_textPrice) m_textPrice->SetText("#coin " + std::to_string(m_collectionData->Price));
         if (m_cover) {
+            // What a former opening was still fetching is not this collection's cover.
+            tess::CancellationToken load = NextCoverLoad();
             m_cover->SetTexture(param->MainTexture);
             // Opened with no cover on screen, the form fetches its own.
             if (!param->MainTexture)
                 SetTextureExtensions::SetTextureByResourcesAsync(
-                    m_cover, AssetUtility::GetLevelIconAsset(m_collectionData->IconPicture), 0, 3, {})
+                    m_cover, AssetUtility::GetLevelIconAsset(m_collectionData->IconPicture), 0, 3, load)
                     .Detach();
             FitCover();
+            // A page's picture, taken for a window that has grown since.
+            if (param->MainTexture) RefitCover();
         }
         MenuKit::SetActive(m_buttonUnlock, !m_collectionData->IsUnlock());
     }

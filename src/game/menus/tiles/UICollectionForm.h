@@ -5,10 +5,12 @@
 // Layout: "Title", "Close", "Cover", "Unlock" (with "Text"), "List" (template "LevelRow").
 #pragma once
 
+#include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "game/foundation/VexoFormEx.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -39,6 +41,11 @@ protected:
 
 private:
     void FitCover();
+    // A cover handed over with the picture's larger copies left out takes the picture again when
+    // the window draws it larger than they hold.
+    void RefitCover();
+    // A new source for the cover's next load, the one before given up.
+    tess::CancellationToken NextCoverLoad();
     void UpdateUnlockState(tess::Object*, tess::GameEventArgs&);
     void OnMainViewJumpChildView(tess::Object*, tess::GameEventArgs&) { CloseLater().Detach(); }
     tess::Task<> CloseLater();
@@ -49,6 +56,7 @@ private:
     tess::Text* m_textPrice = nullptr;
     tess::Node* m_buttonUnlock = nullptr;
     tess::RawImage* m_cover = nullptr;
+    std::optional<tess::CancellationSource> m_coverLoad;  // the cover's load under way
     std::shared_ptr<CollectionData> m_collectionData;
     std::vector<std::vector<std::shared_ptr<LevelData>>> m_levelList;
 };
