@@ -49,14 +49,15 @@ public:
     // How many threads Mesa's software rasteriser draws with where the environment does not say
     // (LP_NUM_THREADS, which only that rasteriser reads; a GPU's driver never sees it), set once
     // before the first window's GL library loads. Its own default is a thread a core, fifteen on
-    // the development machine, and every frame wakes each of them: the same launch cost its
-    // threads two to four times the processor with fifteen as with one. Four is the fewest with
-    // which what a player watches moves at the display's pace as with fifteen: the splash's fade
-    // shows its 30 frames and a banner's turn 11 of its 12, and a 400-piece board zooms and pans
-    // in under 12 ms a frame, where three threads halve the fade's frames and one or two lose a
-    // turn's frames too. On a quiet machine the launch and the waiting pages cost a quarter to a
-    // third less than with fifteen.
-    static constexpr int kSoftwareRasteriserThreads = 4;
+    // the development machine. Each thread added costs more processor than the one before: the
+    // rasteriser runs the same instructions however many share a frame, but side by side on a
+    // busy machine each costs up to twice as long, and a fast frame draws more of a timed
+    // animation's frames. The same launch cost its threads about 0.5 s with one, 0.9 to 1.0 with
+    // two and 1.7 to 1.8 with four. Two keep a 400-piece board zoomed and panned within a frame
+    // of the display, which one does not; what more threads add in a frame with most pixels (a
+    // whole board, the library flung) comes at the price of the still and waiting pages, which a
+    // player leaves standing.
+    static constexpr int kSoftwareRasteriserThreads = 2;
 
     // Opens the window and its context; a `Render` error when there is no usable GL.
     explicit Window(WindowOptions options = {});
