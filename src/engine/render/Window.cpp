@@ -113,11 +113,14 @@ bool PreserveThroughSwaps()
 
 // Before the GL library loads: the rasteriser reads the count when its screen is made, which the
 // library's first look at the display does. An environment that names a count keeps it, and a
-// machine with no more cores than that keeps the rasteriser's own choice.
+// machine with no more cores than that keeps the rasteriser's own choice. A variable set to
+// nothing names none: the rasteriser would take it for its own default, a thread a core.
 void AskRasteriserThreads()
 {
     if (SDL_GetCPUCount() <= Window::kSoftwareRasteriserThreads) return;
-    setenv("LP_NUM_THREADS", std::to_string(Window::kSoftwareRasteriserThreads).c_str(), 0);
+    const char* named = std::getenv("LP_NUM_THREADS");
+    bool keep = named && *named;
+    setenv("LP_NUM_THREADS", std::to_string(Window::kSoftwareRasteriserThreads).c_str(), keep ? 0 : 1);
 }
 
 [[noreturn]] void NoGl(const std::string& what)

@@ -1,6 +1,7 @@
 // How many threads the software rasteriser draws a window with: the game's count, unless the
-// environment named one before the first window (run again under Xvfb with a count of its own,
-// by window/gtest-under-xvfb.sh). Skipped where the window is not drawn by that rasteriser.
+// environment named one before the first window (run again under Xvfb with a count of its own, and
+// with the variable set to nothing, which names none, by window/gtest-under-xvfb.sh). Skipped where
+// the window is not drawn by that rasteriser.
 #include "engine/render/Window.h"
 
 #include <SDL.h>
