@@ -5,11 +5,14 @@
 #include "device/Device.h"
 #include "device/services/Services.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/io/JsonFile.h"
 
 #include <filesystem>
 #include <libnotify/notify.h>
+#include <utility>
 
 namespace tess::device {
 
@@ -29,6 +32,29 @@ template <class F> void ChangeSchedule(DesktopDevice& d, F&& change)
 }
 
 Json Text(const NativeValue& v) { return v.IsNullText() ? Json(nullptr) : Json(v.AsText()); }
+
+// The desktop's notification library, opened with the first notification shown: most runs show
+// none, and a start need not load it and the picture library it brings.
+struct NotifyLibrary {
+    SharedLibrary library{"libnotify.so.4"};
+    TESS_LIBRARY_FUNCTION(library, notify_is_initted);
+    TESS_LIBRARY_FUNCTION(library, notify_init);
+    TESS_LIBRARY_FUNCTION(library, notify_notification_new);
+    TESS_LIBRARY_FUNCTION(library, notify_notification_show);
+};
+
+// None when the library cannot be had (told once); a later call tries again.
+const NotifyLibrary* Notify()
+{
+    try {
+        static const NotifyLibrary notify;
+        return &notify;
+    } catch (const Error& e) {
+        static bool told = false;
+        if (!std::exchange(told, true)) Log::Warn("device: the desktop shows no notifications: {}", e.Message());
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -54,13 +80,20 @@ void ShowDueNotifications(DesktopDevice& d)
 
 void ShowDesktopNotification(const std::string& title, const std::string& body)
 {
-    if (!notify_is_initted() && !notify_init("Tessary")) {
+    const NotifyLibrary* notify = Notify();
+    if (!notify) return;
+    if (!notify->notify_is_initted() && !notify->notify_init("Tessary")) {
         Log::Warn("device: the desktop shows no notifications");
         return;
     }
-    NotifyNotification* n = notify_notification_new(title.empty() ? "Tessary" : title.c_str(), body.c_str(), nullptr);
+    NotifyNotification* n =
+        notify->notify_notification_new(title.empty() ? "Tessary" : title.c_str(), body.c_str(), nullptr);
+    if (!n) {
+        Log::Warn("device: a notification could not be made");
+        return;
+    }
     GError* error = nullptr;
-    if (!notify_notification_show(n, &error)) {
+    if (!notify->notify_notification_show(n, &error)) {
         Log::Warn("device: a notification could not be shown: {}", error ? error->message : "unknown");
         if (error) g_error_free(error);
     }

@@ -1,6 +1,7 @@
 #include "engine/io/Codec.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/SharedLibrary.h"
 
 #include <fmt/format.h>
 #include <memory>
@@ -14,15 +15,37 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kAesBlock = 16;
 
+// The cryptography library, opened with the first digest or cipher: a start that needs neither
+// (only backups, downloads and a few keys do) does not load and relocate it.
+struct CryptoLibrary {
+    SharedLibrary library{"libcrypto.so.3"};
+    TESS_LIBRARY_FUNCTION(library, EVP_Digest);
+    TESS_LIBRARY_FUNCTION(library, EVP_md5);
+    TESS_LIBRARY_FUNCTION(library, EVP_sha256);
+    TESS_LIBRARY_FUNCTION(library, EVP_aes_128_cbc);
+    TESS_LIBRARY_FUNCTION(library, EVP_CIPHER_CTX_new);
+    TESS_LIBRARY_FUNCTION(library, EVP_CIPHER_CTX_free);
+    TESS_LIBRARY_FUNCTION(library, EVP_CipherInit_ex);
+    TESS_LIBRARY_FUNCTION(library, EVP_CipherUpdate);
+    TESS_LIBRARY_FUNCTION(library, EVP_CipherFinal_ex);
+};
+
+// Throws when the library cannot be had; the next call tries again.
+const CryptoLibrary& Crypto()
+{
+    static const CryptoLibrary crypto;
+    return crypto;
+}
+
 struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    void operator()(EVP_CIPHER_CTX* ctx) const { Crypto().EVP_CIPHER_CTX_free(ctx); }
 };
 
 std::string Digest(const EVP_MD* md, std::span<const uint8_t> data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!EVP_Digest(data.data(), data.size(), out, &length, md, nullptr))
+    if (!Crypto().EVP_Digest(data.data(), data.size(), out, &length, md, nullptr))
         Throw(ErrorKind::InvalidOperation, "Codec", "the digest failed");
     return Codec::Hex(std::span<const uint8_t>(out, length));
 }
@@ -33,13 +56,14 @@ Bytes Aes(std::span<const uint8_t> data, std::span<const uint8_t> key, std::span
     if (key.size() != kAesBlock || iv.size() != kAesBlock)
         Throw(ErrorKind::Argument, origin,
               fmt::format("key and IV must be 16 bytes each (got {} and {})", key.size(), iv.size()));
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || !EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0))
+    const CryptoLibrary& c = Crypto();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(c.EVP_CIPHER_CTX_new());
+    if (!ctx || !c.EVP_CipherInit_ex(ctx.get(), c.EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0))
         Throw(ErrorKind::InvalidOperation, origin, "the cipher could not be set up");
     Bytes out(data.size() + kAesBlock);
     int written = 0, last = 0;
-    if (!EVP_CipherUpdate(ctx.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) ||
-        !EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last))
+    if (!c.EVP_CipherUpdate(ctx.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) ||
+        !c.EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last))
         Throw(ErrorKind::Format, origin, "the data is damaged or the key is wrong");
     out.resize(static_cast<size_t>(written + last));
     return out;
@@ -122,8 +146,8 @@ Bytes Codec::Base64Decode(std::string_view text)
     return out;
 }
 
-std::string Codec::Md5Hex(std::span<const uint8_t> data) { return Digest(EVP_md5(), data); }
-std::string Codec::Sha256Hex(std::span<const uint8_t> data) { return Digest(EVP_sha256(), data); }
+std::string Codec::Md5Hex(std::span<const uint8_t> data) { return Digest(Crypto().EVP_md5(), data); }
+std::string Codec::Sha256Hex(std::span<const uint8_t> data) { return Digest(Crypto().EVP_sha256(), data); }
 
 Bytes Codec::AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key, std::span<const uint8_t> iv)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/io/File.h"
 
 #include <atomic>
@@ -21,6 +22,33 @@ namespace tess {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The HTTP client's library, opened with the first request: a start that sends none (the game
+// offline, or until its first) neither loads nor relocates it and the two dozen libraries it
+// brings. Its global set-up is made once, here, and is safe beside transfers on other threads.
+struct CurlLibrary {
+    SharedLibrary library{"libcurl.so.4"};
+    TESS_LIBRARY_FUNCTION(library, curl_global_init);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_init);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_setopt);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_perform);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_getinfo);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_strerror);
+    TESS_LIBRARY_FUNCTION(library, curl_easy_cleanup);
+    TESS_LIBRARY_FUNCTION(library, curl_slist_append);
+    TESS_LIBRARY_FUNCTION(library, curl_slist_free_all);
+    CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+};
+
+// Throws when the library cannot be had; the next call tries again.
+const CurlLibrary& Curl()
+{
+    static const CurlLibrary curl;
+    if (curl.initialised != CURLE_OK)
+        Throw(ErrorKind::Network, "Http",
+              std::string("the HTTP client could not be set up: ") + curl.curl_easy_strerror(curl.initialised));
+    return curl;
+}
 
 struct Transfer {
     int id = 0;
@@ -92,7 +120,6 @@ private:
     {
         // Built first, so that the scheduler outlives the workers at exit.
         Scheduler::Main();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
     }
     std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -170,14 +197,15 @@ HttpResponse Perform(const std::shared_ptr<Transfer>& shared)
         return response;
     }
 
-    CURL* curl = curl_easy_init();
+    const CurlLibrary& c = Curl();
+    CURL* curl = c.curl_easy_init();
     if (!curl) {
         response.error = "the HTTP client could not be started";
         return response;
     }
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    for (auto& [name, value] : req.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    for (auto& [name, value] : req.headers) headers = c.curl_slist_append(headers, (name + ": " + value).c_str());
 
     if (!req.downloadTo.empty()) {
         std::error_code ec;
@@ -186,48 +214,48 @@ HttpResponse Perform(const std::shared_ptr<Transfer>& shared)
         t.file = std::fopen(t.temp.c_str(), "wbx");
         if (!t.file) {
             response.error = fmt::format("cannot write \"{}\": {}", req.downloadTo.string(), std::strerror(errno));
-            curl_slist_free_all(headers);
-            curl_easy_cleanup(curl);
+            c.curl_slist_free_all(headers);
+            c.curl_easy_cleanup(curl);
             return response;
         }
     }
 
     std::pair<Transfer*, HttpResponse*> sink{&t, &response};
-    curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    c.curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
+    c.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c.curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    c.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    c.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    c.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    c.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    c.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    c.curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    c.curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    c.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    c.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     if (req.timeoutSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000));
+        c.curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000));
     if (req.connectTimeoutSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connectTimeoutSeconds * 1000));
+        c.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connectTimeoutSeconds * 1000));
 
     if (req.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        c.curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (req.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        c.curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
-        if (req.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+        if (req.method != "POST") c.curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+        c.curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        c.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
+        c.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = c.curl_easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    c.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     if (rc == CURLE_ABORTED_BY_CALLBACK || (rc != CURLE_OK && ShouldStop(t))) {
         response.cancelled = true;
@@ -235,10 +263,10 @@ HttpResponse Perform(const std::shared_ptr<Transfer>& shared)
     } else if (rc == CURLE_WRITE_ERROR && t.writeError) {
         response.error = fmt::format("cannot write \"{}\": {}", req.downloadTo.string(), std::strerror(t.writeError));
     } else if (rc != CURLE_OK) {
-        response.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+        response.error = errorText[0] ? errorText : c.curl_easy_strerror(rc);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    c.curl_slist_free_all(headers);
+    c.curl_easy_cleanup(curl);
 
     if (t.file) {
         bool keep = response.Ok();
