@@ -159,9 +159,20 @@ void SceneRenderer::Draw(Scene& scene)
         // Over an opaque page every pixel of an area is set by what is drawn there (the page, or
         // a kept picture of what lies over it): the area is not cleared first.
         const bool covered = OpaquePage(root.WorldRect());
+        // `RedrawOnly` takes in the pixels the area's edges cross and one more all round: three
+        // pixels more hold them, as a rectangle mask rounds its edges to the nearest.
+        const Rect screen = root.WorldRect();
+        const glm::vec2 margin = 3.0f / glm::max(m_pixels, glm::vec2(1e-6f));
         for (const Rect& area : m_areas) {
             m_renderer.RedrawOnly(area, covered);
-            PlayKept(cover, root.WorldRect(), area);
+            m_openArea = {area.x - margin.x, area.y - margin.y, area.width + 2 * margin.x, area.height + 2 * margin.y};
+            try {
+                PlayKept(cover, screen, area);
+            } catch (...) {
+                m_openArea = {};
+                throw;
+            }
+            m_openArea = {};
         }
         m_stillSeen.swap(m_stillSeenNow);
     } else {
@@ -197,6 +208,8 @@ bool SceneRenderer::MakePicture(KeptPicture& picture, const Rect& world, glm::iv
     if (picture.target && (picture.target->Width() != size.x || picture.target->Height() != size.y))
         picture.target.reset();
     bool open = false;
+    // The picture's pass clips to its own rectangle, not to the screen's area.
+    const Rect area = std::exchange(m_openArea, Rect{});
     try {
         if (!picture.target) picture.target = std::make_unique<RenderTarget>(size.x, size.y, name);
         m_renderer.BeginTarget(*picture.target, world);
@@ -204,7 +217,9 @@ bool SceneRenderer::MakePicture(KeptPicture& picture, const Rect& world, glm::iv
         draw();
         open = false;
         m_renderer.EndTarget();
+        m_openArea = area;
     } catch (const std::exception& e) {
+        m_openArea = area;
         // The pass ends here: what the frame draws next goes to the screen, not to the picture.
         if (open) m_renderer.EndTarget();
         Log::Exception(e, std::string("SceneRenderer.") + name);
@@ -1513,6 +1528,10 @@ void SceneRenderer::Play(size_t from, size_t to, size_t shown)
             depth += m_items[i].kind == Item::Kind::Pop ? -1 : m_items[i].kind == Item::Kind::Draw ? 0 : 1;
         return i;
     };
+    // For each mask opened here, whether it was left out as clipping nothing: its pop is too.
+    // A pop with none open here closes a mask opened before `from`.
+    std::vector<bool> leftOut;
+    const bool open = m_openArea.width > 0 && m_openArea.height > 0;
     for (size_t i = from; i < to; ++i) {
         const Item& item = m_items[i];
         if (item.kind == Item::Kind::Draw && item.count == 0) continue;  // a place a picture left
@@ -1542,13 +1561,28 @@ void SceneRenderer::Play(size_t from, size_t to, size_t shown)
                 Log::Exception(e, "SceneRenderer.Draw");
             }
             break;
-        case Item::Kind::ClipRect: m_renderer.PushClipRect(item.rect); break;
+        case Item::Kind::ClipRect:
+            // The scissor would stay as it is: every pixel drawn again lies within the mask.
+            leftOut.push_back(open && Contains(item.rect, m_openArea));
+            if (!leftOut.back()) m_renderer.PushClipRect(item.rect);
+            break;
         case Item::Kind::ClipQuad:
+            leftOut.push_back(false);
             m_renderer.PushClipQuad(
                 {vertices[0].position, vertices[1].position, vertices[2].position, vertices[3].position});
             break;
-        case Item::Kind::Shape: m_renderer.PushShapeMask(item.texture, vertices, indices, item.threshold); break;
-        case Item::Kind::Pop: m_renderer.PopMask(); break;
+        case Item::Kind::Shape:
+            leftOut.push_back(false);
+            m_renderer.PushShapeMask(item.texture, vertices, indices, item.threshold);
+            break;
+        case Item::Kind::Pop:
+            if (!leftOut.empty()) {
+                bool out = leftOut.back();
+                leftOut.pop_back();
+                if (out) break;
+            }
+            m_renderer.PopMask();
+            break;
         }
     }
 }

@@ -254,7 +254,9 @@ private:
     // Plays the items from `m_firstShown` on within `area`, what lies still under its change
     // from a kept picture where it can.
     void PlayArea(const Rect& area, const Rect& screen);
-    // Plays the items from `from` to `to`; of those before `shown`, only the masks open at it.
+    // Plays the items from `from` to `to`; of those before `shown`, only the masks open at it. A
+    // rectangle mask that holds all of `m_openArea` clips nothing there and is not sent: the
+    // draws on either side of it go as one.
     void Play(size_t from, size_t to, size_t shown = 0);
     // What the items from `m_firstShown` to `first` that reach `box` send, with where they lie in
     // the frame; 0 when fewer than a few of them draw there.
@@ -275,6 +277,10 @@ private:
     std::vector<Drawn> m_lastKept;   // the last kept frame's items, in order
     float m_lastKeptScale = 0;
     Rect m_redrawn;
+    // While a kept frame's area is played on the screen: the world rectangle that every pixel it
+    // draws again lies within, with room for the rounding to pixels; empty elsewhere (a picture's
+    // pass, a frame drawn whole).
+    Rect m_openArea;
     // What lies under the translucent cover, drawn once it stayed the same; what lay under it in
     // the last kept frame.
     KeptPicture m_under;

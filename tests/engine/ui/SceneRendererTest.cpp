@@ -199,6 +199,35 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWithinMasksAndSendOnlyWhatReachesTheRe
     }
 }
 
+// A rectangle mask that holds the whole of what a kept frame draws again clips nothing there: it is
+// not sent, and what lies under it, in it and over it goes in one draw. Where the change reaches
+// past the mask's edge the mask clips as before; every frame shows what a full drawing shows.
+TEST_F(SceneRendererTest, ARectangleMaskRoundAllThatIsDrawnAgainIsNotSent)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Node* list = Box(root, "List", {4, 4, 56, 56}, {0.2f, 0.2f, 0.6f, 1});
+    list->AddComponent<RectMask>();
+    Node* tile = Box(*list, "Tile", {20, 20, 8, 8}, {1, 0, 0, 1});
+    Node* over = Box(*list, "Overhang", {40, 10, 30, 6}, {0, 1, 0, 1});
+    Box(root, "Bar", {22, 0, 4, 64}, {1, 1, 1, 0.5f});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    KeptFrame(*renderer, *window, drawer, scene);
+
+    tile->GetComponent<Image>()->SetColor({1, 1, 0, 1});
+    Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_EQ(drawer.GraphicsDrawn(), 4) << "the back, the list, the tile and the bar";
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+    EXPECT_TRUE(SamePixels(shot, full(), 0));
+
+    // A change along the mask's edge is drawn again up to it, and the mask cuts what it holds there.
+    over->Rect().sizeDelta = {34, 8};
+    shot = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_GT(renderer->Stats().drawCalls, 1) << "the mask was sent";
+    EXPECT_TRUE(SamePixels(shot, full(), 0));
+}
+
 // A change inside one node's rectangle redraws that rectangle and nothing outside it: there the
 // kept frame shows what it kept, even a picture changed behind the renderer's back (which a full
 // drawing shows). A still screen draws nothing.

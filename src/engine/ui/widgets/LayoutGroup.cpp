@@ -62,20 +62,53 @@ bool LayoutElement::SetAttribute(const std::string& name, const std::string& val
     return false;
 }
 
-LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
+namespace {
+
+// What on a node a measure reads: the first of each kind of component, as `GetComponent` finds
+// them, looked for in one pass over the node's components.
+struct Sources {
+    const LayoutGroup* group = nullptr;
+    const Text* text = nullptr;
+    const Image* image = nullptr;
+    const LayoutSource* source = nullptr;  // of any kind, a group or an element too
+    const LayoutElement* element = nullptr;
+};
+
+Sources FindSources(const Node& node)
+{
+    Sources found;
+    for (const auto& c : node.Components()) {
+        if (c->IsDestroyQueued()) continue;
+        const Component* component = c.get();
+        if (component->GetRole() == Component::Role::Graphic) {
+            if (!found.text) found.text = dynamic_cast<const Text*>(component);
+            if (!found.image) found.image = dynamic_cast<const Image*>(component);
+        }
+        auto* source = dynamic_cast<const LayoutSource*>(component);
+        if (!source) continue;
+        if (!found.source) found.source = source;
+        if (auto* group = dynamic_cast<const LayoutGroup*>(source)) {
+            if (!found.group) found.group = group;
+        } else if (auto* element = dynamic_cast<const LayoutElement*>(source); element && !found.element) {
+            found.element = element;
+        }
+    }
+    return found;
+}
+
+LayoutSizes MeasureFrom(const Sources& found, Axis axis)
 {
     LayoutSizes s;
-    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->Enabled()) {
-        s = group->MeasureLayout(axis);
-    } else if (auto* text = node.GetComponent<Text>(); text && text->Enabled()) {
-        s.preferred = axis == Axis::Horizontal ? text->PreferredWidth() : text->PreferredHeight();
-    } else if (auto* image = node.GetComponent<Image>(); image && image->Enabled() && image->GetSprite()) {
-        s.preferred = image->GetSprite()->Size()[A(axis)];
-    } else if (auto* source = node.GetComponent<LayoutSource>();
-               source && !dynamic_cast<const LayoutElement*>(source)) {
-        s = source->MeasureLayout(axis);
+    if (found.group && found.group->Enabled()) {
+        s = found.group->MeasureLayout(axis);
+    } else if (found.text && found.text->Enabled()) {
+        s.preferred = axis == Axis::Horizontal ? found.text->PreferredWidth() : found.text->PreferredHeight();
+    } else if (found.image && found.image->Enabled() && found.image->GetSprite()) {
+        s.preferred = found.image->GetSprite()->Size()[A(axis)];
+    } else if (found.source && !dynamic_cast<const LayoutElement*>(found.source)) {
+        s = found.source->MeasureLayout(axis);
     }
-    if (auto* element = node.GetComponent<LayoutElement>(); element && element->Enabled()) {
+    if (const LayoutElement* element = found.element; element && element->Enabled()) {
         bool h = axis == Axis::Horizontal;
         float mn = h ? element->minWidth : element->minHeight;
         float pr = h ? element->preferredWidth : element->preferredHeight;
@@ -87,6 +120,18 @@ LayoutSizes AutoLayout::Measure(const Node& node, Axis axis)
     s.preferred = std::max(s.preferred, s.min);
     return s;
 }
+
+// A child that takes part in its parent's layout: active, not going, and not ignoring it.
+bool TakesPart(const Node& child)
+{
+    if (!child.ActiveSelf() || child.IsDestroyQueued()) return false;
+    auto* e = child.GetComponent<LayoutElement>();
+    return !(e && e->Enabled() && e->ignoreLayout);
+}
+
+}  // namespace
+
+LayoutSizes AutoLayout::Measure(const Node& node, Axis axis) { return MeasureFrom(FindSources(node), axis); }
 
 bool AutoLayout::SizeOnAxisIs(const Node& node, Axis axis, float size)
 {
@@ -144,11 +189,8 @@ bool LayoutGroup::SetAttribute(const std::string& name, const std::string& value
 std::vector<Node*> LayoutGroup::LayoutChildren() const
 {
     std::vector<Node*> out;
-    for (auto& child : GetNode().Children()) {
-        if (!child->ActiveSelf() || child->IsDestroyQueued()) continue;
-        if (auto* e = child->GetComponent<LayoutElement>(); e && e->Enabled() && e->ignoreLayout) continue;
-        out.push_back(child.get());
-    }
+    for (auto& child : GetNode().Children())
+        if (TakesPart(*child)) out.push_back(child.get());
     return out;
 }
 
@@ -187,18 +229,24 @@ void LayoutGroup::Rebuild()
 
 uint64_t LayoutGroup::Fingerprint() const
 {
+    // Asked at every frame and whenever the loop asks what is due: each child's components are
+    // looked through once, and no list of the children is made.
     uint64_t h = 0xcbf29ce484222325ULL;
     glm::vec2 size = GetNode().Size();
     h = Mix(Mix(h, size.x), size.y);
-    for (Node* child : LayoutChildren()) {
-        h = Mix(h, reinterpret_cast<uintptr_t>(child));
+    for (const auto& owned : GetNode().Children()) {
+        const Node& child = *owned;
+        if (!child.ActiveSelf() || child.IsDestroyQueued()) continue;
+        Sources found = FindSources(child);
+        if (found.element && found.element->Enabled() && found.element->ignoreLayout) continue;
+        h = Mix(h, reinterpret_cast<uintptr_t>(&child));
+        glm::vec2 childSize = child.Rect().Size(size);
         for (Axis a : {Axis::Horizontal, Axis::Vertical}) {
-            LayoutSizes s = AutoLayout::Measure(*child, a);
+            LayoutSizes s = MeasureFrom(found, a);
             h = Mix(Mix(Mix(h, s.min), s.preferred), s.flexible);
-            h = Mix(h, std::as_const(*child).Rect().Size(size)[A(a)]);
+            h = Mix(h, childSize[A(a)]);
         }
-        if (auto* inner = child->GetComponent<LayoutGroup>(); inner && inner->Enabled())
-            h = Mix(h, inner->Fingerprint());
+        if (found.group && found.group->Enabled()) h = Mix(h, found.group->Fingerprint());
     }
     return h | 1;  // never 0, which means "rebuild"
 }
