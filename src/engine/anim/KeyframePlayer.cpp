@@ -20,6 +20,14 @@ namespace tess {
 namespace {
 // Loop ends beyond this in one frame (a tiny clip against a long frame) are passed without events.
 constexpr int kMaxPassesPerStep = 1000;
+
+// The start of the step of a clip with a rate that `time` lies in. Frames add up their times in
+// floats, so a time a hair short of a step's start counts as in it.
+float StepStart(float time, float rate)
+{
+    constexpr float kHair = 1e-3f;  // of a step
+    return std::floor(time * rate + kHair) / rate;
+}
 }  // namespace
 
 // A node the rig animates, with how it was when the rig was bound.
@@ -372,6 +380,7 @@ void KeyframePlayer::ApplyPose()
         if (!s.clip) continue;
         const AnimationClip& clip = *s.clip;
         float t = s.loop ? std::fmod(s.time, clip.length) : std::min(s.time, clip.length);
+        if (clip.rate > 0 && (s.loop || s.time < clip.length)) t = StepStart(t, clip.rate);
         const auto& bindings = BindingsOf(clip);
         for (size_t i = 0; i < clip.tracks.size(); ++i) {
             Target* target = bindings[i].target;

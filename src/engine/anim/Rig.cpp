@@ -180,6 +180,10 @@ public:
         if (!clip.events.empty() && clip.events.back().time > clip.length)
             Fail(fmt::format("event \"{}\" lies after the clip's end", clip.events.back().name));
         if (clip.loop && clip.length <= 0) Fail("a looping clip needs a length above 0");
+        if (j.Contains("rate")) {
+            clip.rate = Number(j["rate"], "\"rate\"");
+            if (!(clip.rate > 0)) Fail("\"rate\" must be above 0");
+        }
         m_clip.clear();
         return clip;
     }

@@ -8,6 +8,7 @@
 //       "open": {
 //         "length": 1.2,                 // seconds; default: the last key or event
 //         "loop": false,
+//         "rate": 30,                    // poses shown a second; default: one every frame
 //         "tracks": {
 //           "Lid":  { "position": [[0, [0, 0]], [0.4, [0, 80], "OutBack"]],
 //                     "rotation": [[0, 0], [0.4, 15]],  "scale": [[0, 0.8], [0.4, [1, 1.1]]] },
@@ -26,6 +27,8 @@
 // Tracks of nodes are in canvas units. A track that names a bone is relative to the bone's
 // set-up pose, in bone units (1 bone unit = 100 canvas units): positions add, rotations add,
 // scales multiply. Alpha goes to the node's canvas group when it has one, else to its graphic.
+// A clip with a rate shows the pose of each of its steps (multiples of 1 / rate from its start)
+// until the next, and its last at its end; its events still fire at their own times.
 #pragma once
 
 #include "engine/anim/Ease.h"
@@ -90,6 +93,7 @@ struct AnimationClip {
     std::string name;
     float length = 0;
     bool loop = false;
+    float rate = 0;  // poses shown a second; 0: the pose at every frame's time
     std::vector<ClipTrack> tracks;
     std::vector<ClipEventKey> events;  // by time
 };

@@ -104,6 +104,7 @@ TEST(Rig, MalformedRigsNameTheFileClipAndTrack)
         {R"({"clips": {"a": {"tracks": {"N": {"position": [[0, [1]]]}}}}})", "[x, y]"},
         {R"({"clips": {"a": {"length": 1, "events": [[2, "late"]]}}})", "after the clip's end"},
         {R"({"clips": {"a": {"loop": true}}})", "looping clip needs a length"},
+        {R"({"clips": {"a": {"length": 1, "rate": 0}}})", "\"rate\" must be above 0"},
         {R"({"bones": [{"name": "b", "parent": "a"}]})", "listed before it"},
         {R"({"clip": {}})", "unknown member"},
     };
@@ -176,6 +177,51 @@ TEST_F(KeyframePlayerTest, EventsFireOnceEachInOrderHoweverLongTheFrame)
     log.clear();
     Step(1.0f);
     EXPECT_EQ(log, "tick@loop,<tick>done 1:loop,tick@loop,<tick>done 1:loop,");
+}
+
+TEST_F(KeyframePlayerTest, AClipWithARateHoldsEachStepsPoseAndEndsOnItsLast)
+{
+    player->SetRig(Rig::Parse(std::string_view(R"({"clips": {
+      "fade": { "length": 0.5, "rate": 20, "events": [[0.12, "mid"]],
+                "tracks": { "Panel": { "alpha": [[0, 1], [0.45, 0.1]], "active": [[0, true], [0.47, false]] } } },
+      "pulse": { "length": 0.2, "loop": true, "rate": 10, "tracks": { "Lid": { "scale": [[0, 1], [0.2, 3]] } } }
+    }})"),
+                              "rigs/steps.json"));
+    auto alpha = [](float t) { return 1 - 2 * t; };  // the fade's alpha at a step's start
+    player->Play("fade");
+    player->Evaluate();
+    EXPECT_FLOAT_EQ(group->Alpha(), 1);
+    // Frames of a 60th of a second, their times added up in floats: the pose moves at every
+    // third, to the step it reaches, and the event fires at its own time.
+    std::string seen;
+    player->Events.Add([&](const ClipEvent& e) { seen += fmt::format("{}@{:.3f} ", e.name, group->Alpha()); });
+    const float expected[] = {1, 1, alpha(0.05f), alpha(0.05f), alpha(0.05f), alpha(0.1f), alpha(0.1f), alpha(0.1f)};
+    for (float want : expected) {
+        Step(1.0f / 60);
+        EXPECT_NEAR(group->Alpha(), want, 1e-5f) << player->NormalizedTime() * 0.5f;
+    }
+    EXPECT_EQ(seen, "mid@0.800 ");                 // at 0.133 s, still showing the step of 0.1
+    for (int i = 0; i < 19; ++i) Step(1.0f / 60);  // 0.45 s: the last key's step
+    EXPECT_NEAR(group->Alpha(), 0.1f, 1e-5f);
+    EXPECT_TRUE(panel->ActiveSelf());
+    Step(1.0f / 60);
+    Step(1.0f / 60);
+    EXPECT_TRUE(panel->ActiveSelf());  // 0.483 s lies in the step of 0.45
+    EXPECT_TRUE(player->IsPlaying());
+    Step(1.0f / 60);
+    EXPECT_FALSE(panel->ActiveSelf());
+    Step(0.1f);  // past the end: the clip's own last pose
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_NEAR(group->Alpha(), 0.1f, 1e-5f);
+
+    // A looping clip steps within each pass.
+    player->Play("pulse", 1);
+    Step(0.05f);
+    EXPECT_FLOAT_EQ(lid->Rect().scale.x, 1);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(lid->Rect().scale.x, 2);
+    Step(0.1f);  // 0.25 s: the second pass's first step
+    EXPECT_FLOAT_EQ(lid->Rect().scale.x, 1);
 }
 
 TEST_F(KeyframePlayerTest, ClearingATrackTellsNoCompletionAndHandlersMayReplay)
