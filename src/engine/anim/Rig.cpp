@@ -5,6 +5,8 @@
 #include "engine/scene/Attributes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tess {
 
@@ -32,12 +34,15 @@ public:
     float Number(const Json& j, const char* what) const
     {
         if (!j.IsNumber()) Fail(fmt::format("{} must be a number", what));
+        // Past a float's range it would turn to infinity, and a pose or a step from it to nothing.
+        if (double v = j.AsDouble(); !(std::abs(v) <= std::numeric_limits<float>::max()))
+            Fail(fmt::format("{} is too large", what));
         return j.AsFloat();
     }
 
     glm::vec2 Vec2(const Json& j, const char* what) const
     {
-        if (j.IsNumber()) return glm::vec2(j.AsFloat());
+        if (j.IsNumber()) return glm::vec2(Number(j, what));
         if (!j.IsArray() || j.Size() != 2) Fail(fmt::format("{} must be [x, y]", what));
         return {Number(j[0], what), Number(j[1], what)};
     }

@@ -105,6 +105,8 @@ TEST(Rig, MalformedRigsNameTheFileClipAndTrack)
         {R"({"clips": {"a": {"length": 1, "events": [[2, "late"]]}}})", "after the clip's end"},
         {R"({"clips": {"a": {"loop": true}}})", "looping clip needs a length"},
         {R"({"clips": {"a": {"length": 1, "rate": 0}}})", "\"rate\" must be above 0"},
+        {R"({"clips": {"a": {"length": 1, "rate": 1e39}}})", "\"rate\" is too large"},
+        {R"({"clips": {"a": {"tracks": {"N": {"scale": [[0, -1e39]]}}}}})", "is too large"},
         {R"({"bones": [{"name": "b", "parent": "a"}]})", "listed before it"},
         {R"({"clip": {}})", "unknown member"},
     };
