@@ -47,7 +47,8 @@ struct NotifyLibrary {
 const NotifyLibrary* Notify()
 {
     try {
-        static const NotifyLibrary notify;
+        // Never destroyed, as the process's other libraries opened at their first use.
+        static const NotifyLibrary& notify = *new NotifyLibrary;
         return &notify;
     } catch (const Error& e) {
         static bool told = false;

@@ -30,10 +30,11 @@ struct CryptoLibrary {
     TESS_LIBRARY_FUNCTION(library, EVP_CipherFinal_ex);
 };
 
-// Throws when the library cannot be had; the next call tries again.
+// Throws when the library cannot be had; the next call tries again. Never destroyed: a digest or
+// cipher on a pool thread may still be running as the process exits.
 const CryptoLibrary& Crypto()
 {
-    static const CryptoLibrary crypto;
+    static const CryptoLibrary& crypto = *new CryptoLibrary;
     return crypto;
 }
 

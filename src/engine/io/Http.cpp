@@ -40,10 +40,11 @@ struct CurlLibrary {
     CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
 };
 
-// Throws when the library cannot be had; the next call tries again.
+// Throws when the library cannot be opened (the next call tries again) or its set-up failed. Never
+// destroyed: transfers still running on the pool's threads as the process exits call through it.
 const CurlLibrary& Curl()
 {
-    static const CurlLibrary curl;
+    static const CurlLibrary& curl = *new CurlLibrary;
     if (curl.initialised != CURLE_OK)
         Throw(ErrorKind::Network, "Http",
               std::string("the HTTP client could not be set up: ") + curl.curl_easy_strerror(curl.initialised));
