@@ -979,7 +979,6 @@ void Renderer::PushClipRect(const Rect& world)
     Impl& d = *m_impl;
     if (d.passes.empty()) Throw(ErrorKind::InvalidOperation, "Renderer::PushClipRect", "no frame or pass is open");
     if (d.keptFrame && !d.keptLimited && d.passes.size() == 1) RedrawOnly(kEverything);
-    Flush();
     Pass& pass = d.passes.back();
     glm::vec2 a = d.ToPixels(world.Min()), b = d.ToPixels(world.Max());
     glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
@@ -988,11 +987,15 @@ void Renderer::PushClipRect(const Rect& world)
     glm::ivec4 old = pass.scissor;
     glm::ivec2 n0 = glm::max(x0, glm::ivec2(old.x, old.y));
     glm::ivec2 n1 = glm::min(x1, glm::ivec2(old.x + old.z, old.y + old.w));
+    glm::ivec4 scissor{n0.x, n0.y, std::max(0, n1.x - n0.x), std::max(0, n1.y - n0.y)};
+    // A rectangle that holds all the scissor lets through clips nothing more: the batch goes on.
+    if (scissor != old) Flush();
     Mask& mask = d.NextMask();
     mask.kind = MaskKind::Scissor;
     mask.previousScissor = old;
     ++d.maskCount;
-    pass.scissor = {n0.x, n0.y, std::max(0, n1.x - n0.x), std::max(0, n1.y - n0.y)};
+    if (scissor == old) return;
+    pass.scissor = scissor;
     d.ApplyScissor(pass);
 }
 
@@ -1069,15 +1072,18 @@ void Renderer::PopMask()
     Impl& d = *m_impl;
     if (d.passes.empty() || d.maskCount == d.passes.back().maskBase)
         Throw(ErrorKind::InvalidOperation, "Renderer::PopMask", "no mask to pop");
-    Flush();
     Pass& pass = d.passes.back();
     // Stays whole until pushed over again.
     const Mask& mask = d.masks[--d.maskCount];
     if (mask.kind == MaskKind::Scissor) {
+        // One that clipped nothing more leaves the scissor, and the batch, as they were.
+        if (mask.previousScissor == pass.scissor) return;
+        Flush();
         pass.scissor = mask.previousScissor;
         d.ApplyScissor(pass);
         return;
     }
+    Flush();
     d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);

@@ -487,6 +487,41 @@ TEST_F(RenderTest, RectangleMasksClipAndNest)
     EXPECT_TRUE(Near(At(out, 62, 62), kBlue));
 }
 
+// A rectangle that clips nothing more than the scissor already does (one round the whole pass,
+// or the same as the mask it lies in) changes nothing: the batch goes on through it and its pop.
+// One that clips sends the batch before it and after its pop.
+TEST_F(RenderTest, ARectangleMaskThatClipsNothingMoreKeepsTheBatch)
+{
+    struct Case {
+        const char* what;
+        Rect outer, inner;
+        int drawCalls;
+    } cases[] = {
+        {"round the whole pass", {-8, -8, 80, 80}, {0, 0, 64, 64}, 1},
+        {"the same as the one it lies in", {8, 8, 32, 32}, {8, 8, 32, 32}, 1},
+        {"one that clips", {-8, -8, 80, 80}, {8, 8, 32, 32}, 3},
+    };
+    for (const Case& c : cases) {
+        renderer->ResetStats();
+        Bitmap out = Draw([&](Renderer& r) {
+            r.PushClipRect(c.outer);
+            r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});
+            r.PushClipRect(c.inner);
+            r.DrawRect(nullptr, {20, 20, 4, 4}, {}, {0, 1, 0, 1});
+            r.PopMask();
+            r.DrawRect(nullptr, {60, 60, 4, 4}, {}, {0, 0, 1, 1});
+            r.PopMask();
+        });
+        EXPECT_EQ(renderer->Stats().drawCalls, c.drawCalls) << c.what;
+        EXPECT_TRUE(Near(At(out, 22, 22), kGreen)) << c.what;
+        EXPECT_TRUE(Near(At(out, 30, 30), kRed)) << c.what;
+        // What lies outside the outer rectangle stays clear; the last quad is clipped only by it.
+        bool outerClips = c.outer.width < 64;
+        EXPECT_TRUE(Near(At(out, 62, 62), outerClips ? kClear : kBlue)) << c.what;
+        EXPECT_TRUE(Near(At(out, 2, 2), outerClips ? kClear : kRed)) << c.what;
+    }
+}
+
 TEST_F(RenderTest, RotatedAndShapeMasksUseTheStencil)
 {
     // A shape: opaque left half, transparent right half.
