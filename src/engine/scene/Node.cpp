@@ -10,6 +10,7 @@ namespace tess {
 
 namespace {
 uint64_t g_transformStamp = 1;
+uint64_t g_changeStamp = 0;
 
 glm::mat3 Translate(glm::vec2 t)
 {
@@ -38,7 +39,7 @@ template <class F> void Guard(const Component& c, const char* hook, F&& f)
 }
 }  // namespace
 
-Node::Node(std::string name) : m_name(std::move(name)) {}
+Node::Node(std::string name) : m_name(std::move(name)), m_changes(++g_changeStamp) {}
 
 Node::~Node()
 {
@@ -280,9 +281,11 @@ void Node::InvalidateWorld(uint64_t stamp)
 
 void Node::MarkVisualDirty() const
 {
+    const uint64_t stamp = ++g_changeStamp;
     const Node* n = this;
     for (;; n = n->m_parent) {
         n->m_summary.hitKept = n->m_summary.drawKept = false;
+        n->m_changes = stamp;
         if (!n->m_parent) break;
     }
     if (n->m_scene) n->m_scene->MarkVisualDirty();
@@ -290,7 +293,11 @@ void Node::MarkVisualDirty() const
 
 void Node::ForgetSummaries() const
 {
-    for (const Node* n = this; n; n = n->m_parent) n->m_summary.hitKept = n->m_summary.drawKept = false;
+    const uint64_t stamp = ++g_changeStamp;
+    for (const Node* n = this; n; n = n->m_parent) {
+        n->m_summary.hitKept = n->m_summary.drawKept = false;
+        n->m_changes = stamp;
+    }
 }
 
 uint64_t Node::TransformVersion() const

@@ -124,6 +124,12 @@ public:
 
     // Changes whenever the node or an ancestor moves; drawing and hit tests cache against it.
     uint64_t TransformVersion() const;
+    // Changes with every change to the node or anything below it that drawing or hit testing
+    // sees: its placement, activity, components, children and what they show (all that reaches
+    // `MarkVisualDirty` or `ForgetSummaries`). No two nodes share one, so what was kept of a
+    // subtree under this count holds while the count stays; a move of an ancestor shows in
+    // `TransformVersion` instead.
+    uint64_t ChangeCount() const { return m_changes; }
     // Tells the scene that something visible changed, so the next frame is drawn, and lets go of
     // what this node and its ancestors kept of their subtrees.
     void MarkVisualDirty() const;
@@ -184,7 +190,8 @@ private:
     // has its parent's kept too, so a move stops marking below at the first node already marked.
     mutable glm::mat3 m_world{1};
     mutable bool m_worldKept = false;
-    uint64_t m_version = 0;  // TransformVersion; read only through a kept matrix
+    uint64_t m_version = 0;      // TransformVersion; read only through a kept matrix
+    mutable uint64_t m_changes;  // ChangeCount
     mutable SubtreeSummary m_summary;
 };
 

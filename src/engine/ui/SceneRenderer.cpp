@@ -39,28 +39,6 @@ bool AxisAligned(const Corners& c)
 }
 }  // namespace
 
-// What a subtree sent when it was last walked, in the order it sent it: drawn graphics only.
-struct SceneRenderer::Run {
-    struct Draw {
-        Graphic* graphic;  // alive while the run is kept: taking it away changes the subtree
-        size_t first, count, firstIndex, indexCount;
-        uint64_t geometry;
-        Rect bounds;
-    };
-    // Kept while the subtree's summary is: `Draws` lets go of it when it finds the summary gone.
-    bool kept = false;
-    // False once the subtree was found to hold what a run cannot keep (a mask, a canvas of its own
-    // order), until something there changes.
-    bool keepable = true;
-    uint64_t transform = 0;  // the node's `TransformVersion`
-    float alpha = 0;         // the group alpha over the node
-    float textScale = 0;
-    uint64_t used = 0;  // the last frame that drew it
-    std::vector<Draw> draws;
-    std::vector<Vertex> vertices;  // world units, group alpha applied
-    std::vector<uint16_t> indices;
-};
-
 namespace {
 Rect Union(const Rect& a, const Rect& b);
 void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>& out);
@@ -71,14 +49,8 @@ constexpr Rect kEverything{-1e9f, -1e9f, 2e9f, 2e9f};
 // The signature of an item that sends nothing.
 constexpr uint64_t kEmptySignature = 0x5bd1e9955bd1e995ull;
 
-// Shared by every scene renderer, as the summaries they rest on are the nodes' own.
-std::unordered_map<const Node*, SceneRenderer::Run>& Runs()
-{
-    static std::unordered_map<const Node*, SceneRenderer::Run> runs;
-    return runs;
-}
 uint64_t s_frame = 1;
-// Runs of nodes not drawn for this many frames (gone, or hidden for a while) are let go.
+// Records of nodes not seen for this many frames (gone, or hidden for a while) are let go.
 constexpr uint64_t kRunFrames = 600;
 }  // namespace
 
@@ -122,8 +94,22 @@ void SceneRenderer::Draw(Scene& scene)
     m_signing = m_renderer.InKeptFrame();
     if (glm::ivec2 pass = m_renderer.PassPixels(); root.WorldRect().width > 0 && root.WorldRect().height > 0)
         m_pixels = glm::vec2(pass) / root.WorldRect().Size();
-    Collect(root, 1, 0);
-    Prepare();
+    // What the last frame made ready serves this one where it was made the same way, and whole.
+    if (!std::exchange(m_lastWhole, false) || m_lastSigned != m_signing) m_subtrees.clear();
+    ++m_frame;
+    m_place = nullptr;
+    m_caching = true;
+    try {
+        Collect(root, 1, 0);
+        Prepare();
+    } catch (...) {
+        m_caching = false;
+        throw;
+    }
+    m_caching = false;
+    m_lastItems.assign(m_items.begin(), m_items.end());
+    m_lastGroups.assign(m_groups.begin(), m_groups.end());
+    m_lastShapes.swap(m_shapes);
     m_picturesDrawn = 0;
     m_picturesMade = 0;
     if (m_signing) UsePictures(root.WorldRect());
@@ -183,10 +169,15 @@ void SceneRenderer::Draw(Scene& scene)
     }
     scene.ClearVisualDirty();
     if (++s_frame % kRunFrames == 0) {
-        std::erase_if(Runs(), [](auto& r) { return r.second.used + kRunFrames < s_frame; });
         std::erase_if(m_seen, [](auto& r) { return r.second.frame + kRunFrames < s_frame; });
+        std::erase_if(m_subtrees, [](auto& r) { return r.second.seen + kRunFrames < s_frame; });
     }
     LetGoUnused();
+    // This frame's vertices are the next one's to send again; what the pictures added after them
+    // goes with them, unread.
+    m_lastVertices.swap(m_vertices);
+    m_lastSigned = m_signing;
+    m_lastWhole = true;
 }
 
 float SceneRenderer::KeptPicture::Pixels() const
@@ -274,6 +265,7 @@ void SceneRenderer::DrawSubtree(Node& root)
     m_drawn = 0;
     m_kept = 0;
     m_signing = false;
+    m_caching = false;
     float alpha = root.Parent() ? CanvasGroup::GroupAlpha(*root.Parent()) : 1;
     Collect(root, alpha, 0);
     Prepare();
@@ -304,16 +296,11 @@ Bitmap SceneRenderer::Capture(Node& root, float pixelScale, glm::vec4 clear)
 
 namespace {
 // Whether anything in the subtree may send a draw or a mask, kept in the node until something
-// there changes: on a board most nodes are invisible hit areas, whole subtrees of them. Finding
-// the summary gone is finding that the subtree changed: what it sent is no longer kept either.
+// there changes: on a board most nodes are invisible hit areas, whole subtrees of them.
 bool Draws(const Node& node)
 {
     Node::SubtreeSummary& s = node.Summary();
     if (s.drawKept) return s.draws;
-    if (auto run = Runs().find(&node); run != Runs().end()) {
-        run->second.kept = false;
-        run->second.keepable = true;
-    }
     s.draws = false;
     const RectTransform& rect = std::as_const(node).Rect();
     if (node.ActiveSelf() && !node.IsDestroyQueued() && rect.scale.x != 0 && rect.scale.y != 0) {
@@ -347,7 +334,7 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer, bool parentCh
         m_layers[layer].commands.push_back({.kind = Command::Kind::BeginPicture, .mask = &node, .moved = moved});
         m_inPicture = true;
         try {
-            CollectNode(node, alpha, layer, false);
+            Send(node, alpha, layer, false);
         } catch (...) {
             m_inPicture = false;
             throw;
@@ -360,45 +347,72 @@ void SceneRenderer::Collect(Node& node, float alpha, size_t layer, bool parentCh
             after.push_back({.kind = Command::Kind::EndPicture, .mask = &node});
         return;
     }
-    if (!node.Parent() || node.Parent()->ChildCount() < kKeptRunSiblings) {
-        CollectNode(node, alpha, layer, !unchanged);
+    Send(node, alpha, layer, !unchanged);
+}
+
+bool SceneRenderer::Kept::Holds(const Node& node, uint64_t transformNow, float alphaNow, float textScaleNow) const
+{
+    return keepable && changes == node.ChangeCount() && transform == transformNow && alpha == alphaNow &&
+           textScale == textScaleNow;
+}
+
+void SceneRenderer::Send(Node& node, float alpha, size_t layer, bool changed)
+{
+    if (!m_caching) {
+        CollectNode(node, alpha, layer, changed);
         return;
     }
-    // Runs hold no runs: a subtree around one is walked each time.
-    Run* outer = m_building;
-    if (outer) outer->keepable = false;
-    Run& run = Runs()[&node];
-    run.used = s_frame;
-    std::vector<Command>& commands = m_layers[layer].commands;
-    if (run.kept && run.transform == node.TransformVersion() && run.alpha == alpha &&
-        run.textScale == Text::RenderScale()) {
-        commands.push_back({.kind = Command::Kind::Run, .run = &run});
-        return;
+    const uint64_t transform = node.TransformVersion();
+    const float textScale = Text::RenderScale();
+    const Kept* parent = m_place ? m_place->kept : nullptr;
+    Kept& kept = m_subtrees[&node];
+    kept.seen = s_frame;
+    // Where it lay in the last frame: within its parent as the parent was laid out then, or in
+    // that frame itself.
+    Place place{&kept, false, kept.span, kept.layout};
+    if (kept.layout != 0 && kept.relative && m_place && m_place->known && kept.placed == m_place->layout) {
+        const Span& base = m_place->last;
+        place.known = true;
+        place.last.item += base.item;
+        place.last.vertex += base.vertex;
+        place.last.group += base.group;
+        place.last.shape += base.shape;
+    } else if (kept.layout != 0 && !kept.relative && kept.placed + 1 == m_frame) {
+        place.known = true;
     }
-    if (!run.keepable) {
-        CollectNode(node, alpha, layer, !unchanged);
-        return;
+    if (place.known && kept.Holds(node, transform, alpha, textScale)) {
+        // A shape mask drawn from a sprite's texture is one while the sprite has it.
+        bool holds = true;
+        for (uint32_t i = place.last.shape; holds && i < place.last.shape + place.last.shapes; ++i) {
+            const Item& mask = m_lastItems[m_lastShapes[i]];
+            const auto* image = static_cast<const Image*>(mask.graphic);
+            holds = image->GetSprite() && image->GetSprite()->texture.get() == mask.texture;
+        }
+        if (holds) {
+            m_layers[layer].commands.push_back(
+                {.kind = Command::Kind::Copy, .kept = &kept, .parent = parent, .last = place.last});
+            return;
+        }
     }
-    run.kept = false;
-    run.transform = node.TransformVersion();
-    run.alpha = alpha;
-    run.textScale = Text::RenderScale();
-    size_t begin = commands.size();
-    commands.push_back({.kind = Command::Kind::BeginRun, .run = &run});
-    m_building = &run;
+    kept.changes = node.ChangeCount();
+    kept.transform = transform;
+    kept.alpha = alpha;
+    kept.textScale = textScale;
+    kept.keepable = true;
+    kept.layout = ++m_layouts;
+    size_t layers = m_layerCount;
+    m_layers[layer].commands.push_back({.kind = Command::Kind::BeginKeep, .kept = &kept, .parent = parent});
+    const Place* outer = std::exchange(m_place, &place);
     try {
-        CollectNode(node, alpha, layer, !unchanged);
+        CollectNode(node, alpha, layer, changed);
     } catch (...) {
-        m_building = outer;
+        m_place = outer;
         throw;
     }
-    m_building = outer;
-    // A layer added meanwhile may have moved the commands.
-    std::vector<Command>& after = m_layers[layer].commands;
-    if (run.keepable)
-        after.push_back({.kind = Command::Kind::EndRun, .run = &run});
-    else
-        after[begin].kind = Command::Kind::None;
+    m_place = outer;
+    // A layer added below sends some of the subtree elsewhere in the frame.
+    if (m_layerCount != layers) kept.keepable = false;
+    m_layers[layer].commands.push_back({.kind = Command::Kind::EndKeep, .kept = &kept});
 }
 
 void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer, bool changed)
@@ -418,10 +432,8 @@ void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer, bool chan
             break;
         }
         case Role::Canvas:
-            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent()) {
+            if (static_cast<const Canvas*>(c.get())->OverrideSorting() && node.Parent())
                 layer = AddLayer(static_cast<const Canvas*>(c.get())->SortOrder());
-                if (m_building) m_building->keepable = false;
-            }
             break;
         case Role::Mask: shapeMask = static_cast<const Mask*>(c.get()); break;
         case Role::RectMask: rectMask = static_cast<const RectMask*>(c.get()); break;
@@ -443,7 +455,6 @@ void SceneRenderer::CollectNode(Node& node, float alpha, size_t layer, bool chan
         }
     }
     bool masked = shapeMask || rectMask;
-    if (masked && m_building) m_building->keepable = false;
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PushMask, nullptr, 1, &node});
     for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), alpha, layer, changed);
     if (masked) m_layers[layer].commands.push_back({Command::Kind::PopMask, nullptr, 1, &node});
@@ -522,28 +533,44 @@ void SceneRenderer::Prepare()
     m_vertices.clear();
     m_groups.clear();
     m_groupStarts.clear();
+    m_shapes.clear();
+    m_open.clear();
     for (size_t li : m_order) {
         int depth = 0;
-        size_t runItem = 0, runVertex = 0;
         for (auto& cmd : m_layers[li].commands) {
             switch (cmd.kind) {
             case Command::Kind::Draw: try { PrepareGraphic(*cmd.graphic, cmd.alpha);
                 } catch (const std::exception& e) {
-                    // One bad graphic (a texture that failed) must not blank the frame.
+                    // One bad graphic (a texture that failed) must not blank the frame; it is
+                    // tried again next time.
                     Log::Exception(e, "SceneRenderer.Draw");
-                    m_runFailed = true;
+                    ++m_unkeepable;
                 }
                 break;
-            case Command::Kind::BeginRun:
-                runItem = m_items.size();
-                runVertex = m_vertices.size();
-                m_runFailed = false;
+            case Command::Kind::BeginKeep:
+                m_open.push_back({cmd.kept,
+                                  cmd.parent,
+                                  {.item = uint32_t(m_items.size()),
+                                   .vertex = uint32_t(m_vertices.size()),
+                                   .group = uint32_t(m_groups.size()),
+                                   .shape = uint32_t(m_shapes.size())},
+                                  m_unkeepable});
                 break;
-            case Command::Kind::EndRun:
-                // A graphic that failed is tried again next time.
-                if (!m_runFailed) KeepRun(*cmd.run, runItem, runVertex);
+            case Command::Kind::EndKeep: {
+                if (m_open.empty() || m_open.back().kept != cmd.kept) break;
+                const Open open = m_open.back();
+                m_open.pop_back();
+                Kept& kept = *open.kept;
+                kept.keepable = kept.keepable && m_unkeepable == open.unkeepable;
+                Span now = open.start;
+                now.items = uint32_t(m_items.size()) - now.item;
+                now.vertices = uint32_t(m_vertices.size()) - now.vertex;
+                now.groups = uint32_t(m_groups.size()) - now.group;
+                now.shapes = uint32_t(m_shapes.size()) - now.shape;
+                Placed(kept, now, open.parent);
                 break;
-            case Command::Kind::Run: SendRun(*cmd.run); break;
+            }
+            case Command::Kind::Copy: Copy(cmd.last, *cmd.kept, cmd.parent); break;
             case Command::Kind::BeginPicture:
                 m_groupStarts.push_back({cmd.mask, m_items.size(), 0, cmd.moved, {}});
                 break;
@@ -617,49 +644,63 @@ void SceneRenderer::Finish(Item& item)
     }
 }
 
-// Keeps what the run's subtree sent this frame, the items from `firstItem` on (all draws: a run
-// holds no masks).
-void SceneRenderer::KeepRun(Run& run, size_t firstItem, size_t firstVertex)
+// Where the subtree lies in this frame: from the start of its parent's span while that is open
+// (the parent walked, in the same layer), else from the frame's start.
+void SceneRenderer::Placed(Kept& kept, Span now, const Kept* parent)
 {
-    run.draws.clear();
-    run.indices.clear();
-    run.vertices.assign(m_vertices.begin() + std::ptrdiff_t(firstVertex), m_vertices.end());
-    for (size_t i = firstItem; i < m_items.size(); ++i) {
-        const Item& item = m_items[i];
-        Run::Draw& draw = run.draws.emplace_back();
-        draw.graphic = item.graphic;
-        draw.first = item.first - firstVertex;
-        draw.count = item.count;
-        draw.firstIndex = run.indices.size();
-        draw.indexCount = item.indexCount;
-        run.indices.insert(run.indices.end(), item.indices, item.indices + item.indexCount);
-        draw.geometry = m_signing ? item.geometry : Geometry(item, m_vertices.data() + item.first);
-        draw.bounds = m_signing ? item.bounds : BoundsOf(m_vertices.data() + item.first, item.count);
+    const Open* open = !m_open.empty() && parent && m_open.back().kept == parent ? &m_open.back() : nullptr;
+    kept.relative = open != nullptr;
+    if (open) {
+        now.item -= open->start.item;
+        now.vertex -= open->start.vertex;
+        now.group -= open->start.group;
+        now.shape -= open->start.shape;
+        kept.placed = parent->layout;
+    } else {
+        kept.placed = m_frame;
     }
-    run.kept = true;
+    kept.span = now;
 }
 
-// Sends a kept run again. The texture and material are asked for anew: a sprite's texture may
-// arrive later, and a material's parameters change without the node knowing.
-void SceneRenderer::SendRun(const Run& run)
+// Sends again what the subtree sent in the last frame, its items, vertices and signatures as they
+// were. The texture and material are asked for anew: a sprite's texture may arrive later, and a
+// material's parameters change without the node knowing. A group within it that its picture
+// stands for still goes as one, as a walk would send it; one that goes as it is now changes the
+// subtree's layout, and the records below it are let go.
+void SceneRenderer::Copy(const Span& last, Kept& kept, const Kept* parent)
 {
-    size_t base = m_vertices.size();
-    m_vertices.insert(m_vertices.end(), run.vertices.begin(), run.vertices.end());
-    m_kept += int(run.draws.size());
-    for (const Run::Draw& draw : run.draws) {
-        Item& item = m_items.emplace_back();
-        item.kind = Item::Kind::Draw;
-        item.graphic = draw.graphic;
-        item.texture = draw.graphic->MainTexture();
-        item.material = draw.graphic->GetMaterial().get();
-        item.first = base + draw.first;
-        item.count = draw.count;
-        item.indices = run.indices.data() + draw.firstIndex;
-        item.indexCount = draw.indexCount;
-        item.geometry = draw.geometry;
-        item.bounds = draw.bounds;
+    Span now{.item = uint32_t(m_items.size()),
+             .items = last.items,
+             .vertex = uint32_t(m_vertices.size()),
+             .vertices = last.vertices,
+             .group = uint32_t(m_groups.size()),
+             .shape = uint32_t(m_shapes.size()),
+             .shapes = last.shapes};
+    m_vertices.insert(m_vertices.end(), m_lastVertices.begin() + std::ptrdiff_t(last.vertex),
+                      m_lastVertices.begin() + std::ptrdiff_t(last.vertex + last.vertices));
+    m_items.insert(m_items.end(), m_lastItems.begin() + std::ptrdiff_t(last.item),
+                   m_lastItems.begin() + std::ptrdiff_t(last.item + last.items));
+    for (size_t i = now.item; i < m_items.size(); ++i) {
+        Item& item = m_items[i];
+        if (item.count > 0) item.first = item.first - last.vertex + now.vertex;
+        if (item.kind != Item::Kind::Draw || !item.graphic) continue;
+        item.texture = item.graphic->MainTexture();
+        item.material = item.graphic->GetMaterial().get();
         if (m_signing) Sign(item);
+        ++m_kept;
     }
+    for (uint32_t i = last.shape; i < last.shape + last.shapes; ++i)
+        m_shapes.push_back(m_lastShapes[i] - last.item + now.item);
+    for (uint32_t g = last.group; g < last.group + last.groups; ++g) {
+        const PictureGroup& group = m_lastGroups[g];
+        auto picture = m_pictures.find(group.node);
+        if (!m_groupStarts.empty() || picture == m_pictures.end() || !picture->second.kept.Made()) continue;
+        m_groups.push_back(
+            {group.node, group.first - last.item + now.item, group.end - last.item + now.item, false, {}});
+    }
+    now.groups = uint32_t(m_groups.size()) - now.group;
+    if (now.groups != last.groups) kept.layout = ++m_layouts;
+    Placed(kept, now, parent);
 }
 
 // What an item can show lies within the masks around it: its bounds are cut to theirs (a mask's
@@ -854,11 +895,10 @@ void SceneRenderer::FindOpaqueRects(const Item& item, std::vector<Rect>& out) co
 
 // A subtree is a candidate while it stays as it is: one with a picture kept, or one that moved
 // since the frame before (found among the children of a node something changed under, which is
-// where a move starts). The children of a node with many keep what they send as runs instead.
+// where a move starts). The children of a node with many are drawn as they are.
 bool SceneRenderer::PictureWanted(const Node& node, bool unchanged, bool parentChanged, bool& moved)
 {
-    if (!m_signing || m_inPicture || m_building || !node.Parent() || node.Parent()->ChildCount() >= kKeptRunSiblings)
-        return false;
+    if (!m_signing || m_inPicture || !node.Parent() || node.Parent()->ChildCount() >= kManySiblings) return false;
     auto picture = m_pictures.empty() ? m_pictures.end() : m_pictures.find(&node);
     if (parentChanged) {
         // Moved by whole pixels, neither turned nor scaled: a scroll flung by parts of a pixel, or
@@ -1604,11 +1644,16 @@ void SceneRenderer::PrepareMask(const Node& node)
     const Mask* shape = node.GetComponent<Mask>();
     auto* rectMask = shape && shape->Enabled() ? nullptr : node.GetComponent<RectMask>();
     auto* image = shape && shape->Enabled() ? dynamic_cast<Image*>(shape->MaskGraphic()) : nullptr;
+    // A sprite still without its texture gives the rectangle for now: what holds it is walked
+    // again next time.
+    if (image && image->GetSprite() && !image->GetSprite()->texture) ++m_unkeepable;
     if (image && image->GetSprite() && image->GetSprite()->texture) {
         // The mask's own image gives the shape when it has a texture; otherwise its rectangle.
         const Sprite& s = *image->GetSprite();
         item.kind = Item::Kind::Shape;
         item.texture = s.texture.get();
+        item.graphic = image;  // whose sprite a copy of it checks
+        m_shapes.push_back(uint32_t(m_items.size()));
         item.threshold = kShapeThreshold;
         // The image's own triangles give the shape, so a sliced sprite keeps its corners.
         const Mesh& mesh = image->GetMesh();

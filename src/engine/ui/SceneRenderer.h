@@ -4,11 +4,12 @@
 // groups multiply their alpha into everything below. Inactive nodes, disabled graphics and
 // scale 0 draw nothing.
 //
-// What a subtree sends is kept between frames and sent again as it was while nothing there
-// changed: each child of a node with many children (the pieces of a board, the rows of a list)
-// keeps its subtree's vertices, in world units, for as long as the subtree stays as it is (the
-// nodes' summaries say when), the child does not move and the group alpha over it stays the
-// same. A subtree with a mask or a canvas of its own order is walked each time.
+// A frame costs what changed in it: what each subtree sent in the last frame `Draw` made ready is
+// sent again as it was, its vertices in world units, its masks and its signatures, while the
+// subtree stays as it is (its node's `ChangeCount`), does not move (`TransformVersion`) and the
+// group alpha over it and the text's scale stay the same; the walk goes down only the nodes that
+// changed. Textures and materials are asked for anew: a material's parameters change without the
+// node knowing. A subtree with a canvas of its own order is walked each time.
 //
 // In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
@@ -50,7 +51,7 @@
 // it is than the picture would; it is let go when the subtree sends something else, turns or
 // scales, when it has not been drawn for a while, or for the room of a newer one (at most
 // `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel,
-// children of a node with many (which keep their runs), and a subtree that adds light to what lies
+// children of a node with many, and a subtree that adds light to what lies
 // under it or shades by where it lies in the world, are drawn as they are.
 //
 // Each of these is a kept picture, one kind of thing: what a part of the screen shows, drawn once
@@ -103,7 +104,8 @@ public:
 
     // Graphics drawn by the last call, for tests and statistics.
     int GraphicsDrawn() const { return m_drawn; }
-    // Of those, the ones sent again as their subtree had kept them.
+    // The graphics the last call sent as the frame before had made them ready, their subtrees
+    // not walked again (drawn or not: a kept frame draws only where something changed).
     int GraphicsKept() const { return m_kept; }
     // What the last kept frame drew again, in world units: the bounds of its areas; empty when
     // nothing changed.
@@ -128,10 +130,9 @@ public:
     // A kept frame draws again at most this many areas apart.
     static constexpr size_t kMostAreas = 4;
 
-    // Children of a node with at least this many keep what they send.
-    static constexpr size_t kKeptRunSiblings = 8;
-
-    struct Run;
+    // Children of a node with at least this many (the pieces of a board, the rows of a list) are
+    // drawn as they are, never from a picture of their own.
+    static constexpr size_t kManySiblings = 8;
 
 private:
     // A kept picture: what a part of the screen shows, drawn once into a target on the pass's own
@@ -157,13 +158,47 @@ private:
         glm::mat2 linear{1};     // and its turn and scale
         uint64_t generation = 0;
     };
+    // Where a subtree's items, vertices, picture groups and shape masks lie among a frame's.
+    struct Span {
+        uint32_t item = 0, items = 0, vertex = 0, vertices = 0, group = 0, groups = 0, shape = 0, shapes = 0;
+    };
+    // What a subtree sent in the last frame that `Draw` walked it, and where that lies: sent again
+    // as it was while the node says nothing changed, from where it lay in the frame before.
+    struct Kept {
+        uint64_t changes = 0;    // the node's `ChangeCount` then
+        uint64_t transform = 0;  // and its `TransformVersion`
+        float alpha = 0;         // the group alpha over the node
+        float textScale = 0;
+        // Nothing of it went elsewhere in the frame (a canvas of its own order), nothing failed and
+        // no mask waited for its texture.
+        bool keepable = false;
+        // Where it lay when its parent was last laid out: from the start of the parent's span, in
+        // the parent's layout `placed` (`relative`), or from the start of frame `placed`. A subtree
+        // sent again whole keeps its layout, and every record below it stays true.
+        Span span;
+        bool relative = false;
+        uint64_t placed = 0;
+        uint64_t layout = 0;  // its own, a new one each time it is walked
+        uint64_t seen = 0;    // the last frame that walked it or sent it again
+        // Sent as it was kept: same count, not moved, same alpha and scale.
+        bool Holds(const Node& node, uint64_t transformNow, float alphaNow, float textScaleNow) const;
+    };
+    // The node whose children are being walked: its record, and where it lay in the last frame.
+    struct Place {
+        const Kept* kept = nullptr;
+        bool known = false;
+        Span last;
+        uint64_t layout = 0;  // its layout then
+    };
     struct Command {
-        enum class Kind { Draw, PushMask, PopMask, BeginRun, EndRun, Run, BeginPicture, EndPicture, None } kind;
+        enum class Kind { Draw, PushMask, PopMask, BeginKeep, EndKeep, Copy, BeginPicture, EndPicture, None } kind;
         Graphic* graphic = nullptr;
         float alpha = 1;
-        const Node* mask = nullptr;  // PushMask, PopMask; BeginPicture, EndPicture: the subtree's node
-        Run* run = nullptr;          // BeginRun, EndRun, Run
-        bool moved = false;          // BeginPicture: the subtree moved since the frame before
+        const Node* mask = nullptr;    // PushMask, PopMask; BeginPicture, EndPicture: the subtree's node
+        Kept* kept = nullptr;          // BeginKeep, EndKeep, Copy: the subtree's record
+        const Kept* parent = nullptr;  // BeginKeep, Copy: its parent's
+        Span last;                     // Copy: where it lay in the last frame
+        bool moved = false;            // BeginPicture: the subtree moved since the frame before
     };
     // The items a subtree that may be drawn from its picture sent this frame.
     struct PictureGroup {
@@ -204,6 +239,8 @@ private:
     size_t AddLayer(int order);
     // `parentChanged`: something under the node's parent changed since the last frame.
     void Collect(Node& node, float alpha, size_t layer, bool parentChanged = true);
+    // The subtree as the last frame made it ready where it still holds, else walked.
+    void Send(Node& node, float alpha, size_t layer, bool changed);
     void CollectNode(Node& node, float alpha, size_t layer, bool changed = true);
     // Whether the subtree, as it stands, is to be sent as a group that may be drawn from a picture;
     // `moved` whether it moved since the frame before.
@@ -228,8 +265,11 @@ private:
     // What the items from `first` to `end` send, seen from `origin`, to a 64th of a pixel.
     uint64_t RelativeSignature(size_t first, size_t end, glm::vec2 origin, glm::vec2 pixels) const;
     void Prepare();
-    void KeepRun(Run& run, size_t firstItem, size_t firstVertex);
-    void SendRun(const Run& run);
+    // Sends again what a subtree sent in the last frame, from `last`, and records where it lies in
+    // this one.
+    void Copy(const Span& last, Kept& kept, const Kept* parent);
+    // Records where a subtree lies in this frame, from its parent's span if that is open.
+    void Placed(Kept& kept, Span now, const Kept* parent);
     void PrepareMask(const Node& node);
     void PrepareGraphic(Graphic& graphic, float alpha);
     void Finish(Item& item);
@@ -266,9 +306,7 @@ private:
     std::vector<Layer> m_layers;  // the first `m_layerCount` are this frame's
     size_t m_layerCount = 0;
     std::vector<size_t> m_order;
-    Run* m_building = nullptr;  // the run whose subtree `Collect` walks
-    bool m_runFailed = false;   // a graphic of the run being prepared could not be
-    bool m_signing = false;     // items get signatures and bounds
+    bool m_signing = false;  // items get signatures and bounds
     std::vector<Item> m_items;
     size_t m_firstShown = 0;  // the items before it lie under one that covers the screen
     std::vector<Vertex> m_vertices;
@@ -322,6 +360,30 @@ private:
     std::unordered_map<uint64_t, std::vector<Rect>> m_opaqueFound;
     int m_drawn = 0;
     int m_kept = 0;
+
+    // What `Draw` made ready in its last frame, as it was before pictures stood in for groups and
+    // bounds were cut to masks, and what each subtree sent there. Only `Draw` reads and writes
+    // these; a subtree drawn or captured on its own is walked.
+    bool m_caching = false;    // `Collect` sends again what holds, and records what it walks
+    bool m_lastWhole = false;  // the last frame that `Draw` began, it ended
+    bool m_lastSigned = false;
+    uint64_t m_frame = 0;    // `Draw`'s frames
+    uint64_t m_layouts = 0;  // the layouts given out
+    std::vector<Item> m_lastItems;
+    std::vector<Vertex> m_lastVertices;
+    std::vector<PictureGroup> m_lastGroups;
+    std::vector<uint32_t> m_shapes, m_lastShapes;  // the shape masks among the items, by index
+    std::unordered_map<const Node*, Kept> m_subtrees;
+    const Place* m_place = nullptr;  // the parent of the nodes `Collect` meets
+    // The records `Prepare` fills in, with their parents' and where each began.
+    struct Open {
+        Kept* kept;
+        const Kept* parent;
+        Span start;
+        int unkeepable;
+    };
+    std::vector<Open> m_open;
+    int m_unkeepable = 0;  // graphics that failed, masks waiting for a texture: walked next time
 };
 
 }  // namespace tess

@@ -1,12 +1,14 @@
 #include "engine/ui/SceneRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
 
 #include <GLES3/gl3.h>
 #include <cstring>
@@ -389,7 +391,7 @@ TEST_F(SceneRendererTest, AnAreaDrawnAgainOverAPageThatIsNotOpaqueIsClearedFirst
 
 // A plain opaque page over the whole screen hides what lies under it: that is not drawn, and
 // changes there draw nothing again; a page that fades, lies in a mask or leaves a gap hides nothing.
-// So too for a page among many siblings, which sends again the vertices it kept.
+// So too for a page among many siblings.
 TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDrawnAgain)
 {
     for (bool kept : {false, true}) {
@@ -400,7 +402,7 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
         Node* under = Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
         Node* holder = Box(root, "Holder", {-8, -8, 80, 80}, {1, 1, 1, 0});
         Node* page = Box(*holder, "Page", {0, 0, 80, 80}, {0, 0, 1, 1});
-        for (size_t i = 0; kept && i < SceneRenderer::kKeptRunSiblings; ++i) holder->CreateChild("Hit area");
+        for (size_t i = 0; kept && i < SceneRenderer::kManySiblings; ++i) holder->CreateChild("Hit area");
         Node* title = Box(root, "Title", {20, 20, 8, 8}, {0, 1, 0, 1});
         Node* clip = Box(root, "Clip", {-8, -8, 80, 80}, {1, 1, 1, 0});
         clip->AddComponent<RectMask>();
@@ -411,9 +413,10 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
         EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the page and the title";
         under->Rect().anchoredPosition = {30, 30};
         under->GetComponent<Image>()->SetColor({1, 1, 0, 1});
-        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
         EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
-        EXPECT_EQ(drawer.GraphicsKept(), kept ? 1 : 0) << "the page as it was kept";
+        EXPECT_EQ(drawer.GraphicsKept(), 3) << "the back, the page and the title as they were";
+        EXPECT_TRUE(SamePixels(shot, full()));
 
         struct Case {
             const char* what;
@@ -603,6 +606,9 @@ TEST_F(SceneRendererTest, APageBuiltUnderAnOpaqueCoverRedrawsOnlyWhatChangedAbov
 
 // The children of a node with many children (the pieces on a board) send again what they sent
 // last time while nothing in them changed; whatever changes shows in the very next frame.
+// What a subtree sent in the last kept frame is sent again while it stays as it is, and walked
+// again after any change to it, below it, or above it that moves it or fades it: each frame shows
+// what a full drawing shows.
 TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
 {
     Node& root = scene.Root();
@@ -612,63 +618,102 @@ TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
     for (int i = 0; i < 12; ++i)
         boxes.push_back(Box(*layer, "Box", {float(i % 4) * 16, float(i / 4) * 16, 8, 8}, {0, 0, 0, 1}));
     Node* inner = Box(*boxes[5], "Inner", {2, 2, 4, 4}, {1, 0, 0, 1});
+    // A box filled by a child whose size is its parent's: it changes with its parent unmarked.
+    Node* fill = Box(*boxes[10], "Fill", {2, 2, -4, -4}, {1, 1, 0, 1});
+    fill->Rect().anchorMax = {1, 1};
+    Node* clip = Box(root, "Clip", {48, 48, 16, 16}, {0, 0, 0, 0});
+    clip->AddComponent<RectMask>();
+    Node* clipped = Box(*clip, "Clipped", {-4, -4, 12, 12}, {0, 1, 0, 1});
     SceneRenderer drawer(*renderer);
-    // World (x, y), origin bottom-left; row 0 of a capture is the top of the world.
-    auto at = [](const Bitmap& shot, int x, int y) { return PixelAt(shot, x, 63 - y); };
-    const glm::u8vec4 white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    auto full = [&] { return SceneRenderer(*renderer).Capture(root, 1, {1, 1, 1, 1}); };
 
-    drawer.Capture(root);
-    Bitmap still = drawer.Capture(root);
-    EXPECT_EQ(drawer.GraphicsDrawn(), 14);
-    EXPECT_EQ(drawer.GraphicsKept(), 13);  // every box and the one inside
-    EXPECT_TRUE(Near(at(still, 4, 4), black));
-    EXPECT_TRUE(Near(at(still, 17, 17), black));  // box 5 around its inner box
-    EXPECT_TRUE(Near(at(still, 21, 21), {255, 0, 0, 255}));
+    KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_EQ(drawer.GraphicsKept(), 0) << "the first frame walks everything";
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
+    EXPECT_EQ(drawer.GraphicsKept(), 16) << "every graphic, the masked one too";
+    EXPECT_EQ(drawer.LastRedrawn().width, 0);
 
     struct Step {
         const char* what;
         std::function<void()> change;
-        std::vector<std::pair<glm::ivec2, glm::u8vec4>> pixels;
-        int kept;
+        int kept;  // the graphics sent again as the frame before had them
     };
     Step steps[] = {
-        {"a box moves", [&] { boxes[0]->Rect().anchoredPosition = {8, 0}; }, {{{4, 4}, white}, {{12, 4}, black}}, 12},
-        {"a box hides", [&] { boxes[1]->SetActive(false); }, {{{20, 4}, white}}, 12},
-        {"a box takes a colour",
-         [&] { boxes[2]->GetComponent<Image>()->SetColor({0, 1, 0, 1}); },
-         {{{36, 4}, {0, 255, 0, 255}}},
-         11},
-        {"a graphic inside a box",
-         [&] { inner->GetComponent<Image>()->SetColor({0, 0, 1, 1}); },
-         {{{21, 21}, {0, 0, 255, 255}}, {{17, 17}, black}},
-         10},
-        {"a box shows again", [&] { boxes[1]->SetActive(true); }, {{{20, 4}, black}}, 12},
-        {"their parent moves",
-         [&] { layer->Rect().anchoredPosition = {0, 4}; },
-         {{{4, 4}, white}, {{12, 8}, black}, {{20, 8}, black}, {{21, 25}, {0, 0, 255, 255}}},
-         0},
-        {"a group fades them",
-         [&] { layer->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
-         {{{20, 8}, {128, 128, 128, 255}}, {{52, 40}, {128, 128, 128, 255}}},
-         0},
-        {"still", [] {}, {{{20, 8}, {128, 128, 128, 255}}}, 13},
-        {"a box goes", [&] { boxes[3]->Destroy(); }, {{{52, 8}, white}, {{36, 8}, {128, 255, 128, 255}}}, 12},
-        // What a kept subtree sent is not sent again once a graphic in it is gone.
-        {"the box inside a box goes", [&] { inner->Destroy(); }, {{{21, 25}, {128, 128, 128, 255}}}, 10},
-        {"a box's image goes",
-         [&] { boxes[4]->GetComponent<Image>()->Destroy(); },
-         {{{4, 24}, white}, {{20, 24}, {128, 128, 128, 255}}},
-         10},
+        {"a box moves", [&] { boxes[0]->Rect().anchoredPosition = {8, 0}; }, 15},
+        {"a box hides", [&] { boxes[1]->SetActive(false); }, 15},
+        {"a box takes a colour", [&] { boxes[2]->GetComponent<Image>()->SetColor({0, 1, 0, 1}); }, 14},
+        {"a graphic inside a box", [&] { inner->GetComponent<Image>()->SetColor({0, 0, 1, 1}); }, 13},
+        {"a box shows again", [&] { boxes[1]->SetActive(true); }, 15},
+        {"a graphic is switched off", [&] { boxes[6]->GetComponent<Image>()->SetEnabled(false); }, 15},
+        {"and on again", [&] { boxes[6]->GetComponent<Image>()->SetEnabled(true); }, 15},
+        {"two boxes change places", [&] { boxes[7]->SetAsFirstSibling(); }, 15},
+        {"a box goes under another", [&] { boxes[8]->SetParent(boxes[9]); }, 14},
+        {"the masked graphic moves", [&] { clipped->Rect().anchoredPosition = {0, 0}; }, 15},
+        {"the mask moves", [&] { clip->Rect().anchoredPosition = {44, 44}; }, 15},
+        {"the mask is switched off", [&] { clip->GetComponent<RectMask>()->SetEnabled(false); }, 16},
+        {"a box grows, and what fills it", [&] { boxes[10]->Rect().sizeDelta = {12, 12}; }, 14},
+        {"their parent moves", [&] { layer->Rect().anchoredPosition = {0, 4}; }, 2},
+        {"a group fades them", [&] { layer->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, 2},
+        {"the group fades further", [&] { layer->GetComponent<CanvasGroup>()->SetAlpha(0.25f); }, 2},
+        {"still", [] {}, 16},
+        {"a box goes", [&] { boxes[3]->Destroy(); }, 15},
+        {"the box inside a box goes", [&] { inner->Destroy(); }, 13},
+        {"a box's image goes", [&] { boxes[4]->GetComponent<Image>()->Destroy(); }, 13},
+        {"a box comes", [&] { Box(*layer, "New", {50, 2, 6, 6}, {1, 0, 1, 1}); }, 13},
     };
     for (const Step& step : steps) {
         step.change();
         scene.EndOfFrame();
-        Bitmap shot = drawer.Capture(root);
-        for (auto& [where, colour] : step.pixels)
-            EXPECT_TRUE(Near(at(shot, where.x, where.y), colour, 2))
-                << step.what << " at " << where.x << "," << where.y;
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+        EXPECT_TRUE(SamePixels(shot, full())) << step.what;
+        if (std::strcmp(step.what, "still") != 0) EXPECT_GT(drawer.LastRedrawn().width, 0) << step.what;
         EXPECT_EQ(drawer.GraphicsKept(), step.kept) << step.what;
     }
+}
+
+// A material's parameters and a sprite's texture change without the node that draws with them
+// knowing: what is sent again is drawn with what they are now, shape masks too.
+TEST_F(SceneRendererTest, KeptSubtreesDrawWithTheTexturesAndMaterialsOfNow)
+{
+    auto plain = [](glm::u8vec4 c) {
+        Bitmap b(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) std::memcpy(b.At(x, y), &c, 4);
+        return b;
+    };
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {1, 1, 1, 1});
+    auto sprite = Sprite::FromTexture(Texture::Create(plain({255, 0, 0, 255}), "Red"), {8, 8}, "Sprite");
+    Node* picture = Box(root, "Picture", {4, 4, 16, 16}, {1, 1, 1, 1});
+    picture->GetComponent<Image>()->SetSprite(sprite);
+    auto material = std::make_shared<Material>("Grayscale");
+    material->SetFloat("amount", 0);
+    Node* shaded = Box(root, "Shaded", {40, 4, 16, 16}, {1, 1, 1, 1});
+    shaded->GetComponent<Image>()->SetSprite(
+        Sprite::FromTexture(Texture::Create(plain({0, 255, 0, 255}), "Green"), {8, 8}, "Green"));
+    shaded->GetComponent<Image>()->SetMaterial(material);
+    // A round hole cut by a shape mask whose sprite turns transparent: what it holds then hides.
+    auto maskSprite = Sprite::FromTexture(Texture::Create(plain({255, 255, 255, 255}), "Opaque"), {8, 8}, "Mask");
+    Node* masker = Box(root, "Masker", {4, 40, 16, 16}, {1, 1, 1, 1});
+    masker->GetComponent<Image>()->SetSprite(maskSprite);
+    masker->AddComponent<Mask>()->SetShowMaskGraphic(false);
+    Box(*masker, "Held", {0, 0, 16, 16}, {0, 1, 0, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return SceneRenderer(*renderer).Capture(root, 1, {1, 1, 1, 1}); };
+    auto at = [](const Bitmap& shot, int x, int y) { return PixelAt(shot, x, 63 - y); };
+    KeptFrame(*renderer, *window, drawer, scene);
+    KeptFrame(*renderer, *window, drawer, scene);
+    ASSERT_EQ(drawer.GraphicsKept(), 4);
+
+    sprite->texture = Texture::Create(plain({0, 0, 255, 255}), "Blue");
+    material->SetFloat("amount", 1);
+    maskSprite->texture = Texture::Create(plain({0, 0, 0, 0}), "Clear");
+    scene.MarkVisualDirty();
+    Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_TRUE(SamePixels(shot, full()));
+    EXPECT_TRUE(Near(at(shot, 10, 10), {0, 0, 255, 255})) << "the sprite's new texture";
+    EXPECT_TRUE(Near(at(shot, 48, 10), {150, 150, 150, 255}, 4)) << "the material's new amount";
+    EXPECT_TRUE(Near(at(shot, 10, 46), {255, 255, 255, 255})) << "the mask's new shape";
 }
 
 // A change under the opaque part of something drawn over it that stayed as it was (a form's card,
@@ -876,9 +921,9 @@ TEST_F(SceneRendererTest, ASubtreeThatAddsLightOrShadesByPlaceSlidesAsItIs)
 }
 
 // Kept frames over a run of random changes, on whole pixels (a page, boxes and masks that move,
-// recolour, hide, reorder and grow children, an opaque cover, a dim and a card that come and go,
-// a pulse that never stops): every frame shows what a full drawing shows, whatever the kept
-// pictures, the covers and the areas drawn again made of it.
+// recolour, hide, switch their images off and on, reorder and grow children, an opaque cover, a
+// dim and a card that come and go, a pulse that never stops): every frame shows what a full
+// drawing shows, whatever the kept pictures, the covers and the areas drawn again made of it.
 TEST_F(SceneRendererTest, KeptFramesOverRandomChangesShowWhatAFullDrawingShows)
 {
     int drewStill = 0;
@@ -938,6 +983,11 @@ TEST_F(SceneRendererTest, KeptFramesOverRandomChangesShowWhatAFullDrawingShows)
                     Node* added =
                         Box(*b, "Added", {whole(-4, 8), whole(-4, 8), whole(2, 10), whole(2, 10)}, colour(0.2f));
                     if (pick(2)) added->SetAsFirstSibling();
+                    break;
+                }
+                case 9: {
+                    auto* image = b->GetComponent<Image>();
+                    image->SetEnabled(!image->Enabled());
                     break;
                 }
                 default: break;
