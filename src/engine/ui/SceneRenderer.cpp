@@ -684,7 +684,18 @@ void SceneRenderer::Copy(const Span& last, Kept& kept, const Kept* parent)
         Item& item = m_items[i];
         if (item.count > 0) item.first = item.first - last.vertex + now.vertex;
         if (item.kind != Item::Kind::Draw || !item.graphic) continue;
-        item.texture = item.graphic->MainTexture();
+        try {
+            item.texture = item.graphic->MainTexture();
+        } catch (const std::exception& e) {
+            // As a graphic that fails as it is made ready: left out of this frame, its place kept,
+            // and the subtree, with what holds it, walked again next time.
+            Log::Exception(e, "SceneRenderer.Draw");
+            item = {.kind = Item::Kind::Draw, .signature = kEmptySignature};
+            kept.keepable = false;
+            kept.layout = ++m_layouts;  // what lies below it is not what its records say
+            ++m_unkeepable;
+            continue;
+        }
         item.material = item.graphic->GetMaterial().get();
         if (m_signing) Sign(item);
         ++m_kept;

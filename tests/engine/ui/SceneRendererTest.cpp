@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 namespace tess {
 namespace {
@@ -714,6 +715,42 @@ TEST_F(SceneRendererTest, KeptSubtreesDrawWithTheTexturesAndMaterialsOfNow)
     EXPECT_TRUE(Near(at(shot, 10, 10), {0, 0, 255, 255})) << "the sprite's new texture";
     EXPECT_TRUE(Near(at(shot, 48, 10), {150, 150, 150, 255}, 4)) << "the material's new amount";
     EXPECT_TRUE(Near(at(shot, 10, 46), {255, 255, 255, 255})) << "the mask's new shape";
+}
+
+// A graphic whose texture cannot be had as its subtree is sent again is left out of that frame,
+// as one that fails as it is made ready is, and drawn once it can be: nothing keeps the gap.
+TEST_F(SceneRendererTest, AGraphicThatFailsAsItIsSentAgainShowsOnceItCan)
+{
+    struct Failing : Image {
+        bool fail = false;
+        Texture* MainTexture() const override
+        {
+            if (fail) throw std::runtime_error("no texture now");
+            return Image::MainTexture();
+        }
+    };
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {1, 1, 1, 1});
+    Node* holder = Box(root, "Holder", {0, 0, 64, 64}, {0, 0, 0, 0});
+    Node* node = holder->CreateChild("Failing");
+    node->Rect().anchorMin = node->Rect().anchorMax = node->Rect().pivot = {0, 0};
+    node->Rect().anchoredPosition = {8, 8};
+    node->Rect().sizeDelta = {16, 16};
+    auto* failing = node->AddComponent<Failing>();
+    failing->SetColor({1, 0, 0, 1});
+    Node* other = Box(root, "Other", {40, 40, 8, 8}, {0, 0, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto at = [](const Bitmap& shot, int x, int y) { return PixelAt(shot, x, 63 - y); };
+    KeptFrame(*renderer, *window, drawer, scene);
+
+    failing->fail = true;
+    other->GetComponent<Image>()->SetColor({0, 1, 0, 1});
+    EXPECT_TRUE(Near(at(KeptFrame(*renderer, *window, drawer, scene), 44, 44), {0, 255, 0, 255}));
+    failing->fail = false;
+    other->GetComponent<Image>()->SetColor({0, 0, 1, 1});
+    Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+    EXPECT_TRUE(SamePixels(shot, SceneRenderer(*renderer).Capture(root, 1, {1, 1, 1, 1})));
+    EXPECT_TRUE(Near(at(shot, 12, 12), {255, 0, 0, 255})) << "the graphic once it can be drawn";
 }
 
 // A change under the opaque part of something drawn over it that stayed as it was (a form's card,
