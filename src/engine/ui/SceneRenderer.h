@@ -9,7 +9,8 @@
 // subtree stays as it is (its node's `ChangeCount`), does not move (`TransformVersion`) and the
 // group alpha over it and the text's scale stay the same; the walk goes down only the nodes that
 // changed. Textures and materials are asked for anew: a material's parameters change without the
-// node knowing. A subtree with a canvas of its own order is walked each time.
+// node knowing. A subtree with a canvas of its own order is walked each time, and one with a
+// shape mask whose sprite has another texture now.
 //
 // In a kept frame (`Renderer::BeginKeptFrame`) only what changed since the last one is drawn
 // again: every quad, mesh and mask the scene sends is compared, in drawing order, with the one
@@ -51,8 +52,8 @@
 // it is than the picture would; it is let go when the subtree sends something else, turns or
 // scales, when it has not been drawn for a while, or for the room of a newer one (at most
 // `kPictureScreens` screens' pixels in all, half a screen each). A move by part of a pixel,
-// children of a node with many, and a subtree that adds light to what lies
-// under it or shades by where it lies in the world, are drawn as they are.
+// children of a node with many, and a subtree that adds light to what lies under it or shades by
+// where it lies in the world, are drawn as they are.
 //
 // Each of these is a kept picture, one kind of thing: what a part of the screen shows, drawn once
 // into a target on the pass's own pixels and kept with the signature of what it holds. Each kind
