@@ -109,22 +109,12 @@ void SetRawImage::Clear()
     m_Texture2dFilePath.clear();
 }
 
-TextureItemObject::TextureItemObject(std::string key, std::shared_ptr<tess::Texture> texture, TextureLoad origin,
-                                     tess::ResourceComponent* resourceComponent, tess::AssetRef asset)
-    : PoolObject(std::move(key), texture.get()), m_Texture(std::move(texture)), m_TextureLoad(origin),
-      m_ResourceComponent(resourceComponent), m_Asset(std::move(asset))
+TextureItemObject::TextureItemObject(std::string key, std::shared_ptr<tess::Texture> texture, TextureLoad origin)
+    : PoolObject(std::move(key), texture.get()), m_Texture(std::move(texture)), m_TextureLoad(origin)
 {
 }
 
-void TextureItemObject::Release(bool)
-{
-    if (m_TextureLoad == TextureLoad::FromResource) {
-        if (auto* resource = m_ResourceComponent.Get(); resource && m_Asset) resource->UnloadAsset(m_Asset);
-        m_ResourceComponent.Reset();
-    }
-    m_Asset.reset();
-    m_Texture.reset();
-}
+void TextureItemObject::Release(bool) { m_Texture.reset(); }
 
 struct TextureSetComponent::WebGetTextureData {
     Request m_SetTexture2dObject;
@@ -284,22 +274,20 @@ std::shared_ptr<tess::Texture> TextureSetComponent::TakeFromPool(const std::stri
     return item ? item->Texture() : nullptr;
 }
 
-std::shared_ptr<tess::Texture> TextureSetComponent::PoolLoaded(const std::string& key,
-                                                               std::shared_ptr<tess::Texture> texture,
-                                                               TextureLoad origin, tess::AssetRef asset)
+std::shared_ptr<tess::Texture>
+TextureSetComponent::PoolLoaded(const std::string& key, std::shared_ptr<tess::Texture> texture, TextureLoad origin)
 {
-    if (auto pooled = TakeFromPool(key)) {
-        // Another load of the key finished first: its texture is the one shared, this one goes.
-        if (origin == TextureLoad::FromResource && asset && m_ResourceComponent)
-            m_ResourceComponent->UnloadAsset(asset);
-        return pooled;
-    }
-    if (m_TexturePool)
-        m_TexturePool->Register(
-            std::make_unique<TextureItemObject>(
-                key, texture, origin, origin == TextureLoad::FromResource ? m_ResourceComponent : nullptr, asset),
-            true);
+    // Another load of the key finished first: its texture is the one shared, this one goes.
+    if (auto pooled = TakeFromPool(key)) return pooled;
+    if (m_TexturePool) m_TexturePool->Register(std::make_unique<TextureItemObject>(key, texture, origin), true);
     return texture;
+}
+
+std::vector<uint8_t> TextureSetComponent::TakeBytes(tess::AssetRef asset)
+{
+    std::vector<uint8_t> bytes = asset->Data();
+    if (m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
+    return bytes;
 }
 
 void TextureSetComponent::SetTexture(Request request, const std::shared_ptr<tess::Texture>& texture, int serialId)
@@ -349,14 +337,14 @@ int TextureSetComponent::SetTextureByResources(Request request, int priority)
 tess::Task<> TextureSetComponent::ApplyResource(Request request, tess::AssetRef asset, int serialId)
 {
     const std::string key = request->Texture2dFilePath();
-    auto texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request));
+    std::string name = asset->Name();
+    auto texture = co_await DecodeLater(TakeBytes(std::move(asset)), std::move(name), DistanceFromView(*request));
     if (!texture) {
         // Not an image: nothing to show.
-        if (m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
         Recycle(std::move(request));
         co_return;
     }
-    auto applied = PoolLoaded(key, texture, TextureLoad::FromResource, asset);
+    auto applied = PoolLoaded(key, texture, TextureLoad::FromResource);
     SetTexture(std::move(request), applied, serialId);
 }
 
@@ -380,15 +368,18 @@ TextureSetComponent::SetTextureByResourcesAsync(Request request, int priority, i
         // Cancelled, failed, or of another class: nothing is shown.
     }
     std::shared_ptr<tess::Texture> texture;
-    if (asset) texture = co_await DecodeLater(asset->Data(), asset->Name(), DistanceFromView(*request), token, largest);
+    if (asset) {
+        std::string name = asset->Name();
+        texture = co_await DecodeLater(TakeBytes(std::move(asset)), std::move(name), DistanceFromView(*request), token,
+                                       largest);
+    }
     // The decode takes frames of its own: a requester that gave up meanwhile (a dialog closed, a
     // tile recycled) gets nothing, or its element would show a picture it no longer asked for.
     if (!texture || token.IsCancelled()) {
-        if (asset && m_ResourceComponent) m_ResourceComponent->UnloadAsset(asset);
         Recycle(std::move(request));
         co_return nullptr;
     }
-    auto applied = PoolLoaded(pooledAs, texture, TextureLoad::FromResource, asset);
+    auto applied = PoolLoaded(pooledAs, texture, TextureLoad::FromResource);
     SetTexture(std::move(request), applied, serialId);
     co_return applied;
 }
@@ -444,7 +435,7 @@ tess::Task<> TextureSetComponent::ApplyWeb(Request request, std::string bytes, s
         co_return;
     }
     if (!saveFileName.empty()) SaveTexture(saveFileName, tess::AsBytes(bytes));
-    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet, nullptr);
+    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet);
     SetTexture(std::move(request), applied, serialId);
 }
 
@@ -473,7 +464,7 @@ TextureSetComponent::SetTextureByNetworkAsync(Request request, std::string saveF
         co_return nullptr;
     }
     if (!saveFileName.empty()) SaveTexture(saveFileName, tess::AsBytes(result->Bytes));
-    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet, nullptr);
+    auto applied = PoolLoaded(url, texture, TextureLoad::FromNet);
     SetTexture(std::move(request), applied, serialId);
     co_return applied;
 }

@@ -67,12 +67,11 @@ private:
 
 enum class TextureLoad { FromFileSystem = 0, FromNet = 1, FromResource = 2 };
 
-// A pooled texture. From the container or the web it is dropped on release; from the resource
-// system its asset is unloaded.
+// A pooled texture, dropped on release. It holds the texture alone: the file its picture was
+// decoded from is let go once the texture is made (a picture loaded again is read again).
 class TextureItemObject final : public tess::PoolObject {
 public:
-    TextureItemObject(std::string key, std::shared_ptr<tess::Texture> texture, TextureLoad origin,
-                      tess::ResourceComponent* resourceComponent = nullptr, tess::AssetRef asset = nullptr);
+    TextureItemObject(std::string key, std::shared_ptr<tess::Texture> texture, TextureLoad origin);
     const std::shared_ptr<tess::Texture>& Texture() const { return m_Texture; }
     TextureLoad Origin() const { return m_TextureLoad; }
 
@@ -82,8 +81,6 @@ protected:
 private:
     std::shared_ptr<tess::Texture> m_Texture;
     TextureLoad m_TextureLoad;
-    tess::Ref<tess::ResourceComponent> m_ResourceComponent;
-    tess::AssetRef m_Asset;
 };
 
 class TextureSetComponent final : public tess::FrameworkComponent {
@@ -162,10 +159,13 @@ private:
     std::string ContainerPath(const std::string& name) const;
     // A pooled texture of the key, taken (one more hand-out), or null.
     std::shared_ptr<tess::Texture> TakeFromPool(const std::string& key);
-    // Applies the pooled texture of `key` when there is one (dropping `asset`, a duplicate), else
-    // pools `texture` as handed out; gives what was applied.
+    // Applies the pooled texture of `key` when there is one (another load of it finished first),
+    // else pools `texture` as handed out; gives what was applied.
     std::shared_ptr<tess::Texture> PoolLoaded(const std::string& key, std::shared_ptr<tess::Texture> texture,
-                                              TextureLoad origin, tess::AssetRef asset);
+                                              TextureLoad origin);
+    // The bytes of an asset to decode, the resource system's hold on it dropped: the pool keeps
+    // the texture, and the file's bytes are not kept beside it.
+    std::vector<uint8_t> TakeBytes(tess::AssetRef asset);
     tess::Task<> ApplyResource(Request request, tess::AssetRef asset, int serialId);
     tess::Task<> ApplyWeb(Request request, std::string bytes, std::string saveFileName, int serialId);
     void OnWebRequestSuccess(tess::Object* sender, tess::GameEventArgs& e);

@@ -49,6 +49,9 @@ struct TextureSetTest : ::testing::Test {
         auto png = Png(4, 4, 200);
         package.Add("Assets/LevelIcons/a/icon-a-1.png",
                     std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        auto other = Png(8, 8, 90);
+        package.Add("Assets/LevelIcons/a/icon-a-2.png",
+                    std::string_view(reinterpret_cast<const char*>(other.data()), other.size()));
         package.Add("Assets/LevelIcons/a/bad.png", "not an image");
         tess::File::CreateDirectories(data);
         tess::Framework::SetPersistentDataPath(data.string());
@@ -265,6 +268,40 @@ TEST_F(TextureSetTest, AwaitableFormGivesTheTextureOrNone)
     LoadBoth(textures, Image("image"), out).Detach();
     ASSERT_TRUE(frames.StepUntil([&] { return out->size() == 2; }));
     EXPECT_EQ(*out, (std::vector<bool>{true, false}));
+}
+
+tess::Task<> HoldersOfAsset(tess::ResourceComponent* resources, std::string key, std::shared_ptr<long> out)
+{
+    tess::AssetRef asset = co_await resources->LoadAssetAsync(key);
+    *out = asset.use_count();
+}
+
+tess::Task<> Show(TextureSetComponent* textures, tess::RawImage* image, std::string key, std::shared_ptr<bool> done)
+{
+    co_await textures->SetTextureByResourcesAsync(SetRawImage::Create(image, key), 0);
+    *done = true;
+}
+
+// A picture shown, by either way in, keeps its texture in the pool and nothing of its file: the
+// asset read for it is held by nobody once the texture is made.
+TEST_F(TextureSetTest, AShownPictureHoldsNoBytesOfItsFile)
+{
+    const std::string key = "Assets/LevelIcons/a/icon-a-1.png", other = "Assets/LevelIcons/a/icon-a-2.png";
+    auto* byCallback = Image("byCallback");
+    auto* awaited = Image("awaited");
+    textures->SetTextureByResources(SetRawImage::Create(byCallback, key), 0);
+    auto done = std::make_shared<bool>(false);
+    Show(textures, awaited, other, done).Detach();
+    ASSERT_TRUE(frames.StepUntil([&] { return byCallback->GetTexture() && *done; }));
+    ASSERT_TRUE(awaited->GetTexture());
+    EXPECT_TRUE(textures->TexturePool()->Find(byCallback->GetTexture().get()));
+    EXPECT_TRUE(textures->TexturePool()->Find(awaited->GetTexture().get()));
+    for (const std::string& name : {key, other}) {
+        auto holders = std::make_shared<long>(-1);
+        HoldersOfAsset(resources, name, holders).Detach();
+        ASSERT_TRUE(frames.StepUntil([&] { return *holders >= 0; })) << name;
+        EXPECT_EQ(*holders, 1) << name << ": the asset is held beside its texture";
+    }
 }
 
 }  // namespace
