@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -380,15 +381,25 @@ std::shared_ptr<const TextureOpacity> TextureOpacity::Finish(TextureOpacity opac
     if (std::find(opacity.m_opaque.begin(), opacity.m_opaque.end(), uint8_t(1)) == opacity.m_opaque.end())
         return nullptr;
     size_t w = size_t(opacity.m_columns) + 1;
-    opacity.m_sums.assign(w * (size_t(opacity.m_rows) + 1), 0);
+    std::vector<uint32_t> sums(w * (size_t(opacity.m_rows) + 1), 0);
     for (int r = 0; r < opacity.m_rows; ++r)
         for (int c = 0; c < opacity.m_columns; ++c)
-            opacity.m_sums[size_t(r + 1) * w + size_t(c + 1)] =
+            sums[size_t(r + 1) * w + size_t(c + 1)] =
                 opacity.m_opaque[size_t(r) * size_t(opacity.m_columns) + size_t(c)] +
-                opacity.m_sums[size_t(r) * w + size_t(c + 1)] + opacity.m_sums[size_t(r + 1) * w + size_t(c)] -
-                opacity.m_sums[size_t(r) * w + size_t(c)];
+                sums[size_t(r) * w + size_t(c + 1)] + sums[size_t(r + 1) * w + size_t(c)] -
+                sums[size_t(r) * w + size_t(c)];
+    if (sums.back() <= std::numeric_limits<uint16_t>::max())
+        opacity.m_shortSums.assign(sums.begin(), sums.end());
+    else
+        opacity.m_sums = std::move(sums);
     opacity.m_opaque = {};
     return std::make_shared<const TextureOpacity>(std::move(opacity));
+}
+
+int64_t TextureOpacity::SumAt(int row, int column) const
+{
+    size_t at = size_t(row) * (size_t(m_columns) + 1) + size_t(column);
+    return m_shortSums.empty() ? int64_t(m_sums[at]) : int64_t(m_shortSums[at]);
 }
 
 bool TextureOpacity::Opaque(float x0, float y0, float x1, float y1) const
@@ -402,9 +413,7 @@ bool TextureOpacity::Opaque(float x0, float y0, float x1, float y1) const
     int c0 = int(std::floor(x0)) / m_block, r0 = int(std::floor(y0)) / m_block;
     int c1 = std::min(m_columns - 1, int(std::ceil(x1)) / m_block);
     int r1 = std::min(m_rows - 1, int(std::ceil(y1)) / m_block);
-    size_t w = size_t(m_columns) + 1;
-    auto at = [&](int r, int c) { return int64_t(m_sums[size_t(r) * w + size_t(c)]); };
-    int64_t opaque = at(r1 + 1, c1 + 1) - at(r0, c1 + 1) - at(r1 + 1, c0) + at(r0, c0);
+    int64_t opaque = SumAt(r1 + 1, c1 + 1) - SumAt(r0, c1 + 1) - SumAt(r1 + 1, c0) + SumAt(r0, c0);
     return opaque == int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
 }
 
@@ -683,21 +692,39 @@ void Texture::Overwrite(const AlphaBitmap& alpha)
 void Texture::Update(int x, int y, const Bitmap& bitmap)
 {
     CheckBitmap(bitmap, m_name);
-    if (x < 0 || y < 0 || x + bitmap.width > m_width || y + bitmap.height > m_height)
-        Throw(ErrorKind::Argument, "Texture::Update",
-              fmt::format("'{}': {}x{} at {},{} lies outside {}x{}", m_name, bitmap.width, bitmap.height, x, y, m_width,
-                          m_height));
+    CheckPart(x, y, bitmap.width, bitmap.height);
     std::vector<uint8_t> pixels;
     if (m_alphaOnly)
         AlphaOf(bitmap.pixels, pixels);
     else
         pixels = Premultiplied(bitmap);
+    UpdatePart(x, y, bitmap.width, bitmap.height, pixels.data());
+}
+
+void Texture::Update(int x, int y, const AlphaBitmap& alpha)
+{
+    CheckBitmap(alpha, m_name);
+    if (!m_alphaOnly)
+        Throw(ErrorKind::Argument, "Texture::Update", fmt::format("'{}' keeps four channels, not one", m_name));
+    CheckPart(x, y, alpha.width, alpha.height);
+    UpdatePart(x, y, alpha.width, alpha.height, alpha.alpha.data());
+}
+
+void Texture::CheckPart(int x, int y, int width, int height) const
+{
+    if (x < 0 || y < 0 || x + width > m_width || y + height > m_height)
+        Throw(ErrorKind::Argument, "Texture::Update",
+              fmt::format("'{}': {}x{} at {},{} lies outside {}x{}", m_name, width, height, x, y, m_width, m_height));
+}
+
+void Texture::UpdatePart(int x, int y, int width, int height, const uint8_t* pixels)
+{
     {
         FillGlTimer timer;
         glBindTexture(GL_TEXTURE_2D, m_handle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap.width, bitmap.height, m_alphaOnly ? GL_RED : GL_RGBA,
-                        GL_UNSIGNED_BYTE, pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, m_alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels);
         if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     }
     gl::Check("Texture::Update");

@@ -56,7 +56,11 @@ private:
     int m_block;  // texels a side
     int m_columns, m_rows;
     std::vector<uint8_t> m_opaque;  // a block each, row by row
-    std::vector<uint32_t> m_sums;   // opaque blocks above and left of each corner
+    // Opaque blocks above and left of each corner: in two bytes each where every count fits
+    // (fewer than 65,536 opaque blocks), else in four.
+    std::vector<uint16_t> m_shortSums;
+    std::vector<uint32_t> m_sums;
+    int64_t SumAt(int row, int column) const;
 };
 
 // Pixels made ready for the GPU away from the main thread: premultiplied, with the smaller
@@ -133,6 +137,9 @@ public:
     void Repaint(int width, int height, const PaintBand& paint);
     // Replaces a part, at pixel `x`, `y` from the top-left; must lie inside the texture.
     void Update(int x, int y, const Bitmap& bitmap);
+    // The same from the alpha alone, for a texture that keeps only the alpha (an `Argument` error
+    // for any other): a quarter of the bytes of a bitmap of the part.
+    void Update(int x, int y, const AlphaBitmap& alpha);
 
     // The pixels as they are on the GPU (straight alpha, rows top first): what was uploaded, or
     // what an off-screen pass drew.
@@ -189,6 +196,10 @@ private:
     // Into the storage there is when `reuse`, else into new storage.
     void Upload(const TextureImage& image, bool reuse);
     void Uploaded(int width, int height);
+    // An `Argument` error unless a `width` x `height` part at `x`, `y` lies inside the texture.
+    void CheckPart(int x, int y, int width, int height) const;
+    // Fills that part with its rows of pixels, in the texture's own channels.
+    void UpdatePart(int x, int y, int width, int height, const uint8_t* pixels);
     // Sets the filters; before the first pixels go up too: a driver sizes a texture's storage by
     // them, and one told of the smaller copies only afterwards makes the storage again with room
     // for them and copies the picture over, holding both meanwhile.

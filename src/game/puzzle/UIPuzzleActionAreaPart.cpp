@@ -228,10 +228,13 @@ void UIPuzzleActionAreaPart::BuildSheets()
             }
             // The part of `pixels` from (x, y) to the right edge and `height` rows down.
             auto fill = [&](int x, int y, int height) {
-                tess::Bitmap part(size - x, height);
+                if (x == 0 && y == 0 && height == pixels.height) {
+                    sheet->Update(0, firstRow * kSheetCell, pixels);
+                    return;
+                }
+                tess::AlphaBitmap part(size - x, height);
                 for (int row = 0; row < height; ++row)
-                    for (int column = 0; column < part.width; ++column)
-                        part.At(column, row)[3] = pixels.At(x + column, y + row);
+                    std::copy_n(&pixels.At(x, y + row), part.width, &part.At(0, row));
                 sheet->Update(x, firstRow * kSheetCell + y, part);
             };
             int firstColumn = first % kSheetCells;

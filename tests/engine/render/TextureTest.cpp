@@ -368,8 +368,19 @@ TEST_F(RenderTest, AnAlphaOnlyTextureIsMadeAndOverwrittenFromTheAlphaAlone)
     texture->Overwrite(sheet);
     EXPECT_EQ(texture->ReadAlpha().alpha, sheet.alpha);
 
+    // A part updated from the alpha alone lands where it is put, the rest left as it was.
+    AlphaBitmap part(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) part.At(x, y) = uint8_t(40 + 10 * x + y);
+    texture->Update(650, 1497, part);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) sheet.At(650 + x, 1497 + y) = part.At(x, y);
+    EXPECT_EQ(texture->ReadAlpha().alpha, sheet.alpha);
+    EXPECT_THROW(texture->Update(698, 0, part), Error) << "past the right edge";
+
     auto colour = Texture::Create(Solid(2, 2, {0, 0, 0, 255}), "colour");
     EXPECT_THROW(colour->Overwrite(larger), Error);
+    EXPECT_THROW(colour->Update(0, 0, AlphaBitmap(1, 1)), Error);
     EXPECT_THROW(Texture::CreateAlpha(AlphaBitmap(), "none"), Error);
 }
 
@@ -455,4 +466,18 @@ TEST_F(RenderTest, ATextureKnowsWhereItIsOpaque)
     photo->Overwrite(test::Solid(16, 16, {10, 20, 30, 255}));
     EXPECT_TRUE(photo->Opaque({0, 0, 1, 1}, 1));
     EXPECT_FALSE(Texture::CreateEmpty(16, 16, "Target")->Opaque({0, 0, 1, 1}, 1));
+
+    // Large pictures count their opaque blocks in two bytes up to 65,535 of them and in four past
+    // that: 1024 a side is 65,536 blocks of 4, all of them opaque, or all but the one with a
+    // translucent texel near the far corner, which is found.
+    Bitmap big = test::Solid(1024, 1024, {10, 20, 30, 255});
+    std::shared_ptr<Texture> whole = Texture::Create(big, "Big", false);
+    EXPECT_TRUE(whole->Opaque({0, 0, 1, 1}, 1));
+    EXPECT_TRUE(whole->Opaque({0.5f, 0.5f, 0.75f, 1}, 1));
+    big.At(1014, 1014)[3] = 200;
+    std::shared_ptr<Texture> holed = Texture::Create(big, "Big", false);
+    EXPECT_FALSE(holed->Opaque({0, 0, 1, 1}, 1));
+    EXPECT_FALSE(holed->Opaque({1012.0f / 1024, 1012.0f / 1024, 1016.0f / 1024, 1016.0f / 1024}, 1));
+    EXPECT_TRUE(holed->Opaque({0, 0, 1, 1000.0f / 1024}, 1));
+    EXPECT_TRUE(holed->Opaque({0, 0, 1000.0f / 1024, 1}, 1));
 }
