@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Time.h"
 #include "engine/io/DataFolderLock.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,8 @@ int RunInWindow(const AppOptions& options)
 {
     // Before the window starts SDL's video, which would install its own.
     Application::InstallSignalHandlers();
+    // Before the window's threads (the GL driver's) allocate, so that they use the one heap too.
+    Memory::ReturnLargeBlocks();
 
     // The window and renderer outlive the application: its scene holds textures.
     device::DeviceConfig config = LoadDeviceConfig(options);

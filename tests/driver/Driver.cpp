@@ -6,6 +6,7 @@
 #include "driver/DriverCommands.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
@@ -107,6 +108,8 @@ void Driver::Start()
     });
 
     Application::InstallSignalHandlers();
+    // Before the GL driver's threads allocate, so that they use the one heap too.
+    Memory::ReturnLargeBlocks();
     auto config = LoadDeviceConfig(m_options.app);
     // A new install's ids come from the seed too.
     config.idSeed = m_options.seed;

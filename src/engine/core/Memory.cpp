@@ -44,6 +44,12 @@ void Memory::ReturnLargeBlocks()
     // free and took again, its pages faulted in afresh, in the next frame. The top now keeps what
     // a frame frees; `EndOfFrame` still gives back the pages of what a screen let go.
     mallopt(M_TRIM_THRESHOLD, int(kFreedBytes));
+    // Every thread allocates from the one heap. The allocator would otherwise give each thread
+    // that allocates at once with another a heap of its own (the pool's, the rasteriser's, the
+    // audio's), each keeping the pages of what it freed and a part page of what it holds: about
+    // 3 MB of a still page's memory for a few hundred KB in use. Their large blocks come from the
+    // system anyway, and the small ones from each thread's own cache first.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void Memory::ReturnFreePages() { malloc_trim(0); }

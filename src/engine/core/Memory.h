@@ -20,7 +20,9 @@ public:
     static int64_t SystemMemoryMB();
     // From now on large blocks (pictures, atlases, the rasteriser's copies of textures) go back
     // to the system when they are freed, instead of staying with the allocator for reuse, so that
-    // what the process holds follows what it uses. The application sets it as it starts.
+    // what the process holds follows what it uses; and all threads allocate from one heap, which
+    // keeps none of its own for each. The program sets it first, before its window starts the GL
+    // driver's threads, and the application again as it starts.
     static void ReturnLargeBlocks();
     // Gives the system back the pages of what the allocator holds free, in every thread's heap:
     // small blocks freed in the middle of a heap stay with the allocator otherwise.
