@@ -474,6 +474,49 @@ std::shared_ptr<Texture> Texture::Create(const TextureImage& image, std::string 
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Stream(int width, int height, int levels, const LevelRows& rows, std::string name)
+{
+    if (width <= 0 || height <= 0 || (levels != 1 && levels != ChainLength(width, height)))
+        Throw(ErrorKind::Argument, "Texture",
+              fmt::format("'{}': {}x{} in {} levels is no picture", name, width, height, levels));
+    // An eighth of a megabyte a band: the rows written stay in the processor's cache while their
+    // opacity is read and the driver copies them, and the band stays below the allocator's large
+    // blocks (see `Memory::ReturnLargeBlocks`), whose pages would be new at every picture.
+    constexpr size_t kBandBytes = size_t(1) << 17;
+    Keeper* keeper = Keeper::ForCurrentContext();
+    GLuint kept = keeper ? keeper->Take(width, height, levels) : 0;
+    std::shared_ptr<Texture> t(new Texture(std::move(name), kept));
+    t->m_mipmapped = levels > 1;
+    t->ApplyFilter();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TextureOpacity opacity(width, height);
+    std::vector<uint8_t> band;
+    for (int level = 0, w = width, h = height; level < levels;
+         ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        size_t rowBytes = size_t(w) * 4;
+        int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(h)));
+        if (!kept) {
+            FillGlTimer timer;
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        for (int y = 0; y < h; y += bandRows) {
+            int count = std::min(bandRows, h - y);
+            band.resize(size_t(count) * rowBytes);
+            rows(level, y, band);
+            if (level == 0) opacity.AddRows(y, count, band.data() + 3, 4, rowBytes);
+            FillGlTimer timer;
+            glBindTexture(GL_TEXTURE_2D, t->m_handle);
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, w, count, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        }
+    }
+    gl::Check("Texture::Stream");
+    t->m_levels = levels;
+    t->m_opacity = TextureOpacity::Finish(std::move(opacity));
+    t->Uploaded(width, height);
+    t->m_keepsStorage = true;
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path) { return Create(LoadImage(path), path); }
 
 namespace {

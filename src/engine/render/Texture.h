@@ -117,6 +117,15 @@ public:
     // Uploads what `Prepare` made; with smaller copies, the texture keeps them. Fills storage
     // kept from a picture of the same size and levels when there is some.
     static std::shared_ptr<Texture> Create(const TextureImage& image, std::string name = {});
+    // A picture whose levels, premultiplied as `Prepare` makes them, are written straight into the
+    // texture a band of rows at a time, so that no level is ever whole in memory beside it:
+    // `rows(level, y, into)` fills `into`, as wide as the level and a whole number of its rows
+    // from row `y` on. `levels` is 1, or the whole chain down to 1 x 1, which the texture keeps.
+    // Where it is opaque comes from its full size's rows as they pass. The same texture as
+    // `Create` of the whole image.
+    using LevelRows = std::function<void(int level, int y, std::span<uint8_t> into)>;
+    static std::shared_ptr<Texture> Stream(int width, int height, int levels, const LevelRows& rows,
+                                           std::string name = {});
     // Reads, decodes and uploads a file; a missing file is a `FileNotFound` error.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // Decode and prepare on a pool thread, as background work, then upload on the main thread

@@ -15,6 +15,10 @@ constexpr char kMagic[4] = {'T', 'T', 'E', 'X'};
 constexpr uint32_t kFormat = 2;
 constexpr size_t kHeaderBytes = 28;
 constexpr uint64_t kMaxSide = 16384;
+// What a match may reach back, as a power of two: a reader keeps that much of what it read, a
+// megabyte, where a picture's whole size would be kept by default. Costs a sheet a few percent of
+// its size on disk, a large one up to a quarter.
+constexpr int kWindowLog = 20;
 
 void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes)
 {
@@ -71,6 +75,7 @@ std::vector<uint8_t> EncodeTextureFile(const TextureImage& image, int level)
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, kWindowLog);
     ZSTD_CCtx_setPledgedSrcSize(context.get(), image.Bytes());
     out.resize(kHeaderBytes + ZSTD_compressBound(image.Bytes()));
     ZSTD_outBuffer packed{out.data() + kHeaderBytes, out.size() - kHeaderBytes, 0};
@@ -87,65 +92,120 @@ std::vector<uint8_t> EncodeTextureFile(const TextureImage& image, int level)
     return out;
 }
 
-TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name)
-{
-    auto fail = [&](const std::string& why) {
-        Throw(ErrorKind::Format, "DecodeTextureFile", fmt::format("'{}' is no picture we can read: {}", name, why));
-    };
-    if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) fail("no texture header");
-    const uint8_t* h = bytes.data();
-    if (GetLe(h + 4, 4) != kFormat) fail(fmt::format("unknown format {}", GetLe(h + 4, 4)));
-    uint64_t width = GetLe(h + 8, 4), height = GetLe(h + 12, 4), levels = GetLe(h + 16, 4), size = GetLe(h + 20, 8);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) fail("a size out of range");
-    std::vector<size_t> sizes = LevelBytes(width, height, levels > 1);
-    if (levels != sizes.size()) fail(fmt::format("{} levels for a picture of {}x{}", levels, width, height));
-    if (size != Sum(sizes)) fail("the pixel bytes do not match the size");
+namespace {
 
-    std::span<const uint8_t> frame = bytes.subspan(kHeaderBytes);
-    // A frame: its magic number, then a descriptor whose bit 2 says that a checksum ends it.
-    constexpr uint32_t kFrameMagic = 0xFD2FB528;
-    if (frame.size() < 5 || GetLe(frame.data(), 4) != kFrameMagic || !(frame[4] & 0x04) ||
-        ZSTD_getFrameContentSize(frame.data(), frame.size()) != size)
-        fail("the compressed pixels are damaged");
-    // One frame exactly: its compressed size must be all that follows the header.
-    size_t frameSize = ZSTD_findFrameCompressedSize(frame.data(), frame.size());
-    if (ZSTD_isError(frameSize) || frameSize != frame.size())
-        fail("the compressed pixels do not end where they should");
+// A stored file whose header and frame hold, and the frame read level by level as it goes.
+class StoredFrame {
+public:
+    // Reads with `context` where one is given, else with one of its own.
+    StoredFrame(std::span<const uint8_t> bytes, const std::string& name, ZSTD_DCtx* context = nullptr)
+        : m_name(name), m_own(context ? nullptr : ZSTD_createDCtx(), ZSTD_freeDCtx),
+          m_context(context ? context : m_own.get())
+    {
+        ZSTD_DCtx_reset(m_context, ZSTD_reset_session_only);
+        if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) Fail("no texture header");
+        const uint8_t* h = bytes.data();
+        if (GetLe(h + 4, 4) != kFormat) Fail(fmt::format("unknown format {}", GetLe(h + 4, 4)));
+        uint64_t width = GetLe(h + 8, 4), height = GetLe(h + 12, 4), levels = GetLe(h + 16, 4), size = GetLe(h + 20, 8);
+        if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) Fail("a size out of range");
+        m_sizes = LevelBytes(width, height, levels > 1);
+        if (levels != m_sizes.size()) Fail(fmt::format("{} levels for a picture of {}x{}", levels, width, height));
+        if (size != Sum(m_sizes)) Fail("the pixel bytes do not match the size");
 
-    TextureImage image;
-    image.width = int(width);
-    image.height = int(height);
-    std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
-    ZSTD_inBuffer in{frame.data(), frame.size(), 0};
-    size_t left = 1;  // what the frame still holds; 0 once it ended and its checksum held
-    // Each level straight into its own pixels, then the frame's end, which checks the checksum.
-    auto decompress = [&](uint8_t* to, size_t count) {
+        std::span<const uint8_t> frame = bytes.subspan(kHeaderBytes);
+        // A frame: its magic number, then a descriptor whose bit 2 says that a checksum ends it.
+        constexpr uint32_t kFrameMagic = 0xFD2FB528;
+        if (frame.size() < 5 || GetLe(frame.data(), 4) != kFrameMagic || !(frame[4] & 0x04) ||
+            ZSTD_getFrameContentSize(frame.data(), frame.size()) != size)
+            Fail("the compressed pixels are damaged");
+        // One frame exactly: its compressed size must be all that follows the header.
+        size_t frameSize = ZSTD_findFrameCompressedSize(frame.data(), frame.size());
+        if (ZSTD_isError(frameSize) || frameSize != frame.size())
+            Fail("the compressed pixels do not end where they should");
+        m_width = int(width);
+        m_height = int(height);
+        m_in = {frame.data(), frame.size(), 0};
+    }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const std::vector<size_t>& LevelSizes() const { return m_sizes; }
+
+    // The next `count` bytes of pixels, into `to`.
+    void Read(uint8_t* to, size_t count)
+    {
         ZSTD_outBuffer out{to, count, 0};
         do {
-            size_t read = in.pos, written = out.pos;
-            left = ZSTD_decompressStream(context.get(), &out, &in);
-            if (ZSTD_isError(left)) fail(ZSTD_getErrorName(left));
-            if (out.pos < out.size && (left == 0 || (in.pos == read && out.pos == written)))
-                fail("the compressed pixels end early");
+            size_t read = m_in.pos, written = out.pos;
+            m_left = ZSTD_decompressStream(m_context, &out, &m_in);
+            if (ZSTD_isError(m_left)) Fail(ZSTD_getErrorName(m_left));
+            if (out.pos < out.size && (m_left == 0 || (m_in.pos == read && out.pos == written)))
+                Fail("the compressed pixels end early");
         } while (out.pos < out.size);
-    };
-    for (size_t bytesOfLevel : sizes) {
+    }
+
+    // Once every pixel is read: the frame ends there, and its checksum holds.
+    void Finish()
+    {
+        while (m_left != 0) {
+            size_t read = m_in.pos;
+            uint8_t spare = 0;
+            ZSTD_outBuffer out{&spare, 1, 0};
+            m_left = ZSTD_decompressStream(m_context, &out, &m_in);
+            if (ZSTD_isError(m_left)) Fail(ZSTD_getErrorName(m_left));
+            if (out.pos != 0) Fail("the compressed pixels run on past their size");
+            if (m_left != 0 && m_in.pos == read) Fail("the compressed pixels end early");
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& why) const
+    {
+        Throw(ErrorKind::Format, "DecodeTextureFile", fmt::format("'{}' is no picture we can read: {}", m_name, why));
+    }
+
+private:
+    const std::string& m_name;
+    int m_width = 0, m_height = 0;
+    std::vector<size_t> m_sizes;
+    std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> m_own;
+    ZSTD_DCtx* m_context;
+    ZSTD_inBuffer m_in{};
+    size_t m_left = 1;  // what the frame still holds; 0 once it ended and its checksum held
+};
+
+}  // namespace
+
+TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name)
+{
+    StoredFrame frame(bytes, name);
+    TextureImage image;
+    image.width = frame.Width();
+    image.height = frame.Height();
+    // Each level straight into its own pixels, then the frame's end, which checks the checksum.
+    for (size_t bytesOfLevel : frame.LevelSizes()) {
         image.levels.emplace_back(bytesOfLevel);
-        decompress(image.levels.back().data(), bytesOfLevel);
+        frame.Read(image.levels.back().data(), bytesOfLevel);
     }
-    while (left != 0) {
-        size_t read = in.pos;
-        uint8_t spare = 0;
-        ZSTD_outBuffer out{&spare, 1, 0};
-        left = ZSTD_decompressStream(context.get(), &out, &in);
-        if (ZSTD_isError(left)) fail(ZSTD_getErrorName(left));
-        if (out.pos != 0) fail("the compressed pixels run on past their size");
-        if (left != 0 && in.pos == read) fail("the compressed pixels end early");
-    }
+    frame.Finish();
     TextureOpacity opacity(image.width, image.height);
     opacity.AddRows(0, image.height, image.levels[0].data() + 3, 4, size_t(image.width) * 4);
     image.opacity = TextureOpacity::Finish(std::move(opacity));
     return image;
+}
+
+std::shared_ptr<Texture> LoadTextureFile(std::span<const uint8_t> bytes, const std::string& name,
+                                         std::string textureName)
+{
+    // Textures are made on the main thread alone: one context serves every file, and its window,
+    // a megabyte at most (see `kWindowLog`), is made once.
+    static std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    StoredFrame frame(bytes, name, context.get());
+    // The levels come out of the frame in the order the texture takes their rows.
+    auto texture = Texture::Stream(
+        frame.Width(), frame.Height(), int(frame.LevelSizes().size()),
+        [&](int, int, std::span<uint8_t> into) { frame.Read(into.data(), into.size()); }, std::move(textureName));
+    frame.Finish();
+    return texture;
 }
 
 }  // namespace tess

@@ -4,7 +4,8 @@
 // no image decoding, premultiplying or averaging. Little-endian:
 //
 //     "TTEX"  u32 format (2)  u32 width  u32 height  u32 levels  u64 pixel bytes
-//     one Zstandard frame of the levels one after another, with its checksum
+//     one Zstandard frame of the levels one after another, with its checksum, whose matches reach
+//     back a megabyte at most (a reader's window)
 //
 // `levels` is 1, or the whole chain down to 1 x 1 (each level half the one before, at least 1).
 // A file is refused whole (a `Format` error naming it) when its header, its size or the frame's
@@ -14,6 +15,7 @@
 #include "engine/render/Texture.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,5 +26,11 @@ namespace tess {
 std::vector<uint8_t> EncodeTextureFile(const TextureImage& image, int level = 12);
 // The image of a stored file, ready for `Texture::Create`. `name` is only used in messages.
 TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name);
+// The texture of a stored file, named `textureName`: its pixels go from the file into the texture
+// a band of rows at a time, never whole in memory, into the same texture as `Texture::Create` of
+// what `DecodeTextureFile` gives. Refused as `DecodeTextureFile` refuses the file, and then no
+// texture is left.
+std::shared_ptr<Texture> LoadTextureFile(std::span<const uint8_t> bytes, const std::string& name,
+                                         std::string textureName);
 
 }  // namespace tess

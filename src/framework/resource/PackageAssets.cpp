@@ -134,13 +134,13 @@ std::shared_ptr<Texture> PackedTexture(ResourceComponent& resources, const std::
     fs::path path = resources.CurrentAssetPath(packedKey);
     if (path.empty()) return nullptr;
     try {
-        TextureImage image = DecodeTextureFile(File::ReadBytes(path), packedKey);
+        auto texture = LoadTextureFile(File::ReadBytes(path), packedKey, name);
         std::optional<glm::ivec2> size = PngSize(picture);
-        if (size && *size != glm::ivec2(image.width, image.height))
+        if (size && *size != texture->Size())
             Throw(ErrorKind::Format, "PackageAssets",
-                  fmt::format("'{}' is {}x{}, its picture {}x{}", packedKey, image.width, image.height, size->x,
-                              size->y));
-        return Texture::Create(image, name);
+                  fmt::format("'{}' is {}x{}, its picture {}x{}", packedKey, texture->Width(), texture->Height(),
+                              size->x, size->y));
+        return texture;
     } catch (const Error& e) {
         Log::Warn("PackageAssets: {}; the picture '{}' is decoded instead", e.Message(), key);
         return nullptr;

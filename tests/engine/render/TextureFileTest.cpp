@@ -2,6 +2,8 @@
 #include "engine/core/Error.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <zstd.h>
 
 using namespace tess;
 
@@ -31,6 +33,26 @@ TEST(TextureFile, KeepsTheLevelsAsTheyWere)
     shortLevel.levels[1].pop_back();
     for (const TextureImage& bad : {TextureImage{}, partial, shortLevel})
         EXPECT_THROW(EncodeTextureFile(bad), Error) << "only a picture with whole levels has a stored form";
+}
+
+// A reader keeps a megabyte of what it read at most, however large the picture: a sheet's file
+// asks no window of its whole size.
+TEST(TextureFile, AsksAReaderForAMegabyteAtMost)
+{
+    Bitmap noise(1024, 768);  // 3 MB, little of it repeating
+    uint32_t seed = 1;
+    for (uint8_t& v : noise.pixels) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> bytes = EncodeTextureFile(Texture::Prepare(noise, false));
+    // A reader that refuses any frame needing more: the pixels after the 28 bytes of the header.
+    std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> reader(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    ZSTD_DCtx_setParameter(reader.get(), ZSTD_d_windowLogMax, 20);
+    std::vector<uint8_t> pixels(noise.pixels.size());
+    ZSTD_outBuffer out{pixels.data(), pixels.size(), 0};
+    ZSTD_inBuffer in{bytes.data() + 28, bytes.size() - 28, 0};
+    size_t left = ZSTD_decompressStream(reader.get(), &out, &in);
+    ASSERT_FALSE(ZSTD_isError(left)) << ZSTD_getErrorName(left);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(pixels, Texture::Prepare(noise, false).levels[0]);
 }
 
 TEST(TextureFile, RefusesADamagedFileWhole)

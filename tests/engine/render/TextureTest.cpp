@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/TextureCensus.h"
+#include "engine/render/TextureFile.h"
 #include "support/TestFolder.h"
 
 #include <SDL.h>
@@ -428,6 +429,50 @@ TEST_F(RenderTest, ATexturePaintedBandByBandIsTheWholeBitmapUploaded)
 
     EXPECT_THROW(painted->Repaint(12, 3, [](Bitmap& band, int) { band = Bitmap(1, 1); }), Error);
     EXPECT_THROW(Texture::Paint(0, 3, paint, "none"), Error);
+}
+
+// A stored picture goes from its file into its texture a band of rows at a time: the texture is
+// the one its whole image makes, every smaller copy and where it is opaque included, and a file
+// refused on its last bytes, its checksum, leaves no texture behind.
+TEST_F(RenderTest, AStoredPictureStreamedIntoItsTextureIsTheOneItsWholeImageMakes)
+{
+    // Taller than a band of rows, its last band short; opaque on its left, translucent on its
+    // right, every texel of its own.
+    Bitmap picture(300, 230);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            glm::u8vec4 c{uint8_t(x * 5 + y), uint8_t(y * 3), uint8_t(x ^ y), uint8_t(x < 150 ? 255 : (x + y) % 256)};
+            std::memcpy(picture.At(x, y), &c[0], 4);
+        }
+    auto uv = [](float x0, float y0, float x1, float y1) { return UvRect{x0 / 300, y0 / 230, x1 / 300, y1 / 230}; };
+    for (bool mipmapped : {true, false}) {
+        std::vector<uint8_t> bytes = EncodeTextureFile(Texture::Prepare(picture, mipmapped));
+        auto whole = Texture::Create(DecodeTextureFile(bytes, "sheet.texture"), "whole");
+        auto streamed = LoadTextureFile(bytes, "sheet.texture", "streamed");
+        EXPECT_EQ(streamed->Name(), "streamed");
+        EXPECT_EQ(streamed->Size(), whole->Size());
+        EXPECT_EQ(streamed->Mipmapped(), mipmapped);
+        EXPECT_EQ(streamed->ReadPixels().pixels, whole->ReadPixels().pixels) << mipmapped;
+        // Drawn at a fifteenth of its size, it reads its smaller copies.
+        Bitmap a = Draw([&](Renderer& r) { r.DrawRect(streamed.get(), {0, 0, 20, 15}); });
+        Bitmap b = Draw([&](Renderer& r) { r.DrawRect(whole.get(), {0, 0, 20, 15}); });
+        EXPECT_EQ(a.pixels, b.pixels) << mipmapped;
+        for (UvRect part : {uv(10, 10, 100, 220), uv(10, 10, 200, 220), uv(0, 0, 300, 230)})
+            for (float texelsPerPixel : {1.0f, 8.0f})
+                EXPECT_EQ(streamed->Opaque(part, texelsPerPixel), whole->Opaque(part, texelsPerPixel));
+        EXPECT_TRUE(streamed->Opaque(uv(10, 10, 100, 220), 1));
+    }
+    std::vector<uint8_t> damaged = EncodeTextureFile(Texture::Prepare(picture));
+    damaged.back() ^= 0x01;
+    size_t live = LiveTextures().size();
+    try {
+        LoadTextureFile(damaged, "sheet.texture", "streamed");
+        ADD_FAILURE() << "a damaged file was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Format);
+        EXPECT_NE(e.Message().find("'sheet.texture'"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(LiveTextures().size(), live);
 }
 
 // Where a texture is opaque is known from every way it is filled, down to the texels a drawing of
