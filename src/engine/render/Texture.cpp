@@ -345,7 +345,24 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string
     if (width <= 0 || height <= 0)
         Throw(ErrorKind::Argument, "Texture", fmt::format("'{}': size {}x{} is not positive", name, width, height));
     std::shared_ptr<Texture> t(new Texture(std::move(name)));
-    t->Upload(Bitmap(width, height));
+    // Zeros a band at a time: a target the size of the window costs no picture of it in memory,
+    // nor the premultiplying and the search for opaque blocks of a picture known to be clear.
+    constexpr size_t kBandBytes = size_t(1) << 17;
+    size_t rowBytes = size_t(width) * 4;
+    int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(height)));
+    std::vector<uint8_t> zeros(size_t(bandRows) * rowBytes, 0);
+    t->ApplyFilter();
+    {
+        FillGlTimer timer;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int y = 0; y < height; y += bandRows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(bandRows, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
+                            zeros.data());
+    }
+    gl::Check("Texture::CreateEmpty");
+    t->m_levels = 1;
+    t->Uploaded(width, height);
     return t;
 }
 

@@ -526,3 +526,17 @@ TEST_F(RenderTest, ATextureKnowsWhereItIsOpaque)
     EXPECT_TRUE(holed->Opaque({0, 0, 1, 1000.0f / 1024}, 1));
     EXPECT_TRUE(holed->Opaque({0, 0, 1000.0f / 1024, 1}, 1));
 }
+
+// A texture made empty is clear in every texel, one far taller than a band of rows as one of a
+// few rows, and keeps no smaller copies.
+TEST_F(RenderTest, AnEmptyTextureIsClearEverywhere)
+{
+    for (glm::ivec2 size : {glm::ivec2(648, 1152), glm::ivec2(3, 1), glm::ivec2(8192, 3)}) {
+        auto empty = Texture::CreateEmpty(size.x, size.y, "Target");
+        EXPECT_EQ(empty->Size(), size);
+        EXPECT_FALSE(empty->Mipmapped());
+        Bitmap back = empty->ReadPixels();
+        EXPECT_TRUE(std::all_of(back.pixels.begin(), back.pixels.end(), [](uint8_t v) { return v == 0; }))
+            << size.x << "x" << size.y;
+    }
+}
