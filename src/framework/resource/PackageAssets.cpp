@@ -45,6 +45,8 @@ struct Cache {
     std::map<std::string, std::weak_ptr<Texture>> textures;  // by stored file
     std::vector<std::shared_ptr<Texture>> held;              // across a change of scene
     std::map<std::string, std::shared_ptr<Material>> materials;
+    // The text icons' pictures, by file: every scene registers them again.
+    std::map<std::string, std::shared_ptr<const Bitmap>> icons;
 };
 Cache& TheCache()
 {
@@ -215,7 +217,9 @@ std::shared_ptr<const Bitmap> IconPicture(const std::string& name)
         auto& resources = Resources("TextLayout::RegisterIcon");
         fs::path path = resources.AssetPath(std::string(PackageKeys::UISprites) + name + ".png");
         if (path.empty()) return nullptr;
-        return std::make_shared<Bitmap>(DecodeImage(File::ReadBytes(path), name));
+        auto& slot = TheCache().icons[path.string()];
+        if (!slot) slot = std::make_shared<Bitmap>(DecodeImage(File::ReadBytes(path), name));
+        return slot;
     } catch (const Error& e) {
         Log::Exception(e, "PackageAssets");
         return nullptr;
