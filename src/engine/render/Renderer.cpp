@@ -305,6 +305,8 @@ struct Renderer::Impl {
     double pixels = 0;     // what its meshes cover, bounds by bounds, in pixels of the pass
     bool allWhite = true;  // every vertex's colour is opaque white
     bool aligned = true;   // every mesh lies a texel to a pixel, texels on pixels
+    // An opaque picture drawn at this alpha by the blending (`DrawOpaqueAt`); below 0, none.
+    float constantAlpha = -1;
     const Material* materialKey = nullptr;
     // A copy, so the caller's may change or go once drawn; assigned, so that its room is reused.
     Material material;
@@ -392,6 +394,7 @@ struct Renderer::Impl {
         pixels = 0;
         allWhite = true;
         aligned = true;
+        constantAlpha = -1;
         materialKey = nullptr;
         // The copy keeps its room but lets go of its textures: what the batch drew with is not
         // kept alive by the renderer once it is drawn.
@@ -892,6 +895,17 @@ void Renderer::DrawQuad(const Texture* texture, const Corners& corners, const Uv
     DrawMesh(texture, v, kQuad, material);
 }
 
+void Renderer::DrawOpaqueAt(const Texture& texture, const Rect& rect, float alpha)
+{
+    Impl& d = *m_impl;
+    if (alpha <= 0) return;
+    Flush();
+    DrawRect(&texture, rect);
+    // The byte a vertex's alpha is sent as.
+    if (alpha < 1) d.constantAlpha = float(ToByte(alpha)) / 255.0f;
+    Flush();
+}
+
 void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                         const Material* material)
 {
@@ -956,7 +970,16 @@ void Renderer::Flush()
         // program for the rasteriser to build and look up at every launch.
         bool single = d.slotCount == 1;
         Form form = single && d.slots[0] == d.white ? Form::Fill : single && d.allWhite ? Form::Copy : Form::Shaded;
-        d.SetBlend(d.UseProgram(m, -1, d.slotCount, form));
+        BlendMode blend = d.UseProgram(m, -1, d.slotCount, form);
+        if (d.constantAlpha >= 0) {
+            // Over an opaque picture, src-over at an alpha is a mix by that alpha.
+            glEnable(GL_BLEND);
+            glBlendColor(0, 0, 0, d.constantAlpha);
+            glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+            d.blend = -1;
+        } else {
+            d.SetBlend(blend);
+        }
         for (int i = 0; i < d.slotCount; ++i) {
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
             glBindTexture(GL_TEXTURE_2D, d.slots[size_t(i)]);

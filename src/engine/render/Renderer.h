@@ -123,6 +123,11 @@ public:
     {
         DrawQuad(texture, CornersOf(rect), uv, color, material);
     }
+    // `texture` over `rect` at `alpha` over what is drawn there, where the texture is opaque all
+    // over (a kept picture of an opaque page under a cover that fades): the pixels of
+    // `DrawRect(texture, rect, {}, {1, 1, 1, alpha})`, for the cost of a copy, since the blending
+    // applies the alpha where the shader would.
+    void DrawOpaqueAt(const Texture& texture, const Rect& rect, float alpha);
     // Triangles from caller-made vertices (sliced, tiled and filled sprites, mesh effects).
     // Every three indices make a triangle.
     void DrawMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,

@@ -138,6 +138,7 @@ void SceneRenderer::Draw(Scene& scene)
         else
             PrepareUnderOpaqueCover(root.WorldRect());
         m_drewKeptUnder = false;
+        m_drewKeptLayer = false;
         m_drewStillUnder = 0;
         if (all) m_changed.assign(m_items.size(), true);
         m_stillSeenNow.clear();
@@ -163,6 +164,7 @@ void SceneRenderer::Draw(Scene& scene)
         m_stillSeen.swap(m_stillSeenNow);
     } else {
         m_drewKeptUnder = false;
+        m_drewKeptLayer = false;
         m_drewStillUnder = 0;
         m_underHidden = false;
         Play(m_firstShown, m_items.size());
@@ -1369,16 +1371,43 @@ void SceneRenderer::PlayKept(size_t cover, const Rect& screen, const Rect& area)
         m_renderer.DrawRect(m_under.target->ColorTexture().get(), screen);
         m_renderer.Flush();
         m_drewKeptUnder = true;
-        LetGo(m_under);
-        m_underSeen = 0;
+        LetGoUnder();
     } else {
         // A picture made under an opaque cover waits for the cover to fade.
-        if (!m_underHidden) {
-            LetGo(m_under);
-            m_underSeen = 0;
-        }
+        if (!m_underHidden) LetGoUnder();
         PlayArea(area, screen);
     }
+}
+
+void SceneRenderer::LetGoUnder()
+{
+    LetGo(m_under);
+    m_underSeen = 0;
+    LetGo(m_layer);
+    m_layerSeen = 0;
+}
+
+uint64_t SceneRenderer::LayerSignature(size_t i, const Rect& screen) const
+{
+    if (i >= m_items.size()) return 0;
+    const Item& item = m_items[i];
+    // A quarter of the screen at least: a picture of less costs about what it saves.
+    constexpr float kLeastShare = 0.25f;
+    if (item.kind != Item::Kind::Draw || item.count == 0 || !item.texture || item.material ||
+        Area(Intersection(item.bounds, screen)) < kLeastShare * Area(screen))
+        return 0;
+    const float alpha = m_vertices[item.first].color.a;
+    uint64_t h = MixValue(MixValue(0x3c6ef372fe94f82bull, i), item.count);
+    h = MixValue(MixValue(h, m_renderer.PassPixels()), Text::RenderScale());
+    h = MixTexture(h, item.texture);
+    for (size_t v = item.first; v < item.first + item.count; ++v) {
+        const Vertex& x = m_vertices[v];
+        if (x.color.a != alpha) return 0;
+        h = MixValue(MixValue(h, x.position), x.uv);
+        h = MixValue(h, glm::vec3(x.color));
+    }
+    if (item.indices) h = Mix(h, item.indices, item.indexCount * sizeof(uint16_t));
+    return alpha > 0 ? h : 0;
 }
 
 // Under an opaque plain cover of one colour over an opaque page (a splash over the page it will
@@ -1408,12 +1437,11 @@ void SceneRenderer::PrepareUnderOpaqueCover(const Rect& screen)
     }
     if (!fits) {
         m_hiddenSignature = 0;
-        if (had) {
-            LetGo(m_under);
-            m_underSeen = 0;
-        }
+        if (had) LetGoUnder();
         return;
     }
+    // What lies right over the cover, for its first translucent frame to find it the same.
+    m_layerSeen = LayerSignature(cover + 1, screen);
     // The signature the cover's first translucent frame will find.
     size_t shown = m_firstShown;
     m_firstShown = first;
@@ -1480,13 +1508,52 @@ void SceneRenderer::PlayOverKeptUnder(size_t cover, const Rect& screen, const Re
     m_drewKeptUnder = true;
     const Texture* under = m_under.target->ColorTexture().get();
     if (fills) {
+        const bool layer = LayerFromPicture(cover + 1, screen, whole);
         m_renderer.Fill({glm::vec3(v[0].color), 1});
-        m_renderer.DrawRect(under, screen, {}, {1, 1, 1, 1 - v[0].color.a});
-        Play(cover + 1, m_items.size());
+        // What a full drawing leaves of the page: the cover's alpha is sent as a byte.
+        m_renderer.DrawOpaqueAt(*under, screen, 1 - std::round(255 * std::clamp(v[0].color.a, 0.0f, 1.0f)) / 255);
+        if (layer) {
+            m_renderer.DrawRect(m_layer.target->ColorTexture().get(), m_layer.rect, {},
+                                {1, 1, 1, m_vertices[m_items[cover + 1].first].color.a});
+            m_drewKeptLayer = true;
+        }
+        Play(cover + (layer ? 2 : 1), m_items.size());
         return;
     }
     m_renderer.DrawRect(under, screen);
     Play(cover, m_items.size());
+}
+
+// The layer right over a cover of one colour (a splash's glow) that stayed the same but for its
+// alpha since the frame before is drawn once, opaque where its texture is, into a picture on the
+// screen's pixels, and each frame draws that picture in its place at the layer's alpha, at its
+// nearest texel: a layer magnified and filtered becomes a copy at an alpha, the same pixels to
+// within a rounding. Made in a frame that redraws the whole screen.
+bool SceneRenderer::LayerFromPicture(size_t next, const Rect& screen, bool whole)
+{
+    const glm::ivec2 pixels = m_renderer.PassPixels();
+    const uint64_t layer = LayerSignature(next, screen);
+    const glm::vec2 scale = glm::vec2(pixels) / screen.Size();
+    if (layer != 0 && layer == m_layerSeen && whole && !m_layer.Holds(layer, scale)) {
+        const Item& item = m_items[next];
+        glm::ivec2 size;
+        const Rect held = OnPixels(Intersection(item.bounds, screen), screen, scale, size);
+        std::vector<Vertex> own(m_vertices.begin() + std::ptrdiff_t(item.first),
+                                m_vertices.begin() + std::ptrdiff_t(item.first + item.count));
+        for (Vertex& x : own) x.color.a = 1;
+        const std::span<const uint16_t> indices =
+            item.indices ? std::span(item.indices, item.indexCount) : std::span(kQuadIndices);
+        if (size.x > 0 && size.y > 0)
+            MakePicture(m_layer, held, size, scale, layer, "KeptLayer",
+                        [&] { m_renderer.DrawMesh(item.texture, own, indices); });
+    }
+    m_layerSeen = layer;
+    if (layer == 0 || !m_layer.Holds(layer, scale)) {
+        LetGo(m_layer);
+        return false;
+    }
+    m_layer.used = s_frame;
+    return true;
 }
 
 namespace {

@@ -32,8 +32,12 @@
 // picture in its place and what lies above it, so a layer that fades or moves over a still page
 // costs that layer and one picture, not the page again at every frame. Over an opaque page a
 // cover of one colour costs no screen of its own: its colour is filled in and the picture drawn
-// over it at what the cover leaves of it, so the picture is made at once, in the first frame the
-// cover shows, and again whenever what lies under changes. When the layer goes and leaves the
+// over it at what the cover leaves of it, by the blending (a copy, not a picture shaded at an
+// alpha), so the picture is made at once, in the first frame the cover shows, and again whenever
+// what lies under changes. A large layer right over such a cover that stays the same but for its
+// alpha (a splash's glow as the splash fades) is drawn once into a picture of its own, on the
+// screen's pixels, and each frame draws that picture at its alpha, texel on pixel, where it drew
+// the layer magnified and filtered. When the layer goes and leaves the
 // page as it was, the picture is the frame once more, and is let go. Under an opaque cover of one
 // colour over an opaque page, the picture is made while the cover stands, once the page has stayed
 // the same for two kept frames, so a cover that starts to fade finds it ready.
@@ -113,6 +117,8 @@ public:
     const Rect& LastRedrawn() const { return m_redrawn; }
     // Whether the last frame drew what lies under a translucent cover from its kept picture.
     bool DrewKeptUnder() const { return m_drewKeptUnder; }
+    // Whether it drew the still layer right over that cover (a splash's glow) from its kept picture.
+    bool DrewKeptLayer() const { return m_drewKeptLayer; }
     // How many of the last frame's areas drew what lies still under their change from a kept
     // picture.
     int DrewStillUnder() const { return m_drewStillUnder; }
@@ -290,6 +296,15 @@ private:
     // What the items before `cover` send, with where they lie in the frame.
     uint64_t UnderSignature(size_t cover) const;
     void PlayKept(size_t cover, const Rect& screen, const Rect& area);
+    // What the item sends but for its alpha, if it may stand as the still layer right over a cover:
+    // a textured graphic of the default shader, of one alpha, over a part of the screen large
+    // enough to pay for a picture; 0 otherwise.
+    uint64_t LayerSignature(size_t item, const Rect& screen) const;
+    // Whether the layer at `next`, right over a cover of one colour, is to be drawn from its kept
+    // picture, made now where it can be; `whole`: the frame redraws the whole screen.
+    bool LayerFromPicture(size_t next, const Rect& screen, bool whole);
+    // Lets go of what lies under a cover, and of the layer kept over it.
+    void LetGoUnder();
     void PlayOverKeptUnder(size_t cover, const Rect& screen, const Rect& area);
     void PrepareUnderOpaqueCover(const Rect& screen);
     // Plays the items from `m_firstShown` on within `area`, what lies still under its change
@@ -325,7 +340,13 @@ private:
     KeptPicture m_under;
     uint64_t m_underSeen = 0;
     bool m_drewKeptUnder = false;
-    bool m_underHidden = false;      // the picture was made under an opaque cover
+    bool m_underHidden = false;  // the picture was made under an opaque cover
+    // The layer right over a cover of one colour, drawn once opaque while it stays the same but for
+    // its alpha (a splash's glow as it fades), and drawn from that picture at its alpha; what it
+    // was in the last kept frame.
+    KeptPicture m_layer;
+    uint64_t m_layerSeen = 0;
+    bool m_drewKeptLayer = false;
     uint64_t m_hiddenSignature = 0;  // what lay under the opaque cover in the last kept frame
     // Whether each item differs from the one in its place in the last kept frame.
     std::vector<bool> m_changed;

@@ -233,6 +233,30 @@ TEST_F(RenderTest, APictureShownTexelForTexelIsExactAndOneScaledStaysFiltered)
     }
 }
 
+// An opaque picture drawn at an alpha by the blending shows what it shows drawn at that alpha as a
+// vertex's colour, over what lies under it, and leaves what comes after it drawn as ever.
+TEST_F(RenderTest, AnOpaquePictureAtAnAlphaShowsWhatItShowsAtThatColour)
+{
+    auto tex = Texture::Create(Quadrants(), "quadrants", false);
+    for (float alpha : {0.0f, 0.02f, 0.5f, 0.87f, 1.0f}) {
+        auto draw = [&](bool opaqueAt) {
+            return Draw(
+                [&](Renderer& r) {
+                    r.Fill({0.9f, 0.6f, 0.3f, 1});
+                    if (opaqueAt)
+                        r.DrawOpaqueAt(*tex, {0, 0, 64, 64}, alpha);
+                    else
+                        r.DrawRect(tex.get(), {0, 0, 64, 64}, {}, {1, 1, 1, alpha});
+                    r.DrawRect(nullptr, {24, 24, 16, 16}, {}, {0, 0, 0, 0.5f});
+                },
+                {0, 0, 0, 0});
+        };
+        Bitmap at = draw(true), drawn = draw(false);
+        for (glm::vec2 p : {glm::vec2{4, 60}, {60, 60}, {4, 4}, {60, 4}, {32, 32}})
+            EXPECT_TRUE(Near(At(at, p.x, p.y), At(drawn, p.x, p.y), 1)) << alpha << " at " << p.x << "," << p.y;
+    }
+}
+
 TEST_F(RenderTest, RotatedQuadAndPerCornerColours)
 {
     Bitmap out = Draw([&](Renderer& r) {

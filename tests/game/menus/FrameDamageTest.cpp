@@ -4,6 +4,7 @@
 // frame whole. Run in a real window under Xvfb (window/gtest-under-xvfb.sh), the window is shown
 // and what the X server holds of it is checked against every pixel drawn.
 #include "MainPageFixture.h"
+#include "support/KeptFrames.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -29,20 +30,7 @@ class FrameDamage : public MainPage {
 protected:
     // One frame of the game's window, as the game draws it: kept, drawn again where it changed,
     // then presented.
-    tess::FrameDamage Frame()
-    {
-        tess::Window& window = *driver->GlWindow();
-        tess::Renderer& renderer = *driver->GlRenderer();
-        tess::SceneRenderer& drawer = *driver->GlSceneRenderer();
-        tess::Scene& scene = driver->GetScene();
-        window.SetLogicalSize(glm::ivec2(glm::round(scene.CanvasSize())));
-        drawer.SetPixelScale(window.PixelScale());
-        renderer.BeginKeptFrame(window);
-        drawer.Draw(scene);
-        renderer.EndFrame();
-        window.Present(renderer.Damage());
-        return renderer.Damage();
-    }
+    tess::FrameDamage Frame() { return tess::test::KeptFrame(*driver); }
     int64_t WindowPixels() const
     {
         glm::ivec2 p = driver->GlWindow()->PixelSize();
@@ -100,38 +88,8 @@ protected:
         }
         return true;
     }
-    // Every pixel drawn, as the window's back buffer holds it, row 0 the top.
-    tess::Bitmap Drawn() const
-    {
-        glm::ivec2 size = driver->GlWindow()->PixelSize();
-        tess::Bitmap shot(size.x, size.y);
-        std::vector<uint8_t> rows(size_t(size.x) * size.y * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        for (int y = 0; y < size.y; ++y)
-            std::memcpy(shot.At(0, size.y - 1 - y), &rows[size_t(y) * size.x * 4], size_t(size.x) * 4);
-        return shot;
-    }
-    // The window's last frame, drawn again where it changed, shows what a full drawing of the
-    // scene on the window shows, to within 1/255 a channel. The next frame is then all new.
-    ::testing::AssertionResult ShowsAFullDrawing() const
-    {
-        tess::Bitmap kept = Drawn();
-        driver->GlRenderer()->BeginFrame(*driver->GlWindow());
-        driver->GlSceneRenderer()->Draw(driver->GetScene());
-        driver->GlRenderer()->EndFrame();
-        tess::Bitmap full = Drawn();
-        for (int y = 0; y < full.height; ++y)
-            for (int x = 0; x < full.width; ++x) {
-                const uint8_t *a = kept.At(x, y), *b = full.At(x, y);
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(int(a[c]) - int(b[c])) > 1)
-                        return ::testing::AssertionFailure()
-                               << x << "," << y << " shows " << int(a[0]) << "," << int(a[1]) << "," << int(a[2])
-                               << " where a full drawing shows " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]);
-            }
-        return ::testing::AssertionSuccess();
-    }
+    tess::Bitmap Drawn() const { return tess::test::WindowPixels(*driver); }
+    ::testing::AssertionResult ShowsAFullDrawing() const { return tess::test::ShowsAFullDrawing(*driver); }
     // The first pixel where the screen differs from what was drawn, or none.
     static std::string Differs(const tess::Bitmap& screen, const tess::Bitmap& drawn)
     {
