@@ -37,10 +37,10 @@
 // what lies under changes. A large layer right over such a cover that stays the same but for its
 // alpha (a splash's glow as the splash fades) is drawn once into a picture of its own, on the
 // screen's pixels, and each frame draws that picture at its alpha, texel on pixel, where it drew
-// the layer magnified and filtered. When the layer goes and leaves the
-// page as it was, the picture is the frame once more, and is let go. Under an opaque cover of one
-// colour over an opaque page, the picture is made while the cover stands, once the page has stayed
-// the same for two kept frames, so a cover that starts to fade finds it ready.
+// the layer magnified and filtered. When the layer goes and leaves the page as it was, the picture
+// is the frame once more, and is let go. Under an opaque cover of one colour over an opaque page,
+// the picture is made while the cover stands, once the page has stayed the same for two kept
+// frames, so a cover that starts to fade finds it ready.
 //
 // In the same way, what lies still under a change that repeats in one place (a pulse, a small
 // thing that moves over a stack of layers) is kept as a picture within a box round it, once it

@@ -567,6 +567,56 @@ TEST_F(SceneRendererTest, APageUnderAnOpaqueCoverIsReadyForItsFade)
     EXPECT_EQ(frame("the cover is gone"), std::pair(0, true)) << "the picture is the page's frame";
 }
 
+// The large layer right over a cover that fades (a splash's glow) is drawn once into a picture of
+// its own and then from it at the layer's alpha, while it stays the same but for that alpha; one
+// that moves is drawn as it is, and kept again once it stays. Every frame shows what a full drawing
+// shows.
+TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
+    auto* group = splash->AddComponent<CanvasGroup>();
+    Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    // A light of four texels, magnified and filtered, over more than a quarter of the screen.
+    Node* glow = splash->CreateChild("Glow");
+    glow->Rect().anchorMin = glow->Rect().anchorMax = glow->Rect().pivot = {0, 0};
+    glow->Rect().sizeDelta = {40, 40};
+    Bitmap light(2, 2);
+    const glm::u8vec4 texels[4] = {{255, 240, 200, 200}, {255, 200, 120, 90}, {250, 250, 250, 30}, {0, 0, 0, 0}};
+    for (int i = 0; i < 4; ++i) std::memcpy(light.At(i % 2, i / 2), &texels[i][0], 4);
+    auto* image = glow->AddComponent<RawImage>();
+    image->SetTexture(Texture::Create(light, "Glow"));
+    image->SetColor({1, 0.9f, 0.7f, 0.35f});
+    Box(*splash, "Art", {16, 16, 24, 24}, {0, 0, 1, 1});
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    struct Step {
+        const char* what;
+        float alpha;
+        glm::vec2 glowAt;
+        bool fromPicture;
+    };
+    static const Step steps[] = {
+        {"the splash stands", 1, {8, 20}, false},
+        {"and again", 1, {8, 20}, false},
+        {"it starts to fade", 0.8f, {8, 20}, true},
+        {"it fades on", 0.55f, {8, 20}, true},
+        {"the glow moves as it fades", 0.4f, {10, 20}, false},
+        {"the glow stays again", 0.3f, {10, 20}, true},
+        {"nearly gone", 0.05f, {10, 20}, true},
+    };
+    for (const Step& step : steps) {
+        group->SetAlpha(step.alpha);
+        glow->Rect().anchoredPosition = step.glowAt;
+        EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full(), 2)) << step.what;
+        EXPECT_EQ(drawer.DrewKeptLayer(), step.fromPicture) << step.what;
+    }
+    splash->SetActive(false);
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full(), 1)) << "the splash gone";
+}
+
 // A page built under an opaque cover that stays as it was (the launch's splash standing while the
 // main page is built under it) changes nothing on the screen: what each frame draws is matched
 // from its cover up. What changes in or above the cover in the same frame is drawn again alone,
