@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -146,13 +147,14 @@ float ScaleBg::CoverScale(glm::vec2 canvas, glm::vec2 bg)
     return std::max(rx, ry);
 }
 
-void ScaleBg::OnCreate() { rect = &GetNode().Rect(); }
-
 void ScaleBg::OnStart()
 {
     auto* scene = GetNode().GetScene();
     tess::Node* canvas = scene ? scene->FindDeep("Canvas") : nullptr;
-    if (!canvas || !rect) return;
-    const float scale = CoverScale(canvas->Rect().sizeDelta, rect->sizeDelta);
-    rect->sizeDelta *= scale;
+    if (!canvas) return;
+    const tess::Node& self = GetNode();
+    const float scale = CoverScale(std::as_const(*canvas).Rect().sizeDelta, self.Rect().sizeDelta);
+    if (scale == 1) return;
+    // Through the node, so that what lies on the background and what draws it see the new size.
+    GetNode().Rect().sizeDelta *= scale;
 }

@@ -93,9 +93,5 @@ public:
     static float CoverScale(glm::vec2 canvas, glm::vec2 bg);
 
 protected:
-    void OnCreate() override;
     void OnStart() override;
-
-private:
-    tess::RectTransform* rect = nullptr;
 };

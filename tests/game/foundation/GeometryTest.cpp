@@ -1,5 +1,8 @@
 #include "game/foundation/Geometry2D.h"
 
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +103,29 @@ TEST(GeometryTest, BackgroundCoversTheCanvas)
     EXPECT_FLOAT_EQ(ScaleBg::CoverScale({1080, 1920}, {1080, 960}), 2);
     EXPECT_FLOAT_EQ(ScaleBg::CoverScale({1080, 1920}, {1080, 1920}), 1);
     EXPECT_FLOAT_EQ(ScaleBg::CoverScale({1080, 1920}, {2000, 1000}), 1);  // larger on one axis: kept
+}
+
+// A background grown as it starts moves what is pinned to its corners, and what drawing keeps of
+// it is let go, though its place was read in the frame before.
+TEST(GeometryTest, ABackgroundGrownAtItsStartMovesWhatLiesOnIt)
+{
+    tess::Scene scene{"test"};
+    tess::Node* canvas = scene.Root().CreateChild("Canvas");
+    canvas->Rect().sizeDelta = {1080, 1920};
+    tess::Node* bg = canvas->CreateChild("Bg");
+    bg->Rect().sizeDelta = {540, 1920};
+    tess::Node* corner = bg->CreateChild("Corner");
+    corner->Rect().anchorMin = corner->Rect().anchorMax = {1, 1};
+    corner->Rect().sizeDelta = {0, 0};
+    bg->AddComponent<ScaleBg>();
+    EXPECT_EQ(corner->WorldPosition(), vec2(810, 1920));
+    const uint64_t version = corner->TransformVersion(), changes = bg->ChangeCount();
+
+    scene.Update(0);
+    EXPECT_EQ(std::as_const(*bg).Rect().sizeDelta, vec2(1080, 3840));
+    EXPECT_EQ(corner->WorldPosition(), vec2(1080, 2880));
+    EXPECT_NE(corner->TransformVersion(), version);
+    EXPECT_NE(bg->ChangeCount(), changes);
 }
 
 }  // namespace
