@@ -4,11 +4,11 @@
 // clash with names of other headers.
 #pragma once
 
+#include "engine/core/SharedLibrary.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <optional>
 
 // Last: Xlib's macros clash with the names above.
@@ -24,10 +24,11 @@ inline std::optional<Bitmap> XScreen(const Window& window, int x, int y, int w, 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window.Native(), &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
-    using Sync = int (*)(Display*, int);
-    auto getImage = reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "XGetImage"));
-    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    auto x11 = SharedLibrary::Loaded("libX11.so.6");
+    if (!x11) return std::nullopt;
+    auto* getImage =
+        x11->Find<XImage*(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>("XGetImage");
+    auto* sync = x11->Find<int(Display*, int)>("XSync");
     if (!getImage || !sync) return std::nullopt;
     sync(info.info.x11.display, 0);
     XImage* image =

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 namespace tess {
@@ -46,31 +46,25 @@ bool ExtensionListed(const char* list, const char* name)
 // stub, whichever library serves.
 bool GlxContext()
 {
-    void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    auto library = SharedLibrary::Loaded("libGL.so.1");
     if (!library) return false;
-    using Current = void* (*)();
-    auto current = reinterpret_cast<Current>(dlsym(library, "glXGetCurrentContext"));
-    bool glx = current && current();
-    dlclose(library);  // SDL holds it
-    return glx;
+    auto* current = library->Find<void*()>("glXGetCurrentContext");
+    return current && current();
 }
 
 // GLX's copy of a part of the back buffer onto the window, where the GLX context offers it.
+// The function stays valid while SDL holds the GL library, as long as the window.
 void* CopySubBuffer(void* display)
 {
-    void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library || !display) return nullptr;
-    using Query = const char* (*)(void*, int);
-    using Lookup = void* (*)(const unsigned char*);
-    using DefaultScreen = int (*)(void*);
-    auto query = reinterpret_cast<Query>(dlsym(library, "glXQueryExtensionsString"));
-    auto lookup = reinterpret_cast<Lookup>(dlsym(library, "glXGetProcAddressARB"));
-    auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
-    void* copy = nullptr;
+    auto gl = SharedLibrary::Loaded("libGL.so.1");
+    auto x11 = SharedLibrary::Loaded("libX11.so.6");
+    if (!gl || !x11 || !display) return nullptr;
+    auto* query = gl->Find<const char*(void*, int)>("glXQueryExtensionsString");
+    auto* lookup = gl->Find<void*(const unsigned char*)>("glXGetProcAddressARB");
+    auto* screen = x11->Find<int(void*)>("XDefaultScreen");
     if (query && lookup && screen && ExtensionListed(query(display, screen(display)), "GLX_MESA_copy_sub_buffer"))
-        copy = lookup(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA"));
-    dlclose(library);
-    return copy;
+        return lookup(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA"));
+    return nullptr;
 }
 
 // EGL's swap of the damaged part, KHR's or EXT's, where the display offers it.

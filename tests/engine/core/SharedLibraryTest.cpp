@@ -30,3 +30,15 @@ TEST(SharedLibrary, OpensALibraryOnDemandAndNamesWhatIsMissing)
         EXPECT_NE(e.Message().find("cannot open libtessary-none.so.7"), std::string::npos) << e.Message();
     }
 }
+
+TEST(SharedLibrary, LooksIntoALibraryTheProcessHasLoadedWithoutLoadingOne)
+{
+    // The test links zlib itself.
+    auto z = SharedLibrary::Loaded("libz.so.1");
+    ASSERT_TRUE(z);
+    auto* version = z->Find<const char*()>("zlibVersion");
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(version(), ::zlibVersion());
+    EXPECT_EQ(z->Find<void()>("no_such_function"), nullptr);
+    EXPECT_FALSE(SharedLibrary::Loaded("libtessary-none.so.7"));
+}
