@@ -28,6 +28,9 @@ void RawImage::SetNativeSize()
 
 void RawImage::OnPopulateMesh(Mesh& mesh, const Rect& rect)
 {
+    // No picture yet (still loading, or it failed): nothing shows, where its colour alone would
+    // fill the rectangle over whatever lies under it.
+    if (!m_texture) return;
     // The UV rectangle is bottom-up; texture coordinates run from the image's top.
     glm::vec2 low{m_uvRect.x, 1 - m_uvRect.y};
     glm::vec2 high{m_uvRect.XMax(), 1 - m_uvRect.YMax()};

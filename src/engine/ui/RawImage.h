@@ -1,4 +1,5 @@
-// Draws a texture, or the part of it that the UV rectangle selects (0..1, origin bottom-left).
+// Draws a texture, or the part of it that the UV rectangle selects (0..1, origin bottom-left); with
+// no texture, nothing.
 #pragma once
 
 #include "engine/ui/Graphic.h"

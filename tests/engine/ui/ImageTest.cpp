@@ -1,6 +1,5 @@
 #include "engine/ui/Image.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/RawImage.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +131,7 @@ TEST_F(ImageTest, RadialFillStartsAtItsOriginAndTurnsItsWay)
     EXPECT_LT(centroid().x, 0);
 }
 
-TEST_F(ImageTest, MeshEffectsAndRawImageUv)
+TEST_F(ImageTest, MeshEffectsRecolourTheMesh)
 {
     struct Gradient : MeshEffect {
         void ModifyMesh(Mesh& mesh) override
@@ -144,13 +143,6 @@ TEST_F(ImageTest, MeshEffectsAndRawImageUv)
     const Mesh& m = image->GetMesh();
     EXPECT_EQ(m.vertices[0].color, glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(m.vertices[2].color, glm::vec4(1, 0, 0, 1));
-
-    Node* n = scene.Root().CreateChild("R");
-    auto* raw = n->AddComponent<RawImage>();
-    raw->SetUvRect({0.5f, 0, 0.5f, 0.25f});
-    const Mesh& rm = raw->GetMesh();
-    EXPECT_EQ(rm.vertices[0].uv, glm::vec2(0.5f, 1));
-    EXPECT_EQ(rm.vertices[2].uv, glm::vec2(1, 0.75f));
 }
 
 }  // namespace

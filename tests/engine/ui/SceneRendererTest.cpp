@@ -1088,5 +1088,34 @@ TEST_F(SceneRendererTest, KeptFramesOverRandomChangesShowWhatAFullDrawingShows)
     EXPECT_GT(drewStill, 0) << "the pulse drew from its kept picture";
 }
 
+// A picture still loading, or one that failed, shows what lies under it (its colour alone would
+// fill its rectangle white); its texture shows once it comes, in a kept frame too, and the
+// rectangle is as it was once it goes.
+TEST_F(SceneRendererTest, APictureWithNoTextureShowsWhatLiesUnderIt)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {1, 0, 0, 1});
+    Node* picture = root.CreateChild("Picture");
+    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
+    picture->Rect().anchoredPosition = {16, 16};
+    picture->Rect().sizeDelta = {32, 32};
+    auto* raw = picture->AddComponent<RawImage>();
+    raw->SetUvRect({0.5f, 0, 0.5f, 0.25f});
+    SceneRenderer drawer(*renderer);
+    EXPECT_TRUE(Near(PixelAt(drawer.Capture(root), 32, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(KeptFrame(*renderer, *window, drawer, scene), 32, 32), {255, 0, 0, 255}));
+
+    raw->SetTexture(Texture::Create(test::Solid(2, 2, {0, 0, 255, 255}), "Picture"));
+    EXPECT_TRUE(Near(PixelAt(KeptFrame(*renderer, *window, drawer, scene), 32, 32), {0, 0, 255, 255}));
+    // The UV rectangle is bottom-up; texture coordinates run from the image's top.
+    const Mesh& m = raw->GetMesh();
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.vertices[0].uv, glm::vec2(0.5f, 1));
+    EXPECT_EQ(m.vertices[2].uv, glm::vec2(1, 0.75f));
+
+    raw->SetTexture(nullptr);
+    EXPECT_TRUE(Near(PixelAt(KeptFrame(*renderer, *window, drawer, scene), 32, 32), {255, 0, 0, 255}));
+}
+
 }  // namespace
 }  // namespace tess

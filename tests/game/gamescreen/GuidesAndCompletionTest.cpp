@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SceneRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/scroll/RecyclingList.h"
 #include "framework/event/EventComponent.h"
@@ -343,6 +344,37 @@ TEST_F(GuidesTest, AFinishedPictureGoesOnThroughTheRewardTheFramesAndTheNextPict
     d->Shot("completion-next-pictures");
     EXPECT_EQ(frameData.GetLevelFrame(kPicture), "frame-mint");
     EXPECT_EQ(frameData.GetLevelFrame("some-other-picture"), "frame-white");
+}
+
+// A frame whose picture cannot be loaded leaves the finished picture as it is: the frame's place
+// shows nothing, where its empty picture filled the board white.
+TEST_F(GuidesTest, AFrameThatFailsToLoadLeavesTheFinishedPictureAsItIs)
+{
+    Data().Frame().SetLevelFrame(kPicture, "frame-nowhere");
+    UIGameForm& form = Enter(36);
+    Run("solve");
+    ClaimReward();
+    d->RunSeconds(1);
+    tess::Node& frame = Node(form, "ImageFrame");
+    ASSERT_TRUE(frame.ActiveInScene());
+    ASSERT_GT(frame.GetComponent<tess::CanvasGroup>()->Alpha(), 0.99f);
+    auto screen = [&] { return d->GlSceneRenderer()->Capture(d->GetScene().Root(), 1, {0, 0, 0, 1}); };
+    tess::Bitmap shown = screen();
+    frame.SetActive(false);
+    tess::Bitmap without = screen();
+    frame.SetActive(true);
+    tess::Rect picture = Node(form, "OriginalTexture").WorldRect();
+    tess::Rect canvas = d->GetScene().Root().WorldRect();
+    int changed = 0;
+    for (float fy : {0.25f, 0.5f, 0.75f})
+        for (float fx : {0.25f, 0.5f, 0.75f}) {
+            int x = int(picture.x - canvas.x + fx * picture.width);
+            int y = int(canvas.y + canvas.height - (picture.y + fy * picture.height));
+            const uint8_t* a = shown.At(x, y);
+            const uint8_t* b = without.At(x, y);
+            for (int c = 0; c < 3; ++c) changed += std::abs(int(a[c]) - int(b[c])) > 1;
+        }
+    EXPECT_EQ(changed, 0) << "the frame's place draws over the finished picture";
 }
 
 }  // namespace play_test
