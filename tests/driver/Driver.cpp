@@ -102,7 +102,7 @@ void Driver::Start()
 
     m_exceptionsSeen = Log::ExceptionCount();
     m_missingSeen = Log::MissingCount();
-    m_listener = Log::Listeners().Add([this](LogLevel level, const std::string& message, const std::string& stack) {
+    m_listener = Log::Listeners().Connect([this](LogLevel level, const std::string& message, const std::string& stack) {
         if (level == LogLevel::Exception) m_lastException = message + "\n" + stack;
         if (level == LogLevel::Error && message.starts_with(Log::kMissingPrefix)) m_lastMissing = message;
     });
@@ -144,9 +144,9 @@ void Driver::Stop()
     m_sceneRenderer.reset();
     m_renderer.reset();
     m_window.reset();
-    Log::Listeners().RemoveId(m_listener);
+    m_listener.Disconnect();
     HoldPoolWork(false);
-    SoundComponent::Heard().RemoveId(m_soundListener);
+    m_soundListener.Disconnect();
     if (m_soundLog) std::fclose(m_soundLog);
     m_soundLog = nullptr;
     WallClock::Reset();
@@ -203,7 +203,7 @@ void Driver::OpenSoundLog()
         Log::Warn("The sound log in {} cannot be written", dir.string());
         return;
     }
-    m_soundListener = SoundComponent::Heard().Add([this](const SoundHeard& heard) {
+    m_soundListener = SoundComponent::Heard().Connect([this](const SoundHeard& heard) {
         const char* what = heard.what == SoundHeard::What::Start  ? "start"
                            : heard.what == SoundHeard::What::Stop ? "stop"
                                                                   : "refused";

@@ -167,7 +167,7 @@ private:
     int m_missingSeen = 0;
     std::string m_lastException;
     std::string m_lastMissing;
-    int m_listener = 0;
+    Connection m_listener;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<SceneRenderer> m_sceneRenderer;
@@ -177,7 +177,7 @@ private:
     std::vector<std::string> m_survived;
     std::optional<std::string> m_systemZone;  // TZ as it was
     FILE* m_soundLog = nullptr;
-    int m_soundListener = 0;
+    Connection m_soundListener;
 };
 
 // The procedure the game is in, in words ("the game procedure" for `ProcedureGame`), or "no

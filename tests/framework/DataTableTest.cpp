@@ -99,7 +99,8 @@ TEST(Localization, TermsFollowTheCurrentLanguage)
     auto* loc = node.AddComponent<LocalizationComponent>();
     loc->LoadTerms("Key\tEnglish\tGerman\nStay\tStay\tBleiben\nOnlyEn\tHello\t\n");
     std::vector<std::string> heard;
-    int id = LocalizationComponent::OnLanguageChanged().Add([&](const std::string& l) { heard.push_back(l); });
+    tess::Connection id =
+        LocalizationComponent::OnLanguageChanged().Connect([&](const std::string& l) { heard.push_back(l); });
     ASSERT_TRUE(loc->SetLanguage("English"));
     EXPECT_EQ(loc->GetTerm("Stay"), "Stay");
     ASSERT_TRUE(loc->SetLanguage("German"));
@@ -111,7 +112,7 @@ TEST(Localization, TermsFollowTheCurrentLanguage)
     EXPECT_EQ(loc->EnabledLanguages(), (std::vector<std::string>{"English", "German"}));
     EXPECT_EQ(loc->SupportedLanguageFor("Korean"), "English");
     EXPECT_EQ(LocalizationComponent::LanguageCode("ChineseTraditional"), "zh-TW");
-    LocalizationComponent::OnLanguageChanged().RemoveId(id);
+    id.Disconnect();
 
     // A keyed label follows the switch.
     auto* label = node.CreateChild("Label")->AddComponent<Text>();

@@ -12,16 +12,12 @@ namespace tess::test {
 template <class... Args> class Listening {
 public:
     Listening(Signal<Args...>& signal, std::type_identity_t<std::function<void(Args...)>> handler)
-        : m_signal(signal), m_id(signal.Add(std::move(handler)))
+        : m_connection(signal.Connect(std::move(handler)))
     {
     }
-    ~Listening() { m_signal.RemoveId(m_id); }
-    Listening(const Listening&) = delete;
-    Listening& operator=(const Listening&) = delete;
 
 private:
-    Signal<Args...>& m_signal;
-    int m_id;
+    Connection m_connection;
 };
 
 }  // namespace tess::test

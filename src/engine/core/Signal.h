@@ -1,10 +1,19 @@
 // Ordered handler lists. A handler is (object, method) and compares as such: adding twice runs
-// twice, removal takes the last equal one and is harmless when there is none, and raising walks a
-// copy, so handlers may add or remove handlers. A handler whose object is destroyed never runs.
+// twice, removal takes the last equal one and is harmless when there is none. Raising walks the
+// list as it stood when the raise began, so handlers may add or remove handlers: one added runs
+// from the next raise, one removed (or whose object is destroyed) runs no more, in this raise
+// either.
+//
+// Every handler stops with what it calls into. A method's object must be an `Object`, watched for
+// destruction. A callable is tied to an owner `Object`, or held by a `Connection` that removes it
+// when the connection goes (a member of whatever the callable reaches), or added for as long as
+// the signal lives, for a signal its caller outlives. Handlers whose object or owner is gone, or
+// whose connection is dropped, are let go as the next handler is added.
 #pragma once
 
 #include "engine/core/Object.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,19 +22,53 @@
 
 namespace tess {
 
+// A handler's hold on its signal: removes it when disconnected, reassigned or destroyed. Outlives
+// the signal harmlessly. Move-only; an empty one holds nothing.
+class Connection {
+public:
+    Connection() = default;
+    Connection(Connection&& other) noexcept : m_connected(std::move(other.m_connected)) {}
+    Connection& operator=(Connection&& other) noexcept
+    {
+        if (this != &other) {
+            Disconnect();
+            m_connected = std::move(other.m_connected);
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    void Disconnect()
+    {
+        if (m_connected) *m_connected = false;
+        m_connected.reset();
+    }
+    // Holds a handler that has not been disconnected (its signal may be gone).
+    explicit operator bool() const { return m_connected && *m_connected; }
+
+private:
+    template <class...> friend class Signal;
+    explicit Connection(std::shared_ptr<std::atomic<bool>> connected) : m_connected(std::move(connected)) {}
+    std::shared_ptr<std::atomic<bool>> m_connected;
+};
+
 template <class... Args> class Signal {
 public:
-    // A member function of an object. Objects derived from `Object` are watched for destruction.
+    // A member function of an object, which stops when the object is destroyed.
     template <class C, class M>
         requires std::is_member_function_pointer_v<M>
     void Add(C* object, M method)
     {
-        Entry entry;
+        static_assert(std::is_base_of_v<Object, C>,
+                      "a method's object must be an Object, watched for destruction; otherwise Connect a "
+                      "callable and keep the Connection beside what it calls");
+        Entry& entry = Push();
         entry.object = object;
         entry.method = MethodKey(method);
-        if constexpr (std::is_base_of_v<Object, C>) entry.life = object->Life();
+        entry.life = object->Life();
         entry.call = [object, method](Args... args) { (object->*method)(args...); };
-        m_entries.push_back(std::move(entry));
     }
 
     template <class C, class M> void Remove(C* object, M method)
@@ -33,22 +76,21 @@ public:
         auto key = MethodKey(method);
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
             if (it->object == object && it->method == key) {
-                m_entries.erase(std::next(it).base());
+                Erase(std::next(it).base());
                 return;
             }
         }
     }
 
     // A plain function (a static handler), compared by its address like a method. Lambdas go to
-    // the callable form below.
+    // the callable forms below.
     template <class F>
         requires std::is_same_v<F, void (*)(Args...)>
     void Add(F function)
     {
-        Entry entry;
+        Entry& entry = Push();
         entry.method = MethodKey(function);
         entry.call = function;
-        m_entries.push_back(std::move(entry));
     }
     template <class F>
         requires std::is_same_v<F, void (*)(Args...)>
@@ -63,46 +105,59 @@ public:
         return Contains(static_cast<const void*>(nullptr), function);
     }
 
-    // A free callable, removed only by its id (returned) or by Clear.
-    int Add(std::function<void(Args...)> callable)
+    // A callable for as long as `owner` lives.
+    void Add(const Object& owner, std::function<void(Args...)> callable)
     {
-        Entry entry;
-        entry.id = ++m_nextId;
+        Entry& entry = Push();
+        entry.life = owner.Life();
         entry.call = std::move(callable);
-        m_entries.push_back(std::move(entry));
-        return entry.id;
     }
-    // A free callable that stops when `owner` is destroyed.
-    int Add(const Object& owner, std::function<void(Args...)> callable)
+    // A callable for as long as the connection is held (and `owner`, where one is named, lives).
+    [[nodiscard]] Connection Connect(std::function<void(Args...)> callable)
     {
-        int id = Add(std::move(callable));
-        m_entries.back().life = owner.Life();
-        return id;
+        Entry& entry = Push();
+        entry.call = std::move(callable);
+        return Connection(entry.connected);
     }
-    void RemoveId(int id)
+    [[nodiscard]] Connection Connect(const Object& owner, std::function<void(Args...)> callable)
     {
-        std::erase_if(m_entries, [id](const Entry& e) { return e.id == id; });
+        Entry& entry = Push();
+        entry.life = owner.Life();
+        entry.call = std::move(callable);
+        return Connection(entry.connected);
     }
+    // A callable for as long as the signal lives: for a signal that its caller outlives.
+    void Add(std::function<void(Args...)> callable) { Push().call = std::move(callable); }
 
     template <class C, class M> bool Contains(C* object, M method) const
     {
         auto key = MethodKey(method);
         for (auto& e : m_entries)
-            if (e.object == object && e.method == key) return true;
+            if (e.object == object && e.method == key && e.Live()) return true;
         return false;
     }
 
-    void Clear() { m_entries.clear(); }
-    bool Empty() const { return m_entries.empty(); }
-    size_t Count() const { return m_entries.size(); }
+    void Clear()
+    {
+        for (auto& e : m_entries) *e.connected = false;
+        m_entries.clear();
+    }
+    bool Empty() const { return Count() == 0; }
+    // The handlers that would run.
+    size_t Count() const
+    {
+        size_t n = 0;
+        for (auto& e : m_entries) n += e.Live();
+        return n;
+    }
+    // The handlers held, live or not yet let go.
+    size_t Held() const { return m_entries.size(); }
 
     void operator()(Args... args) const
     {
         auto copy = m_entries;
-        for (auto& e : copy) {
-            if (e.life && !e.life->alive) continue;
-            e.call(args...);
-        }
+        for (auto& e : copy)
+            if (e.Live()) e.call(args...);
     }
 
 private:
@@ -117,12 +172,26 @@ private:
     struct Entry {
         const void* object = nullptr;
         Key method;
-        int id = 0;
         std::shared_ptr<LifeToken> life;
+        // Shared with the entry's copies in a raise under way and with its connection: false once
+        // removed. Atomic: a list of another thread's handlers may be raised there.
+        std::shared_ptr<std::atomic<bool>> connected = std::make_shared<std::atomic<bool>>(true);
         std::function<void(Args...)> call;
+        bool Live() const { return *connected && (!life || life->alive); }
     };
+
+    Entry& Push()
+    {
+        std::erase_if(m_entries, [](const Entry& e) { return !e.Live(); });
+        return m_entries.emplace_back();
+    }
+    void Erase(typename std::vector<Entry>::iterator it)
+    {
+        *it->connected = false;
+        m_entries.erase(it);
+    }
+
     std::vector<Entry> m_entries;
-    int m_nextId = 0;
 };
 
 }  // namespace tess

@@ -15,10 +15,10 @@ namespace tess {
 namespace {
 struct State {
     Application* app = nullptr;
-    int restartHandler = 0;
-    int restartedHandler = 0;
-    int unloadingHandler = 0;
-    int loadedHandler = 0;
+    Connection restart;
+    Connection restarted;
+    Connection unloading;
+    Connection loaded;
     bool restarting = false;
     std::vector<Ref<Node>> kept;
     Node holder{"KeptAcrossRestart"};
@@ -106,16 +106,16 @@ void GameFramework::Attach(Application& app)
             s.app->RequestRestart();
         }
     });
-    s.restartHandler = app.OnRestart.Add([] { HoldKeptNodes(); });
-    s.unloadingHandler = app.OnSceneUnloading.Add([] {
+    s.restart = app.OnRestart.Connect([] { HoldKeptNodes(); });
+    s.unloading = app.OnSceneUnloading.Connect([] {
         HoldKeptNodes();
         PackageAssets::HoldTextures();
     });
-    s.loadedHandler = app.OnSceneLoaded.Add([] {
+    s.loaded = app.OnSceneLoaded.Connect([] {
         PlaceKeptNodes();
         PackageAssets::LetHeldTexturesGo();
     });
-    s.restartedHandler = app.OnRestarted.Add([] {
+    s.restarted = app.OnRestarted.Connect([] {
         PlaceKeptNodes();
         SettingComponent::SetFrozen(false);
         Preferences::SetFrozen(false);
@@ -126,13 +126,10 @@ void GameFramework::Attach(Application& app)
 void GameFramework::Detach()
 {
     auto& s = S();
-    // The application may be gone already; then so are its handlers.
-    if (s.app && Application::Current() == s.app) {
-        s.app->OnRestart.RemoveId(s.restartHandler);
-        s.app->OnRestarted.RemoveId(s.restartedHandler);
-        s.app->OnSceneUnloading.RemoveId(s.unloadingHandler);
-        s.app->OnSceneLoaded.RemoveId(s.loadedHandler);
-    }
+    s.restart.Disconnect();
+    s.restarted.Disconnect();
+    s.unloading.Disconnect();
+    s.loaded.Disconnect();
     Framework::SetShutdownHandler(nullptr);
     s.app = nullptr;
     s.restarting = false;

@@ -20,10 +20,13 @@ public:
     EventHandler() = default;
     template <class C> EventHandler(C* object, void (C::*method)(Object*, GameEventArgs&))
     {
+        static_assert(std::is_base_of_v<Object, C>,
+                      "a method's object must be an Object, watched for destruction; otherwise a callable with "
+                      "an owner (Of)");
         m_object = object;
         m_method.resize(sizeof(method));
         std::memcpy(m_method.data(), &method, sizeof(method));
-        if constexpr (std::is_base_of_v<Object, C>) m_life = object->Life();
+        m_life = object->Life();
         m_call = [object, method](Object* sender, GameEventArgs& e) { (object->*method)(sender, e); };
     }
     // A callable that stops with `owner` (when given) and is removed by comparing with the returned

@@ -18,20 +18,15 @@ SettingComponent::SettingComponent()
     m_path = std::filesystem::path(Framework::PersistentDataPath()) / kFileName;
     // After every component's quit hook: the settings are the last store to be written.
     if (auto* app = Application::Current()) {
-        m_quitHandler = app->OnQuit.Add(*this, [this] { SaveQuietly(); });
-        m_flushHandler = app->OnFlush.Add(*this, [this] {
+        m_quit = app->OnQuit.Connect(*this, [this] { SaveQuietly(); });
+        m_flush = app->OnFlush.Connect(*this, [this] {
             if (std::exchange(m_saveAtEndOfFrame, false) && m_dirty) SaveQuietly();
             if (std::exchange(m_saveInBackground, false) && m_dirty) HandToPool();
         });
     }
 }
 
-SettingComponent::~SettingComponent()
-{
-    auto* app = Application::Current();
-    if (app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
-    if (app && m_flushHandler) app->OnFlush.RemoveId(m_flushHandler);
-}
+SettingComponent::~SettingComponent() = default;
 
 void SettingComponent::OnCreate() { Load(); }
 

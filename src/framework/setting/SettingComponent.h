@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Time.h"
 #include "engine/io/JsonFile.h"
 #include "framework/base/FrameworkComponent.h"
@@ -84,8 +85,8 @@ private:
     Json m_values = Json::Object();
     bool m_dirty = false;
     double m_changedAt = 0;
-    int m_quitHandler = 0;
-    int m_flushHandler = 0;
+    Connection m_quit;
+    Connection m_flush;
     bool m_saveAtEndOfFrame = false;
     bool m_saveInBackground = false;
     std::shared_ptr<JsonFile::Failures> m_poolFailures = std::make_shared<JsonFile::Failures>();

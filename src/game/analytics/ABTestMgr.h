@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-class ABTestMgr : public Pexil::TSingleton<ABTestMgr> {
+// An Object: its handlers stop when it is replaced.
+class ABTestMgr : public Pexil::TSingleton<ABTestMgr>, public tess::Object {
 public:
     static constexpr std::string_view AB_TEST_VERSION_CACHE_KEY = "AB_TEST_VERSION_CACHE_KEY";
     static constexpr std::string_view AB_TEST_VERSION_HISTORY_CACHE_KEY = "AB_TEST_VERSION_HISTORY_CACHE_KEY";

@@ -126,8 +126,7 @@ void AppMonitor::OnSingletonInit()
     fpsInfo = FPSInfo();
     enableMemMonitor = SdkKT::GetIsEnabled();
     Diagnostic("{} OnMemInit enableMemMonitor={}", kTag, enableMemMonitor);
-    tess::Memory::LowMemory().RemoveId(m_lowMemoryHandler);
-    m_lowMemoryHandler = tess::Memory::LowMemory().Add(*this, [this] { OnLowMemory(); });
+    m_lowMemory = tess::Memory::LowMemory().Connect(*this, [this] { OnLowMemory(); });
     NBNimboMessenger::eventOnTrimMemory.Remove(this, &AppMonitor::OnTrimMemory);
     NBNimboMessenger::eventOnTrimMemory.Add(this, &AppMonitor::OnTrimMemory);
     LoadAttempts();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Time.h"
 #include "game/foundation/JsonHelper.h"
 #include "game/foundation/Singleton.h"
@@ -143,7 +144,7 @@ private:
     float timeMem = 0;
     std::vector<int64_t> resultList;
     bool enableMemMonitor = false;
-    int m_lowMemoryHandler = 0;
+    tess::Connection m_lowMemory;
 };
 
 // A logger whose operations drop what they are given.

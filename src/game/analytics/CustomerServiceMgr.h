@@ -4,6 +4,7 @@
 // Language changes are passed on to the client. Not kept between launches.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "framework/event/GameEventArgs.h"
 #include "game/foundation/Singleton.h"
 
@@ -16,7 +17,8 @@ class Object;
 
 namespace Tessary2 {
 
-class CustomerServiceMgr : public Pexil::TSingleton<CustomerServiceMgr> {
+// An Object: its handlers stop when it is replaced.
+class CustomerServiceMgr : public Pexil::TSingleton<CustomerServiceMgr>, public tess::Object {
 public:
     static constexpr int32_t kNotificationId = 1000;
 

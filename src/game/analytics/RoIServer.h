@@ -175,7 +175,7 @@ struct RoReward {
     tess::Json ToJson() const;
 };
 
-class RoRewardMgr {
+class RoRewardMgr : public tess::Object {
 public:
     static constexpr std::string_view kDatas = "kRoRewards";
     using RewardDataCallback = tess::Signal<const RoReward&>;

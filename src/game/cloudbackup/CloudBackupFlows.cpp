@@ -215,7 +215,6 @@ void CloudBackupMgr::Unsubscribe()
     VLCloudClient::eventUploadPlayer.Remove(this, &CloudBackupMgr::OnUploadResult);
     VLCloudClient::eventDeleteAccount.Remove(this, &CloudBackupMgr::OnDeleteAccountResult);
     VLCloudClient::eventCancelDeleteAccount.Remove(this, &CloudBackupMgr::OnCancelDeleteAccountResult);
-    for (int id : m_bindContinuations) DeviceLoginEvent.RemoveId(id);
     m_bindContinuations.clear();
     UserMgr::Instance().BindSocialAccountEvent.Remove(this, &CloudBackupMgr::OnBindSocialAccountResult);
 }
@@ -265,16 +264,14 @@ void CloudBackupMgr::BindSocialAccount(EnumSocialBindType socialBindType, bool i
     }
     if (m_sDeviceId.empty()) return BindSocialAccountEvent(Code::InvalidDeviceID);
     // Each bind waiting for the guest account has its own continuation, run once.
-    auto id = std::make_shared<int>(0);
-    *id = DeviceLoginEvent.Add([this, id, socialBindType](Code code) {
-        DeviceLoginEvent.RemoveId(*id);
-        std::erase(m_bindContinuations, *id);
+    int key = ++m_lastBindContinuation;
+    m_bindContinuations[key] = DeviceLoginEvent.Connect([this, key, socialBindType](Code code) {
+        m_bindContinuations.erase(key);
         if (code == Code::None)
             BindSocialAccount(socialBindType, true);
         else
             BindSocialAccountEvent(Code::CreateGuestUserFailed);
     });
-    m_bindContinuations.push_back(*id);
     DeviceLogin(true);
 }
 

@@ -19,6 +19,7 @@
 #include "game/platform/VLFacebook.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -120,7 +121,7 @@ public:
 // The answer of a social login: a code and the cloud service's JSON (null without one).
 using LoginCallBack = std::function<void(EnumCloudBackupErrorCode, const tess::Json&)>;
 
-class SocialHelperBase {
+class SocialHelperBase : public tess::Object {
 public:
     virtual ~SocialHelperBase() = default;
     EnumSocialBindType SocialBindType = EnumSocialBindType::None;
@@ -375,7 +376,8 @@ private:
     std::unique_ptr<UserDataSocial> m_bindingSocialUserData;
     // The social record that a bind replaces, put back when its download fails.
     std::unique_ptr<UserDataSocial> m_previousSocialUserData;
-    std::vector<int> m_bindContinuations;
+    std::map<int, tess::Connection> m_bindContinuations;
+    int m_lastBindContinuation = 0;
     tess::CancellationSource m_lifetime;
 };
 

@@ -295,7 +295,7 @@ private:
     double m_fPausedSecs = 0;
     tess::DateTime m_lastCloseDailyRewardTime;
     std::shared_ptr<Timer> m_tickTimer;
-    int m_attributionHandler = 0;
+    tess::Connection m_attribution;
     tess::CancellationSource m_destroyed;
 
     std::optional<std::map<std::string, tess::DateTime>> m_levelSendShowEventDateMap;

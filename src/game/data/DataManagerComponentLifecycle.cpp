@@ -146,8 +146,7 @@ void DataManagerComponent::OnQuit()
 void DataManagerComponent::OnDestroy()
 {
     m_destroyed.Cancel();
-    if (m_attributionHandler) SDKAdjust::eventAttributionChanged.RemoveId(m_attributionHandler);
-    m_attributionHandler = 0;
+    m_attribution.Disconnect();
     if (m_tickTimer) m_tickTimer->Cancel();
     if (GameEntry::DataManager == this) GameEntry::DataManager = nullptr;
 }
@@ -167,15 +166,13 @@ void DataManagerComponent::LoadAccountId()
         SetKtData(*adid, !account.empty());
         return;
     }
-    if (m_attributionHandler) SDKAdjust::eventAttributionChanged.RemoveId(m_attributionHandler);
-    m_attributionHandler = SDKAdjust::eventAttributionChanged.Add(
+    m_attribution = SDKAdjust::eventAttributionChanged.Connect(
         *this, [this](const SDKAdjust::AttributionPtr&) { OnAttributionChanged(); });
 }
 
 void DataManagerComponent::OnAttributionChanged()
 {
-    if (m_attributionHandler) SDKAdjust::eventAttributionChanged.RemoveId(m_attributionHandler);
-    m_attributionHandler = 0;
+    m_attribution.Disconnect();
     NullableText adid = SDKAdjust::AdjustGetAdid();
     SetKtData(adid.value_or(std::string()), !AccountId().empty());
 }

@@ -57,13 +57,12 @@ SettingMgr::SettingMgr()
 {
     if (!g_instance) g_instance = this;
     // After every component's quit hook, so that the data manager and the tasks have written.
-    if (auto* app = tess::Application::Current()) m_quitHandler = app->OnQuit.Add(*this, [this] { SaveAtQuit(); });
+    if (auto* app = tess::Application::Current()) m_quit = app->OnQuit.Connect(*this, [this] { SaveAtQuit(); });
 }
 
 SettingMgr::~SettingMgr()
 {
     if (g_instance == this) g_instance = nullptr;
-    if (auto* app = tess::Application::Current(); app && m_quitHandler) app->OnQuit.RemoveId(m_quitHandler);
 }
 
 SettingMgr* SettingMgr::Instance()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Signal.h"
 #include "game/data/PlayerBackupData.h"
 #include "game/data/SettingHelperBase.h"
 
@@ -121,7 +122,7 @@ private:
 
     tsl::ordered_map<std::string, const ValueType*> m_backupValueTypes;
     double m_fPauseSaveSettingTime = 0;
-    int m_quitHandler = 0;
+    tess::Connection m_quit;
 };
 
 }  // namespace CloudBackup::Runtime

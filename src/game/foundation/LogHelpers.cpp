@@ -43,10 +43,7 @@ std::shared_ptr<VarLevelData> VarLevelData::From(std::shared_ptr<LevelData> leve
     return var;
 }
 
-DebugLogger::~DebugLogger()
-{
-    if (m_listener) tess::Log::Listeners().RemoveId(m_listener);
-}
+DebugLogger::~DebugLogger() = default;
 
 void DebugLogger::OnStart() { InitDebuggerLog(m_DumpPath, m_Dump2File, m_Dump2Screen); }
 
@@ -56,13 +53,13 @@ void DebugLogger::InitDebuggerLog(const std::string& dumpPath, bool dump2File, b
     m_Dump2File = dump2File;
     m_Dump2Screen = dump2Screen;
     m_outPath = (dumpPath.empty() ? tess::Framework::PersistentDataPath() : dumpPath) + "/outLog.txt";
-    if (m_listener) tess::Log::Listeners().RemoveId(m_listener);
-    m_listener = 0;
+    m_listener.Disconnect();
     if (dump2File) tess::File::Delete(m_outPath);
     if (dump2File || dump2Screen)
-        m_listener =
-            tess::Log::Listeners().Add(*this, [this](tess::LogLevel level, const std::string& message,
-                                                     const std::string& stack) { HandleLog(message, stack, level); });
+        m_listener = tess::Log::Listeners().Connect(
+            *this, [this](tess::LogLevel level, const std::string& message, const std::string& stack) {
+                HandleLog(message, stack, level);
+            });
 }
 
 void DebugLogger::HandleLog(const std::string& logString, const std::string& stackTrace, tess::LogLevel type)

@@ -88,7 +88,7 @@ private:
     static inline std::vector<std::string> m_Lines;
     static inline std::vector<std::string> m_WriteTxt;
     std::string m_outPath;
-    int m_listener = 0;
+    tess::Connection m_listener;
 };
 
 }  // namespace Tessary2

@@ -3,6 +3,7 @@
 // the active subscriptions by product id, in step with the subscription and purchase messages.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "game/foundation/JsonHelper.h"
 #include "game/monetization/VLPurchase.h"
 
@@ -14,7 +15,7 @@
 
 enum class VLSubsStatus : int32_t { Undefine = 0, True = 1, False = 2 };
 
-class VLIAP {
+class VLIAP : public tess::Object {
 public:
     using NoAdDelegate = std::function<bool()>;
     // A fallback no-ads check, asked when the billing module says no. Nothing registers one here.

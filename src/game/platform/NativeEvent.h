@@ -1,6 +1,6 @@
 // A static event of a native facade or of the message receiver: an ordered handler list (see
 // `tess::Signal`: adding twice runs twice, removal takes the last equal handler). Handlers are
-// static functions, (object, method) pairs, or callables removed by id.
+// static functions, (object, method) pairs, or callables held by a `tess::Connection`.
 //
 // Handlers may be added and removed from any thread. Every change installs a new list, so a raise
 // walks the list as it was when the raise began and no concurrent change is lost.
@@ -35,16 +35,17 @@ public:
     {
         Change([&](List& l) { l.Remove(object, method); });
     }
-    // A callable; returns the id that removes it.
-    int Add(std::function<void(Args...)> callable)
+    // A callable for as long as the event lives: for one that captures nothing that goes.
+    void Add(std::function<void(Args...)> callable)
     {
-        int id = 0;
-        Change([&](List& l) { id = l.Add(std::move(callable)); });
-        return id;
+        Change([&](List& l) { l.Add(std::move(callable)); });
     }
-    void RemoveId(int id)
+    // A callable for as long as the connection is held; dropping it removes the callable.
+    [[nodiscard]] tess::Connection Connect(std::function<void(Args...)> callable)
     {
-        Change([&](List& l) { l.RemoveId(id); });
+        tess::Connection connection;
+        Change([&](List& l) { connection = l.Connect(std::move(callable)); });
+        return connection;
     }
     void Clear()
     {

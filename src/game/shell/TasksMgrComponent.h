@@ -57,7 +57,7 @@ enum class eTaskAppLaunchGroup : int {
 
 class TasksMgrComponent;
 
-class BaseTask {
+class BaseTask : public tess::Object {
 public:
     enum class ProcessType : int { AppLaunch = 0, BackToHomeNotification = 1 };
     using TaskProcessFinishedCallback = std::function<void()>;

@@ -15,10 +15,10 @@ TEST(Memory, CountersAndTheLowMemoryWarning)
 
     Application app;
     int warned = 0;
-    int id = Memory::LowMemory().Add([&] { ++warned; });
+    auto id = Memory::LowMemory().Connect([&] { ++warned; });
     SDL_Event e = {};
     e.type = SDL_APP_LOWMEMORY;
     app.HandleEvent(e);
     EXPECT_EQ(warned, 1);
-    Memory::LowMemory().RemoveId(id);
+    id.Disconnect();
 }

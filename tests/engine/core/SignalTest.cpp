@@ -69,13 +69,13 @@ TEST(Signal, AddingTwiceRunsTwiceAndRemovalTakesTheLastEqualOne)
     EXPECT_EQ(Calls(), (Seq{"b.Hit3"}));
 }
 
-TEST(Signal, RaisingWalksACopy)
+TEST(Signal, RaisingWalksTheListAsItStoodAndARemovalStopsAtOnce)
 {
     g_calls.clear();
     Listener a("a"), b("b");
     Signal<int> s;
-    // The first handler removes the second and adds a third: this raise still runs the second and
-    // not the third; the next raise is the other way round.
+    // The first handler removes the second and adds a third: this raise runs neither (the one
+    // removed may be on its way out), the next runs the third.
     s.Add([&](int v) {
         g_calls.push_back("first" + std::to_string(v));
         if (v == 1) {
@@ -85,11 +85,11 @@ TEST(Signal, RaisingWalksACopy)
     });
     s.Add(&b, &Listener::Hit);
     s(1);
-    EXPECT_EQ(Calls(), (Seq{"first1", "b.Hit1"}));
+    EXPECT_EQ(Calls(), (Seq{"first1"}));
     s(2);
     EXPECT_EQ(Calls(), (Seq{"first2", "a.Other2"}));
 
-    // A handler may clear the whole list mid-raise.
+    // A handler may clear the whole list mid-raise; what came after it runs no more.
     Signal<> t;
     int ran = 0;
     t.Add([&] {
@@ -99,10 +99,10 @@ TEST(Signal, RaisingWalksACopy)
     t.Add([&] { ++ran; });
     t();
     t();
-    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(ran, 1);
 }
 
-TEST(Signal, ADestroyedObjectsHandlerNeverRuns)
+TEST(Signal, ADestroyedObjectsHandlerNeverRunsAndIsLetGo)
 {
     g_calls.clear();
     auto a = std::make_unique<Listener>("a");
@@ -114,7 +114,7 @@ TEST(Signal, ADestroyedObjectsHandlerNeverRuns)
     s.Add(b.get(), &Listener::Hit);
     s.Add(a.get(), &Listener::Hit);
     int tied = 0;
-    int id = s.Add(*owner, [&](int) { ++tied; });
+    s.Add(*owner, [&](int) { ++tied; });
     s(1);
     EXPECT_EQ(Calls(), (Seq{"a.Hit1"}));
     EXPECT_EQ(tied, 1);
@@ -124,7 +124,64 @@ TEST(Signal, ADestroyedObjectsHandlerNeverRuns)
     s(2);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(tied, 1);
+    EXPECT_EQ(s.Count(), 1u);
 
-    s.RemoveId(id);
-    EXPECT_EQ(s.Count(), 3u);
+    // What is gone is let go with the next handler added, as owner after owner comes and goes.
+    for (int i = 0; i < 10; ++i) {
+        Listener page("page");
+        s.Add(page, [](int) {});
+        s.Add(&page, &Listener::Hit);
+    }
+    EXPECT_EQ(s.Count(), 1u);
+    EXPECT_LE(s.Held(), 3u);
+}
+
+TEST(Signal, AConnectionHoldsItsHandlerUntilItGoes)
+{
+    Signal<int> s;
+    std::vector<std::string> heard;
+    {
+        // Not an Object: its connection, a member, goes with it, also in a raise under way.
+        struct Receiver {
+            std::vector<std::string>& heard;
+            std::string name;
+            Connection connection;
+        };
+        auto first = std::make_unique<Receiver>(Receiver{heard, "first", {}});
+        auto second = std::make_unique<Receiver>(Receiver{heard, "second", {}});
+        first->connection = s.Connect([&, r = first.get()](int v) {
+            heard.push_back(r->name + std::to_string(v));
+            if (v == 2) second.reset();
+        });
+        second->connection = s.Connect([r = second.get()](int v) { r->heard.push_back(r->name + std::to_string(v)); });
+        s(1);
+        s(2);
+        s(3);
+        EXPECT_EQ(heard, (std::vector<std::string>{"first1", "second1", "first2", "first3"}));
+        EXPECT_EQ(s.Count(), 1u);
+
+        // Disconnected, moved from, reassigned: each holds what it says.
+        Connection moved = std::move(first->connection);
+        EXPECT_FALSE(first->connection);
+        EXPECT_TRUE(moved);
+        moved = s.Connect([&](int v) { heard.push_back("third" + std::to_string(v)); });
+        heard.clear();
+        s(4);
+        EXPECT_EQ(heard, (std::vector<std::string>{"third4"}));
+        moved.Disconnect();
+        EXPECT_FALSE(moved);
+        EXPECT_TRUE(s.Empty());
+    }
+
+    // One tied to an owner also stops with the owner; one that outlives its signal is harmless.
+    auto owner = std::make_unique<Listener>("owner");
+    int tied = 0;
+    Connection c = s.Connect(*owner, [&](int) { ++tied; });
+    owner.reset();
+    s(5);
+    EXPECT_EQ(tied, 0);
+    auto gone = std::make_unique<Signal<>>();
+    Connection outlives = gone->Connect([] {});
+    gone.reset();
+    outlives.Disconnect();
 }

@@ -92,7 +92,8 @@ TEST_F(Attribution, ChangedAttributionReplacesTheCacheAndIsRaised)
 {
     auto bridge = Bridge("Organic", false, R"({"network": "old"})");
     SDKAdjust::AttributionPtr heard;
-    int id = SDKAdjust::eventAttributionChanged.Add([&](const SDKAdjust::AttributionPtr& a) { heard = a; });
+    tess::Connection id =
+        SDKAdjust::eventAttributionChanged.Connect([&](const SDKAdjust::AttributionPtr& a) { heard = a; });
     SDKAdjust::OnAttributionChanged("attribution", Json::Parse(R"({"key": "attribution",
         "data": {"adid": "ad-1", "network": 7, "campaign": "spring"}})"));
     ASSERT_TRUE(heard);
@@ -101,7 +102,7 @@ TEST_F(Attribution, ChangedAttributionReplacesTheCacheAndIsRaised)
     EXPECT_EQ(heard->creative, "");           // absent: untouched
     EXPECT_EQ(SDKAdjust::AdjustGetAttribution(), heard);
     EXPECT_EQ(CountCalls(*bridge, "adjustGetAttribution"), 0u);
-    SDKAdjust::eventAttributionChanged.RemoveId(id);
+    id.Disconnect();
 }
 
 TEST_F(Attribution, SecondServiceReadsItsConversionData)

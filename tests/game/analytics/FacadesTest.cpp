@@ -72,10 +72,11 @@ TEST_F(FacadesTest, GamePluginStateAndEventShareOneMethod)
 
     VLGamePlugin::OnAccountIdChanged("nobody listens");
     std::string heard;
-    int id = VLGamePlugin::eventAccountId.Add([&](const NullableText& a) { heard = a.value_or("null"); });
+    tess::Connection id =
+        VLGamePlugin::eventAccountId.Connect([&](const NullableText& a) { heard = a.value_or("null"); });
     VLGamePlugin::OnAccountIdChanged("a7");
     EXPECT_EQ(heard, "a7");
-    VLGamePlugin::eventAccountId.RemoveId(id);
+    id.Disconnect();
 }
 
 TEST_F(FacadesTest, AbVersionParts)

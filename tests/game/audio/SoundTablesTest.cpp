@@ -16,7 +16,7 @@ class SoundTablesTest : public ::testing::Test {
 protected:
     std::map<std::string, std::string> files;
     std::vector<std::string> errors;
-    int listener = 0;
+    tess::Connection listener;
 
     void SetUp() override
     {
@@ -26,13 +26,14 @@ protected:
             if (it == files.end()) return std::nullopt;
             return it->second;
         });
-        listener = tess::Log::Listeners().Add([this](tess::LogLevel level, const std::string& m, const std::string&) {
-            if (level == tess::LogLevel::Error) errors.push_back(m);
-        });
+        listener =
+            tess::Log::Listeners().Connect([this](tess::LogLevel level, const std::string& m, const std::string&) {
+                if (level == tess::LogLevel::Error) errors.push_back(m);
+            });
     }
     void TearDown() override
     {
-        tess::Log::Listeners().RemoveId(listener);
+        listener.Disconnect();
         AudioCustomPlugin::ResetForTests();
     }
 };

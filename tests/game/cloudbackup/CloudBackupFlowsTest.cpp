@@ -121,10 +121,10 @@ protected:
     Code Await(CloudBackupMgr::ResultEvent& event, const std::function<void()>& start)
     {
         std::vector<Code> got;
-        int id = event.Add([&](Code c) { got.push_back(c); });
+        tess::Connection id = event.Connect([&](Code c) { got.push_back(c); });
         start();
         Run();
-        event.RemoveId(id);
+        id.Disconnect();
         EXPECT_EQ(got.size(), 1u) << "each flow raises one result";
         return got.empty() ? Code(-1) : got.front();
     }

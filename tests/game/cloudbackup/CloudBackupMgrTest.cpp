@@ -41,12 +41,13 @@ protected:
     std::pair<EnumCloudBackupErrorCode, EnumCloudBackupErrorCode> Answers()
     {
         std::vector<EnumCloudBackupErrorCode> got;
-        int up = m_cloud->UploadDataEvent.Add([&](EnumCloudBackupErrorCode c) { got.push_back(c); });
-        int down = m_cloud->DownloadDataEvent.Add([&](EnumCloudBackupErrorCode c) { got.push_back(c); });
+        tess::Connection up = m_cloud->UploadDataEvent.Connect([&](EnumCloudBackupErrorCode c) { got.push_back(c); });
+        tess::Connection down =
+            m_cloud->DownloadDataEvent.Connect([&](EnumCloudBackupErrorCode c) { got.push_back(c); });
         m_cloud->UploadData(false);
         m_cloud->DownloadData(false);
-        m_cloud->UploadDataEvent.RemoveId(up);
-        m_cloud->DownloadDataEvent.RemoveId(down);
+        up.Disconnect();
+        down.Disconnect();
         EXPECT_EQ(got.size(), 2u) << "each answers at once";
         return got.size() == 2 ? std::pair{got[0], got[1]}
                                : std::pair{EnumCloudBackupErrorCode::None, EnumCloudBackupErrorCode::None};

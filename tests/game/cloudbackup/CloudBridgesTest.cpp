@@ -15,12 +15,13 @@ TEST_F(CloudBridges, RepeatedInitRaisesEachAnswerOnce)
     VLCloudClient::Init(7, "dev-1", "key", "a", "b");
     VLCloudClient::Init(7, "dev-1", "key", "a", "b");
     NBNimboMessenger::Deliver("onDeviceLogin", std::string("{}"));  // nobody listens: dropped
-    int id = VLCloudClient::eventDeviceLogin.Add([&](const NullableText& res) { answers.push_back(res.value_or("")); });
+    tess::Connection id =
+        VLCloudClient::eventDeviceLogin.Connect([&](const NullableText& res) { answers.push_back(res.value_or("")); });
     VLCloudClient::DeviceLogin();
     Frames(3);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(tess::Json::Parse(answers[0]).GetBool("isSuccess"));
-    VLCloudClient::eventDeviceLogin.RemoveId(id);
+    id.Disconnect();
     VLCloudClient::AppleLogin("t", "u", "n", false);
     VLCloudClient::RefreshToken();
     EXPECT_EQ(bridge->Count("appleLogin") + bridge->Count("refreshToken"), 0u);

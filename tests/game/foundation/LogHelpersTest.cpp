@@ -17,7 +17,7 @@ namespace {
 TEST(LogHelpersTest, FrameworkLinesCarryThePrefixAndAFatalOneIsRaised)
 {
     std::vector<std::pair<tess::LogLevel, std::string>> lines;
-    int listener = tess::Log::Listeners().Add(
+    tess::Connection listener = tess::Log::Listeners().Connect(
         [&](tess::LogLevel level, const std::string& m, const std::string&) { lines.emplace_back(level, m); });
     CustomLogHelper::Log(FrameworkLogLevel::Warning, "careful");
     CustomLogHelper::Log(FrameworkLogLevel::Error, "broken");
@@ -31,7 +31,7 @@ TEST(LogHelpersTest, FrameworkLinesCarryThePrefixAndAFatalOneIsRaised)
         EXPECT_EQ(e.Message(), "Velmo gone");
     }
     EXPECT_EQ(lines.size(), 2u);
-    tess::Log::Listeners().RemoveId(listener);
+    listener.Disconnect();
     EXPECT_EQ(JigsawPuzzleVersionHelper::InternalGameVersion(), 0);  // no built-in data component
 }
 

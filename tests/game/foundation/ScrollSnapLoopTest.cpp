@@ -28,7 +28,7 @@ struct Carousel {
         loop->m_content = content;
         loop->m_bLoop = looping;
         loop->m_autoMove = false;
-        loop->m_onSelectedEvent.Add(this, &Carousel::OnSelected);
+        loop->m_onSelectedEvent.Add([this](int index) { OnSelected(index); });  // the loop is ours
         frames.Step();
         loop->UpdateContent({100, 100}, count, start);
         selected.clear();

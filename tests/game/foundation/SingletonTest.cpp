@@ -51,17 +51,18 @@ struct Registered : Pexil::SingletonComponent<Registered> {
 struct SceneSingletonTest : ::testing::Test {
     tess::test::Frames frames;
     std::vector<std::string> warnings;
-    int listener = 0;
+    tess::Connection listener;
     void SetUp() override
     {
         Pexil::SceneSingleton::SetSceneSource([this] { return frames.scene.get(); });
-        listener = tess::Log::Listeners().Add([this](tess::LogLevel level, const std::string& m, const std::string&) {
-            if (level == tess::LogLevel::Warning) warnings.push_back(m);
-        });
+        listener =
+            tess::Log::Listeners().Connect([this](tess::LogLevel level, const std::string& m, const std::string&) {
+                if (level == tess::LogLevel::Warning) warnings.push_back(m);
+            });
     }
     void TearDown() override
     {
-        tess::Log::Listeners().RemoveId(listener);
+        listener.Disconnect();
         Pexil::SceneSingleton::SetSceneSource(nullptr);
     }
 };

@@ -131,9 +131,10 @@ TEST_F(TimerTest, CancelAllDropsQueuedRegistrationsUncancelled)
 TEST_F(TimerTest, ThrowingCallbackStillCompletesAndTheOthersRun)
 {
     int exceptions = 0;
-    int listener = tess::Log::Listeners().Add([&](tess::LogLevel level, const std::string&, const std::string&) {
-        if (level == tess::LogLevel::Exception) ++exceptions;
-    });
+    tess::Connection listener =
+        tess::Log::Listeners().Connect([&](tess::LogLevel level, const std::string&, const std::string&) {
+            if (level == tess::LogLevel::Exception) ++exceptions;
+        });
     int looped = 0, after = 0;
     timers->Register(0, [] { tess::Throw(tess::ErrorKind::InvalidOperation, "test", "boom"); });
     timers->Register(
@@ -153,7 +154,7 @@ TEST_F(TimerTest, ThrowingCallbackStillCompletesAndTheOthersRun)
     for (int i = 0; i < 40; ++i) Frame();
     EXPECT_EQ(looped, 1);
     EXPECT_EQ(exceptions, 2);
-    tess::Log::Listeners().RemoveId(listener);
+    listener.Disconnect();
 }
 
 }  // namespace

@@ -57,16 +57,17 @@ TEST(UIAnimation, MissingPartsAreLoggedAndCurvesOvershootPositionsButNotColours)
     tess::test::Frames frames;
     tess::Node* node = frames.Root().CreateChild("Bare");
     int errors = 0;
-    int id = tess::Log::Listeners().Add([&](tess::LogLevel level, const std::string& message, const std::string&) {
-        if (level == tess::LogLevel::Error &&
-            message.find("Cannot play Alpha animation on Node Bare") != std::string::npos)
-            ++errors;
-    });
+    tess::Connection id =
+        tess::Log::Listeners().Connect([&](tess::LogLevel level, const std::string& message, const std::string&) {
+            if (level == tess::LogLevel::Error &&
+                message.find("Cannot play Alpha animation on Node Bare") != std::string::npos)
+                ++errors;
+        });
     A& alpha = A::To(A::Type::Alpha, *node, 1, 0.3f);
     alpha.Play();
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(alpha.IsPlaying());
-    tess::Log::Listeners().RemoveId(id);
+    id.Disconnect();
 
     tess::Curve overshoot({{0, 0}, {0.5f, 1.2f}, {1, 1.2f}});
     A& move = A::FromTo(A::Type::PositionY, *node, 0, 100, 1);

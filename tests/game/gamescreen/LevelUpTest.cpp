@@ -24,7 +24,7 @@ TEST_F(LevelUpTest, TheRewardTellsTheTasksOnceAndTheFirstAndEveryThirdWinUploadT
     ASSERT_EQ(data->TotalGameWinCount(), 1);
     data->SetTotalGameWinCount(0);
     int uploads = 0;
-    int id = cloud->UploadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++uploads; });
+    tess::Connection id = cloud->UploadDataEvent.Connect([&](EnumCloudBackupErrorCode) { ++uploads; });
 
     // The first picture, its get tapped twice.
     PlayToReward();
@@ -58,7 +58,7 @@ TEST_F(LevelUpTest, TheRewardTellsTheTasksOnceAndTheFirstAndEveryThirdWinUploadT
         EXPECT_EQ(closed, 1) << wins;
         EXPECT_EQ(uploads - before, expected) << wins;
     }
-    cloud->UploadDataEvent.RemoveId(id);
+    id.Disconnect();
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ TEST_F(AccountDrive, EachInjectedFailureShowsOnlyItsDialogAndKeepsThePlayersData
                           Open(d, EnumUIForm::UISocialForm);
                           std::vector<Code> got;
                           auto* cloud = CloudBackupMgr::Instance();
-                          int id = cloud->BindSocialAccountEvent.Add([&](Code code) { got.push_back(code); });
+                          auto id = cloud->BindSocialAccountEvent.Connect([&](Code code) { got.push_back(code); });
                           PLAY_CHECK(Tap(d, EnumUIForm::UISocialForm, "Login", 4), "no login button");
-                          cloud->BindSocialAccountEvent.RemoveId(id);
+                          id.Disconnect();
                           PLAY_CHECK(got.size() == 1, fmt::format("{} answers", got.size()));
                           Code code = got[0];
                           PLAY_CHECK(std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end(),
@@ -120,10 +120,10 @@ TEST_F(AccountDrive, EachInjectedFailureShowsOnlyItsDialogAndKeepsThePlayersData
                       }
                       auto* cloud = CloudBackupMgr::Instance();
                       std::vector<Code> got;
-                      int id = cloud->UploadDataEvent.Add([&](Code code) { got.push_back(code); });
+                      auto id = cloud->UploadDataEvent.Connect([&](Code code) { got.push_back(code); });
                       cloud->UploadData(false);
                       d.RunSeconds(2);
-                      cloud->UploadDataEvent.RemoveId(id);
+                      id.Disconnect();
                       PLAY_CHECK(got.size() == 1 && got[0] != Code::None, "the upload did not fail");
                       PLAY_CHECK(DialogMessage().empty(), "shown: " + DialogMessage());
                       PLAY_CHECK(cloud->IsSyncActive(), "a failed upload unbound the install");

@@ -60,10 +60,10 @@ std::string UploadNow(tess::drive::Driver& d)
 {
     auto* cloud = CloudBackupMgr::Instance();
     std::vector<Code> got;
-    int id = cloud->UploadDataEvent.Add([&](Code c) { got.push_back(c); });
+    auto id = cloud->UploadDataEvent.Connect([&](Code c) { got.push_back(c); });
     cloud->UploadData(false);
     d.RunSeconds(2);
-    cloud->UploadDataEvent.RemoveId(id);
+    id.Disconnect();
     return got.size() == 1 && got[0] == Code::None ? "" : "the upload did not succeed";
 }
 
@@ -102,12 +102,12 @@ TEST_F(AccountDrive, AWinUploadsTheBoundPlayersDataForTheirOtherInstall)
                          if (auto why = DismissPopups(d); !why.empty()) return why;
                          auto* cloud = CloudBackupMgr::Instance();
                          std::vector<Code> uploads;
-                         int id = cloud->UploadDataEvent.Add([&](Code c) { uploads.push_back(c); });
+                         auto id = cloud->UploadDataEvent.Connect([&](Code c) { uploads.push_back(c); });
                          d.Execute(std::string("start ") + kPicture + " 36");
                          d.Execute("solve");
                          if (auto why = TakeTheReward(d); !why.empty()) return why;
                          d.RunUntil([&] { return !uploads.empty(); }, 10, "the upload after the win");
-                         cloud->UploadDataEvent.RemoveId(id);
+                         id.Disconnect();
                          PLAY_CHECK(uploads == std::vector<Code>{Code::None}, "the win's upload did not succeed");
                          PLAY_CHECK(Finished(kPicture), "the win is not recorded");
                          PLAY_CHECK(Data().CoinCount() > 321, "the win paid no coins");

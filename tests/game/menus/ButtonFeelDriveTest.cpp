@@ -34,16 +34,17 @@ protected:
         folder =
             TestFolder("button-feel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         driver = tess::test::StartOnTheMainPage(folder);
-        GameEntry::Event->Subscribe(PlaySoundSuccessEventArgs::EventId(), {this, &ButtonFeel::OnSound});
+        GameEntry::Event->Subscribe(PlaySoundSuccessEventArgs::EventId(), heard);
     }
     void TearDown() override
     {
-        if (GameEntry::Event)
-            GameEntry::Event->Unsubscribe(PlaySoundSuccessEventArgs::EventId(), {this, &ButtonFeel::OnSound});
+        if (GameEntry::Event) GameEntry::Event->Unsubscribe(PlaySoundSuccessEventArgs::EventId(), heard);
         if (driver) driver->RunSeconds(3);
         driver.reset();
         std::filesystem::remove_all(folder);
     }
+    // The fixture is no Object: a callable, unsubscribed before it goes.
+    tess::EventHandler heard = tess::EventHandler::Of([this](Object* sender, GameEventArgs& e) { OnSound(sender, e); });
     void OnSound(Object*, GameEventArgs& e)
     {
         auto& played = static_cast<PlaySoundSuccessEventArgs&>(e);

@@ -169,9 +169,9 @@ TEST_F(Purchase, ADeliveredPackIsCreditedOnceWhoeverListens)
     const Case cases[] = {{"none", false, 0}, {"banner fix", false, 1}, {"coin shop", true, 1}};
     for (auto& c : cases) {
         int heard = 0;
-        int id = 0;
+        tess::Connection id;
         if (c.listeners)
-            id = Shop().eventPurchaseSuccessed.Add([&heard, &c](IAPData*) {
+            id = Shop().eventPurchaseSuccessed.Connect([&heard, &c](IAPData*) {
                 ++heard;
                 if (c.claims) GameEntry::IAPMgr->ClaimCredit();
             });
@@ -180,7 +180,7 @@ TEST_F(Purchase, ADeliveredPackIsCreditedOnceWhoeverListens)
         Run("wait 1.5");
         EXPECT_EQ(heard, c.listeners) << c.listener;
         EXPECT_EQ(Data().CoinCount(), before + (c.claims ? 0 : Coins(1))) << c.listener;
-        if (id) Shop().eventPurchaseSuccessed.RemoveId(id);
+        id.Disconnect();
     }
     // The toast's close tells the shop how many coins came.
     int announced = -1;

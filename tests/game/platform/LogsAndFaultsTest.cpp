@@ -46,12 +46,12 @@ class LogCapture {
 public:
     LogCapture()
     {
-        m_id = Log::Listeners().Add([this](LogLevel, const std::string& message, const std::string& stack) {
+        m_id = Log::Listeners().Connect([this](LogLevel, const std::string& message, const std::string& stack) {
             std::lock_guard lock(m_mutex);
             m_text += message + "\n" + stack;
         });
     }
-    ~LogCapture() { Log::Listeners().RemoveId(m_id); }
+    ~LogCapture() { m_id.Disconnect(); }
     std::string Text()
     {
         std::lock_guard lock(m_mutex);
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    int m_id = 0;
+    tess::Connection m_id;
     std::mutex m_mutex;
     std::string m_text;
 };
@@ -117,7 +117,7 @@ TEST(LogsAndFaults, NoKeyOrTokenReachesAnyLog)
     o.app.devicePath = DeviceFile(dir, R"({"testSwitches": {"": true, "test": true, "DebuggerLog": true}})").string();
     LogCapture log;
     std::vector<std::string> handedOver;
-    int heard = Native::Messages().Add([&](const NativeMessage& m) {
+    auto heard = Native::Messages().Connect([&](const NativeMessage& m) {
         if (auto json = Json::TryParse(m.argument)) CollectSecrets(*json, handedOver);
     });
 
@@ -150,7 +150,7 @@ TEST(LogsAndFaults, NoKeyOrTokenReachesAnyLog)
     CloudBackup::Runtime::VLCloudClient::FacebookLogin(token.token, token.userId, false);
     CloudBackup::Runtime::VLCloud::AuthFacebook(token.userId, token.token);
     d.RunSeconds(3);
-    Native::Messages().RemoveId(heard);
+    heard.Disconnect();
 
     ASSERT_FALSE(handedOver.empty());  // the platform did hand tokens over
     keys.insert(keys.end(), handedOver.begin(), handedOver.end());
@@ -196,10 +196,10 @@ TEST(LogsAndFaults, MalformedMessagesAndStorageFailuresAreSurvivedOtherFaultsQui
     d.RunFrames(1);
     ASSERT_NE(Platform::NimboMessenger(), nullptr);
     // Listeners, so that the handlers read their payloads.
-    int tapjoy = NBNimboMessenger::eventTapjoyAddCurrency.Add([](int32_t) {});
-    int links = NBNimboMessenger::eventFirebaseDynamicLink.Add([](VLFirebase::MatchType, const NullableText&) {});
-    int subs = NBNimboMessenger::eventIabSubscriptions.Add([](const std::vector<VLPurchase>*) {});
-    int rewards = VLAd::eventReward.Add([](VLAd::AdType, const NullableText&, const NullableText&) {});
+    auto tapjoy = NBNimboMessenger::eventTapjoyAddCurrency.Connect([](int32_t) {});
+    auto links = NBNimboMessenger::eventFirebaseDynamicLink.Connect([](VLFirebase::MatchType, const NullableText&) {});
+    auto subs = NBNimboMessenger::eventIabSubscriptions.Connect([](const std::vector<VLPurchase>*) {});
+    auto rewards = VLAd::eventReward.Connect([](VLAd::AdType, const NullableText&, const NullableText&) {});
 
     const std::pair<const char*, const char*> malformed[] = {
         {"onDataDidChange", "{\"key\":"},  {"onSubscriptions", "[{\"productId\""}, {"onFirebaseDynamicLink", ""},
@@ -221,8 +221,8 @@ TEST(LogsAndFaults, MalformedMessagesAndStorageFailuresAreSurvivedOtherFaultsQui
     d.RunSeconds(0.5);
     EXPECT_TRUE(d.Finished());
 
-    NBNimboMessenger::eventTapjoyAddCurrency.RemoveId(tapjoy);
-    NBNimboMessenger::eventFirebaseDynamicLink.RemoveId(links);
-    NBNimboMessenger::eventIabSubscriptions.RemoveId(subs);
-    VLAd::eventReward.RemoveId(rewards);
+    tapjoy.Disconnect();
+    links.Disconnect();
+    subs.Disconnect();
+    rewards.Disconnect();
 }

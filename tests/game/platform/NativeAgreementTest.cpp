@@ -96,8 +96,8 @@ public:
                 std::lock_guard lock(told);
                 a.told.push_back(args.empty() ? NativeValue() : args[0]);
             });
-        int heard =
-            tess::Native::Messages().Add([&](const tess::NativeMessage& m) { a.payloads.push_back(m.argument); });
+        tess::Connection heard =
+            tess::Native::Messages().Connect([&](const tess::NativeMessage& m) { a.payloads.push_back(m.argument); });
         // A client that reports to listeners has one, as the game gives it before asking.
         if (method != "addEventListener" && device->Has(cls, "addEventListener", 1)) {
             device->Call(cls, "addEventListener", {NativeValue(listener)});
@@ -113,7 +113,7 @@ public:
         }
         // Long enough for any native screen of the device to close and answer.
         Frames(8 * 60);
-        tess::Native::Messages().RemoveId(heard);
+        heard.Disconnect();
         return a;
     }
     static void Frames(int count)

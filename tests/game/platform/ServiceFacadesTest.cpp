@@ -12,11 +12,11 @@ protected:
     {
         config.profileId = "robin-1";
         Start();
-        m_id = VLFacebook::eventLogin.Add([this](const VLFacebook::Token& t) { tokens.push_back(t); });
+        m_id = VLFacebook::eventLogin.Connect([this](const VLFacebook::Token& t) { tokens.push_back(t); });
     }
     void TearDown() override
     {
-        VLFacebook::eventLogin.RemoveId(m_id);
+        m_id.Disconnect();
         NBNimboMessenger::eventPlatformLogin.Remove(&VLFacebook::OnLoginEvent);
         KWJni::SetIsPausedByApp(false);
         DeviceTest::TearDown();
@@ -24,7 +24,7 @@ protected:
     std::vector<VLFacebook::Token> tokens;
 
 private:
-    int m_id = 0;
+    tess::Connection m_id;
 };
 
 TEST_F(SocialLogin, TwoLoginsBeforeTheAnswerGiveOneTokenAndALateAnswerNothing)

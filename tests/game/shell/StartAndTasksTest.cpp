@@ -388,8 +388,8 @@ TEST_F(WholeGame, TheBackupTaskUploadsAfterTheFirstAndEveryThirdWinAndDownloadsA
         ASSERT_TRUE(cloud);
         // Without a bound account the manager answers every transfer at once.
         int uploads = 0, downloads = 0;
-        int uploadId = cloud->UploadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++uploads; });
-        int downloadId = cloud->DownloadDataEvent.Add([&](EnumCloudBackupErrorCode) { ++downloads; });
+        tess::Connection uploadId = cloud->UploadDataEvent.Connect([&](EnumCloudBackupErrorCode) { ++uploads; });
+        tess::Connection downloadId = cloud->DownloadDataEvent.Connect([&](EnumCloudBackupErrorCode) { ++downloads; });
         auto* data = GameEntry::DataManager;
 
         std::vector<int> uploadedAt;
@@ -415,8 +415,8 @@ TEST_F(WholeGame, TheBackupTaskUploadsAfterTheFirstAndEveryThirdWinAndDownloadsA
             if (downloads > was) downloadedAt.push_back(wins);
         }
         EXPECT_EQ(downloadedAt, backupOn ? std::vector<int>({9, 11}) : std::vector<int>());
-        cloud->UploadDataEvent.RemoveId(uploadId);
-        cloud->DownloadDataEvent.RemoveId(downloadId);
+        uploadId.Disconnect();
+        downloadId.Disconnect();
         Settle();
     }
 }

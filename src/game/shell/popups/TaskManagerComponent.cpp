@@ -61,8 +61,8 @@ void TaskManagerComponent::InitTasks()
     AddBehaviour<TaskRateUs>("TaskRateUs");
     AddBehaviour<TaskDailyChallenge>("TaskDailyChallenge");
     AddBehaviour<TaskPlayLaterGuide>("TaskPlayLaterGuide");
-    if (GameEntry::DataManager && m_newDayHandler == 0)
-        m_newDayHandler = GameEntry::DataManager->OnNewDayEvent.Add(*this, [this] { OnNewDay(); });
+    if (GameEntry::DataManager && !m_newDay)
+        m_newDay = GameEntry::DataManager->OnNewDayEvent.Connect(*this, [this] { OnNewDay(); });
 }
 
 void TaskManagerComponent::RunSyncTasks(EnumTaskType taskType, const tess::UserData& userData)

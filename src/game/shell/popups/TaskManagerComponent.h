@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Scheduler.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 #include "framework/base/UserData.h"
@@ -94,7 +95,7 @@ private:
     std::vector<AsyncTaskHandler> m_runningAsyncTask;
     std::vector<TaskHandler> m_runningTask;
     std::deque<TaskDelegate> m_insertTaskBehaviours;
-    int m_newDayHandler = 0;
+    tess::Connection m_newDay;
 };
 
 }  // namespace Tessary2
