@@ -100,6 +100,14 @@ TEST(EventComponent, RemovalIsByObjectAndMethodAndAbsentHandlersAreFine)
     EXPECT_EQ(ReferencePool::Info<OtherEventArgs>().using_, 0u);
     EXPECT_NE(CoinEventArgs::EventId(), OtherEventArgs::EventId());
     EXPECT_THROW(events->Subscribe(1, EventHandler()), Error);
+
+    // Listeners that come and go, never unsubscribed, are let go as others subscribe.
+    for (int i = 0; i < 10; ++i) {
+        Listener page;
+        events->Subscribe(CoinEventArgs::EventId(), {&page, &Listener::OnCoin});
+        events->Subscribe(CoinEventArgs::EventId(), EventHandler::Of([](Object*, GameEventArgs&) {}, &page));
+    }
+    EXPECT_LE(events->Count(CoinEventArgs::EventId()), 3u);
 }
 
 TEST(EventComponent, FiringFromWorkerThreadsIsDeliveredOnTheMainThread)

@@ -39,7 +39,10 @@ EventComponent::~EventComponent()
 void EventComponent::Subscribe(int id, EventHandler handler)
 {
     if (!handler) Throw(ErrorKind::Framework, "EventComponent::Subscribe", "Event handler is invalid.");
-    m_handlers[id].push_back(std::move(handler));
+    auto& list = m_handlers[id];
+    // Handlers whose object or owner has gone are let go: they never run again.
+    std::erase_if(list, [](const EventHandler& h) { return !h.Alive(); });
+    list.push_back(std::move(handler));
 }
 
 void EventComponent::Unsubscribe(int id, const EventHandler& handler)
