@@ -16,8 +16,8 @@ constexpr uint32_t kFormat = 2;
 constexpr size_t kHeaderBytes = 28;
 constexpr uint64_t kMaxSide = 16384;
 // What a match may reach back, as a power of two: a reader keeps that much of what it read, a
-// megabyte, where a picture's whole size would be kept by default. Costs a sheet a few percent of
-// its size on disk, a large one up to a quarter.
+// megabyte, where a picture's whole size would be kept by default, and refuses a frame that asks
+// for more. Costs a sheet a few percent of its size on disk, a large one up to a quarter.
 constexpr int kWindowLog = 20;
 
 void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes)
@@ -103,6 +103,9 @@ public:
           m_context(context ? context : m_own.get())
     {
         ZSTD_DCtx_reset(m_context, ZSTD_reset_session_only);
+        // The main thread's reader keeps the largest window it was asked for as long as the game
+        // runs: it refuses one larger than the stored files ask for.
+        ZSTD_DCtx_setParameter(m_context, ZSTD_d_windowLogMax, kWindowLog);
         if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) Fail("no texture header");
         const uint8_t* h = bytes.data();
         if (GetLe(h + 4, 4) != kFormat) Fail(fmt::format("unknown format {}", GetLe(h + 4, 4)));
@@ -122,6 +125,10 @@ public:
         size_t frameSize = ZSTD_findFrameCompressedSize(frame.data(), frame.size());
         if (ZSTD_isError(frameSize) || frameSize != frame.size())
             Fail("the compressed pixels do not end where they should");
+        // Told before any pixel is read, however they are read (a level read whole at once needs
+        // no window, a band at a time does).
+        if (Window(frame, size) > uint64_t(1) << kWindowLog)
+            Fail("the compressed pixels ask a reader to keep more than a megabyte");
         m_width = int(width);
         m_height = int(height);
         m_in = {frame.data(), frame.size(), 0};
@@ -164,6 +171,15 @@ public:
     }
 
 private:
+    // What a reader keeps of a frame whose header holds: its whole content when it is one
+    // segment (bit 5 of the descriptor), else what the window's byte after the descriptor says.
+    static uint64_t Window(std::span<const uint8_t> frame, uint64_t content)
+    {
+        if (frame[4] & 0x20) return content;
+        uint64_t base = uint64_t(1) << (10 + (frame[5] >> 3));
+        return base + base / 8 * (frame[5] & 7);
+    }
+
     const std::string& m_name;
     int m_width = 0, m_height = 0;
     std::vector<size_t> m_sizes;

@@ -9,7 +9,8 @@
 //
 // `levels` is 1, or the whole chain down to 1 x 1 (each level half the one before, at least 1).
 // A file is refused whole (a `Format` error naming it) when its header, its size or the frame's
-// checksum do not hold, so a damaged file never shows as a damaged picture.
+// checksum do not hold, so a damaged file never shows as a damaged picture, and when its frame
+// asks a reader to keep more than that megabyte.
 #pragma once
 
 #include "engine/render/Texture.h"

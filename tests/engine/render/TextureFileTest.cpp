@@ -55,6 +55,43 @@ TEST(TextureFile, AsksAReaderForAMegabyteAtMost)
     EXPECT_EQ(pixels, Texture::Prepare(noise, false).levels[0]);
 }
 
+// The stored form of `image` with its pixels compressed for a reader that keeps `windowLog` bits'
+// worth of what it read.
+std::vector<uint8_t> StoredWithWindow(const TextureImage& image, int windowLog)
+{
+    std::vector<uint8_t> bytes = EncodeTextureFile(image);
+    bytes.resize(28);  // the header alone
+    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> writer(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    ZSTD_CCtx_setParameter(writer.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setParameter(writer.get(), ZSTD_c_windowLog, windowLog);
+    const std::vector<uint8_t>& pixels = image.levels[0];
+    std::vector<uint8_t> frame(ZSTD_compressBound(pixels.size()));
+    size_t size = ZSTD_compress2(writer.get(), frame.data(), frame.size(), pixels.data(), pixels.size());
+    EXPECT_FALSE(ZSTD_isError(size)) << ZSTD_getErrorName(size);
+    bytes.insert(bytes.end(), frame.begin(), frame.begin() + long(size));
+    return bytes;
+}
+
+// A file whose frame would have its reader keep more than a megabyte (8 MB here, the whole of its
+// 3 MB picture) is refused whole, as a damaged one is: the reader that serves every sheet would
+// keep a window of that size for as long as the game runs.
+TEST(TextureFile, RefusesAFileThatAsksAReaderForMore)
+{
+    Bitmap noise(1024, 768);
+    uint32_t seed = 7;
+    for (uint8_t& v : noise.pixels) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    TextureImage image = Texture::Prepare(noise, false);
+    EXPECT_EQ(DecodeTextureFile(StoredWithWindow(image, 20), "sheet.texture").levels, image.levels);
+    try {
+        DecodeTextureFile(StoredWithWindow(image, 23), "sheet.texture");
+        ADD_FAILURE() << "a file asking for an 8 MB window was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Format);
+        EXPECT_NE(e.Message().find("'sheet.texture'"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("more than a megabyte"), std::string::npos) << e.Message();
+    }
+}
+
 TEST(TextureFile, RefusesADamagedFileWhole)
 {
     const auto good = EncodeTextureFile(Picture());
