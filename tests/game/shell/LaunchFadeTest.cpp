@@ -68,7 +68,8 @@ TEST_F(WholeGame, TheLaunchSplashFadesOverTheKeptPageAsAFullDrawingShows)
         }
     }
     ASSERT_TRUE(checkedMiddle && checkedLast);
-    ASSERT_GE(fade.size(), 20u) << "a fade of half a second";
+    // Its 0.35 s at 30 poses a second: ten poses between the whole splash and none, two frames each.
+    ASSERT_GE(fade.size(), 20u) << "a fade of a third of a second";
     // A pose is held for two frames of the display: the second draws nothing.
     int drawn = 0;
     for (const Step& s : fade) {
