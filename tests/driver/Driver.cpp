@@ -25,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <ostream>
 #include <regex>
 
@@ -45,6 +46,9 @@ constexpr int kFramesPerSecond = 60;
 int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds * kFramesPerSecond)); }
 
 double g_poolWaitMs = 0;
+
+// Guards the last exception and missing name the log's listener noted.
+std::mutex g_lastLines;
 
 // The next UTF-8 sequence that fits in SDL's text event (31 bytes and a terminator).
 size_t Utf8Chunk(const std::string& text, size_t from)
@@ -102,7 +106,9 @@ void Driver::Start()
 
     m_exceptionsSeen = Log::ExceptionCount();
     m_missingSeen = Log::MissingCount();
+    // Lines come from the pool's threads too.
     m_listener = Log::Listeners().Connect([this](LogLevel level, const std::string& message, const std::string& stack) {
+        std::lock_guard lock(g_lastLines);
         if (level == LogLevel::Exception) m_lastException = message + "\n" + stack;
         if (level == LogLevel::Error && message.starts_with(Log::kMissingPrefix)) m_lastMissing = message;
     });
@@ -281,6 +287,7 @@ void Driver::Execute(const ScriptLine& line)
 
 void Driver::CheckHealth()
 {
+    std::unique_lock lock(g_lastLines);
     if (Log::ExceptionCount() > m_exceptionsSeen) {
         m_exceptionsSeen = Log::ExceptionCount();
         // Whether the game lives through it is its own business: a run that survives exceptions

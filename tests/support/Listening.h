@@ -2,7 +2,7 @@
 // object lives: a handler that captures the test's locals must not hear what later tests raise.
 #pragma once
 
-#include "engine/core/Signal.h"
+#include "engine/core/SharedSignal.h"
 
 #include <functional>
 #include <type_traits>
@@ -12,6 +12,10 @@ namespace tess::test {
 template <class... Args> class Listening {
 public:
     Listening(Signal<Args...>& signal, std::type_identity_t<std::function<void(Args...)>> handler)
+        : m_connection(signal.Connect(std::move(handler)))
+    {
+    }
+    Listening(SharedSignal<Args...>& signal, std::type_identity_t<std::function<void(Args...)>> handler)
         : m_connection(signal.Connect(std::move(handler)))
     {
     }

@@ -13,7 +13,7 @@ struct LogState {
     bool quiet = false;
     int exceptions = 0;
     int missing = 0;
-    Signal<LogLevel, const std::string&, const std::string&> listeners;
+    SharedSignal<LogLevel, const std::string&, const std::string&> listeners;
 };
 LogState& State()
 {
@@ -78,7 +78,7 @@ void Log::Exception(std::exception_ptr e, std::string_view origin)
     }
 }
 
-Signal<LogLevel, const std::string&, const std::string&>& Log::Listeners() { return State().listeners; }
+SharedSignal<LogLevel, const std::string&, const std::string&>& Log::Listeners() { return State().listeners; }
 
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 

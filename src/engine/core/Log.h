@@ -3,7 +3,7 @@
 // names the origin.
 #pragma once
 
-#include "engine/core/Signal.h"
+#include "engine/core/SharedSignal.h"
 
 #include <exception>
 #include <fmt/format.h>
@@ -48,8 +48,9 @@ public:
     static void Missing(std::string_view what, std::string_view name);
     static int MissingCount();
 
-    // Told of every line: level, message, stack (empty but for exceptions).
-    static Signal<LogLevel, const std::string&, const std::string&>& Listeners();
+    // Told of every line: level, message, stack (empty but for exceptions), on the thread that
+    // wrote it; listeners may come and go on any thread meanwhile.
+    static SharedSignal<LogLevel, const std::string&, const std::string&>& Listeners();
 
     // Lines below Warning are dropped from standard error (the driver's quiet mode).
     static void SetQuiet(bool quiet);

@@ -49,36 +49,6 @@ std::string CutStack(const std::string& stack, int lines)
 
 CrashReporter::IOExceptionEvent CrashReporter::OnIOExceptionEvent;
 
-template <class F> void CrashReporter::IOExceptionEvent::Change(F&& change)
-{
-    auto current = m_list.load();
-    for (;;) {
-        auto next = std::make_shared<List>(*current);
-        change(*next);
-        if (m_list.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
-    }
-}
-
-int CrashReporter::IOExceptionEvent::Add(OnIOExceptionCallback listener)
-{
-    int id = ++m_nextId;
-    Change([&](List& l) { l.push_back({id, listener}); });
-    return id;
-}
-
-void CrashReporter::IOExceptionEvent::Remove(int id)
-{
-    Change([id](List& l) { std::erase_if(l, [id](const Entry& e) { return e.id == id; }); });
-}
-
-bool CrashReporter::IOExceptionEvent::HasListeners() const { return !m_list.load()->empty(); }
-
-void CrashReporter::IOExceptionEvent::operator()() const
-{
-    auto list = m_list.load();
-    for (auto& e : *list) e.call();
-}
-
 // -- settings --
 
 bool CrashReporter::StartsWith(const NullableText& configStr, const std::string& message)
@@ -147,7 +117,7 @@ void CrashReporter::HandleLog(const std::string& logString, const std::string& s
     if (StartsWith(GetCrashExceptionIgnores(), logString)) {
         bool storage = false;
         for (auto* kind : kStorageKinds) storage = storage || logString.starts_with(kind);
-        if (storage && OnIOExceptionEvent.HasListeners()) OnIOExceptionEvent();
+        if (storage) OnIOExceptionEvent();
         return;
     }
     std::string head = StackHead(stackTrace);

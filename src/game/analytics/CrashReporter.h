@@ -13,11 +13,11 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedSignal.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/JsonHelper.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,27 +29,8 @@ public:
     static constexpr int CrashLines = 9;
     static constexpr float ExitDelay = 0.8f;
 
-    using OnIOExceptionCallback = std::function<void()>;
-    // Listeners of ignored storage failures. Adding and removing are safe from any thread: each
-    // change swaps in a new list with a compare-and-exchange loop.
-    class IOExceptionEvent {
-    public:
-        // Returns the id that removes the listener.
-        int Add(OnIOExceptionCallback listener);
-        void Remove(int id);
-        bool HasListeners() const;
-        void operator()() const;
-
-    private:
-        struct Entry {
-            int id;
-            OnIOExceptionCallback call;
-        };
-        using List = std::vector<Entry>;
-        template <class F> void Change(F&& change);
-        std::atomic<std::shared_ptr<const List>> m_list{std::make_shared<const List>()};
-        std::atomic<int> m_nextId{0};
-    };
+    // Listeners of ignored storage failures; they may come and go on any thread.
+    using IOExceptionEvent = tess::SharedSignal<>;
     static IOExceptionEvent OnIOExceptionEvent;
 
     // One line of the engine's log; only exceptions with a stack are considered.

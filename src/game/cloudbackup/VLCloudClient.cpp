@@ -50,7 +50,7 @@ const std::pair<NBNimboMessenger::CloudClientCallback*, Dispatcher> kRoutes[] = 
 
 void Raise(CloudCallback& event, const NullableText& res)
 {
-    if (event.HasHandlers()) event(res);
+    if (!event.Empty()) event(res);
 }
 }  // namespace
 

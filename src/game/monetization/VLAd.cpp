@@ -67,7 +67,7 @@ void Covering() { KWJni::SetIsPausedByApp(true); }
 
 void RaiseAd(const VLAd::AdCallback& event, VLAd::AdType adType, const NullableText& message)
 {
-    if (!event.HasHandlers()) return;
+    if (event.Empty()) return;
     NullableText token, platform;
     VLAd::ParseAdMessage(message, token, platform);
     event(adType, token, platform);
@@ -199,7 +199,7 @@ void VLAd::OnConsentDismissMessage(const NullableText& message)
     bool consent = message == "1";
     tess::Preferences::SetInt(kAD_GDPR, 1);
     tess::Preferences::Save();
-    if (eventConsentDimiss.HasHandlers()) eventConsentDimiss(consent);
+    if (!eventConsentDimiss.Empty()) eventConsentDimiss(consent);
 }
 
 void VLAd::OnAppUpdate()
@@ -217,7 +217,7 @@ void VLAd::OnAdRewardMessage(AdType adType, const NullableText& message) { Raise
 
 void VLAd::OnAdFinishedMessage(AdType adType)
 {
-    if (adType == AdType::Splash && eventSplashAd.HasHandlers()) eventSplashAd();
+    if (adType == AdType::Splash && !eventSplashAd.Empty()) eventSplashAd();
 }
 
 bool VLAd::ParseAdMessage(const NullableText& message, NullableText& token, NullableText& platform)

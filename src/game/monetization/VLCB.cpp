@@ -102,7 +102,7 @@ void VLCB::OnMoreGameItemDidClick(const VLCBItemMoreGame& item)
 
 void VLCB::OnMoreReadyMessage(const NullableText& message)
 {
-    if (!message || !eventReadyMore.HasHandlers() || message->size() < 3) return;
+    if (!message || eventReadyMore.Empty() || message->size() < 3) return;
     auto data = tess::Json::Parse(*message, "VLCB.OnMoreReadyMessage");
     eventReadyMore(static_cast<uint64_t>(JsonHelper::GetLong(data, "size", 0)),
                    static_cast<uint64_t>(JsonHelper::GetLong(data, "caches", 0)));

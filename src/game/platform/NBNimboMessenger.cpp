@@ -28,14 +28,14 @@ using AdHandler = void (*)(Kind, const NullableText&);
 Handler Plain(N::OnNimboMessenger& event)
 {
     return [&event](const NullableText& p) {
-        if (event.HasHandlers()) event(p);
+        if (!event.Empty()) event(p);
     };
 }
 // 2: true for exactly "true", false for anything else.
 Handler ExactTrue(N::OnNimboMessengerBool& event)
 {
     return [&event](const NullableText& p) {
-        if (event.HasHandlers()) event(p == "true");
+        if (!event.Empty()) event(p == "true");
     };
 }
 // 3: "1" or "0"; anything else raises nothing.
@@ -51,14 +51,14 @@ Handler OneOrZero(std::function<bool()> listening, std::function<void(bool)> rai
 }
 Handler OneOrZero(N::OnNimboMessengerBool& event)
 {
-    return OneOrZero([&event] { return event.HasHandlers(); }, [&event](bool v) { event(v); });
+    return OneOrZero([&event] { return !event.Empty(); }, [&event](bool v) { event(v); });
 }
 // Forwarded to the ad facade with the kind; some also raise a receiver event of their own.
 Handler Ad(Kind kind, AdHandler forward, N::OnNimboMessenger* also = nullptr)
 {
     return [kind, forward, also](const NullableText& p) {
         forward(kind, p);
-        if (also && also->HasHandlers()) (*also)(p);
+        if (also && !also->Empty()) (*also)(p);
     };
 }
 // 5: a JSON object, parsed only from 3 characters on.
@@ -89,12 +89,12 @@ std::string ForLog(const NullableText& payload)
 void VideoDismiss(const NullableText& p)
 {
     if (p == "2") return;
-    if (N::eventRewardedVideoResult.HasHandlers()) N::eventRewardedVideoResult(p == "1");
+    if (!N::eventRewardedVideoResult.Empty()) N::eventRewardedVideoResult(p == "1");
 }
 
 void AddTapjoyCurrency(const NullableText& p)
 {
-    if (!N::eventTapjoyAddCurrency.HasHandlers()) {
+    if (N::eventTapjoyAddCurrency.Empty()) {
         tess::Log::Error("addTapjoyCurrency is missing!");
         return;
     }
@@ -112,7 +112,7 @@ void CmpLoadResult(const NullableText& p)
 void PurchaseSucceeded(const NullableText& p)
 {
     tess::Log::Info("iapmgr productPurchaseSucceeded Callback: {}", ForLog(p));
-    if (!N::eventIabPurchaseFinished.HasHandlers()) return;
+    if (N::eventIabPurchaseFinished.Empty()) return;
     N::eventIabPurchaseFinished(VLPurchase::Parse(p.value_or("")), std::nullopt);
     tess::Log::Info("iapmgr productPurchaseSucceeded Event: {}", ForLog(p));
 }
@@ -120,7 +120,7 @@ void PurchaseSucceeded(const NullableText& p)
 void PurchaseFailed(const NullableText& p)
 {
     tess::Log::Info("iapmgr productPurchaseFailed Callback: {}", p.value_or(""));
-    if (!N::eventIabPurchaseFinished.HasHandlers()) return;
+    if (N::eventIabPurchaseFinished.Empty()) return;
     VLPurchase purchase;
     purchase.productId = p.value_or("");
     N::eventIabPurchaseFinished(purchase, NullableText("failed"));
@@ -136,10 +136,10 @@ void RestoreSucceeded(const NullableText& p)
             tess::Json::Parse(payload, "productRestoreSucceeded").ForEach([&purchases](const tess::Json& element) {
                 purchases.push_back(VLPurchase::Parse(element.Dump()));
             });
-            if (N::eventIapRestorePurchase.HasHandlers()) N::eventIapRestorePurchase(purchases);
+            if (!N::eventIapRestorePurchase.Empty()) N::eventIapRestorePurchase(purchases);
         } else if (payload.starts_with("{")) {
             VLPurchase purchase = VLPurchase::Parse(payload);
-            if (N::eventIabRestoreFinished.HasHandlers()) N::eventIabRestoreFinished(purchase);
+            if (!N::eventIabRestoreFinished.Empty()) N::eventIabRestoreFinished(purchase);
         } else {
             tess::Log::Error("productRestoreSucceeded: {} 不支持！", ForLog(p));
         }
@@ -152,7 +152,7 @@ void RestoreSucceeded(const NullableText& p)
 
 void Subscriptions(const NullableText& p)
 {
-    if (!N::eventIabSubscriptions.HasHandlers()) return;
+    if (N::eventIabSubscriptions.Empty()) return;
     if (!p || p->size() < 3) {
         N::eventIabSubscriptions(nullptr);
         return;
@@ -186,7 +186,7 @@ void DataDidChange(const NullableText& p)
 
 void DynamicLink(const NullableText& p)
 {
-    if (!N::eventFirebaseDynamicLink.HasHandlers()) return;
+    if (N::eventFirebaseDynamicLink.Empty()) return;
     auto data = tess::Json::Parse(p.value_or(""), "onFirebaseDynamicLink");
     if (!data.IsObject() || !data.Contains("url") || !data.Contains("matchType")) return;
     N::eventFirebaseDynamicLink(static_cast<VLFirebase::MatchType>(JsonHelper::GetInt(data, "matchType", 0)),
@@ -195,7 +195,7 @@ void DynamicLink(const NullableText& p)
 
 void SystemAlert(const NullableText& p)
 {
-    if (!N::eventSystemAlert.HasHandlers()) return;
+    if (N::eventSystemAlert.Empty()) return;
     auto data = GuardedObject(p, "systemAlertDidDismiss");
     if (!data) return;
     N::eventSystemAlert(JsonHelper::GetString(*data, "tag"), JsonHelper::GetString(*data, "button"));
@@ -204,7 +204,7 @@ void SystemAlert(const NullableText& p)
 void TrimMemory(const NullableText& p)
 {
     tess::Log::Warn("memlog NBNimboMessenger onTrimMemory{}", p.value_or(""));
-    if (N::eventOnTrimMemory.HasHandlers()) N::eventOnTrimMemory(p);
+    if (!N::eventOnTrimMemory.Empty()) N::eventOnTrimMemory(p);
 }
 
 void AppQuit(const NullableText&)
@@ -276,7 +276,7 @@ const std::vector<Message>& Catalogue()
         // billing
         {"onIabSetupFinished",
          [](const NullableText& p) {
-             if (N::eventIabSetupFinished.HasHandlers()) N::eventIabSetupFinished(p == "true");
+             if (!N::eventIabSetupFinished.Empty()) N::eventIabSetupFinished(p == "true");
          }},
         {"productPurchaseSucceeded", PurchaseSucceeded},
         {"productPurchaseFailed", PurchaseFailed},
@@ -303,7 +303,7 @@ const std::vector<Message>& Catalogue()
         {"onGoogleReviewShowResult", Plain(N::eventGoogleReviewShowResult)},
         {"onGoogleReviewLoadResult",
          [](const NullableText&) {
-             if (N::eventGoogleReviewLoadResult.HasHandlers()) N::eventGoogleReviewLoadResult(NullableText(""));
+             if (!N::eventGoogleReviewLoadResult.Empty()) N::eventGoogleReviewLoadResult(NullableText(""));
          }},
         // social network
         {"onFBLogin", Plain(N::eventPlatformLogin)},

@@ -12,10 +12,10 @@ void VLApple::init()
 
 void VLApple::OnAppleIdCheckStatus(bool isLogined)
 {
-    if (eventAppleIdCheckStatus.HasHandlers()) eventAppleIdCheckStatus(isLogined);
+    if (!eventAppleIdCheckStatus.Empty()) eventAppleIdCheckStatus(isLogined);
 }
 
 void VLApple::OnAppleIdLogin(const NullableText& res)
 {
-    if (eventAppleIdLogin.HasHandlers()) eventAppleIdLogin(res);
+    if (!eventAppleIdLogin.Empty()) eventAppleIdLogin(res);
 }

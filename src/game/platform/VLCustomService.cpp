@@ -48,10 +48,10 @@ void VLCustomService::FetchUnreadInfo() { kFetchUnreadInfo(); }
 
 void VLCustomService::InvokeOnStatusChanged(bool isAvailable)
 {
-    if (onStatusChanged.HasHandlers()) onStatusChanged(isAvailable);
+    if (!onStatusChanged.Empty()) onStatusChanged(isAvailable);
 }
 
 void VLCustomService::InvokeOnUnreadInfoChanged(int32_t count)
 {
-    if (onUnreadInfo.HasHandlers()) onUnreadInfo(count);
+    if (!onUnreadInfo.Empty()) onUnreadInfo(count);
 }

@@ -34,10 +34,10 @@ void VLGoogleReview::StartGoogleReview() { kStart(); }
 
 void VLGoogleReview::OnGoogleReviewShowResult(const NullableText& result)
 {
-    if (eventResult.HasHandlers()) eventResult(result == "1");
+    if (!eventResult.Empty()) eventResult(result == "1");
 }
 
 void VLGoogleReview::OnGoogleReviewLoadResult(const NullableText&)
 {
-    if (eventLoadResult.HasHandlers()) eventLoadResult();
+    if (!eventLoadResult.Empty()) eventLoadResult();
 }

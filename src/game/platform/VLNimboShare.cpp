@@ -28,5 +28,5 @@ void VLNimboShare::ShareVideoViaAlbum(const NullableText& videoFilePath, const N
 
 void VLNimboShare::OnNimboShareResult(const NullableText& message)
 {
-    if (eventShareResult.HasHandlers()) eventShareResult(message == "true");
+    if (!eventShareResult.Empty()) eventShareResult(message == "true");
 }

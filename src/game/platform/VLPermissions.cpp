@@ -37,7 +37,7 @@ void VLPermissions::OpenSetting(const NullableText&) { kGoSettings(); }
 
 void VLPermissions::OnRequestPermissionsResult(const NullableText& message)
 {
-    if (!eventResult.HasHandlers()) return;
+    if (eventResult.Empty()) return;
     std::map<std::string, int32_t> results;
     auto data = tess::Json::Parse(message.value_or(""), "VLPermissions");
     if (data.IsObject())

@@ -64,14 +64,14 @@ TEST_F(CrashReporterTest, AnExceptionIsReportedAndQuitsAfterTheDelay)
 TEST_F(CrashReporterTest, StorageFailuresAndTheJsonReaderAreSurvived)
 {
     int told = 0;
-    int id = CrashReporter::OnIOExceptionEvent.Add([&] { ++told; });
+    tess::Connection listener = CrashReporter::OnIOExceptionEvent.Connect([&] { ++told; });
     LogError(tess::ErrorKind::FileNotFound, "File.Read");
     LogError(tess::ErrorKind::IO, "File.Write");
     LogError(tess::ErrorKind::DirectoryNotFound, "File.List");
     EXPECT_EQ(told, 3);
     LogError(tess::ErrorKind::Access, "File.Write");
     EXPECT_EQ(told, 3);  // not a storage kind: nothing at all
-    CrashReporter::OnIOExceptionEvent.Remove(id);
+    listener.Disconnect();
 
     // Malformed messages parsed by the JSON reader, as they reach the loop, whoever parsed them.
     for (const char* origin : {"Json", "VLAd.ParseAdMessage"}) {

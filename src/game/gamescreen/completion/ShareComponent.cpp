@@ -58,16 +58,12 @@ void ShareComponent::OnCreate()
 void ShareComponent::OnStart()
 {
     FrameworkComponent::OnStart();
-    tess::Ref<ShareComponent> self(this);
-    m_ioListener = CrashReporter::OnIOExceptionEvent.Add([self] {
-        if (self) self->OnIOExceptionEvent();
-    });
+    CrashReporter::OnIOExceptionEvent.Add(this, &ShareComponent::OnIOExceptionEvent);
 }
 
 void ShareComponent::OnDestroy()
 {
-    if (m_ioListener >= 0) CrashReporter::OnIOExceptionEvent.Remove(m_ioListener);
-    m_ioListener = -1;
+    CrashReporter::OnIOExceptionEvent.Remove(this, &ShareComponent::OnIOExceptionEvent);
     if (m_bPermissionSubscribed)
         VLPermissions::eventResult.Remove(this, &ShareComponent::OnRequestSavePhotoPermissionsResult);
     m_bPermissionSubscribed = false;

@@ -86,7 +86,6 @@ private:
     tess::Task<std::shared_ptr<tess::Bitmap>> GetScreenshotTexture(glm::ivec2 size);
 
     SaveCallback m_saveToAlbumCallback;
-    int m_ioListener = -1;
     bool m_bPermissionSubscribed = false;
 };
 
