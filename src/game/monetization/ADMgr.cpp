@@ -11,6 +11,7 @@
 #include "game/platform/NBNimboMessenger.h"
 #include "game/shell/GameEntry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -130,7 +131,12 @@ bool ADMgr::IsCoolingDown(const AdConfig::AdCoolDownPolicy& policy) const
     }
     if (policy.cdType == Type::Times) {
         auto it = m_lastAppearTimes.find(policy.cdName);
-        return it != m_lastAppearTimes.end() && policy.cdValue > static_cast<float>(NowSeconds() - it->second);
+        if (it == m_lastAppearTimes.end()) return false;
+        // A show stamped ahead of the clock, which was put back since, counts from now: the
+        // cool-down is never longer than its value.
+        int64_t now = NowSeconds();
+        it->second = std::min(it->second, now);
+        return policy.cdValue > static_cast<float>(now - it->second);
     }
     return false;
 }

@@ -325,8 +325,8 @@ private:
     std::unique_ptr<PlayerCounters> m_counters;
     std::map<EnumAdType, std::string> m_placementsDic;
     std::map<EnumAdType, VLAd::AdType> m_adTypeDic;
-    std::map<std::string, int64_t> m_lastAppearTimes;  // cool-down name -> Unix seconds of the last show
-    std::map<std::string, int> m_lastAppearDeals;      // cool-down name -> round of the last show
+    mutable std::map<std::string, int64_t> m_lastAppearTimes;  // cool-down name -> Unix seconds of the last show
+    std::map<std::string, int> m_lastAppearDeals;              // cool-down name -> round of the last show
     NoFillRounds m_videoNoFill, m_interNoFill;
 
     std::vector<RewardVideoListenerGroup> m_allRewardVideoListeners;

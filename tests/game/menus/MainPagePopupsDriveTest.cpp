@@ -1,6 +1,7 @@
 // The main page's popups in the running game: when the daily bonus opens by itself, what one
 // opening of the daily coin gift pays, what the rating form sets and starts, the play-later guide,
 // and the postcard event's countdown.
+#include "device/Device.h"
 #include "driver/Driver.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/File.h"
@@ -17,6 +18,7 @@
 #include "game/menus/guides/UIPlayLaterGuideFrom.h"
 #include "game/menus/postcard/UIPostcardEventsForm.h"
 #include "game/menus/rateus/UIRateUsForm.h"
+#include "game/monetization/rewards/UIDailyBonusForm.h"
 #include "game/monetization/rewards/UIDailyRewardsForm.h"
 #include "game/shell/GameEntry.h"
 #include "game/shell/popups/MainPageTasks.h"
@@ -208,6 +210,43 @@ TEST_F(MainPagePopups, AtMidnightTheBonusJudgesTheDayThatEndedAndOpensOnTheLibra
     UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
     d.RunSeconds(1);
     EXPECT_TRUE(Data().DailyBonusData().ShouldShowEntry()) << "the bonus button of the library";
+}
+
+// With no video to be had, a box that needs one counts down the two minutes after the last claim.
+// A clock put back after the claim leaves that claim ahead of it: the wait is still two minutes
+// at most, never two minutes and the hour the clock went back.
+TEST_F(MainPagePopups, TheBonusVideoWaitIsTwoMinutesAtMostWhenTheClockWentBack)
+{
+    drive::Driver& d = LaunchOnALaterDay();
+    auto* form = Form<UIDailyBonusForm>(EnumUIForm::UIDailyBonusForm);
+    ASSERT_NE(form, nullptr);
+    int box = 1;
+    while (box < UIDailyBonusForm::kBoxCount && !form->NeedsVideo(box)) ++box;
+    ASSERT_LT(box, UIDailyBonusForm::kBoxCount) << "a box that needs a video";
+    UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+    d.RunSeconds(1);
+    device::DesktopDevice::Current()->MutableConfig().ads.rewarded = false;
+    Data().DailyBonusData().SetClaimedRewardCount(box);
+    // The seconds the preparing button's caption counts down ("01:30 ..."); -1 with none shown.
+    auto left = [] {
+        Node* n = FormNode(EnumUIForm::UIDailyBonusForm, "AdLoading");
+        auto* text = n && n->ActiveInScene() ? n->GetComponentInChildren<Text>() : nullptr;
+        std::string caption = text ? text->GetText() : std::string();
+        if (caption.size() < 5 || caption[2] != ':') return -1;
+        return std::stoi(caption.substr(0, 2)) * 60 + std::stoi(caption.substr(3, 2));
+    };
+    // Claimed 30 s ago, then an hour and half a minute ahead of a clock put back.
+    for (auto [claimedAgo, most] : std::initializer_list<std::pair<int, int>>{{30, 90}, {-3600, 120}, {-30, 120}}) {
+        Data().DailyBonusData().SetGetBonusTime(DateTime::Now().AddSeconds(-claimedAgo));
+        OpenForm(EnumUIForm::UIDailyBonusForm, OpenDailyBonusFormParam::Create(false));
+        int shown = left();
+        EXPECT_LE(shown, most) << "claimed " << claimedAgo << " s ago";
+        EXPECT_GE(shown, most - 3) << "claimed " << claimedAgo << " s ago";
+        d.RunSeconds(2.2);
+        EXPECT_LT(left(), shown) << "it counts down";
+        UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+        d.RunSeconds(1);
+    }
 }
 
 TEST_F(MainPagePopups, TheDailyCoinGiftPaysOncePerOpeningAndStartsAfreshWhenOpenedAgain)

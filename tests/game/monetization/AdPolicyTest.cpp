@@ -259,6 +259,14 @@ TEST_F(AdPolicy, CoolDownsInSecondsAndRounds)
     EXPECT_EQ(Ads().GetVideoADType(104), EnumAdType::RewardedVideo);
     t += 1;
     EXPECT_EQ(Ads().GetVideoADType(106), EnumAdType::RewardedVideo);
+    // The clock put back an hour just after a show: the cool-down still lasts its 60 seconds.
+    EXPECT_TRUE(Ads().ShowVideoAD(105, false));
+    t += 10 - 3600;
+    EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::CoolDownTime);
+    t += 59;
+    EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::CoolDownTime);
+    t += 1;
+    EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::RewardedVideo) << "the cool-down was longer than its value";
 
     // Two rounds, stamped in round 7: blocked in 7 and 8, free from 9.
     device->MutableConfig().ads.interstitial = true;

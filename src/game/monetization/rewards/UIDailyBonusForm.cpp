@@ -27,6 +27,7 @@
 #include "game/shell/BuiltinDataComponent.h"
 #include "game/shell/GameEntry.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace Tessary2 {
@@ -270,8 +271,11 @@ void UIDailyBonusForm::RefreshButtons(bool force)
     } else {
         if (force) m_isAdNotFill = true;
         SetActive(m_goButtonAdLoading, true);
+        // A claim ahead of the clock (put back since) reads as one just made: the wait is never
+        // longer than the countdown.
         double since = 0;
-        if (auto* bonus = Bonus()) since = (tess::DateTime::Now() - bonus->GetBonusTime()).TotalSeconds();
+        if (auto* bonus = Bonus())
+            since = std::max(0.0, (tess::DateTime::Now() - bonus->GetBonusTime()).TotalSeconds());
         m_fWatchAdLoadingLastTime = static_cast<float>(kVideoCountdown - since);
         SetPreparingCaption(m_fWatchAdLoadingLastTime);
         if (m_fWatchAdLoadingLastTime >= 1 && GameEntry::Timer)
