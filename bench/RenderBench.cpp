@@ -115,9 +115,9 @@ struct PieceScene {
                        glm::vec2 size)
     {
         Node* n = parent.CreateChild(name);
-        n->Rect().anchorMin = n->Rect().anchorMax = {0, 0};
-        n->Rect().anchoredPosition = position;
-        n->Rect().sizeDelta = size;
+        n->EditRect().anchorMin = n->EditRect().anchorMax = {0, 0};
+        n->EditRect().anchoredPosition = position;
+        n->EditRect().sizeDelta = size;
         if (texture) n->AddComponent<Image>()->SetSprite(Sprite::FromTexture(texture, glm::vec2(texture->Size())));
         return n;
     }
@@ -128,11 +128,11 @@ struct PieceScene {
         for (const Piece& p : s.pieces) {
             Node* piece =
                 Place(scene.Root(), "Piece", nullptr, p.position + glm::vec2(kPieceSize / 2), glm::vec2(kPieceSize));
-            piece->Rect().rotation = glm::degrees(p.angle);
+            piece->EditRect().rotation = glm::degrees(p.angle);
             Node* shadow = Place(*piece, "Shadow", s.shadow, kShadowOffset, glm::vec2(kPieceSize));
-            shadow->Rect().anchorMin = shadow->Rect().anchorMax = {0.5f, 0.5f};
+            shadow->EditRect().anchorMin = shadow->EditRect().anchorMax = {0.5f, 0.5f};
             Node* picture = Place(*piece, "Picture", s.piece, {0, 0}, glm::vec2(kPieceSize));
-            picture->Rect().anchorMin = picture->Rect().anchorMax = {0.5f, 0.5f};
+            picture->EditRect().anchorMin = picture->EditRect().anchorMax = {0.5f, 0.5f};
         }
     }
 };

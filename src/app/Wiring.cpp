@@ -60,7 +60,7 @@ void WireGame(Application& app, const AppOptions& options, device::DeviceConfig 
         ScaleCanvas::FitToScreen(scene->Root());
         Node* frameworkNode = scene->Root().CreateChild("GameFramework");
         // The form groups live under it and cover the screen.
-        frameworkNode->Rect().Stretch();
+        frameworkNode->EditRect().Stretch();
         AddFrameworkComponents(*frameworkNode, framework);
         Tessary2::BuildGameScene(scene->Root());
         return scene;

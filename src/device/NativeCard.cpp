@@ -86,7 +86,7 @@ Task<bool> PresentNativeCard(DesktopDevice::ScreenKind kind, float seconds)
     ok->SetActive(look.prompt);
     if (!look.prompt) {
         // Alone, the close button sits in the middle.
-        auto& close = card->Find("Panel/Close")->Rect();
+        auto& close = card->Find("Panel/Close")->EditRect();
         close.anchorMin = close.anchorMax = close.pivot = {0.5f, 0};
         close.anchoredPosition = {0, 48};
     }

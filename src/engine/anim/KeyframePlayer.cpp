@@ -98,8 +98,8 @@ void KeyframePlayer::Bind()
             Node* parent = setup.parent >= 0 ? m_bones[static_cast<size_t>(setup.parent)].node.Get() : &self;
             if (!parent) parent = &self;
             node = parent->CreateChild(setup.name);
-            node->Rect().anchorMin = node->Rect().anchorMax = std::as_const(*parent).Rect().pivot;
-            node->Rect().sizeDelta = {0, 0};
+            node->EditRect().anchorMin = node->EditRect().anchorMax = parent->Rect().pivot;
+            node->EditRect().sizeDelta = {0, 0};
         }
         bone.node = node;
         m_bones.push_back(std::move(bone));
@@ -131,7 +131,7 @@ const std::vector<KeyframePlayer::Binding>& KeyframePlayer::BindingsOf(const Ani
             t->node = node;
             for (size_t i = 0; i < m_bones.size(); ++i)
                 if (m_bones[i].node.Get() == node) t->bone = static_cast<int>(i);
-            const RectTransform& r = std::as_const(*node).Rect();
+            const RectTransform& r = node->Rect();
             t->position = r.anchoredPosition;
             t->scale = r.scale;
             t->rotation = r.rotation;
@@ -393,12 +393,12 @@ void KeyframePlayer::ApplyPose()
                 if (!tr.rotation.Empty()) k.hasRotation = true, k.rotation = tr.rotation.Sample(t);
                 if (!tr.scale.Empty()) k.hasScale = true, k.scale = tr.scale.Sample(t);
             } else {
-                const RectTransform& r = std::as_const(*node).Rect();
+                const RectTransform& r = node->Rect();
                 if (!tr.position.Empty() && r.anchoredPosition != tr.position.Sample(t))
-                    node->Rect().anchoredPosition = tr.position.Sample(t);
+                    node->EditRect().anchoredPosition = tr.position.Sample(t);
                 if (!tr.rotation.Empty() && r.rotation != tr.rotation.Sample(t))
-                    node->Rect().rotation = tr.rotation.Sample(t);
-                if (!tr.scale.Empty() && r.scale != tr.scale.Sample(t)) node->Rect().scale = tr.scale.Sample(t);
+                    node->EditRect().rotation = tr.rotation.Sample(t);
+                if (!tr.scale.Empty() && r.scale != tr.scale.Sample(t)) node->EditRect().scale = tr.scale.Sample(t);
             }
             if (!tr.color.Empty())
                 if (auto* g = node->GetComponent<Graphic>(); g && g->Color() != tr.color.Sample(t))
@@ -439,10 +439,10 @@ void KeyframePlayer::ApplyPose()
         glm::vec2 position = (b.setupPosition + (k.hasPosition ? k.position : glm::vec2(0))) * kBoneUnit;
         float rotation = b.setupRotation + (k.hasRotation ? k.rotation : 0.0f);
         glm::vec2 scale = b.setupScale * (k.hasScale ? k.scale : glm::vec2(1));
-        const RectTransform& r = std::as_const(*node).Rect();
-        if (r.anchoredPosition != position) node->Rect().anchoredPosition = position;
-        if (r.rotation != rotation) node->Rect().rotation = rotation;
-        if (r.scale != scale) node->Rect().scale = scale;
+        const RectTransform& r = node->Rect();
+        if (r.anchoredPosition != position) node->EditRect().anchoredPosition = position;
+        if (r.rotation != rotation) node->EditRect().rotation = rotation;
+        if (r.scale != scale) node->EditRect().scale = scale;
     }
 }
 
@@ -452,9 +452,9 @@ void KeyframePlayer::SetToSetupPose()
     for (auto& t : m_targets) {
         Node* node = t->node.Get();
         if (!node || t->bone >= 0) continue;
-        node->Rect().anchoredPosition = t->position;
-        node->Rect().scale = t->scale;
-        node->Rect().rotation = t->rotation;
+        node->EditRect().anchoredPosition = t->position;
+        node->EditRect().scale = t->scale;
+        node->EditRect().rotation = t->rotation;
         node->SetActive(t->active);
         if (auto* g = node->GetComponent<Graphic>()) g->SetColor(t->color);
         if (auto* group = node->GetComponent<CanvasGroup>())
@@ -466,9 +466,9 @@ void KeyframePlayer::SetToSetupPose()
     for (auto& b : m_bones) {
         Node* node = b.node.Get();
         if (!node) continue;
-        node->Rect().anchoredPosition = b.setupPosition * kBoneUnit;
-        node->Rect().rotation = b.setupRotation;
-        node->Rect().scale = b.setupScale;
+        node->EditRect().anchoredPosition = b.setupPosition * kBoneUnit;
+        node->EditRect().rotation = b.setupRotation;
+        node->EditRect().scale = b.setupScale;
     }
 }
 
@@ -528,12 +528,12 @@ void BoneFollower::Follow()
     const Node* parent = self.Parent();
     if (m_followRotation) {
         float rotation = WorldRotation(target) - WorldRotation(parent);
-        if (std::as_const(self).Rect().rotation != rotation) self.Rect().rotation = rotation;
+        if (self.Rect().rotation != rotation) self.EditRect().rotation = rotation;
     }
     if (m_followScale) {
         glm::vec2 parentScale = parent ? parent->WorldScale() : glm::vec2(1);
         glm::vec2 scale = target->WorldScale() / glm::max(parentScale, glm::vec2(1e-6f));
-        if (std::as_const(self).Rect().scale != scale) self.Rect().scale = scale;
+        if (self.Rect().scale != scale) self.EditRect().scale = scale;
     }
 }
 

@@ -400,19 +400,19 @@ Tween Offset(Node& node, float duration, std::function<glm::vec2()> get, std::fu
 
 auto ScaleGet(Node* n)
 {
-    return [n] { return std::as_const(*n).Rect().scale; };
+    return [n] { return n->Rect().scale; };
 }
 auto ScaleSet(Node* n)
 {
-    return [n](const glm::vec2& v) { n->Rect().scale = v; };
+    return [n](const glm::vec2& v) { n->EditRect().scale = v; };
 }
 auto PosGet(Node* n)
 {
-    return [n] { return std::as_const(*n).Rect().anchoredPosition; };
+    return [n] { return n->Rect().anchoredPosition; };
 }
 auto PosSet(Node* n)
 {
-    return [n](const glm::vec2& v) { n->Rect().anchoredPosition = v; };
+    return [n](const glm::vec2& v) { n->EditRect().anchoredPosition = v; };
 }
 
 }  // namespace
@@ -449,16 +449,16 @@ Tween Tween::AnchorPosX(Node& node, float to, float duration)
 {
     Node* n = &node;
     return To<float>(
-        node, [n] { return std::as_const(*n).Rect().anchoredPosition.x; },
-        [n](const float& v) { n->Rect().anchoredPosition.x = v; }, to, duration);
+        node, [n] { return n->Rect().anchoredPosition.x; },
+        [n](const float& v) { n->EditRect().anchoredPosition.x = v; }, to, duration);
 }
 
 Tween Tween::AnchorPosY(Node& node, float to, float duration)
 {
     Node* n = &node;
     return To<float>(
-        node, [n] { return std::as_const(*n).Rect().anchoredPosition.y; },
-        [n](const float& v) { n->Rect().anchoredPosition.y = v; }, to, duration);
+        node, [n] { return n->Rect().anchoredPosition.y; },
+        [n](const float& v) { n->EditRect().anchoredPosition.y = v; }, to, duration);
 }
 
 Tween Tween::WorldPos(Node& node, glm::vec2 to, float duration)
@@ -477,24 +477,22 @@ Tween Tween::ScaleX(Node& node, float to, float duration)
 {
     Node* n = &node;
     return To<float>(
-        node, [n] { return std::as_const(*n).Rect().scale.x; }, [n](const float& v) { n->Rect().scale.x = v; }, to,
-        duration);
+        node, [n] { return n->Rect().scale.x; }, [n](const float& v) { n->EditRect().scale.x = v; }, to, duration);
 }
 
 Tween Tween::Rotate(Node& node, float to, float duration)
 {
     Node* n = &node;
     return To<float>(
-        node, [n] { return std::as_const(*n).Rect().rotation; }, [n](const float& v) { n->Rect().rotation = v; }, to,
-        duration);
+        node, [n] { return n->Rect().rotation; }, [n](const float& v) { n->EditRect().rotation = v; }, to, duration);
 }
 
 Tween Tween::SizeDelta(Node& node, glm::vec2 to, float duration)
 {
     Node* n = &node;
     return To<glm::vec2>(
-        node, [n] { return std::as_const(*n).Rect().sizeDelta; }, [n](const glm::vec2& v) { n->Rect().sizeDelta = v; },
-        to, duration);
+        node, [n] { return n->Rect().sizeDelta; }, [n](const glm::vec2& v) { n->EditRect().sizeDelta = v; }, to,
+        duration);
 }
 
 Tween Tween::PunchScale(Node& node, glm::vec2 punch, float duration, int vibrato, float elasticity)

@@ -481,7 +481,7 @@ public:
 
     void ApplyNodeAttributes(Node& node, const std::vector<Attr>& attrs, const std::string& tag)
     {
-        RectTransform& r = node.Rect();
+        RectTransform& r = node.EditRect();
         auto find = [&](std::string_view name) -> const Attr* {
             for (auto& a : attrs)
                 if (a.name == name) return &a;

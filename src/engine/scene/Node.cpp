@@ -127,7 +127,7 @@ void Node::SetSiblingIndex(int index)
     auto self = std::move(s[from]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + index, std::move(self));
-    MarkVisualDirty();
+    m_parent->MarkVisualDirty();
 }
 
 bool Node::IsDescendantOf(const Node* ancestor) const

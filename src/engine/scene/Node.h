@@ -38,7 +38,9 @@ public:
     // Moves this node under `parent`; with `keepWorldPlace` it stays where it is on screen.
     void SetParent(Node* parent, bool keepWorldPlace = false, int index = -1);
     int SiblingIndex() const;
-    void SetSiblingIndex(int index);  // clamped
+    // Moves the node among its siblings (clamped): the parent's order changes, the node and what
+    // lies below it do not.
+    void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1 << 30)); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsDescendantOf(const Node* ancestor) const;
@@ -99,12 +101,14 @@ public:
     void SetActive(bool active);
 
     // -- placement --
-    RectTransform& Rect()
+    const RectTransform& Rect() const { return m_rect; }
+    // The rectangle to change: the node, what lies below it and its ancestors' summaries are
+    // marked changed now, so every write goes through it before the node's place is read again.
+    RectTransform& EditRect()
     {
         MarkDirty();
         return m_rect;
     }
-    const RectTransform& Rect() const { return m_rect; }
     // Size of this node's rectangle, from its parent's.
     glm::vec2 Size() const;
     glm::vec2 ParentSize() const;

@@ -52,7 +52,7 @@ void Scene::SetCanvasSize(glm::vec2 size)
 {
     if (size == m_canvasSize) return;
     m_canvasSize = size;
-    m_root->Rect().sizeDelta = size;
+    m_root->EditRect().sizeDelta = size;
     m_root->MarkVisualDirty();
     MarkVisualDirty();
     onCanvasResized();

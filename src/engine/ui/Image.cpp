@@ -72,7 +72,7 @@ glm::vec4 Image::VertexColor() const { return m_sprite ? Color() * m_sprite->col
 void Image::SetNativeSize()
 {
     if (!m_sprite || !NodeOrNull()) return;
-    GetNode().Rect().sizeDelta = m_sprite->Size();
+    GetNode().EditRect().sizeDelta = m_sprite->Size();
     SetMeshDirty();
 }
 

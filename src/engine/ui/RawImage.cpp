@@ -22,7 +22,7 @@ void RawImage::SetUvRect(Rect uv)
 void RawImage::SetNativeSize()
 {
     if (!m_texture || !NodeOrNull() || m_pixelSize == glm::vec2(0)) return;
-    GetNode().Rect().sizeDelta = m_pixelSize * m_uvRect.Size();
+    GetNode().EditRect().sizeDelta = m_pixelSize * m_uvRect.Size();
     SetMeshDirty();
 }
 

@@ -304,7 +304,7 @@ bool Draws(const Node& node)
     Node::SubtreeSummary& s = node.Summary();
     if (s.drawKept) return s.draws;
     s.draws = false;
-    const RectTransform& rect = std::as_const(node).Rect();
+    const RectTransform& rect = node.Rect();
     if (node.ActiveSelf() && !node.IsDestroyQueued() && rect.scale.x != 0 && rect.scale.y != 0) {
         using Role = Component::Role;
         for (auto& c : node.Components()) {

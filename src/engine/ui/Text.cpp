@@ -324,7 +324,7 @@ Texture* Text::MainTexture() const
 void Text::SetNativeSize()
 {
     if (!NodeOrNull()) return;
-    GetNode().Rect().sizeDelta = {PreferredWidth(), PreferredHeight()};
+    GetNode().EditRect().sizeDelta = {PreferredWidth(), PreferredHeight()};
     Invalidate();
 }
 

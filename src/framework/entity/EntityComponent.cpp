@@ -13,7 +13,7 @@ bool EntityComponent::AddEntityGroup(const std::string& name)
 {
     if (name.empty() || HasEntityGroup(name)) return false;
     Node* node = GetNode().CreateChild("Entity Group - " + name);
-    node->Rect().Stretch();
+    node->EditRect().Stretch();
     m_groups[name] = node;
     return true;
 }

@@ -49,7 +49,7 @@ void UIComponent::MakeInstanceRoot()
 {
     // Forms and groups stretch over it, so it covers the screen.
     m_instanceRoot = GetNode().CreateChild("UI Form Instances");
-    m_instanceRoot->Rect().Stretch();
+    m_instanceRoot->EditRect().Stretch();
     // Forms go first when the scene ends, while the components their destroyed hooks and close
     // callbacks call on are whole.
     if (Scene* scene = GetNode().GetScene()) scene->DestroyFirstAtEnd(*m_instanceRoot);
@@ -60,7 +60,7 @@ bool UIComponent::AddUIGroup(const std::string& name, int depth)
     if (name.empty() || HasUIGroup(name)) return false;
     if (!m_instanceRoot) MakeInstanceRoot();
     Node* node = m_instanceRoot->CreateChild("UI Group - " + name);
-    node->Rect().Stretch();
+    node->EditRect().Stretch();
     UIGroupHelper* helper = nullptr;
     if (m_helperFactory) {
         helper = static_cast<UIGroupHelper*>(node->AddComponent(m_helperFactory()));

@@ -130,7 +130,7 @@ void UIAudioCustomPlugin::Subscribe(bool on)
 
 void UIAudioCustomPlugin::Open()
 {
-    GetNode().Rect().scale = {1, 1};
+    GetNode().EditRect().scale = {1, 1};
     GetNode().MarkVisualDirty();
     if (m_mainWindow) m_mainWindow->Initialize();
 }
@@ -138,7 +138,7 @@ void UIAudioCustomPlugin::Open()
 void UIAudioCustomPlugin::Close()
 {
     if (m_mainWindow) m_mainWindow->ClearAllItems();
-    GetNode().Rect().scale = {0, 0};
+    GetNode().EditRect().scale = {0, 0};
     GetNode().MarkVisualDirty();
 }
 
@@ -306,7 +306,7 @@ void UIAudioCustomPlugin::ShowFloatingText(const std::string& message, glm::vec4
         return;
     }
     tess::Node& node = label->GetNode();
-    node.Rect().anchoredPosition = {0, 0};
+    node.EditRect().anchoredPosition = {0, 0};
     node.GetOrAddComponent<tess::CanvasGroup>()->SetAlpha(1);
     label->SetText(message);
     label->SetColor(color);
@@ -324,7 +324,7 @@ void UIAudioCustomPlugin::StepFloating(Floating& f, float dt)
     f.elapsed += dt;
     const float t = f.elapsed / kFloatingSeconds;
     tess::Node& node = label->GetNode();
-    node.Rect().anchoredPosition = {0, kFloatingRise * (1 - (1 - t) * (1 - t))};
+    node.EditRect().anchoredPosition = {0, kFloatingRise * (1 - (1 - t) * (1 - t))};
     node.MarkVisualDirty();
     if (auto* group = node.GetComponent<tess::CanvasGroup>()) group->SetAlpha(1 - t * t);
 }

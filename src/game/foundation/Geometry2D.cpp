@@ -153,8 +153,8 @@ void ScaleBg::OnStart()
     tess::Node* canvas = scene ? scene->FindDeep("Canvas") : nullptr;
     if (!canvas) return;
     const tess::Node& self = GetNode();
-    const float scale = CoverScale(std::as_const(*canvas).Rect().sizeDelta, self.Rect().sizeDelta);
+    const float scale = CoverScale(canvas->Rect().sizeDelta, self.Rect().sizeDelta);
     if (scale == 1) return;
     // Through the node, so that what lies on the background and what draws it see the new size.
-    GetNode().Rect().sizeDelta *= scale;
+    GetNode().EditRect().sizeDelta *= scale;
 }

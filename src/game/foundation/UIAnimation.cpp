@@ -48,7 +48,7 @@ bool UIAnimation::Check()
 
 void UIAnimation::SetFromValue()
 {
-    auto& r = GetNode().Rect();
+    auto& r = GetNode().EditRect();
     switch (type) {
     case Type::PositionX: fromValue = r.anchoredPosition.x; break;
     case Type::PositionY: fromValue = r.anchoredPosition.y; break;
@@ -121,7 +121,7 @@ void UIAnimation::UpdateAnimation(float time)
 {
     float t = GetLerpT(time);
     float v = fromValue + (toValue - fromValue) * t;  // not clamped: a curve may overshoot
-    auto& r = GetNode().Rect();
+    auto& r = GetNode().EditRect();
     switch (type) {
     case Type::PositionX: r.anchoredPosition.x = v; break;
     case Type::PositionY: r.anchoredPosition.y = v; break;

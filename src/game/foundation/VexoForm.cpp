@@ -13,7 +13,7 @@ void VexoForm::OnInit(const tess::UserData& userData)
     m_cachedCanvas = GetNode().GetOrAddComponent<tess::Canvas>();
     m_originalDepth = m_cachedCanvas->SortOrder();
     m_cachedCanvas->SetOverrideSorting(true);
-    GetNode().Rect().Stretch();
+    GetNode().EditRect().Stretch();
 }
 
 void VexoForm::OnDepthChanged(int uiGroupDepth, int depthInUIGroup)
@@ -38,7 +38,7 @@ void VexoGroupHelper::OnCreate() { m_cachedCanvas = GetNode().GetOrAddComponent<
 void VexoGroupHelper::OnStart()
 {
     m_cachedCanvas->SetSortOrder(m_depth * DepthFactor);
-    GetNode().Rect().Stretch();
+    GetNode().EditRect().Stretch();
 }
 
 void VexoGroupHelper::SetDepth(int depth)

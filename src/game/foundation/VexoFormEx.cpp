@@ -167,7 +167,7 @@ void VexoFormEx::OnOpen(const tess::UserData& userData)
     VexoForm::OnOpen(userData);
     m_bPlayingOpenAnim = true;
     if (m_openAnimType != AnimType::None) SetPauseFormPermission(false);
-    if (m_rectTransform) m_rectTransform->Rect().anchoredPosition.x = 0;
+    if (m_rectTransform) m_rectTransform->EditRect().anchoredPosition.x = 0;
     if (m_openAnimType == AnimType::None) {
         m_bPlayingOpenAnim = false;
         if (m_canvasGroup) m_canvasGroup->SetAlpha(1);
@@ -187,7 +187,7 @@ void VexoFormEx::OnResume()
     if (m_resumeAnimType == AnimType::None) {
         m_bPlayingResumeAnim = false;
         if (m_canvasGroup) m_canvasGroup->SetAlpha(1);
-        if (m_rectTransform) m_rectTransform->Rect().anchoredPosition.x = 0;
+        if (m_rectTransform) m_rectTransform->EditRect().anchoredPosition.x = 0;
         OnInAnimCompleted();
         return;
     }
@@ -340,7 +340,7 @@ void VexoFormEx::DoZoomInAnim()
     KillTweensOf(zoom);
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(0);
-    zoom->Rect().scale = glm::vec2(kZoomInStartScale);
+    zoom->EditRect().scale = glm::vec2(kZoomInStartScale);
     tess::Tween::Alpha(*m_canvasGroup, 1, m_fAnimDuration).SetEase(tess::Ease::Linear);
     tess::Tween::Scale(*zoom, 1, m_fAnimDuration).SetEase(m_zoomInAnimationCurve).SetId(TweenId()).OnComplete([this] {
         OnInAnimCompleted();
@@ -353,7 +353,7 @@ void VexoFormEx::DoLeftToRightInAnim()
     KillTweensOf(m_rectTransform);
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
-    m_rectTransform->Rect().anchoredPosition.x = -m_rectTransform->Size().x;
+    m_rectTransform->EditRect().anchoredPosition.x = -m_rectTransform->Size().x;
     tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(TweenId()).OnComplete([this] {
         OnInAnimCompleted();
     });
@@ -365,7 +365,7 @@ void VexoFormEx::DoRightToLeftInAnim()
     KillTweensOf(m_rectTransform);
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
-    m_rectTransform->Rect().anchoredPosition.x = m_rectTransform->Size().x;
+    m_rectTransform->EditRect().anchoredPosition.x = m_rectTransform->Size().x;
     tess::Tween::AnchorPosX(*m_rectTransform, 0, m_fAnimDuration).SetId(TweenId()).OnComplete([this] {
         OnInAnimCompleted();
     });
@@ -388,7 +388,7 @@ void VexoFormEx::DoZoomOutAnim(std::function<void()> onFinished)
     if (!m_canvasGroup || !zoom) return;
     KillTweensOf(zoom);
     m_canvasGroup->SetAlpha(1);
-    zoom->Rect().scale = glm::vec2(1);
+    zoom->EditRect().scale = glm::vec2(1);
     tess::Tween::Alpha(*m_canvasGroup, 0, m_fAnimDuration).SetEase(tess::Ease::Linear);
     tess::Tween::Scale(*zoom, kZoomOutEndScale, m_fAnimDuration)
         .SetEase(tess::Ease::InBack)
@@ -402,7 +402,7 @@ void VexoFormEx::DoLeftToRightOutAnim(std::function<void()> onFinished)
     KillTweensOf(m_rectTransform);
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
-    m_rectTransform->Rect().anchoredPosition.x = 0;
+    m_rectTransform->EditRect().anchoredPosition.x = 0;
     tess::Tween::AnchorPosX(*m_rectTransform, m_rectTransform->Size().x, m_fAnimDuration)
         .SetId(TweenId())
         .OnComplete(std::move(onFinished));
@@ -414,7 +414,7 @@ void VexoFormEx::DoRightToLeftOutAnim(std::function<void()> onFinished)
     KillTweensOf(m_rectTransform);
     SetRaycastEnabled(false);
     m_canvasGroup->SetAlpha(1);
-    m_rectTransform->Rect().anchoredPosition.x = 0;
+    m_rectTransform->EditRect().anchoredPosition.x = 0;
     tess::Tween::AnchorPosX(*m_rectTransform, -m_rectTransform->Size().x, m_fAnimDuration)
         .SetId(TweenId())
         .OnComplete(std::move(onFinished));

@@ -30,7 +30,7 @@ void VexoFormEx::FixLongScreenX()
     tess::Rect safe = KWJni::GetSafetyArea(true);
     float top = std::trunc(safe.y);
     float bottom = std::trunc(CanvasHeight(*rect) - (safe.height + safe.y));
-    auto& r = rect->Rect();
+    auto& r = rect->EditRect();
     switch (m_fixLongScreenLongScreenType) {
     case FixLongScreenType::None: break;
     case FixLongScreenType::Bottom: r.anchoredPosition.y += bottom; break;
@@ -59,7 +59,7 @@ void VexoFormEx::FixBanner()
     tess::Node* rect = GetFixBannerRectTransform();
     if (!rect) return;
     auto moved =
-        FitToBanner(rect->Rect(), m_bannerPosition == BannerPosition::Top, KWJni::GetAdHeight(), m_fixedYValue);
+        FitToBanner(rect->EditRect(), m_bannerPosition == BannerPosition::Top, KWJni::GetAdHeight(), m_fixedYValue);
     if (moved != BannerFitValue::None) m_fixedBannerType = static_cast<FixedBannerType>(moved);
     // Registered once a form, taken off when it is destroyed.
     if (!m_purchaseSource && GameEntry::IAPMgr) {
@@ -91,7 +91,7 @@ void VexoFormEx::UndoFixBanner()
 {
     tess::Node* rect = GetFixBannerRectTransform();
     if (!rect) return;
-    UndoFitToBanner(rect->Rect(), static_cast<BannerFitValue>(m_fixedBannerType), m_fixedYValue);
+    UndoFitToBanner(rect->EditRect(), static_cast<BannerFitValue>(m_fixedBannerType), m_fixedYValue);
 }
 
 }  // namespace Tessary2

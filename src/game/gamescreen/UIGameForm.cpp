@@ -210,11 +210,11 @@ void UIGameForm::FixScreen()
     float topHeight = m_topBar->Size().y;
     float bottomHeight = m_bottomBar->Size().y;
     m_fBottomPosY = KWJni::GetAdHeight() + kBottomBarRest;
-    m_bottomBar->Rect().anchoredPosition = {0, m_fBottomPosY};
+    m_bottomBar->EditRect().anchoredPosition = {0, m_fBottomPosY};
     float h = formHeight - topHeight - (m_fBottomPosY + bottomHeight);
-    m_actionAreaRect->Rect().sizeDelta = {m_topBar->Size().x, h};
+    m_actionAreaRect->EditRect().sizeDelta = {m_topBar->Size().x, h};
     m_actionAreaPosition = {0, formHeight * 0.5f - h * 0.5f - topHeight};
-    m_actionAreaRect->Rect().anchoredPosition = m_actionAreaPosition;
+    m_actionAreaRect->EditRect().anchoredPosition = m_actionAreaPosition;
     m_bIsFixedScreen = true;
 }
 
@@ -251,8 +251,8 @@ void UIGameForm::OnOpen(const tess::UserData& userData)
 
     UpdateHintCount();
     SubscribeEvents();
-    m_buttonSave->GetNode().Rect().anchoredPosition = {-80, 119};
-    m_buttonShare->GetNode().Rect().anchoredPosition = {80, 119};
+    m_buttonSave->GetNode().EditRect().anchoredPosition = {-80, 119};
+    m_buttonShare->GetNode().EditRect().anchoredPosition = {80, 119};
     ReadEffectPermissions();
     if (auto* monitor = VL::AppMonitor::S()) monitor->InGame();
 }
@@ -565,11 +565,11 @@ void UIGameForm::ResetUI()
     SetIsShowEdges(false);
     SetIsShowTexture(false);
     SetIsSelectBg(false);
-    m_actionAreaRect->Rect().anchoredPosition = m_actionAreaPosition;
-    m_actionAreaRect->Rect().scale = {1, 1};
+    m_actionAreaRect->EditRect().anchoredPosition = m_actionAreaPosition;
+    m_actionAreaRect->EditRect().scale = {1, 1};
     m_topBar->SetActive(true);
-    m_topBar->Rect().anchoredPosition = {0, 0};
-    m_bottomBar->Rect().anchoredPosition = {0, m_fBottomPosY};
+    m_topBar->EditRect().anchoredPosition = {0, 0};
+    m_bottomBar->EditRect().anchoredPosition = {0, m_fBottomPosY};
     ResetRewardChest();
     m_gameWinParticles->SetActive(false);
     m_selectBackgroundPart->Show(false);

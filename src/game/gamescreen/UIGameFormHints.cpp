@@ -194,7 +194,7 @@ void UIGameForm::PlayHintAnim(glm::vec3 startWorldPosition, glm::vec3 startWorld
     m_hintAnimObjMask->SetActive(true);
     m_hintAnimIcon->SetWorldPosition({startWorldPosition.x, startWorldPosition.y});
     m_hintAnimLight->SetWorldPosition({startWorldPosition.x, startWorldPosition.y});
-    m_hintAnimIcon->Rect().scale = {startWorldScale.x, startWorldScale.y};
+    m_hintAnimIcon->EditRect().scale = {startWorldScale.x, startWorldScale.y};
     tess::Graphic* mask = GraphicOf(m_hintAnimObjMask);
     tess::Graphic* icon = GraphicOf(m_hintAnimIcon);
     if (mask) mask->SetAlpha(kHintMaskAlpha);

@@ -80,7 +80,7 @@ void UIGameForm::PlayPlayingRewardSkeletonAnim(glm::vec3 start, glm::vec3 startS
         .SetLink(*this)
         .OnComplete([this] { OnPlayingRewardLanded(); });
 
-    m_playingRewardFlyBox->Rect().scale = {startScale.x, startScale.y};
+    m_playingRewardFlyBox->EditRect().scale = {startScale.x, startScale.y};
     tess::Tween::Scale(*m_playingRewardFlyBox, 1, kFlightSeconds).SetEase(tess::Ease::OutCubic);
 }
 

@@ -58,7 +58,7 @@ void UIWellDonePart::Show(glm::vec3 hintButtonPosition)
         return;
     }
     m_alphaGroup->SetAlpha(0);
-    m_content->Rect().anchoredPosition.y = kOutY;
+    m_content->EditRect().anchoredPosition.y = kOutY;
     tess::Sequence sequence = tess::Sequence::Create();
     sequence.Append(tess::Tween::Alpha(*m_alphaGroup, 1, kInSeconds))
         .Join(tess::Tween::AnchorPosY(*m_content, kInY, kInSeconds))

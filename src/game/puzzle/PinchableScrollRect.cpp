@@ -54,12 +54,12 @@ void PinchableScrollRect::OnDestroy()
 float PinchableScrollRect::ContentScale() const
 {
     tess::Node* content = Content();
-    return content ? std::as_const(*content).Rect().scale.x : 1.f;
+    return content ? content->Rect().scale.x : 1.f;
 }
 
 void PinchableScrollRect::SetContentScale(float scale)
 {
-    if (tess::Node* content = Content()) content->Rect().scale = {scale, scale};
+    if (tess::Node* content = Content()) content->EditRect().scale = {scale, scale};
 }
 
 void PinchableScrollRect::SetTargetZoom(float zoom)
@@ -78,9 +78,9 @@ void PinchableScrollRect::InitZoom(float maxZoom)
     tess::Node* content = Content();
     if (content) {
         tess::Tween::KillTweensOf(*content);
-        content->Rect().scale = {1, 1};
-        content->Rect().pivot = {0.5f, 0.5f};
-        content->Rect().anchoredPosition = {0, 0};
+        content->EditRect().scale = {1, 1};
+        content->EditRect().pivot = {0.5f, 0.5f};
+        content->EditRect().anchoredPosition = {0, 0};
     }
     StopMovement();
     m_maxZoom = maxZoom;
@@ -141,7 +141,7 @@ void PinchableScrollRect::MovePivotTo(glm::vec2 screenPoint)
     glm::vec2 size = content->Size();
     if (size.x <= 0 || size.y <= 0) return;
     glm::vec2 centre = content->WorldToLocal(screenPoint);
-    glm::vec2 pivot = std::as_const(*content).Rect().pivot;
+    glm::vec2 pivot = content->Rect().pivot;
     SetPivot(content, (pivot * size + centre) / size);
 }
 
@@ -184,7 +184,7 @@ float PinchableScrollRect::Distance(glm::vec2 pos1, glm::vec2 pos2) const
 void PinchableScrollRect::SetPivot(tess::Node* rect, glm::vec2 pivot)
 {
     if (!rect) return;
-    tess::RectTransform& r = rect->Rect();
+    tess::RectTransform& r = rect->EditRect();
     glm::vec2 size = rect->Size();
     glm::vec2 old = r.pivot;
     r.pivot = pivot;
@@ -270,7 +270,7 @@ tess::Task<> PinchableScrollRect::PlayResetViewAnimAsync()
     if (!contentRef) co_return;
     SetContentScale(1);
     SetPivot(content, {0.5f, 0.5f});
-    content->Rect().anchoredPosition = {0, 0};
+    content->EditRect().anchoredPosition = {0, 0};
     m_bEnableZoom = true;
     m_currentZoom = 1;
     m_startPinchZoom = 1;
@@ -301,9 +301,9 @@ void PinchableScrollRect::PlayResetViewAnim(std::function<void()> callback)
         if (!self || !node) co_return;
         co_await tess::Tween::AnchorPos(*node, CoveringPosition(*self), kFinishMoveSeconds).Await();
         if (!self || !node) co_return;
-        node->Rect().scale = {1, 1};
+        node->EditRect().scale = {1, 1};
         SetPivot(node.Get(), {0.5f, 0.5f});
-        node->Rect().anchoredPosition = {0, 0};
+        node->EditRect().anchoredPosition = {0, 0};
         self->horizontal = false;
         self->vertical = false;
         self->m_currentZoom = 1;

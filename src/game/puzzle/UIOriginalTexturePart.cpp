@@ -25,10 +25,10 @@ void UIOriginalTexturePart::OnCreate()
 void UIOriginalTexturePart::OnInit()
 {
     m_rectTransform = &GetNode();
-    tess::RectTransform& r = m_rectTransform->Rect();
+    tess::RectTransform& r = m_rectTransform->EditRect();
     r.Stretch();
     if (m_bottomRectTransform) {
-        const tess::RectTransform& bottom = std::as_const(*m_bottomRectTransform).Rect();
+        const tess::RectTransform& bottom = m_bottomRectTransform->Rect();
         r.SetOffsetMin({0, bottom.anchoredPosition.y + m_bottomRectTransform->Size().y});
     }
     r.SetOffsetMax({0, 0});
@@ -36,8 +36,8 @@ void UIOriginalTexturePart::OnInit()
     if (m_contentRectTransform) {
         float picture = m_textureRectTransform ? m_textureRectTransform->Size().y : 0;
         float top = m_topRectTransform ? m_topRectTransform->Size().y : 0;
-        m_contentRectTransform->Rect().sizeDelta = {size.x * 2, size.y * 2};
-        m_contentRectTransform->Rect().anchoredPosition = {0, size.y / 2 - picture / 2 - top};
+        m_contentRectTransform->EditRect().sizeDelta = {size.x * 2, size.y * 2};
+        m_contentRectTransform->EditRect().anchoredPosition = {0, size.y / 2 - picture / 2 - top};
     }
     if (m_buttonClose) m_buttonClose->onClick.Add(this, &UIOriginalTexturePart::OnClickClose);
 }

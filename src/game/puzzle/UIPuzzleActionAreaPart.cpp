@@ -124,7 +124,7 @@ void UIPuzzleActionAreaPart::BindParts()
 
 void UIPuzzleActionAreaPart::OnInit()
 {
-    if (m_actionContent) m_actionContent->Rect().sizeDelta = {kBoardSize, kBoardSize};
+    if (m_actionContent) m_actionContent->EditRect().sizeDelta = {kBoardSize, kBoardSize};
     tess::ObjectPoolBase::Options options;
     options.capacity = kPiecePoolCapacity;
     m_pieceItemObjectPool =
@@ -169,9 +169,9 @@ void UIPuzzleActionAreaPart::RefreshUI(std::shared_ptr<LevelData> levelData, Pro
     m_fCurrentZoom = 1;
     if (m_pinchableScrollRect) {
         m_pinchableScrollRect->InitZoom(m_fAreaMaxZoom);
-        m_pinchableScrollRect->GetNode().Rect().sizeDelta = {kBoardSize, contentHeight};
+        m_pinchableScrollRect->GetNode().EditRect().sizeDelta = {kBoardSize, contentHeight};
         if (tess::Node* content = m_pinchableScrollRect->Content())
-            content->Rect().sizeDelta = {kBoardSize, contentHeight};
+            content->EditRect().sizeDelta = {kBoardSize, contentHeight};
     }
 
     m_updateGameProgressAction = std::move(updateGameProgressAction);

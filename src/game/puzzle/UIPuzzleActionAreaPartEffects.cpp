@@ -131,9 +131,9 @@ tess::Task<> UIPuzzleActionAreaPart::PlayHideDividingLineAnim(std::function<void
         FitMaskToFrame(true);
         tess::Node& frame = m_imageFrame->GetNode();
         frame.SetAsLastSibling();
-        float s = m_frameImage ? std::as_const(m_frameImage->GetNode()).Rect().scale.x : 1.f;
+        float s = m_frameImage ? m_frameImage->GetNode().Rect().scale.x : 1.f;
         s = s > 0 ? s : 1.f;
-        frame.Rect().scale = {kFramePop * s, kFramePop * s};
+        frame.EditRect().scale = {kFramePop * s, kFramePop * s};
         tess::Tween::Scale(frame, s, kFrameSeconds);
         m_imageFrame->SetAlpha(0);
         tess::Tween::Alpha(*m_imageFrame, 1, kFrameSeconds);
@@ -159,7 +159,7 @@ tess::Task<> UIPuzzleActionAreaPart::LoadFrameTexture(std::string file, tess::Ca
         co_await SetTextureExtensions::SetTextureByResourcesAsync(m_frameImage, std::move(file), 0, 0, token);
     if (!self || token.IsCancelled() || !texture || m_fFrameInnerWidth <= 0) co_return;
     float w = m_originalTexture ? m_originalTexture->GetNode().Size().x : kBoardSize;
-    tess::RectTransform& r = m_frameImage->GetNode().Rect();
+    tess::RectTransform& r = m_frameImage->GetNode().EditRect();
     r.sizeDelta = glm::vec2(texture->Size()) * (w / m_fFrameInnerWidth);
     r.scale = {1, 1};
     if (m_bFrameShown) FitMaskToFrame(true);
@@ -200,7 +200,7 @@ void UIPuzzleActionAreaPart::PlayThumbAnim(glm::vec2 worldPosition, float scale)
         tess::Node* thumb = m_thumbTemplate->CloneInto(*m_animationContent);
         thumb->SetActive(true);
         thumb->SetWorldPosition(worldPosition);
-        thumb->Rect().scale = {scale, scale};
+        thumb->EditRect().scale = {scale, scale};
         // It pops in and rests at its own scale.
         tess::Tween::Scale(*thumb, scale, 0.25f).From(scale * 0.4f).SetEase(tess::Ease::OutBack);
         [](tess::Ref<tess::Node> node) -> tess::Task<> {

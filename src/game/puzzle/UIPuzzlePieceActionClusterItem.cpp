@@ -41,7 +41,7 @@ void UIPuzzlePieceActionClusterItem::SetData(UIPuzzleActionAreaPart* board, tess
     tess::Node& node = GetNode();
     if (activeLayer) node.SetParent(activeLayer, false);
     node.SetAsLastSibling();
-    node.Rect().anchoredPosition = {0, 0};
+    node.EditRect().anchoredPosition = {0, 0};
     node.SetActive(true);
 }
 
@@ -85,20 +85,17 @@ bool UIPuzzlePieceActionClusterItem::IsMember(const UIPuzzlePieceActionItem* pie
     return false;
 }
 
-glm::vec3 UIPuzzlePieceActionClusterItem::GetLocalPosition() const
-{
-    return Vec3(std::as_const(GetNode()).Rect().anchoredPosition);
-}
+glm::vec3 UIPuzzlePieceActionClusterItem::GetLocalPosition() const { return Vec3(GetNode().Rect().anchoredPosition); }
 
 void UIPuzzlePieceActionClusterItem::SetLocalPosition(glm::vec3 position)
 {
-    GetNode().Rect().anchoredPosition = {position.x, position.y};
+    GetNode().EditRect().anchoredPosition = {position.x, position.y};
 }
 
 void UIPuzzlePieceActionClusterItem::MoveToLocalPosition(glm::vec3 delta)
 {
     if (m_bIsMoving) return;
-    GetNode().Rect().anchoredPosition += glm::vec2(delta.x, delta.y);
+    GetNode().EditRect().anchoredPosition += glm::vec2(delta.x, delta.y);
 }
 
 tess::Task<> UIPuzzlePieceActionClusterItem::MoveToLocalPosition(glm::vec3 position, float tweenDuration)
@@ -242,7 +239,7 @@ tess::Task<> UIPuzzlePieceActionClusterItem::AdhesionToFinalPosition(bool needTw
     UIPuzzlePieceActionItem* first = FirstPiece();
     if (!first || m_piecesInCluster.empty()) co_return;
     float size = first->PieceData().MaskSizeDelta.x;
-    glm::vec2 inCluster = std::as_const(first->GetNode()).Rect().anchoredPosition;
+    glm::vec2 inCluster = first->GetNode().Rect().anchoredPosition;
     glm::vec3 target = first->PieceData().PieceFinalPosition - Vec3(inCluster);
     tess::Ref<UIPuzzlePieceActionClusterItem> self(this);
     if (!needTween)

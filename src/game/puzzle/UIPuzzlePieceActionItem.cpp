@@ -84,7 +84,7 @@ void UIPuzzlePieceActionItem::SetCommonParts(std::shared_ptr<tess::Texture> atla
     if (m_shadowImage) {
         m_shadowImage->SetSprite(board ? board->SheetShadowSprite(m_pieceData.MaskShadowSprite)
                                        : m_pieceData.MaskShadowSprite);
-        m_shadowImage->GetNode().Rect().anchoredPosition = kShadowOffset * m_pieceData.MaskSizeDelta.x;
+        m_shadowImage->GetNode().EditRect().anchoredPosition = kShadowOffset * m_pieceData.MaskSizeDelta.x;
     }
     // Trigger objects stand for the sides that carry a tab or a slot.
     // The sprite is named by its side codes, as a file or an asset key ("…/n,s,f,f.png").
@@ -102,19 +102,19 @@ void UIPuzzlePieceActionItem::SetCommonParts(std::shared_ptr<tess::Texture> atla
         m_flicker->SetSprite(board ? board->SheetMaskSprite(m_pieceData.MaskSprite) : m_pieceData.MaskSprite);
         m_flicker->GetNode().SetActive(false);
     }
-    GetNode().Rect().sizeDelta = m_pieceData.MaskSizeDelta;
+    GetNode().EditRect().sizeDelta = m_pieceData.MaskSizeDelta;
     if (m_triggerBoxRectTransform) {
         glm::vec2 body = m_pieceData.MaskSizeDelta * kBodyShare;
-        m_triggerBoxRectTransform->Rect().sizeDelta = body;
+        m_triggerBoxRectTransform->EditRect().sizeDelta = body;
         // A tab stands out about 0.28 of the body beyond its side, over about 0.4 of its length.
         for (size_t i = 0; i < m_goTriggerList.size(); ++i)
             if (m_goTriggerList[i])
-                m_goTriggerList[i]->Rect().sizeDelta =
+                m_goTriggerList[i]->EditRect().sizeDelta =
                     i % 2 == 0 ? glm::vec2(body.x * 0.4f, body.y * 0.3f) : glm::vec2(body.x * 0.3f, body.y * 0.4f);
     }
     m_starScale = Utilities::MapGeneric(m_pieceData.MaskSizeDelta.x, kLargestPiece, kSmallestPiece, kStarsAtLargest,
                                         kStarsAtSmallest);
-    if (m_starParticle) m_starParticle->GetNode().Rect().scale = glm::vec2(m_starScale / kStarsAtLargest);
+    if (m_starParticle) m_starParticle->GetNode().EditRect().scale = glm::vec2(m_starScale / kStarsAtLargest);
     GetNode().SetName(fmt::format("UIPuzzlePieceActionItem{}", m_pieceData.PieceID));
 }
 
@@ -147,7 +147,7 @@ void UIPuzzlePieceActionItem::SetData(std::shared_ptr<tess::Texture> atlas, cons
         m_pieceColumnCount > 0 ? UIPuzzleActionAreaPart::kBoardSize / float(m_pieceColumnCount) * 0.5f : 0;
 
     if (m_rewardBox) {
-        m_rewardBox->Rect().scale = glm::vec2(m_pieceData.MaskSizeDelta.x / kRewardBoxUnit);
+        m_rewardBox->EditRect().scale = glm::vec2(m_pieceData.MaskSizeDelta.x / kRewardBoxUnit);
         m_rewardBox->SetActive(m_pieceData.PieceID == level.RewardPieceID);
     }
     if (activeLayer) GetNode().SetParent(activeLayer, false);
@@ -157,7 +157,7 @@ void UIPuzzlePieceActionItem::SetData(std::shared_ptr<tess::Texture> atlas, cons
         m_pieceIndexText->GetNode().SetActive(level.ShowPuzzlePieceIndex);
         if (level.ShowPuzzlePieceIndex) {
             int n = std::max(1, m_pieceColumnCount);
-            m_pieceIndexText->GetNode().Rect().scale = glm::vec2(m_pieceData.MaskSizeDelta.x / kRewardBoxUnit);
+            m_pieceIndexText->GetNode().EditRect().scale = glm::vec2(m_pieceData.MaskSizeDelta.x / kRewardBoxUnit);
             m_pieceIndexText->SetText(
                 fmt::format("{}\n{}-{}", m_pieceData.PieceID, m_pieceData.PieceID / n, m_pieceData.PieceID % n));
             m_pieceIndexText->SetBestFit(true);
@@ -222,7 +222,7 @@ void UIPuzzlePieceActionItem::ResetUI()
     for (tess::Node* trigger : m_goTriggerList)
         if (trigger) trigger->SetActive(false);
     UpdateTriggerScale(1);
-    GetNode().Rect().rotation = 0;
+    GetNode().EditRect().rotation = 0;
 }
 
 void UIPuzzlePieceActionItem::RecoverCacheInfo(const PuzzlePieceCacheInfo& record)
@@ -269,7 +269,7 @@ void UIPuzzlePieceActionItem::EnsureDragEnded()
 
 glm::vec3 UIPuzzlePieceActionItem::GetLocalPosition() const
 {
-    glm::vec3 p = Vec3(std::as_const(GetNode()).Rect().anchoredPosition);
+    glm::vec3 p = Vec3(GetNode().Rect().anchoredPosition);
     if (m_pieceStatue == EnumPuzzlePieceStatue::InCluster)
         if (UIPuzzlePieceActionClusterItem* cluster = m_clusterItem.Get()) p += cluster->GetLocalPosition();
     return p;
@@ -277,7 +277,7 @@ glm::vec3 UIPuzzlePieceActionItem::GetLocalPosition() const
 
 void UIPuzzlePieceActionItem::SetLocalPosition(glm::vec3 position, glm::quat rotation)
 {
-    tess::RectTransform& r = GetNode().Rect();
+    tess::RectTransform& r = GetNode().EditRect();
     r.anchoredPosition = {position.x, position.y};
     // The board turns no piece; a stored rotation other than identity is ignored but for the angle.
     glm::quat q =
@@ -292,7 +292,7 @@ void UIPuzzlePieceActionItem::SetSiblingIndex(int index) { GetNode().SetSiblingI
 bool UIPuzzlePieceActionItem::IsOutOfPuzzleBounds(glm::vec3& offset) const
 {
     glm::vec3 p = GetLocalPosition();
-    glm::vec2 size = std::as_const(GetNode()).Rect().sizeDelta;
+    glm::vec2 size = GetNode().Rect().sizeDelta;
     glm::vec2 bounds = m_puzzleActionBounds;
     offset = {0, 0, 0};
     for (int a = 0; a < 2; ++a) {
@@ -368,7 +368,7 @@ void UIPuzzlePieceActionItem::OnDrag(tess::PointerEventData& e)
     if (m_pieceStatue == EnumPuzzlePieceStatue::InCluster && cluster)
         cluster->MoveToLocalPosition(Vec3(delta));
     else
-        GetNode().Rect().anchoredPosition += delta;
+        GetNode().EditRect().anchoredPosition += delta;
     m_beginDragMousePos = point;
 }
 
@@ -550,7 +550,7 @@ tess::Task<> UIPuzzlePieceActionItem::AdhesionToFinalPosition(bool needTween, fl
                                                               bool checkLogic)
 {
     if (tess::Node* finished = m_finishedLayer.Get()) GetNode().SetParent(finished, true);
-    GetNode().Rect().rotation = 0;
+    GetNode().EditRect().rotation = 0;
     if (!needTween)
         SetLocalPosition(m_pieceData.PieceFinalPosition);
     else if (isForgetMove)

@@ -145,7 +145,7 @@ float UIPuzzlePieceActionItem::ShadowAlpha() const { return m_shadowImage ? m_sh
 void UIPuzzlePieceActionItem::UpdateTriggerScale(float value)
 {
     m_triggerScale = value;
-    if (m_triggerBoxRectTransform) m_triggerBoxRectTransform->Rect().scale = {value, value};
+    if (m_triggerBoxRectTransform) m_triggerBoxRectTransform->EditRect().scale = {value, value};
 }
 
 float UIPuzzlePieceActionItem::Alpha() const { return m_canvasGroup ? m_canvasGroup->Alpha() : 1; }
@@ -168,8 +168,8 @@ tess::Task<> UIPuzzlePieceActionItem::PlayLiftAnimation(float delay, float durat
     if (delay > 0) co_await tess::Delay(delay);
     tess::Node& node = GetNode();
     tess::Tween::KillTweensOf(node);
-    float w = std::as_const(node).Rect().sizeDelta.x;
-    glm::vec2 p = std::as_const(node).Rect().anchoredPosition;
+    float w = node.Rect().sizeDelta.x;
+    glm::vec2 p = node.Rect().anchoredPosition;
     node.SetAsLastSibling();
     co_await tess::Tween::AnchorPos(node, {p.x - w * offsetRatio, p.y + w * offsetRatio}, duration / 2).Await();
     co_await tess::Tween::AnchorPos(node, p, duration / 2).Await();

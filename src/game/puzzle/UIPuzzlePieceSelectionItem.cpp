@@ -34,7 +34,7 @@ void UIPuzzlePieceSelectionItem::OnCreate()
     if (tess::Node* n = node.FindDeep("Index")) m_pieceIndexText = n->GetComponent<tess::Text>();
     m_rewardBox = node.FindDeep("RewardBox");
     if (m_rewardBox) m_rewardSkeletonAnim = m_rewardBox->GetComponentInChildren<tess::KeyframePlayer>(true);
-    m_itemWidth = std::as_const(node).Rect().sizeDelta.x;
+    m_itemWidth = node.Rect().sizeDelta.x;
     m_width = m_itemWidth;
 }
 

@@ -37,8 +37,7 @@ void UIPuzzlePieceSelectionPart::OnDestroy() { CancelDelayTask(); }
 void UIPuzzlePieceSelectionPart::OnInit()
 {
     m_rectTransform = &GetNode();
-    if (m_puzzlePieceSelectionItemTemplate)
-        m_itemWidth = std::as_const(*m_puzzlePieceSelectionItemTemplate).Rect().sizeDelta.x;
+    if (m_puzzlePieceSelectionItemTemplate) m_itemWidth = m_puzzlePieceSelectionItemTemplate->Rect().sizeDelta.x;
     if (!m_listView) return;
     m_listView->lookAhead = kLookAhead;
     tess::RecyclingList::Source source;
@@ -189,7 +188,7 @@ tess::Task<> UIPuzzlePieceSelectionPart::InsertPieceListItemAtMousePosition(int 
         tess::Node* content = m_listView->View()->Content();
         glm::vec2 size = content->Size();
         // From the content's left edge.
-        float x = content->WorldToLocal(pointerPosition).x + size.x * std::as_const(*content).Rect().pivot.x;
+        float x = content->WorldToLocal(pointerPosition).x + size.x * content->Rect().pivot.x;
         float w = std::max(size.x, m_itemWidth * float(std::max(shown, 1)));
         if (x <= w) slot = std::clamp(int(std::floor(x / w * float(shown))), 0, shown);
     }

@@ -92,7 +92,7 @@ bool BuiltinDataComponent::SetAttribute(const std::string& name, const std::stri
 void BuiltinDataComponent::OnCreate()
 {
     m_blocker = GetNode().CreateChild("EventBlocker");
-    m_blocker->Rect().Stretch();
+    m_blocker->EditRect().Stretch();
     m_blocker->AddComponent<tess::Canvas>()->SetSortOrder(kBlockerSortOrder);
     // Invisible, but an image of alpha 0 still catches every touch.
     m_blocker->AddComponent<tess::Image>()->SetColor({0, 0, 0, 0});

@@ -54,9 +54,9 @@ struct TouchWatch : Component {
 Node* Box(Node& parent, const char* name, glm::vec2 centre, glm::vec2 size)
 {
     Node* node = parent.CreateChild(name);
-    node->Rect().anchorMin = node->Rect().anchorMax = {0, 0};
-    node->Rect().anchoredPosition = centre;
-    node->Rect().sizeDelta = size;
+    node->EditRect().anchorMin = node->EditRect().anchorMax = {0, 0};
+    node->EditRect().anchoredPosition = centre;
+    node->EditRect().sizeDelta = size;
     node->AddComponent<Image>();
     return node;
 }

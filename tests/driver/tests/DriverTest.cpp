@@ -48,7 +48,7 @@ protected:
         o.scene = [this](Application&) {
             auto scene = std::make_unique<Scene>("Fixture");
             Node* panel = scene->Root().CreateChild("Panel");
-            panel->Rect().sizeDelta = {200, 100};
+            panel->EditRect().sizeDelta = {200, 100};
             panel->CreateChild("Label")->AddComponent<Text>()->SetText("Hello");
             Node* hidden = panel->CreateChild("Hidden");
             hidden->SetActive(false);

@@ -318,7 +318,7 @@ TEST_F(KeyframePlayerTest, SkeletonPosesBonesFromTheirSetUpAndTracksLayer)
 
 TEST_F(KeyframePlayerTest, SetUpPoseRestoresWhatClipsMoved)
 {
-    lid->Rect().anchoredPosition = {7, 8};
+    lid->EditRect().anchoredPosition = {7, 8};
     glow->SetAlpha(0.25f);
     auto rest = Sprite::Load("glow0");
     glow->SetSprite(rest);
@@ -377,7 +377,7 @@ TEST_F(KeyframePlayerTest, FollowersStayOnTheirBone)
     Bone* zong = player->FindBone("zong");
     EXPECT_NEAR(icon->WorldPosition().x, zong->node->WorldPosition().x, 1e-3);
     EXPECT_NEAR(icon->WorldPosition().y, zong->node->WorldPosition().y, 1e-3);
-    owner->Rect().anchoredPosition += glm::vec2(40, -30);
+    owner->EditRect().anchoredPosition += glm::vec2(40, -30);
     Step(0.1f);
     EXPECT_NEAR(icon->WorldPosition().x, zong->node->WorldPosition().x, 1e-3);
     EXPECT_NEAR(icon->WorldPosition().y, zong->node->WorldPosition().y, 1e-3);

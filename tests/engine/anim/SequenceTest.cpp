@@ -15,7 +15,7 @@ struct SequenceTest : ::testing::Test {
         Time::Reset();
         TweenManager::Main().Reset();
         node = scene.Root().CreateChild("n");
-        node->Rect().scale = {1, 1};
+        node->EditRect().scale = {1, 1};
     }
     void TearDown() override { TweenManager::Main().Reset(); }
 

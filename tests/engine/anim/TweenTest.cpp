@@ -42,7 +42,7 @@ template <class T> T& Count(T& tween, Counts& c)
 
 TEST_F(TweenTest, RunsToTheEndWithTheDefaultEaseAndCallsOnce)
 {
-    node->Rect().scale = {1, 1};
+    node->EditRect().scale = {1, 1};
     Counts c;
     auto t = Tween::Scale(*node, 2, 1);
     Count(t, c);
@@ -65,7 +65,7 @@ TEST_F(TweenTest, RunsToTheEndWithTheDefaultEaseAndCallsOnce)
 
 TEST_F(TweenTest, FromAppliesAtOnceAndHoldsThroughTheDelay)
 {
-    node->Rect().anchoredPosition = {5, 7};
+    node->EditRect().anchoredPosition = {5, 7};
     Tween::AnchorPosX(*node, 100, 1).From(-100.0f).SetDelay(0.5f).SetEase(Ease::Linear);
     EXPECT_FLOAT_EQ(node->Rect().anchoredPosition.x, -100);
     RunSeconds(0.5, &scene);
@@ -75,7 +75,7 @@ TEST_F(TweenTest, FromAppliesAtOnceAndHoldsThroughTheDelay)
     EXPECT_FLOAT_EQ(node->Rect().anchoredPosition.y, 7);
 
     // From() without a value runs from the given end back to where the node is.
-    node->Rect().rotation = 30;
+    node->EditRect().rotation = 30;
     Tween::Rotate(*node, 90, 0.5f).From();
     EXPECT_FLOAT_EQ(node->Rect().rotation, 90);
     RunSeconds(0.6, &scene);
@@ -88,10 +88,10 @@ TEST_F(TweenTest, FromAppliesAtOnceAndHoldsThroughTheDelay)
 
 TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds)
 {
-    node->Rect().scale = {1, 1};
+    node->EditRect().scale = {1, 1};
     Tween::ScaleX(*node, 3, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
     RunSeconds(0.25, &scene);
-    node->Rect().scale.x = 2;  // moved by someone else before the tween starts
+    node->EditRect().scale.x = 2;  // moved by someone else before the tween starts
     RunSeconds(0.5, &scene);
     EXPECT_NEAR(node->Rect().scale.x, 2.5f, 0.05f);
 }
@@ -146,7 +146,7 @@ TEST_F(TweenTest, RealTimeTweensIgnoreScaleAndPause)
 
 TEST_F(TweenTest, KillByTargetOrIdStopsWhereItStandsAndCompleteJumpsToTheEnd)
 {
-    node->Rect().scale = {1, 1};
+    node->EditRect().scale = {1, 1};
     Counts byTarget, byId, completed, other;
     auto a = Tween::ScaleX(*node, 2, 1).SetEase(Ease::Linear);
     auto b = Tween::AnchorPosX(*node, 100, 1).SetEase(Ease::Linear);
@@ -234,8 +234,8 @@ TEST_F(TweenTest, ZeroDurationAppliesTheEndInTheFirstFrame)
 
 TEST_F(TweenTest, PunchAndShakeComeBackToRest)
 {
-    node->Rect().scale = {1, 1};
-    node->Rect().anchoredPosition = {10, 20};
+    node->EditRect().scale = {1, 1};
+    node->EditRect().anchoredPosition = {10, 20};
     Tween::PunchScale(*node, {0.1f, 0.1f}, 0.5f, 10, 1);
     Tween::ShakeAnchorPos(*node, 0.5f, 15, 6, 90, true);
     float furthest = 0;

@@ -300,7 +300,7 @@ TEST_F(ApplicationTest, AStillSceneDrawsNoFrames)
     EXPECT_EQ(draws, 1);
     for (int i = 0; i < 10; ++i) app.RunFrame();
     EXPECT_EQ(draws, 1);
-    recorder->GetNode().Rect().anchoredPosition = {5, 5};
+    recorder->GetNode().EditRect().anchoredPosition = {5, 5};
     recorder->GetNode().MarkVisualDirty();
     app.RunFrame();
     EXPECT_EQ(draws, 2);
@@ -346,9 +346,9 @@ TEST_F(ApplicationTest, AStillScreenDrawnByTheSceneRendererDrawsNoFrameAgain)
         Node& root = scene->Root();
         root.AddComponent<Image>()->SetColor({0.5f, 0.5f, 0.5f, 1});
         Node* clip = root.CreateChild("Clip");
-        clip->Rect().Stretch();
-        clip->Rect().SetOffsetMin({8, 8});
-        clip->Rect().SetOffsetMax({-8, -8});
+        clip->EditRect().Stretch();
+        clip->EditRect().SetOffsetMin({8, 8});
+        clip->EditRect().SetOffsetMax({-8, -8});
         clip->AddComponent<Image>()->SetColor({1, 1, 0, 1});
         clip->AddComponent<RectMask>();
         Node* faded = clip->CreateChild("Faded");
@@ -434,7 +434,7 @@ struct Moving : Component {
     bool WantsUpdate() const override { return true; }
     void OnUpdate(float) override
     {
-        GetNode().Rect().anchoredPosition.x += 1;
+        GetNode().EditRect().anchoredPosition.x += 1;
         GetNode().MarkVisualDirty();
     }
 };

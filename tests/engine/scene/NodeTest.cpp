@@ -274,21 +274,56 @@ TEST(Node, SiblingOrderIsClamped)
     EXPECT_EQ(a->SiblingIndex(), 4);
 }
 
+// What drawing keeps of a subtree holds while its count stays: reading a rectangle changes no
+// count, a reorder changes the parent's alone, and a write changes the node's and what lies below.
+TEST(Node, AReadChangesNothingAndAReorderChangesOnlyTheParent)
+{
+    Scene scene("test");
+    Node* parent = scene.Root().CreateChild("parent");
+    Node* a = parent->CreateChild("a");
+    Node* b = parent->CreateChild("b");
+    Node* leaf = a->CreateChild("leaf");
+    auto counts = [&] {
+        return std::vector<uint64_t>{parent->ChangeCount(), a->ChangeCount(), b->ChangeCount(), leaf->ChangeCount()};
+    };
+    const auto before = counts();
+    const uint64_t version = leaf->TransformVersion();
+    EXPECT_EQ(a->Rect().sizeDelta, glm::vec2(100, 100));
+    EXPECT_EQ(leaf->Rect().anchoredPosition, glm::vec2(0, 0));
+    EXPECT_EQ(counts(), before) << "a read";
+    EXPECT_EQ(leaf->TransformVersion(), version);
+
+    a->SetSiblingIndex(1);
+    const auto reordered = counts();
+    EXPECT_NE(reordered[0], before[0]) << "the parent's order changed";
+    EXPECT_EQ(std::vector<uint64_t>(reordered.begin() + 1, reordered.end()),
+              std::vector<uint64_t>(before.begin() + 1, before.end()))
+        << "the moved node and its sibling are as they were";
+    EXPECT_EQ(leaf->TransformVersion(), version);
+
+    a->EditRect().anchoredPosition = {5, 0};
+    EXPECT_NE(a->ChangeCount(), reordered[1]);
+    EXPECT_NE(parent->ChangeCount(), reordered[0]);
+    EXPECT_EQ(b->ChangeCount(), reordered[2]);
+    EXPECT_NE(leaf->TransformVersion(), version);
+    EXPECT_EQ(leaf->WorldPosition().x, a->WorldPosition().x);
+}
+
 TEST(Node, ReparentingCanKeepThePlaceOnScreen)
 {
     Scene scene("test");
     Node* from = scene.Root().CreateChild("from");
-    from->Rect().anchoredPosition = {-200, 300};
-    from->Rect().scale = {2, 2};
+    from->EditRect().anchoredPosition = {-200, 300};
+    from->EditRect().scale = {2, 2};
     Node* to = scene.Root().CreateChild("to");
-    to->Rect().anchoredPosition = {150, -100};
-    to->Rect().scale = {0.5f, 0.5f};
-    to->Rect().pivot = {0, 0};
+    to->EditRect().anchoredPosition = {150, -100};
+    to->EditRect().scale = {0.5f, 0.5f};
+    to->EditRect().pivot = {0, 0};
 
     Node* kept = from->CreateChild("kept");
-    kept->Rect().anchoredPosition = {10, 20};
+    kept->EditRect().anchoredPosition = {10, 20};
     Node* moved = from->CreateChild("moved");
-    moved->Rect().anchoredPosition = {10, 20};
+    moved->EditRect().anchoredPosition = {10, 20};
 
     Rect before = kept->WorldRect();
     kept->SetParent(to, true);
@@ -376,11 +411,11 @@ TEST(Node, ZeroRotationIsExactlyTheIdentity)
 {
     Scene scene("test");
     Node* n = scene.Root().CreateChild("n");
-    n->Rect().anchoredPosition = {0.1f, 0.3f};
-    n->Rect().sizeDelta = {33.3f, 77.7f};
-    n->Rect().scale = {1.5f, 0.25f};
+    n->EditRect().anchoredPosition = {0.1f, 0.3f};
+    n->EditRect().sizeDelta = {33.3f, 77.7f};
+    n->EditRect().scale = {1.5f, 0.25f};
     for (float zero : {0.0f, -0.0f}) {
-        n->Rect().rotation = zero;
+        n->EditRect().rotation = zero;
         const glm::mat3& m = n->WorldMatrix();
         EXPECT_EQ(m[0][1], 0.0f);
         EXPECT_EQ(m[1][0], 0.0f);
@@ -391,7 +426,7 @@ TEST(Node, ZeroRotationIsExactlyTheIdentity)
         EXPECT_NEAR(world.width, local.width * 1.5f, 1e-3f);
         EXPECT_NEAR(world.height, local.height * 0.25f, 1e-3f);
     }
-    n->Rect().rotation = 90;
+    n->EditRect().rotation = 90;
     Rect turned = n->WorldRect();
     EXPECT_NEAR(turned.width, 77.7f * 0.25f, 1e-3f);
     EXPECT_NEAR(turned.height, 33.3f * 1.5f, 1e-3f);
@@ -409,9 +444,9 @@ TEST(Node, WorldPlaceFollowsEveryMoveAbove)
     glm::vec2 start = leaf->WorldPosition();
     uint64_t version = leaf->TransformVersion();
 
-    top->Rect().anchoredPosition = {10, 0};
-    top->Rect().anchoredPosition = {20, 0};
-    middle->Rect().anchoredPosition = {0, 5};
+    top->EditRect().anchoredPosition = {10, 0};
+    top->EditRect().anchoredPosition = {20, 0};
+    middle->EditRect().anchoredPosition = {0, 5};
     ExpectNear(leaf->WorldPosition(), start + glm::vec2(20, 5));
     EXPECT_NE(leaf->TransformVersion(), version);
     version = leaf->TransformVersion();
@@ -419,14 +454,14 @@ TEST(Node, WorldPlaceFollowsEveryMoveAbove)
 
     // Only the middle node's matrix is read before the top moves again.
     EXPECT_NEAR(middle->WorldPosition().x, start.x + 20, 1e-3f);
-    top->Rect().anchoredPosition = {30, 0};
+    top->EditRect().anchoredPosition = {30, 0};
     ExpectNear(leaf->WorldPosition(), start + glm::vec2(30, 5));
     EXPECT_NE(leaf->TransformVersion(), version);
 
     Node* other = scene.Root().CreateChild("other");
-    other->Rect().anchoredPosition = {-100, -50};
+    other->EditRect().anchoredPosition = {-100, -50};
     middle->SetParent(other);
     ExpectNear(leaf->WorldPosition(), start + glm::vec2(-100, -45));
-    other->Rect().scale = {2, 2};
+    other->EditRect().scale = {2, 2};
     ExpectNear(leaf->WorldPosition(), start + glm::vec2(-100, -50) + glm::vec2(0, 10));
 }

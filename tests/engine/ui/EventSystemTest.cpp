@@ -69,10 +69,10 @@ protected:
     Node* Box(const std::string& name, glm::vec2 centre, Node* parent = nullptr)
     {
         Node* n = (parent ? parent : &scene.Root())->CreateChild(name);
-        n->Rect().anchorMin = n->Rect().anchorMax = {0, 0};
-        if (parent) n->Rect().anchorMin = n->Rect().anchorMax = {0.5f, 0.5f};
-        n->Rect().anchoredPosition = centre;
-        n->Rect().sizeDelta = {200, 200};
+        n->EditRect().anchorMin = n->EditRect().anchorMax = {0, 0};
+        if (parent) n->EditRect().anchorMin = n->EditRect().anchorMax = {0.5f, 0.5f};
+        n->EditRect().anchoredPosition = centre;
+        n->EditRect().sizeDelta = {200, 200};
         n->AddComponent<Image>();
         n->AddComponent<Recorder>()->log = &log;
         return n;
@@ -155,7 +155,7 @@ TEST_F(EventSystemTest, ReleaseElsewhereDoesNotClick)
 TEST_F(EventSystemTest, DragPastThresholdCancelsClick)
 {
     Node* a = Box("A", {500, 500});
-    a->Rect().sizeDelta = {600, 600};
+    a->EditRect().sizeDelta = {600, 600};
     input.SetDragThreshold(20);
     input.MouseDown({500, 500});
     input.MouseMove({510, 500});  // under the threshold
@@ -175,9 +175,9 @@ TEST_F(EventSystemTest, DragPastThresholdCancelsClick)
 TEST_F(EventSystemTest, EventsBubbleToTheFirstHandler)
 {
     Node* parent = Box("P", {500, 500});
-    parent->Rect().sizeDelta = {600, 600};
+    parent->EditRect().sizeDelta = {600, 600};
     Node* child = parent->CreateChild("C");
-    child->Rect().sizeDelta = {100, 100};
+    child->EditRect().sizeDelta = {100, 100};
     child->AddComponent<Image>();  // hit, but handles nothing
     auto* clicks = child->AddComponent<ClickOnly>();
 
@@ -202,7 +202,7 @@ TEST_F(EventSystemTest, WhatIsHit)
     std::vector<Case> cases = {
         {"alpha 0 still catches", [](Node& n) { n.GetComponent<Image>()->SetAlpha(0); }, true},
         {"inactive", [](Node& n) { n.SetActive(false); }, false},
-        {"scale 0", [](Node& n) { n.Rect().scale = {0, 1}; }, false},
+        {"scale 0", [](Node& n) { n.EditRect().scale = {0, 1}; }, false},
         {"raycast target off", [](Node& n) { n.GetComponent<Image>()->SetRaycastTarget(false); }, false},
         {"image disabled", [](Node& n) { n.GetComponent<Image>()->SetEnabled(false); }, false},
         {"group not blocking", [](Node& n) { n.Parent()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
@@ -221,9 +221,9 @@ TEST_F(EventSystemTest, WhatIsHit)
         EventSystem es;
         es.AddScene(&s);
         Node* holder = s.Root().CreateChild("Holder");
-        holder->Rect().Stretch();
+        holder->EditRect().Stretch();
         Node* n = holder->CreateChild("Target");
-        n->Rect().sizeDelta = {200, 200};
+        n->EditRect().sizeDelta = {200, 200};
         n->AddComponent<Image>();
         c.change(*n);
         auto hits = es.RaycastAll({500, 500});
@@ -256,15 +256,15 @@ TEST_F(EventSystemTest, AHitTestThatLookedBeforeSeesEveryLaterChange)
     // A row of pieces on a board: each a 100 x 100 image with an invisible hit area inside it.
     auto build = [](Scene& s) {
         Node* board = s.Root().CreateChild("Board");
-        board->Rect().Stretch();
+        board->EditRect().Stretch();
         for (int i = 0; i < 6; ++i) {
             Node* piece = board->CreateChild("P" + std::to_string(i));
-            piece->Rect().anchorMin = piece->Rect().anchorMax = {0, 0};
-            piece->Rect().anchoredPosition = {100 + 150 * i, 500};
-            piece->Rect().sizeDelta = {100, 100};
+            piece->EditRect().anchorMin = piece->EditRect().anchorMax = {0, 0};
+            piece->EditRect().anchoredPosition = {100 + 150 * i, 500};
+            piece->EditRect().sizeDelta = {100, 100};
             piece->AddComponent<Image>();
             Node* area = piece->CreateChild("Area" + std::to_string(i));
-            area->Rect().sizeDelta = {60, 60};
+            area->EditRect().sizeDelta = {60, 60};
             area->AddComponent<Image>()->SetAlpha(0);
         }
     };
@@ -278,20 +278,23 @@ TEST_F(EventSystemTest, AHitTestThatLookedBeforeSeesEveryLaterChange)
     std::vector<Case> cases = {
         {"nothing changed", [](Scene&) {}, {400, 500}, "Area2"},
         {"a piece moved onto the pointer",
-         [&](Scene& s) { at(s, "P5")->Rect().anchoredPosition = {400, 500}; },
+         [&](Scene& s) { at(s, "P5")->EditRect().anchoredPosition = {400, 500}; },
          {400, 500},
          "Area5"},
         {"a piece moved away",
-         [&](Scene& s) { at(s, "P2")->Rect().anchoredPosition = {400, 900}; },
+         [&](Scene& s) { at(s, "P2")->EditRect().anchoredPosition = {400, 900}; },
          {400, 500},
          nullptr},
-        {"the board moved", [&](Scene& s) { at(s, "Board")->Rect().anchoredPosition = {150, 0}; }, {400, 500}, "Area1"},
-        {"the board scaled", [&](Scene& s) { at(s, "Board")->Rect().scale = {0.5f, 0.5f}; }, {375, 500}, "Area1"},
-        {"a piece grew", [&](Scene& s) { at(s, "P1")->Rect().sizeDelta = {400, 100}; }, {330, 500}, "P1"},
+        {"the board moved",
+         [&](Scene& s) { at(s, "Board")->EditRect().anchoredPosition = {150, 0}; },
+         {400, 500},
+         "Area1"},
+        {"the board scaled", [&](Scene& s) { at(s, "Board")->EditRect().scale = {0.5f, 0.5f}; }, {375, 500}, "Area1"},
+        {"a piece grew", [&](Scene& s) { at(s, "P1")->EditRect().sizeDelta = {400, 100}; }, {330, 500}, "P1"},
         {"a hit area stretched over its piece",
          [&](Scene& s) {
-             at(s, "Area2")->Rect().Stretch();
-             at(s, "P2")->Rect().sizeDelta = {200, 200};
+             at(s, "Area2")->EditRect().Stretch();
+             at(s, "P2")->EditRect().sizeDelta = {200, 200};
          },
          {480, 580},
          "Area2"},
@@ -337,7 +340,7 @@ TEST_F(EventSystemTest, AHitTestThatLookedBeforeSeesEveryLaterChange)
         {"a child added far from its piece",
          [&](Scene& s) {
              Node* extra = at(s, "P0")->CreateChild("Extra");
-             extra->Rect().anchoredPosition = {600, 300};
+             extra->EditRect().anchoredPosition = {600, 300};
              extra->AddComponent<Image>();
          },
          {700, 800},
@@ -358,7 +361,7 @@ TEST_F(EventSystemTest, AHitTestThatLookedBeforeSeesEveryLaterChange)
          "P2"},
         {"put last among its siblings",
          [&](Scene& s) {
-             at(s, "P5")->Rect().anchoredPosition = {400, 500};
+             at(s, "P5")->EditRect().anchoredPosition = {400, 500};
              RaycastAllOf(s, {400, 500});
              at(s, "P2")->SetAsLastSibling();
          },
@@ -406,7 +409,7 @@ TEST_F(EventSystemTest, DepthCountsTheGraphicsOfSubtreesPassedOver)
 TEST_F(EventSystemTest, DragHandedOverMidDragEndsTheOldOne)
 {
     Node* list = Box("List", {500, 500});
-    list->Rect().sizeDelta = {800, 800};
+    list->EditRect().sizeDelta = {800, 800};
     Node* item = Box("Item", {300, 300});
     item->SetAsFirstSibling();  // under the list, so the list takes the press
     Recorder* listRec = list->GetComponent<Recorder>();

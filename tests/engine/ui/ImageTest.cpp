@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         Node* n = scene.Root().CreateChild("I");
-        n->Rect().sizeDelta = {400, 200};
+        n->EditRect().sizeDelta = {400, 200};
         image = n->AddComponent<Image>();
         // A 100 x 100 region at (100, 0) of a 200 x 100 texture, with 20-pixel borders.
         sprite->region = {100, 0, 100, 100};
@@ -59,7 +59,7 @@ TEST_F(ImageTest, SlicedKeepsBordersAndSkipsTheCentreOnRequest)
     image->SetFillCenter(false);
     EXPECT_FLOAT_EQ(Area(image->GetMesh()), 400 * 200 - 360 * 160);
     // Smaller than its borders: they shrink together, nothing turns inside out.
-    image->GetNode().Rect().sizeDelta = {20, 10};
+    image->GetNode().EditRect().sizeDelta = {20, 10};
     image->SetFillCenter(true);
     EXPECT_NEAR(Area(image->GetMesh()), 20 * 10, 1e-3);
 }
@@ -71,7 +71,7 @@ TEST_F(ImageTest, TiledRepeatsTheMiddle)
     const Mesh& m = image->GetMesh();
     EXPECT_EQ(m.indices.size(), 4u * 2 * 6);  // 400 x 200 with 100 x 100 tiles
     EXPECT_FLOAT_EQ(Area(m), 400 * 200);
-    image->GetNode().Rect().sizeDelta = {150, 100};
+    image->GetNode().EditRect().sizeDelta = {150, 100};
     const Mesh& partial = image->GetMesh();
     EXPECT_FLOAT_EQ(Area(partial), 150 * 100);
     EXPECT_FLOAT_EQ(partial.vertices[6].uv.x, 0.75f);  // the half tile stops half-way in the region
@@ -113,7 +113,7 @@ TEST_F(ImageTest, FilledCoversItsShare)
 
 TEST_F(ImageTest, RadialFillStartsAtItsOriginAndTurnsItsWay)
 {
-    image->GetNode().Rect().sizeDelta = {200, 200};
+    image->GetNode().EditRect().sizeDelta = {200, 200};
     image->SetType(Image::Type::Filled);
     image->SetFillMethod(Image::FillMethod::Radial360);
     image->SetFillOrigin(2);  // top

@@ -30,9 +30,9 @@ protected:
     Node* Box(Node& parent, const char* name, glm::vec4 rect, glm::vec4 color)
     {
         Node* n = parent.CreateChild(name);
-        n->Rect().anchorMin = n->Rect().anchorMax = n->Rect().pivot = {0, 0};
-        n->Rect().anchoredPosition = {rect.x, rect.y};
-        n->Rect().sizeDelta = {rect.z, rect.w};
+        n->EditRect().anchorMin = n->EditRect().anchorMax = n->EditRect().pivot = {0, 0};
+        n->EditRect().anchoredPosition = {rect.x, rect.y};
+        n->EditRect().sizeDelta = {rect.z, rect.w};
         n->AddComponent<Image>()->SetColor(color);
         return n;
     }
@@ -50,7 +50,7 @@ TEST_F(SceneRendererTest, SiblingOrderCanvasOrderMasksAndGroupAlpha)
     (void)green;
     Node* faded = Box(root, "Faded", {32, 0, 32, 32}, {0, 0, 1, 1});
     faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
-    Box(root, "Gone", {0, 0, 64, 64}, {1, 0, 0, 1})->Rect().scale = {0, 0};
+    Box(root, "Gone", {0, 0, 64, 64}, {1, 0, 0, 1})->EditRect().scale = {0, 0};
     Box(root, "Off", {0, 0, 64, 64}, {1, 0, 0, 1})->SetActive(false);
     Box(root, "Clear", {0, 0, 64, 64}, {1, 0, 0, 0});  // alpha 0 draws nothing
 
@@ -77,9 +77,9 @@ TEST_F(SceneRendererTest, ShapeMaskClipsChildrenAndCanHideItsGraphic)
     Node& root = scene.Root();
     Node* mask = Box(root, "Mask", {16, 16, 32, 32}, {1, 0, 0, 1});
     mask->AddComponent<Mask>()->SetShowMaskGraphic(false);
-    mask->Rect().pivot = {0.5f, 0.5f};
-    mask->Rect().anchoredPosition = {32, 32};
-    mask->Rect().rotation = 45;  // not axis-aligned: the stencil path
+    mask->EditRect().pivot = {0.5f, 0.5f};
+    mask->EditRect().anchoredPosition = {32, 32};
+    mask->EditRect().rotation = 45;  // not axis-aligned: the stencil path
     Box(*mask, "Child", {-32, -32, 96, 96}, {0, 0, 1, 1});
     SceneRenderer drawer(*renderer);
     Bitmap shot = drawer.Capture(root, 1, {1, 1, 1, 1});
@@ -135,7 +135,7 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWhatChangedAndShowWhatAFullDrawingShow
     EXPECT_EQ(drawer.LastRedrawn().width, 0);
 
     // A box moves: its old and new places, and not the other box.
-    a->Rect().anchoredPosition = {12, 4};
+    a->EditRect().anchoredPosition = {12, 4};
     Bitmap moved = KeptFrame(*renderer, *window, drawer, scene);
     EXPECT_TRUE(Within(drawer.LastRedrawn(), {4, 4, 16, 8})) << drawer.LastRedrawn().x;
     EXPECT_GE(drawer.LastRedrawn().width, 16);
@@ -148,12 +148,12 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWhatChangedAndShowWhatAFullDrawingShow
     EXPECT_TRUE(Within(drawer.LastRedrawn(), {24, -8, 24, 24}));
 
     // The mask itself moves, a box hides, two swap their order: each shows as a full drawing would.
-    clip->Rect().anchoredPosition = {30, 2};
+    clip->EditRect().anchoredPosition = {30, 2};
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     b->SetActive(false);
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     b->SetActive(true);
-    b->Rect().anchoredPosition = {6, 6};
+    b->EditRect().anchoredPosition = {6, 6};
     a->SetAsLastSibling();
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     b->SetAsLastSibling();
@@ -173,7 +173,7 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWithinMasksAndSendOnlyWhatReachesTheRe
         Node* view = Box(root, "View", {16, 16, 32, 32}, {1, 1, 0, 1});
         if (stencil) {
             view->AddComponent<Mask>();
-            view->Rect().rotation = 1;
+            view->EditRect().rotation = 1;
         } else {
             view->AddComponent<RectMask>();
         }
@@ -183,13 +183,13 @@ TEST_F(SceneRendererTest, KeptFramesRedrawWithinMasksAndSendOnlyWhatReachesTheRe
         auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
         KeptFrame(*renderer, *window, drawer, sliding);
 
-        page->Rect().anchoredPosition = {-12, 0};
+        page->EditRect().anchoredPosition = {-12, 0};
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, sliding), full()));
         EXPECT_TRUE(Within(drawer.LastRedrawn(), {15, 15, 34, 34})) << drawer.LastRedrawn().width;
         EXPECT_GE(drawer.LastRedrawn().width, 31);
 
         // Wholly outside the mask, it moves without a pixel drawn.
-        beside->Rect().anchoredPosition = {80, 0};
+        beside->EditRect().anchoredPosition = {80, 0};
         KeptFrame(*renderer, *window, drawer, sliding);
         EXPECT_EQ(drawer.LastRedrawn().width, 0);
         EXPECT_EQ(drawer.GraphicsDrawn(), 0);
@@ -225,7 +225,7 @@ TEST_F(SceneRendererTest, ARectangleMaskRoundAllThatIsDrawnAgainIsNotSent)
     EXPECT_TRUE(SamePixels(shot, full(), 0));
 
     // A change along the mask's edge is drawn again up to it, and the mask cuts what it holds there.
-    over->Rect().sizeDelta = {34, 8};
+    over->EditRect().sizeDelta = {34, 8};
     shot = KeptFrame(*renderer, *window, drawer, scene);
     EXPECT_GT(renderer->Stats().drawCalls, 1) << "the mask was sent";
     EXPECT_TRUE(SamePixels(shot, full(), 0));
@@ -240,9 +240,9 @@ TEST_F(SceneRendererTest, AChangeInsideOneNodesRectangleRedrawsThatRectangleAndN
     Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
     Node* box = Box(root, "Box", {8, 8, 16, 16}, {1, 0, 0, 1});
     Node* picture = root.CreateChild("Picture");
-    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
-    picture->Rect().anchoredPosition = {36, 36};
-    picture->Rect().sizeDelta = {20, 20};
+    picture->EditRect().anchorMin = picture->EditRect().anchorMax = picture->EditRect().pivot = {0, 0};
+    picture->EditRect().anchoredPosition = {36, 36};
+    picture->EditRect().sizeDelta = {20, 20};
     std::shared_ptr<Texture> texture = Texture::Create(test::Solid(2, 2, {0, 0, 255, 255}), "Picture");
     picture->AddComponent<RawImage>()->SetTexture(texture);
     SceneRenderer drawer(*renderer);
@@ -333,14 +333,14 @@ TEST_F(SceneRendererTest, WhatBecomesVisibleInASubtreeThatDrewNothingShows)
     Node* elsewhere = Box(root, "Elsewhere", {40, 40, 8, 8}, {1, 1, 0, 1});
     shot();
     elsewhere->SetParent(area, true);
-    elsewhere->Rect().anchoredPosition = {16, 16};
+    elsewhere->EditRect().anchoredPosition = {16, 16};
     EXPECT_TRUE(Near(PixelAt(shot(), 20, 44), {255, 255, 0, 255}));
     EXPECT_EQ(drawer.GraphicsDrawn(), 3);
 
     // The area's own image shown; then scaled to nothing.
     area->GetComponent<Image>()->SetAlpha(1);
     EXPECT_TRUE(Near(PixelAt(shot(), 28, 36), {255, 0, 0, 255}));
-    area->Rect().scale = {0, 0};
+    area->EditRect().scale = {0, 0};
     EXPECT_TRUE(Near(PixelAt(shot(), 28, 36), {255, 255, 255, 255}));
     EXPECT_EQ(drawer.GraphicsDrawn(), 1);
 }
@@ -350,8 +350,8 @@ TEST_F(SceneRendererTest, KeptFrameRedrawsTheUsersOfAnOverwrittenTexture)
     Node& root = scene.Root();
     Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
     Node* picture = root.CreateChild("Picture");
-    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
-    picture->Rect().sizeDelta = {16, 16};
+    picture->EditRect().anchorMin = picture->EditRect().anchorMax = picture->EditRect().pivot = {0, 0};
+    picture->EditRect().sizeDelta = {16, 16};
     std::shared_ptr<Texture> texture = Texture::Create(test::Solid(2, 2, {255, 0, 0, 255}), "Picture");
     picture->AddComponent<RawImage>()->SetTexture(texture);
     SceneRenderer drawer(*renderer);
@@ -378,14 +378,14 @@ TEST_F(SceneRendererTest, AnAreaDrawnAgainOverAPageThatIsNotOpaqueIsClearedFirst
         auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
         KeptFrame(*renderer, *window, drawer, scene);
         for (float x : {12.0f, 20.0f, 28.0f}) {
-            box->Rect().anchoredPosition = {x, 4};
+            box->EditRect().anchoredPosition = {x, 4};
             EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full())) << x;
             EXPECT_GT(drawer.LastRedrawn().width, 0);
         }
         page->GetComponent<Image>()->SetAlpha(alpha < 1 ? 1 : 0.5f);
-        box->Rect().anchoredPosition = {36, 4};
+        box->EditRect().anchoredPosition = {36, 4};
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
-        box->Rect().anchoredPosition = {44, 4};
+        box->EditRect().anchoredPosition = {44, 4};
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     }
 }
@@ -412,7 +412,7 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
 
         KeptFrame(*renderer, *window, drawer, scene);
         EXPECT_EQ(drawer.GraphicsDrawn(), 2) << "the page and the title";
-        under->Rect().anchoredPosition = {30, 30};
+        under->EditRect().anchoredPosition = {30, 30};
         under->GetComponent<Image>()->SetColor({1, 1, 0, 1});
         Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
         EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
@@ -433,8 +433,8 @@ TEST_F(SceneRendererTest, WhatAPageOverTheWholeScreenCoversIsNeitherDrawnNorDraw
                  page->SetParent(holder, true);
                  title->SetAsLastSibling();
              }},
-            {"a page leaving a gap", [&] { page->Rect().anchoredPosition = {12, 0}; },
-             [&] { page->Rect().anchoredPosition = {0, 0}; }},
+            {"a page leaving a gap", [&] { page->EditRect().anchoredPosition = {12, 0}; },
+             [&] { page->EditRect().anchoredPosition = {0, 0}; }},
         };
         // A kept frame's pixels against a full drawing's, and how many graphics the frame drew.
         auto frame = [&](int drawn, const char* what) {
@@ -471,30 +471,30 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderATranslucentDimIsDrawnFromItsKeptPic
         {"the card moves as it fades",
          [](CanvasGroup& g, Node& card, Node&, Node&) {
              g.SetAlpha(0.4f);
-             card.Rect().anchoredPosition = {20, 12};
+             card.EditRect().anchoredPosition = {20, 12};
          },
          true, true},
-        {"only the card moves", [](CanvasGroup&, Node& card, Node&, Node&) { card.Rect().anchoredPosition = {22, 10}; },
-         true, true},
+        {"only the card moves",
+         [](CanvasGroup&, Node& card, Node&, Node&) { card.EditRect().anchoredPosition = {22, 10}; }, true, true},
         {"the card and a badge far from it move, each drawn again from the picture on its own",
          [](CanvasGroup&, Node& card, Node&, Node& overlay) {
-             card.Rect().anchoredPosition = {24, 8};
-             overlay.Find("Badge")->Rect().anchoredPosition = {3, 57};
+             card.EditRect().anchoredPosition = {24, 8};
+             overlay.Find("Badge")->EditRect().anchoredPosition = {3, 57};
          },
          true, true, 2},
         {"a box under the dim moves",
-         [](CanvasGroup&, Node&, Node& under, Node&) { under.Rect().anchoredPosition = {8, 40}; }, false, false},
+         [](CanvasGroup&, Node&, Node& under, Node&) { under.EditRect().anchoredPosition = {8, 40}; }, false, false},
         {"the box under the dim and the badge far from it move",
          [](CanvasGroup&, Node&, Node& under, Node& overlay) {
-             under.Rect().anchoredPosition = {6, 42};
-             overlay.Find("Badge")->Rect().anchoredPosition = {2, 56};
+             under.EditRect().anchoredPosition = {6, 42};
+             overlay.Find("Badge")->EditRect().anchoredPosition = {2, 56};
          },
          false, false, 2},
         {"the page is still again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.3f); }, true, true},
         {"and again", [](CanvasGroup& g, Node&, Node&, Node&) { g.SetAlpha(0.2f); }, true, true},
         {"the overlay is gone, the page as it was",
          [](CanvasGroup&, Node&, Node&, Node& overlay) { overlay.SetActive(false); }, true, true},
-        {"the page alone", [](CanvasGroup&, Node&, Node& under, Node&) { under.Rect().anchoredPosition = {8, 44}; },
+        {"the page alone", [](CanvasGroup&, Node&, Node& under, Node&) { under.EditRect().anchoredPosition = {8, 44}; },
          false, false},
     };
     for (float backAlpha : {1.0f, 0.7f}) {
@@ -555,7 +555,7 @@ TEST_F(SceneRendererTest, APageUnderAnOpaqueCoverIsReadyForItsFade)
         SCOPED_TRACE(changed ? "the page changed under the cover" : "a still page");
         group->SetAlpha(1);
         frame("the cover stands");
-        if (changed) under->Rect().anchoredPosition = {8, 30};
+        if (changed) under->EditRect().anchoredPosition = {8, 30};
         frame("the cover stands still");
         frame("and again");
         group->SetAlpha(0.8f);
@@ -581,8 +581,8 @@ TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
     Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
     // A light of four texels, magnified and filtered, over more than a quarter of the screen.
     Node* glow = splash->CreateChild("Glow");
-    glow->Rect().anchorMin = glow->Rect().anchorMax = glow->Rect().pivot = {0, 0};
-    glow->Rect().sizeDelta = {40, 40};
+    glow->EditRect().anchorMin = glow->EditRect().anchorMax = glow->EditRect().pivot = {0, 0};
+    glow->EditRect().sizeDelta = {40, 40};
     Bitmap light(2, 2);
     const glm::u8vec4 texels[4] = {{255, 240, 200, 200}, {255, 200, 120, 90}, {250, 250, 250, 30}, {0, 0, 0, 0}};
     for (int i = 0; i < 4; ++i) std::memcpy(light.At(i % 2, i / 2), &texels[i][0], 4);
@@ -609,7 +609,7 @@ TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
     };
     for (const Step& step : steps) {
         group->SetAlpha(step.alpha);
-        glow->Rect().anchoredPosition = step.glowAt;
+        glow->EditRect().anchoredPosition = step.glowAt;
         EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full(), 2)) << step.what;
         EXPECT_EQ(drawer.DrewKeptLayer(), step.fromPicture) << step.what;
     }
@@ -671,7 +671,7 @@ TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
     Node* inner = Box(*boxes[5], "Inner", {2, 2, 4, 4}, {1, 0, 0, 1});
     // A box filled by a child whose size is its parent's: it changes with its parent unmarked.
     Node* fill = Box(*boxes[10], "Fill", {2, 2, -4, -4}, {1, 1, 0, 1});
-    fill->Rect().anchorMax = {1, 1};
+    fill->EditRect().anchorMax = {1, 1};
     Node* clip = Box(root, "Clip", {48, 48, 16, 16}, {0, 0, 0, 0});
     clip->AddComponent<RectMask>();
     Node* clipped = Box(*clip, "Clipped", {-4, -4, 12, 12}, {0, 1, 0, 1});
@@ -690,20 +690,21 @@ TEST_F(SceneRendererTest, KeptSubtreesFollowEveryChange)
         int kept;  // the graphics sent again as the frame before had them
     };
     Step steps[] = {
-        {"a box moves", [&] { boxes[0]->Rect().anchoredPosition = {8, 0}; }, 15},
+        {"a box moves", [&] { boxes[0]->EditRect().anchoredPosition = {8, 0}; }, 15},
         {"a box hides", [&] { boxes[1]->SetActive(false); }, 15},
         {"a box takes a colour", [&] { boxes[2]->GetComponent<Image>()->SetColor({0, 1, 0, 1}); }, 14},
         {"a graphic inside a box", [&] { inner->GetComponent<Image>()->SetColor({0, 0, 1, 1}); }, 13},
         {"a box shows again", [&] { boxes[1]->SetActive(true); }, 15},
         {"a graphic is switched off", [&] { boxes[6]->GetComponent<Image>()->SetEnabled(false); }, 15},
         {"and on again", [&] { boxes[6]->GetComponent<Image>()->SetEnabled(true); }, 15},
-        {"two boxes change places", [&] { boxes[7]->SetAsFirstSibling(); }, 15},
+        // Only their parent's order changes: each box is sent again as it was, in its new place.
+        {"two boxes change places", [&] { boxes[7]->SetAsFirstSibling(); }, 16},
         {"a box goes under another", [&] { boxes[8]->SetParent(boxes[9]); }, 14},
-        {"the masked graphic moves", [&] { clipped->Rect().anchoredPosition = {0, 0}; }, 15},
-        {"the mask moves", [&] { clip->Rect().anchoredPosition = {44, 44}; }, 15},
+        {"the masked graphic moves", [&] { clipped->EditRect().anchoredPosition = {0, 0}; }, 15},
+        {"the mask moves", [&] { clip->EditRect().anchoredPosition = {44, 44}; }, 15},
         {"the mask is switched off", [&] { clip->GetComponent<RectMask>()->SetEnabled(false); }, 16},
-        {"a box grows, and what fills it", [&] { boxes[10]->Rect().sizeDelta = {12, 12}; }, 14},
-        {"their parent moves", [&] { layer->Rect().anchoredPosition = {0, 4}; }, 2},
+        {"a box grows, and what fills it", [&] { boxes[10]->EditRect().sizeDelta = {12, 12}; }, 14},
+        {"their parent moves", [&] { layer->EditRect().anchoredPosition = {0, 4}; }, 2},
         {"a group fades them", [&] { layer->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, 2},
         {"the group fades further", [&] { layer->GetComponent<CanvasGroup>()->SetAlpha(0.25f); }, 2},
         {"still", [] {}, 16},
@@ -783,9 +784,9 @@ TEST_F(SceneRendererTest, AGraphicThatFailsAsItIsSentAgainShowsOnceItCan)
     Box(root, "Back", {0, 0, 64, 64}, {1, 1, 1, 1});
     Node* holder = Box(root, "Holder", {0, 0, 64, 64}, {0, 0, 0, 0});
     Node* node = holder->CreateChild("Failing");
-    node->Rect().anchorMin = node->Rect().anchorMax = node->Rect().pivot = {0, 0};
-    node->Rect().anchoredPosition = {8, 8};
-    node->Rect().sizeDelta = {16, 16};
+    node->EditRect().anchorMin = node->EditRect().anchorMax = node->EditRect().pivot = {0, 0};
+    node->EditRect().anchoredPosition = {8, 8};
+    node->EditRect().sizeDelta = {16, 16};
     auto* failing = node->AddComponent<Failing>();
     failing->SetColor({1, 0, 0, 1});
     Node* other = Box(root, "Other", {40, 40, 8, 8}, {0, 0, 1, 1});
@@ -839,28 +840,28 @@ TEST_F(SceneRendererTest, AChangeUnderAnOpaqueCardIsDrawnAgainOnlyWhereItShows)
     auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
     KeptFrame(*renderer, *window, drawer, scene);
 
-    moving->Rect().anchoredPosition = {8, 28};  // half under the card
+    moving->EditRect().anchoredPosition = {8, 28};  // half under the card
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     EXPECT_GT(drawer.LastRedrawn().width, 0);
     EXPECT_LE(drawer.LastRedrawn().XMax(), 15) << "only what lies past the card's opaque part";
     EXPECT_FALSE(overlapsInside(drawer));
 
-    moving->Rect().anchoredPosition = {20, 28};  // wholly under it
+    moving->EditRect().anchoredPosition = {20, 28};  // wholly under it
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     EXPECT_FALSE(overlapsInside(drawer));
-    moving->Rect().anchoredPosition = {24, 30};
+    moving->EditRect().anchoredPosition = {24, 30};
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     EXPECT_EQ(drawer.LastRedrawn().width, 0) << "nothing that shows changed";
 
     // The card turns translucent: what changes under it shows through it.
     image->SetColor({1, 1, 1, 0.9f});
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
-    moving->Rect().anchoredPosition = {26, 32};
+    moving->EditRect().anchoredPosition = {26, 32};
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
     EXPECT_TRUE(overlapsInside(drawer));
     // Opaque again, with the box moved meanwhile: the card's own change redraws it all.
     image->SetColor({1, 1, 1, 1});
-    moving->Rect().anchoredPosition = {28, 30};
+    moving->EditRect().anchoredPosition = {28, 30};
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full()));
 }
 
@@ -874,7 +875,9 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
         std::function<void(Node& root)> change;
         int still;  // areas drawn over their kept picture
     };
-    auto pulse = [](float side) { return [side](Node& root) { root.Find("Pulse")->Rect().sizeDelta = {side, side}; }; };
+    auto pulse = [](float side) {
+        return [side](Node& root) { root.Find("Pulse")->EditRect().sizeDelta = {side, side}; };
+    };
     const Step steps[] = {
         {"the pulse grows", pulse(9), 0},
         {"it grows again over what stayed the same", pulse(10), 1},
@@ -890,7 +893,7 @@ TEST_F(SceneRendererTest, WhatLiesStillUnderAPulseIsDrawnFromItsKeptPicture)
         {"the badge over it moves as it pulses",
          [&](Node& root) {
              pulse(9)(root);
-             root.Find("Badge")->Rect().anchoredPosition = {45, 45};
+             root.Find("Badge")->EditRect().anchoredPosition = {45, 45};
          },
          1},
         {"a box far from it changes as it pulses",
@@ -968,7 +971,7 @@ TEST_F(SceneRendererTest, ASubtreeThatSlidesAsItIsIsDrawnFromItsKeptPicture)
          [&] { root.Find("Back")->GetComponent<Image>()->SetColor({0.4f, 0.5f, 0.6f, 1}); }, 0, 2},
     };
     for (const Step& step : steps) {
-        content->Rect().anchoredPosition = {step.x, 0};
+        content->EditRect().anchoredPosition = {step.x, 0};
         if (step.change) step.change();
         Bitmap kept = KeptFrame(*renderer, *window, drawer, scene);
         EXPECT_TRUE(SamePixels(kept, drawer.Capture(root, 1, {1, 1, 1, 1}), 1)) << step.what;
@@ -999,7 +1002,7 @@ TEST_F(SceneRendererTest, ASubtreeThatAddsLightOrShadesByPlaceSlidesAsItIs)
         Box(*card, "Light", {-2, -2, 40, 32}, {1, 0.8f, 0.4f, 0.5f})->GetComponent<Image>()->SetMaterial(material);
         SceneRenderer drawer(*renderer);
         for (float x : {0.f, -3.f, -6.f, -9.f, -12.f}) {
-            content->Rect().anchoredPosition = {x, 0};
+            content->EditRect().anchoredPosition = {x, 0};
             Bitmap kept = KeptFrame(*renderer, *window, drawer, page);
             EXPECT_TRUE(SamePixels(kept, drawer.Capture(root, 1, {1, 1, 1, 1}), 1)) << "at " << x;
             EXPECT_EQ(drawer.PicturesDrawn(), 0) << "at " << x;
@@ -1049,11 +1052,11 @@ TEST_F(SceneRendererTest, KeptFramesOverRandomChangesShowWhatAFullDrawingShows)
         KeptFrame(*renderer, *window, drawer, random);
         for (int frame = 0; frame < 120; ++frame) {
             const float side = 8 + float(frame % 4);
-            pulse->Rect().sizeDelta = {side, side};
+            pulse->EditRect().sizeDelta = {side, side};
             for (int changes = pick(3); changes > 0; --changes) {
                 Node* b = boxes[size_t(pick(int(boxes.size())))];
                 switch (pick(10)) {
-                case 0: b->Rect().anchoredPosition += glm::vec2(whole(-4, 4), whole(-4, 4)); break;
+                case 0: b->EditRect().anchoredPosition += glm::vec2(whole(-4, 4), whole(-4, 4)); break;
                 case 1: b->GetComponent<Image>()->SetColor(colour(0.2f)); break;
                 case 2: b->SetActive(!b->ActiveSelf()); break;
                 case 3: b->SetAsLastSibling(); break;
@@ -1096,9 +1099,9 @@ TEST_F(SceneRendererTest, APictureWithNoTextureShowsWhatLiesUnderIt)
     Node& root = scene.Root();
     Box(root, "Back", {0, 0, 64, 64}, {1, 0, 0, 1});
     Node* picture = root.CreateChild("Picture");
-    picture->Rect().anchorMin = picture->Rect().anchorMax = picture->Rect().pivot = {0, 0};
-    picture->Rect().anchoredPosition = {16, 16};
-    picture->Rect().sizeDelta = {32, 32};
+    picture->EditRect().anchorMin = picture->EditRect().anchorMax = picture->EditRect().pivot = {0, 0};
+    picture->EditRect().anchoredPosition = {16, 16};
+    picture->EditRect().sizeDelta = {32, 32};
     auto* raw = picture->AddComponent<RawImage>();
     raw->SetUvRect({0.5f, 0, 0.5f, 0.25f});
     SceneRenderer drawer(*renderer);

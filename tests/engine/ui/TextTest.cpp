@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         Node* n = scene.Root().CreateChild("T");
-        n->Rect().sizeDelta = {400, 100};
+        n->EditRect().sizeDelta = {400, 100};
         text = n->AddComponent<Text>();
         text->SetFontSize(40);
     }

@@ -18,10 +18,11 @@ struct Fixture {
     explicit Fixture(int panels, bool endless)
     {
         view = scene.Root().CreateChild("View");
-        view->Rect().anchorMin = view->Rect().anchorMax = view->Rect().pivot = {0, 0};
-        view->Rect().sizeDelta = {300, 200};
+        view->EditRect().anchorMin = view->EditRect().anchorMax = view->EditRect().pivot = {0, 0};
+        view->EditRect().sizeDelta = {300, 200};
         Node* content = view->CreateChild("Content");
-        for (int i = 0; i < panels; ++i) content->CreateChild("P" + std::to_string(i))->Rect().sizeDelta = {300, 200};
+        for (int i = 0; i < panels; ++i)
+            content->CreateChild("P" + std::to_string(i))->EditRect().sizeDelta = {300, 200};
         scroll = view->AddComponent<ScrollView>();
         carousel = view->AddComponent<Carousel>();
         carousel->endless = endless;

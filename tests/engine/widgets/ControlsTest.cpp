@@ -117,8 +117,8 @@ TEST(Slider, FollowsThePointerAlongItsTrackAndClamps)
 {
     Scene scene("s");
     Node* node = scene.Root().CreateChild("Slider");
-    node->Rect().anchorMin = node->Rect().anchorMax = node->Rect().pivot = {0, 0};
-    node->Rect().sizeDelta = {400, 40};
+    node->EditRect().anchorMin = node->EditRect().anchorMax = node->EditRect().pivot = {0, 0};
+    node->EditRect().sizeDelta = {400, 40};
     Node* fill = node->CreateChild("Fill");
     auto* slider = node->AddComponent<Slider>();
     slider->SetRange(0, 10);

@@ -12,7 +12,7 @@ namespace {
 Node* Box(Node& parent, const std::string& name, glm::vec2 size)
 {
     Node* n = parent.CreateChild(name);
-    n->Rect().sizeDelta = size;
+    n->EditRect().sizeDelta = size;
     return n;
 }
 
@@ -38,8 +38,8 @@ void ExpectRect(const Node& n, float x, float y, float w, float h)
 Node* Panel(Scene& scene)
 {
     Node* panel = Box(scene.Root(), "Panel", {1000, 400});
-    panel->Rect().anchorMin = panel->Rect().anchorMax = {0, 0};
-    panel->Rect().pivot = {0, 0};
+    panel->EditRect().anchorMin = panel->EditRect().anchorMax = {0, 0};
+    panel->EditRect().pivot = {0, 0};
     return panel;
 }
 
@@ -114,7 +114,7 @@ TEST(LayoutGroup, FitterSizesToContentAtOnceAndNestedGroupsFollow)
 {
     Scene scene("s");
     Node* list = Box(scene.Root(), "List", {600, 10});
-    list->Rect().anchorMin = list->Rect().anchorMax = list->Rect().pivot = {0, 1};
+    list->EditRect().anchorMin = list->EditRect().anchorMax = list->EditRect().pivot = {0, 1};
     auto* column = list->AddComponent<VerticalLayoutGroup>();
     column->controlChildWidth = column->controlChildHeight = true;
     column->forceExpandWidth = true;

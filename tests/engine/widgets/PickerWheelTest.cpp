@@ -12,10 +12,10 @@ TEST(PickerWheel, AFlickCoastsThenSettlesOnARowAndRowsFadeWithDistance)
 {
     Scene scene("s");
     Node* view = scene.Root().CreateChild("Wheel");
-    view->Rect().anchorMin = view->Rect().anchorMax = view->Rect().pivot = {0, 0};
-    view->Rect().sizeDelta = {300, 500};
+    view->EditRect().anchorMin = view->EditRect().anchorMax = view->EditRect().pivot = {0, 0};
+    view->EditRect().sizeDelta = {300, 500};
     Node* content = view->CreateChild("Content");
-    for (int i = 0; i < 20; ++i) content->CreateChild("R" + std::to_string(i))->Rect().sizeDelta = {300, 100};
+    for (int i = 0; i < 20; ++i) content->CreateChild("R" + std::to_string(i))->EditRect().sizeDelta = {300, 100};
     auto* scroll = view->AddComponent<ScrollView>();
     auto* wheel = view->AddComponent<PickerWheel>();
     wheel->Rebuild();

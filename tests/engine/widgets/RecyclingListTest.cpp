@@ -21,8 +21,8 @@ struct Fixture {
         : count(rows)
     {
         view = scene.Root().CreateChild("View");
-        view->Rect().anchorMin = view->Rect().anchorMax = view->Rect().pivot = {0, 0};
-        view->Rect().sizeDelta =
+        view->EditRect().anchorMin = view->EditRect().anchorMax = view->EditRect().pivot = {0, 0};
+        view->EditRect().sizeDelta =
             direction == RecyclingList::Direction::Vertical ? glm::vec2(600, 1000) : glm::vec2(1000, 600);
         view->CreateChild("Content");
         scroll = view->AddComponent<ScrollView>();

@@ -20,13 +20,13 @@ struct Fixture {
     explicit Fixture(float contentHeight = 3000)
     {
         view = scene.Root().CreateChild("View");
-        view->Rect().anchorMin = view->Rect().anchorMax = view->Rect().pivot = {0, 0};
-        view->Rect().sizeDelta = {600, 1000};
+        view->EditRect().anchorMin = view->EditRect().anchorMax = view->EditRect().pivot = {0, 0};
+        view->EditRect().sizeDelta = {600, 1000};
         content = view->CreateChild("Content");
-        content->Rect().anchorMin = {0, 1};
-        content->Rect().anchorMax = {1, 1};
-        content->Rect().pivot = {0.5f, 1};
-        content->Rect().sizeDelta = {0, contentHeight};
+        content->EditRect().anchorMin = {0, 1};
+        content->EditRect().anchorMax = {1, 1};
+        content->EditRect().pivot = {0.5f, 1};
+        content->EditRect().sizeDelta = {0, contentHeight};
         scroll = view->AddComponent<ScrollView>();
         test::Frames(scene);
     }

@@ -31,7 +31,7 @@ template <class B> drive::DriverOptions Options(Pressable& p)
     o.scene = [&p](Application&) {
         auto scene = std::make_unique<Scene>("Buttons");
         Node* node = scene->Root().CreateChild("Button");
-        node->Rect().sizeDelta = {300, 140};
+        node->EditRect().sizeDelta = {300, 140};
         node->AddComponent<Image>();
         auto* button = node->AddComponent<B>();
         button->RegisterClickEvent({&p, 1, [&p] { ++p.clicks; }});

@@ -197,7 +197,7 @@ TEST(EffectsAtRest, AskForNoFrameAndChangeNothing)
         {"a follower of a still node",
          [](tess::Node& n) {
              tess::Node* leader = n.Parent()->CreateChild("Leader");
-             leader->Rect().anchoredPosition = {40, 30};
+             leader->EditRect().anchoredPosition = {40, 30};
              auto* follow = n.AddComponent<CameraFollow>();
              follow->player = leader;
              return follow;
@@ -213,7 +213,7 @@ TEST(EffectsAtRest, AskForNoFrameAndChangeNothing)
         {"a flow light between its sweeps",
          [](tess::Node& n) {
              tess::Node* stripe = n.CreateChild("Stripe");
-             stripe->Rect().anchoredPosition = {400, 0};
+             stripe->EditRect().anchoredPosition = {400, 0};
              auto* light = n.AddComponent<LoopFlowLight>();
              light->m_lightRectTransform = stripe;
              return light;
@@ -272,7 +272,7 @@ TEST(EffectsAtRest, AWaitSleptThroughWhileOffDoesNotCount)
         {"a flow light between its sweeps",
          [](tess::Node& n) {
              tess::Node* stripe = n.CreateChild("Stripe");
-             stripe->Rect().anchoredPosition = {400, 0};
+             stripe->EditRect().anchoredPosition = {400, 0};
              n.AddComponent<LoopFlowLight>()->m_lightRectTransform = stripe;
          },
          1, 2, [](tess::Node& n) { return n.Find("Stripe")->Rect().anchoredPosition.x < 400; }},

@@ -78,7 +78,7 @@ inline std::unique_ptr<tess::Scene> FormScene()
     auto scene = std::make_unique<tess::Scene>("Game");
     tess::Node& root = scene->Root();
     tess::Node* framework = root.CreateChild("Framework");
-    framework->Rect().Stretch();
+    framework->EditRect().Stretch();
     framework->AddComponent<tess::EventComponent>();
     framework->AddComponent<tess::DataTableComponent>();
     auto* ui = framework->AddComponent<tess::UIComponent>();

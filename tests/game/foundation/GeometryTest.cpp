@@ -111,18 +111,18 @@ TEST(GeometryTest, ABackgroundGrownAtItsStartMovesWhatLiesOnIt)
 {
     tess::Scene scene{"test"};
     tess::Node* canvas = scene.Root().CreateChild("Canvas");
-    canvas->Rect().sizeDelta = {1080, 1920};
+    canvas->EditRect().sizeDelta = {1080, 1920};
     tess::Node* bg = canvas->CreateChild("Bg");
-    bg->Rect().sizeDelta = {540, 1920};
+    bg->EditRect().sizeDelta = {540, 1920};
     tess::Node* corner = bg->CreateChild("Corner");
-    corner->Rect().anchorMin = corner->Rect().anchorMax = {1, 1};
-    corner->Rect().sizeDelta = {0, 0};
+    corner->EditRect().anchorMin = corner->EditRect().anchorMax = {1, 1};
+    corner->EditRect().sizeDelta = {0, 0};
     bg->AddComponent<ScaleBg>();
     EXPECT_EQ(corner->WorldPosition(), vec2(810, 1920));
     const uint64_t version = corner->TransformVersion(), changes = bg->ChangeCount();
 
     scene.Update(0);
-    EXPECT_EQ(std::as_const(*bg).Rect().sizeDelta, vec2(1080, 3840));
+    EXPECT_EQ(bg->Rect().sizeDelta, vec2(1080, 3840));
     EXPECT_EQ(corner->WorldPosition(), vec2(1080, 2880));
     EXPECT_NE(corner->TransformVersion(), version);
     EXPECT_NE(bg->ChangeCount(), changes);

@@ -16,15 +16,15 @@ struct Nested {
     Nested()
     {
         Node* pageNode = frames.Root().CreateChild("Page");
-        pageNode->Rect().sizeDelta = {400, 400};
+        pageNode->EditRect().sizeDelta = {400, 400};
         page = pageNode->AddComponent<NestedOuterScrollRect>();
         Node* pageContent = pageNode->CreateChild("PageContent");
-        pageContent->Rect().sizeDelta = {400, 2000};
+        pageContent->EditRect().sizeDelta = {400, 2000};
         Node* listNode = pageContent->CreateChild("List");
-        listNode->Rect().sizeDelta = {400, 400};
+        listNode->EditRect().sizeDelta = {400, 400};
         list = listNode->AddComponent<NestedInnerScrollRect>();
         Node* listContent = listNode->CreateChild("ListContent");
-        listContent->Rect().sizeDelta = {400, 2000};
+        listContent->EditRect().sizeDelta = {400, 2000};
         frames.Step();
         page->SetContent(pageContent);
         list->SetContent(listContent);

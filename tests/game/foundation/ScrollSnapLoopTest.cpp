@@ -19,7 +19,7 @@ struct Carousel {
     Carousel(int count, bool looping, int start)
     {
         Node* view = frames.Root().CreateChild("View");
-        view->Rect().sizeDelta = {100, 100};
+        view->EditRect().sizeDelta = {100, 100};
         auto* scroll = view->AddComponent<ScrollView>();
         content = view->CreateChild("Content");
         for (int i = 0; i < count; ++i) content->CreateChild("Cell" + std::to_string(i));
@@ -75,7 +75,7 @@ int SnapAfterDrag(float cells)
     e.pressPosition = {500, 50};
     e.position = {500 - cells * 100, 50};
     e.delta = {-0.001f, 0};
-    c.content->Rect().anchoredPosition.x = -cells * 100;
+    c.content->EditRect().anchoredPosition.x = -cells * 100;
     c.loop->OnDrag(e);
     c.loop->OnEndDrag(e);
     c.Settle();
@@ -97,7 +97,7 @@ TEST(ScrollSnapLoop, AFastShortFlickIsSpentInTheSameDragStep)
     e.pressPosition = {500, 50};
     e.position = {497, 50};
     e.delta = {-3, 0};  // far above one unit a millisecond
-    c.content->Rect().anchoredPosition.x = -3;
+    c.content->EditRect().anchoredPosition.x = -3;
     c.loop->OnDrag(e);
     c.loop->OnEndDrag(e);
     c.Settle();

@@ -39,9 +39,9 @@ TEST(ScreenFitting, ContentModesScaleToTheParent)
                                Case{ContentMode::EnumContentMode::None, {1, 1}}}) {
         Frames frames;
         Node* parent = frames.Root().CreateChild("Parent");
-        parent->Rect().sizeDelta = {400, 400};
+        parent->EditRect().sizeDelta = {400, 400};
         Node* child = parent->CreateChild("Child");
-        child->Rect().sizeDelta = {200, 100};
+        child->EditRect().sizeDelta = {200, 100};
         child->AddComponent<ContentMode>()->contentMode = mode;
         frames.Step();
         EXPECT_EQ(child->Rect().scale, scale) << int(mode);
@@ -85,7 +85,7 @@ TEST(SmallWidgets, FlowLightSweepsAFrameAtATimeThenRests)
 {
     Frames frames;
     Node* light = frames.Root().CreateChild("Light");
-    light->Rect().anchoredPosition = {-400, 0};
+    light->EditRect().anchoredPosition = {-400, 0};
     frames.Root().AddComponent<LoopFlowLight>()->m_lightRectTransform = light;
     frames.Step(80);
     EXPECT_FLOAT_EQ(light->Rect().anchoredPosition.x, 400);

@@ -117,13 +117,13 @@ protected:
         Read<DRDifficultyTemplate>(tables, list, "DifficultyTemplate");
         Read<DRLocalLevelData>(tables, list, "LocalLevelData");
         Read<DRCompletedFrame>(tables, list, "CompletedFrame");
-        GameEntry::UI->GetNode().Rect().Stretch();
+        GameEntry::UI->GetNode().EditRect().Stretch();
         GameEntry::UI->SetGroupHelperFactory([] { return std::make_unique<VexoGroupHelper>(); });
         for (auto* row : tables.GetDataTable<DRUIGroup>()->GetAllDataRows())
             GameEntry::UI->AddUIGroup(row->Name, row->Depth);
 
         tess::Node* game = d->GetScene().Root().CreateChild("Game");
-        game->Rect().Stretch();
+        game->EditRect().Stretch();
         YRMCloudBackupSettingHelper::RegisterType();
         auto store = std::make_unique<CloudBackup::Runtime::SettingMgr>();
         store->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;

@@ -66,7 +66,7 @@ protected:
         tess::Node* cell = Wheel(form)->GetNode().Find("Content")->Child(static_cast<size_t>(index));
         tess::Node* chip = cell->Find("Selected")->ActiveSelf() ? cell->Find("Selected") : cell->Find("Normal");
         auto* group = chip->GetComponent<tess::CanvasGroup>();
-        return {std::as_const(*chip).Rect().scale.x, group ? group->Alpha() : 1.f};
+        return {chip->Rect().scale.x, group ? group->Alpha() : 1.f};
     }
     // A player's tap on the cell of wheel position `index`.
     void TapCell(UISelectLevelForm& form, int index)

@@ -433,15 +433,15 @@ TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
     ASSERT_TRUE(select()->HintOffered());
     EXPECT_EQ(anim->CurrentClip(), "click");
     driver->RunFrames(3);
-    EXPECT_LT(std::as_const(*face).Rect().scale.x, 0.95f) << "it pops up";
+    EXPECT_LT(face->Rect().scale.x, 0.95f) << "it pops up";
     Run("wait 1");
-    EXPECT_FLOAT_EQ(std::as_const(*face).Rect().scale.x, 1.f) << "and comes to rest";
-    glm::vec2 place = std::as_const(*hint).Rect().anchoredPosition;
+    EXPECT_FLOAT_EQ(face->Rect().scale.x, 1.f) << "and comes to rest";
+    glm::vec2 place = hint->Rect().anchoredPosition;
     int hints = GameEntry::DataManager->HintCount();
     TapIn(EnumUIForm::UISelectLevelForm, "GetHint");
     EXPECT_EQ(anim->CurrentClip(), "shake");
     driver->RunFrames(3);
-    EXPECT_GT(std::abs(std::as_const(*face).Rect().rotation), 3.f) << "a tap shakes it";
+    EXPECT_GT(std::abs(face->Rect().rotation), 3.f) << "a tap shakes it";
     Run("until UIWatchAdsGetHintForm");
     Run("wait 1");
     TapIn(EnumUIForm::UIWatchAdsGetHintForm, "Watch");
@@ -457,14 +457,14 @@ TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
     size_t funnels = Funnels();
     Run("wait 1.2");
     EXPECT_FALSE(select()->HintOffered());
-    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place) << "it waits before it leaves";
+    EXPECT_EQ(hint->Rect().anchoredPosition, place) << "it waits before it leaves";
     Run("wait 0.8");
-    EXPECT_FLOAT_EQ(std::as_const(*hint).Rect().anchoredPosition.x, 220);
+    EXPECT_FLOAT_EQ(hint->Rect().anchoredPosition.x, 220);
     EXPECT_GE(hint->WorldRect().x, 1080) << "off the screen";
     Run("wait 4.1");
     EXPECT_TRUE(select()->HintOffered());
     EXPECT_EQ(anim->CurrentClip(), "click");
-    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place);
+    EXPECT_EQ(hint->Rect().anchoredPosition, place);
     EXPECT_EQ(Funnels(), funnels + 1);
 
     // A hint dialog left without a video: the answer squeezes the button and it stays; the
@@ -482,7 +482,7 @@ TEST_F(MainPageInGame, LevelSelectionOffersAHintForAVideoThatAddsOneHint)
     Run("wait 6");
     EXPECT_EQ(Funnels(), funnels);
     EXPECT_TRUE(select()->HintOffered());
-    EXPECT_EQ(std::as_const(*hint).Rect().anchoredPosition, place);
+    EXPECT_EQ(hint->Rect().anchoredPosition, place);
 
     // Entering the game takes the offer away, whatever the videos say.
     select()->OnClickEnterGame();

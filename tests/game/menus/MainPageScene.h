@@ -88,7 +88,7 @@ inline std::unique_ptr<tess::Scene> MainPageScene(const std::string& dataDir)
     RegisterMonetizationComponents();
     auto scene = std::make_unique<tess::Scene>("Game");
     tess::Node* framework = scene->Root().CreateChild("GameFramework");
-    framework->Rect().Stretch();
+    framework->EditRect().Stretch();
     tess::AddFrameworkComponents(*framework, {{}, Package()});
     GameEntry::CollectFrameworkComponents();
     Awaitable::SubscribeEvent();

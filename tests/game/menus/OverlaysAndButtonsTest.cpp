@@ -37,7 +37,7 @@ struct AlbumButtons : ::testing::Test {
     {
         Node* node = frames.Root().CreateChild("AlbumButton");
         icon = node->CreateChild("Icon");
-        node->CreateChild("AnimTarget")->Rect().anchoredPosition = {30, 40};
+        node->CreateChild("AnimTarget")->EditRect().anchoredPosition = {30, 40};
         node->AddComponent<Image>();
         node->AddComponent<Button>();
         node->AddComponent<KeyframePlayer>()->SetRig(Rig::Parse(std::string_view(kAlbumRig), "rigs/album.json"));

@@ -44,7 +44,7 @@ TEST(ScaleYoyo, ItsFramesFollowThePixelsItIsDrawnAt)
     float before = Text::RenderScale();
     Scene scene{"test"};
     Node* gift = scene.Root().CreateChild("Anim");
-    gift->Rect().sizeDelta = {102, 102};
+    gift->EditRect().sizeDelta = {102, 102};
     gift->AddComponent<ScaleYoyo>();
     auto interval = [&] {
         RunFrames(1, &scene);

@@ -74,7 +74,7 @@ std::unique_ptr<tess::Scene> ShopScene(const std::string& dataDir)
     tess::ComponentRegistry::Register<ThanksProbe>("ThanksProbe");
     auto scene = std::make_unique<tess::Scene>("Game");
     tess::Node* framework = scene->Root().CreateChild("GameFramework");
-    framework->Rect().Stretch();
+    framework->EditRect().Stretch();
     tess::AddFrameworkComponents(*framework, {{}, Package()});
     GameEntry::CollectFrameworkComponents();
     GameEntry::UI->SetGroupHelperFactory([] { return std::make_unique<VexoGroupHelper>(); });

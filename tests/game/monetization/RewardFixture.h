@@ -79,7 +79,7 @@ protected:
         settings->m_settingHelperTypeName = YRMCloudBackupSettingHelper::kFullTypeName;
         cloud->AddComponent<CloudBackup::Runtime::CloudBackupMgr>()->m_settingMgr = settings;
         tess::Node* framework = scene->Root().CreateChild("GameFramework");
-        framework->Rect().Stretch();
+        framework->EditRect().Stretch();
         tess::AddFrameworkComponents(*framework, {{}, Package()});
         GameEntry::CollectFrameworkComponents();
         GameEntry::UI->SetGroupHelperFactory([] { return std::make_unique<VexoGroupHelper>(); });
@@ -89,7 +89,7 @@ protected:
         for (auto* row : GameEntry::DataTable->GetDataTable<DRUIGroup>()->GetAllDataRows())
             GameEntry::UI->AddUIGroup(row->Name, row->Depth);
         tess::Node* game = scene->Root().CreateChild("Game");
-        game->Rect().Stretch();  // as in the game: the input blocker covers the screen
+        game->EditRect().Stretch();  // as in the game: the input blocker covers the screen
         GameEntry::Timer = game->AddComponent<TimerComponent>();
         GameEntry::DataManager = game->AddComponent<DataManagerComponent>();
         GameEntry::DataManager->LaunchSucceed = true;  // as after the data initialisation

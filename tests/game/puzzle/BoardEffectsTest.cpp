@@ -14,13 +14,13 @@ TEST_F(BoardTest, APinchZoomsUpToTheLayoutsLargestAndTheHintResetBringsItBack)
     m_driver->Execute(fmt::format("pinch {} {} 2", centre.x, centre.y));
     m_driver->RunSeconds(1);
     EXPECT_FLOAT_EQ(view->CurrentZoom(), 1.5f);
-    EXPECT_FLOAT_EQ(std::as_const(*view->Content()).Rect().scale.x, 1.5f) << "the smoothing lands on the target";
+    EXPECT_FLOAT_EQ(view->Content()->Rect().scale.x, 1.5f) << "the smoothing lands on the target";
 
     auto reset = view->PlayResetViewAnimAsync();
     m_driver->RunSeconds(0.4);
     EXPECT_TRUE(reset.IsDone());
     EXPECT_FLOAT_EQ(view->CurrentZoom(), 1);
-    EXPECT_FLOAT_EQ(std::as_const(*view->Content()).Rect().scale.x, 1);
+    EXPECT_FLOAT_EQ(view->Content()->Rect().scale.x, 1);
     EXPECT_NEAR(FinalOnScreen(0).x, m_board->ActionContent()->WorldRect().x + 1035.f / 12, 0.5f)
         << "the board is back where it was";
 
@@ -146,8 +146,8 @@ TEST_F(BoardTest, TheThumbPopsUpWhereItIsAskedAndRestsAtItsScaleForTwoSeconds)
     ASSERT_EQ(effects->ChildCount(), 1u);
     tess::Node* thumb = effects->Child(0);
     m_driver->RunSeconds(0.5);
-    EXPECT_NEAR(std::as_const(*thumb).Rect().scale.x, 0.75f, 0.001f);
-    EXPECT_NEAR(std::as_const(*thumb).Rect().scale.y, 0.75f, 0.001f);
+    EXPECT_NEAR(thumb->Rect().scale.x, 0.75f, 0.001f);
+    EXPECT_NEAR(thumb->Rect().scale.y, 0.75f, 0.001f);
     EXPECT_NEAR(thumb->WorldPosition().x, at.x, 0.5f);
     EXPECT_NEAR(thumb->WorldPosition().y, at.y, 0.5f);
     m_driver->RunSeconds(1.6);

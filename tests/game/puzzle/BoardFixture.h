@@ -130,14 +130,14 @@ protected:
         scene->Root().CreateChild("Sql")->AddComponent<SqlManager>();
         GameEntry::DataManager = scene->Root().CreateChild("Data")->AddComponent<DataManagerComponent>();
         tess::Node* screen = scene->Root().CreateChild("Screen");
-        screen->Rect().Stretch();
+        screen->EditRect().Stretch();
         tess::Node* boardArea = screen->CreateChild("BoardArea");
-        boardArea->Rect().anchoredPosition = {0, 200};
-        boardArea->Rect().sizeDelta = {1080, 1200};
+        boardArea->EditRect().anchoredPosition = {0, 200};
+        boardArea->EditRect().sizeDelta = {1080, 1200};
         tess::Node* trayArea = screen->CreateChild("TrayArea");
-        trayArea->Rect().anchorMin = trayArea->Rect().anchorMax = {0.5f, 0};
-        trayArea->Rect().anchoredPosition = {0, 200};
-        trayArea->Rect().sizeDelta = {1080, 260};
+        trayArea->EditRect().anchorMin = trayArea->EditRect().anchorMax = {0.5f, 0};
+        trayArea->EditRect().anchoredPosition = {0, 200};
+        trayArea->EditRect().sizeDelta = {1080, 260};
         m_tray = tess::Layout::Instantiate(*trayArea, Source() / "content/layouts/parts/PuzzlePieceSelection.xml")
                      ->GetComponent<UIPuzzlePieceSelectionPart>();
         m_board = tess::Layout::Instantiate(*boardArea, Source() / "content/layouts/parts/PuzzleActionArea.xml")

@@ -122,7 +122,7 @@ using Role = Component::Role;
 bool Enters(const Node& node)
 {
     if (!node.ActiveSelf() || node.IsDestroyQueued()) return false;
-    const RectTransform& r = std::as_const(node).Rect();
+    const RectTransform& r = node.Rect();
     if (r.scale.x == 0 || r.scale.y == 0) return false;
     for (auto& c : node.Components()) {
         if (!Live(*c)) continue;
@@ -192,7 +192,7 @@ void CollectHits(Node& node, glm::vec2 p, int scene, int& index, std::vector<Hit
         return;
     }
     if (!node.ActiveSelf() || node.IsDestroyQueued()) return;
-    const RectTransform& r = std::as_const(node).Rect();
+    const RectTransform& r = node.Rect();
     if (r.scale.x == 0 || r.scale.y == 0) return;
     bool clipped = false, graphics = false;
     for (auto& c : node.Components()) {

@@ -92,7 +92,7 @@ void Carousel::Rebuild()
     for (size_t i = 0; i < m_panels.size(); ++i) m_panelSlots[i] = static_cast<int>(i);
 
     // The content is one step long, centred in the view; panels stand a step apart from its centre.
-    const RectTransform& r = std::as_const(*content).Rect();
+    const RectTransform& r = content->Rect();
     RectTransform want = r;
     want.pivot = {0.5f, 0.5f};
     if (axis == Axis::Horizontal) {
@@ -108,7 +108,7 @@ void Carousel::Rebuild()
     }
     if (want.anchorMin != r.anchorMin || want.anchorMax != r.anchorMax || want.pivot != r.pivot ||
         want.sizeDelta != r.sizeDelta || want.anchoredPosition != r.anchoredPosition)
-        content->Rect() = want;
+        content->EditRect() = want;
     if (!endless && PanelCount() > 0) m_targetSlot = std::clamp(m_targetSlot, 0, PanelCount() - 1);
     if (!m_snapping) SetSlotPosition(static_cast<float>(m_targetSlot));
     PlacePanels();
@@ -127,9 +127,9 @@ void Carousel::PlacePanels()
         int slot = endless ? base + Mod(i - base, n) : i;
         m_panelSlots[i] = slot;
         glm::vec2 pos = axis == Axis::Horizontal ? glm::vec2(slot * step, 0) : glm::vec2(0, -slot * step);
-        const RectTransform& r = std::as_const(*panel).Rect();
+        const RectTransform& r = panel->Rect();
         if (r.anchorMin != glm::vec2(0.5f) || r.anchorMax != glm::vec2(0.5f) || r.anchoredPosition != pos) {
-            RectTransform& w = panel->Rect();
+            RectTransform& w = panel->EditRect();
             glm::vec2 size = r.Size(panel->ParentSize());
             w.anchorMin = w.anchorMax = {0.5f, 0.5f};
             w.sizeDelta = size;

@@ -23,7 +23,7 @@ void PickerWheel::OnPanelsMoved()
         if (!row) continue;
         float t = fadeRows > 0 ? std::min(1.f, std::abs(DistanceFromCentre(static_cast<int>(i))) / fadeRows) : 0.f;
         float scale = 1 + (fadedScale - 1) * t;
-        if (std::abs(std::as_const(*row).Rect().scale.x - scale) > 1e-4f) row->Rect().scale = {scale, scale};
+        if (std::abs(row->Rect().scale.x - scale) > 1e-4f) row->EditRect().scale = {scale, scale};
         auto* group = row->GetOrAddComponent<CanvasGroup>();
         float alpha = 1 + (fadedAlpha - 1) * t;
         if (std::abs(group->Alpha() - alpha) > 1e-4f) group->SetAlpha(alpha);

@@ -61,7 +61,7 @@ void RecyclingList::SetupContent()
 {
     Node* content = m_view ? m_view->Content() : nullptr;
     if (!content) return;
-    const RectTransform& r = std::as_const(*content).Rect();
+    const RectTransform& r = content->Rect();
     RectTransform want = r;
     if (direction == Direction::Vertical) {
         want.anchorMin = {0, 1};
@@ -78,7 +78,7 @@ void RecyclingList::SetupContent()
     }
     if (want.anchorMin != r.anchorMin || want.anchorMax != r.anchorMax || want.pivot != r.pivot ||
         want.sizeDelta != r.sizeDelta || want.anchoredPosition != r.anchoredPosition)
-        content->Rect() = want;
+        content->EditRect() = want;
 }
 
 float RecyclingList::RowStart(int index) const
@@ -162,7 +162,7 @@ void RecyclingList::ReadSizes()
 
 void RecyclingList::PlaceCell(Node& cell, int index) const
 {
-    const RectTransform& r = std::as_const(cell).Rect();
+    const RectTransform& r = cell.Rect();
     RectTransform want = r;
     if (direction == Direction::Vertical) {
         want.anchorMin = {0, 1};
@@ -179,7 +179,7 @@ void RecyclingList::PlaceCell(Node& cell, int index) const
     }
     if (want.anchorMin != r.anchorMin || want.anchorMax != r.anchorMax || want.pivot != r.pivot ||
         want.sizeDelta != r.sizeDelta || want.anchoredPosition != r.anchoredPosition)
-        cell.Rect() = want;
+        cell.EditRect() = want;
 }
 
 void RecyclingList::Recycle(int index)

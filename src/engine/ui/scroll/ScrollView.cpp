@@ -90,7 +90,7 @@ Rect ScrollView::ContentBounds() const
     // A content smaller than the view behaves as if it filled it, grown around its pivot.
     Rect vb = ViewBounds();
     glm::vec2 size = hi - lo;
-    glm::vec2 pivot = std::as_const(*content).Rect().pivot;
+    glm::vec2 pivot = content->Rect().pivot;
     for (int a = 0; a < 2; ++a) {
         float missing = vb.Size()[a] - size[a];
         if (missing > 0) {
@@ -123,7 +123,7 @@ glm::vec2 ScrollView::CalculateOffset(glm::vec2 delta) const
 glm::vec2 ScrollView::ContentPosition() const
 {
     Node* content = Content();
-    return content ? std::as_const(*content).Rect().anchoredPosition : glm::vec2(0);
+    return content ? content->Rect().anchoredPosition : glm::vec2(0);
 }
 
 void ScrollView::SetContentPosition(glm::vec2 position)
@@ -134,7 +134,7 @@ void ScrollView::SetContentPosition(glm::vec2 position)
     glm::vec2 mask = AxisMask();
     position = position * mask + current * (glm::vec2(1) - mask);
     if (std::abs(position.x - current.x) < 1e-4f && std::abs(position.y - current.y) < 1e-4f) return;
-    content->Rect().anchoredPosition = position;
+    content->EditRect().anchoredPosition = position;
     onValueChanged(NormalizedPosition());
 }
 

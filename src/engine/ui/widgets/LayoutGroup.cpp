@@ -141,10 +141,10 @@ bool AutoLayout::SizeOnAxisIs(const Node& node, Axis axis, float size)
 void AutoLayout::SetSizeOnAxis(Node& node, Axis axis, float size)
 {
     if (SizeOnAxisIs(node, axis, size)) return;
-    const RectTransform& r = std::as_const(node).Rect();
+    const RectTransform& r = node.Rect();
     glm::vec2 parent = node.ParentSize();
     int a = A(axis);
-    node.Rect().sizeDelta[a] = size - parent[a] * (r.anchorMax[a] - r.anchorMin[a]);
+    node.EditRect().sizeDelta[a] = size - parent[a] * (r.anchorMax[a] - r.anchorMin[a]);
 }
 
 namespace {
@@ -197,7 +197,7 @@ std::vector<Node*> LayoutGroup::LayoutChildren() const
 void LayoutGroup::PlaceChild(Node& child, Axis axis, float pos, float size) const
 {
     int a = A(axis);
-    const RectTransform& r = std::as_const(child).Rect();
+    const RectTransform& r = child.Rect();
     glm::vec2 parent = GetNode().Size();
     float s = size >= 0 ? size : r.Size(parent)[a];
     // Anchored at the parent's left (x) or top (y) edge on this axis.
@@ -207,7 +207,7 @@ void LayoutGroup::PlaceChild(Node& child, Axis axis, float pos, float size) cons
     bool same = r.anchorMin[a] == anchor && r.anchorMax[a] == anchor &&
                 std::abs(r.anchoredPosition[a] - position) < 1e-4f && std::abs(r.sizeDelta[a] - s) < 1e-4f;
     if (same) return;
-    RectTransform& w = child.Rect();
+    RectTransform& w = child.EditRect();
     w.anchorMin[a] = anchor;
     w.anchorMax[a] = anchor;
     w.sizeDelta[a] = s;
@@ -297,7 +297,7 @@ LayoutSizes LinearLayoutGroup::ChildSizes(Node& child, Axis a) const
     if (Controls(a)) {
         s = AutoLayout::Measure(child, a);
     } else {
-        float current = std::as_const(child).Rect().Size(GetNode().Size())[A(a)];
+        float current = child.Rect().Size(GetNode().Size())[A(a)];
         s.min = s.preferred = current;
     }
     if (Expands(a)) s.flexible = std::max(s.flexible, 1.f);

@@ -57,20 +57,20 @@ void Slider::UpdateVisuals()
     int a = AxisIndex();
     float t = NormalizedValue();
     if (Node* fill = m_fill.Get()) {
-        glm::vec2 lo = std::as_const(*fill).Rect().anchorMin, hi = std::as_const(*fill).Rect().anchorMax;
+        glm::vec2 lo = fill->Rect().anchorMin, hi = fill->Rect().anchorMax;
         lo[a] = Reversed() ? 1 - t : 0;
         hi[a] = Reversed() ? 1 : t;
-        if (lo != std::as_const(*fill).Rect().anchorMin || hi != std::as_const(*fill).Rect().anchorMax) {
-            fill->Rect().anchorMin = lo;
-            fill->Rect().anchorMax = hi;
+        if (lo != fill->Rect().anchorMin || hi != fill->Rect().anchorMax) {
+            fill->EditRect().anchorMin = lo;
+            fill->EditRect().anchorMax = hi;
         }
     }
     if (Node* handle = m_handle.Get()) {
-        glm::vec2 lo = std::as_const(*handle).Rect().anchorMin, hi = std::as_const(*handle).Rect().anchorMax;
+        glm::vec2 lo = handle->Rect().anchorMin, hi = handle->Rect().anchorMax;
         lo[a] = hi[a] = Reversed() ? 1 - t : t;
-        if (lo != std::as_const(*handle).Rect().anchorMin || hi != std::as_const(*handle).Rect().anchorMax) {
-            handle->Rect().anchorMin = lo;
-            handle->Rect().anchorMax = hi;
+        if (lo != handle->Rect().anchorMin || hi != handle->Rect().anchorMax) {
+            handle->EditRect().anchorMin = lo;
+            handle->EditRect().anchorMax = hi;
         }
     }
 }

@@ -153,7 +153,7 @@ void FlipAction::Apply(float angle)
 {
     if (m_angleY == 0 && angle != 0) m_baseScaleX = GetNode().Rect().scale.x;
     m_angleY = angle;
-    GetNode().Rect().scale.x = m_baseScaleX * std::cos(glm::radians(angle));
+    GetNode().EditRect().scale.x = m_baseScaleX * std::cos(glm::radians(angle));
     GetNode().MarkVisualDirty();
 }
 
@@ -280,7 +280,7 @@ void Move2d::OnUpdate(float dt)
     if (stopped) return;
     delta += dt;
     if (delta < duration && !Approximately(delta, duration)) {
-        GetNode().Rect().anchoredPosition += units * dt;
+        GetNode().EditRect().anchoredPosition += units * dt;
         GetNode().MarkVisualDirty();
         return;
     }
@@ -291,7 +291,7 @@ void Move2d::Stop()
 {
     delta = 0;
     stopped = true;
-    GetNode().Rect().anchoredPosition = to;
+    GetNode().EditRect().anchoredPosition = to;
     GetNode().MarkVisualDirty();
     Destroy();
 }
@@ -334,11 +334,11 @@ void MoveLoop::OnUpdate(float dt)
 {
     if (timer > 0) {
         timer -= dt;
-        auto& pos = GetNode().Rect().anchoredPosition;
+        auto& pos = GetNode().EditRect().anchoredPosition;
         Bounce(pos.x, velocityX, minX, maxX, dt);
         Bounce(pos.y, velocityY, minY, maxY, dt);
-    } else if (std::as_const(GetNode()).Rect().anchoredPosition != oriPos) {
-        GetNode().Rect().anchoredPosition = oriPos;
+    } else if (GetNode().Rect().anchoredPosition != oriPos) {
+        GetNode().EditRect().anchoredPosition = oriPos;
     }
 }
 
@@ -350,7 +350,7 @@ double MoveLoop::NextUpdate() const
 
 void MoveLoop::OnDestroy()
 {
-    if (NodeOrNull()) GetNode().Rect().anchoredPosition = oriPos;
+    if (NodeOrNull()) GetNode().EditRect().anchoredPosition = oriPos;
 }
 
 bool MoveLoop::SetAttribute(const std::string& name, const std::string& value)
@@ -370,7 +370,7 @@ void MoveLoopRect::OnStart() { oriPos = GetNode().Rect().anchoredPosition; }
 void MoveLoopRect::OnUpdate(float dt)
 {
     if (velocityX == 0 && velocityY == 0) return;
-    auto& pos = GetNode().Rect().anchoredPosition;
+    auto& pos = GetNode().EditRect().anchoredPosition;
     Bounce(pos.x, velocityX, oriPos.x - offsetX, oriPos.x + offsetX, dt);
     Bounce(pos.y, velocityY, oriPos.y - offsetY, oriPos.y + offsetY, dt);
 }
@@ -395,9 +395,9 @@ void Rotate::UpdateRotate(float dt)
 {
     if (rotateTime > 0 || forever) {
         rotateTime -= dt;
-        GetNode().Rect().rotation += GetRotateDegrees(dt);
-    } else if (std::as_const(GetNode()).Rect().rotation != oriLocalEulerAngles) {
-        GetNode().Rect().rotation = oriLocalEulerAngles;
+        GetNode().EditRect().rotation += GetRotateDegrees(dt);
+    } else if (GetNode().Rect().rotation != oriLocalEulerAngles) {
+        GetNode().EditRect().rotation = oriLocalEulerAngles;
     }
 }
 
@@ -439,12 +439,12 @@ void ScaleAction::OnUpdate(float dt)
             scaleSpeed = -scaleSpeed;
             UseOne(times);
         }
-        auto& scale = GetNode().Rect().scale;
+        auto& scale = GetNode().EditRect().scale;
         if (isScaleX) scale.x = m_scale;
         if (isScaleY) scale.y = m_scale;
     } else if (restore && !Approximately(m_scale, initScale)) {
         m_scale = initScale;
-        GetNode().Rect().scale = {initScale, initScale};
+        GetNode().EditRect().scale = {initScale, initScale};
     }
 }
 
@@ -503,7 +503,7 @@ void ArtText::SetText(const std::string& value)
         const float x = align == ArtTextAlign::Center ? base - total / 2
                         : align == ArtTextAlign::Left ? base
                                                       : base - total;
-        child->Rect().anchoredPosition = {x, 0};
+        child->EditRect().anchoredPosition = {x, 0};
     }
     node.MarkVisualDirty();
 }
@@ -538,7 +538,7 @@ bool ArtText::SetAttribute(const std::string& name, const std::string& value)
 
 void IconFlyLinerAni::OnStart()
 {
-    GetNode().Rect().scale = {0.6f, 0.6f};
+    GetNode().EditRect().scale = {0.6f, 0.6f};
     GetNode().MarkVisualDirty();
 }
 
@@ -586,7 +586,7 @@ void IconFlyLinerAni::OnUpdate(float dt)
             return;
         }
     }
-    if (std::as_const(GetNode()).Rect().scale != glm::vec2(scaleNum)) GetNode().Rect().scale = {scaleNum, scaleNum};
+    if (GetNode().Rect().scale != glm::vec2(scaleNum)) GetNode().EditRect().scale = {scaleNum, scaleNum};
 }
 
 double IconFlyLinerAni::NextUpdate() const
@@ -633,7 +633,7 @@ void ScreenShake::OnUpdate(float dt)
     if (!isShake || !cam) return;
     timer -= dt;
     if (timer <= 0) {
-        cam->Rect().anchoredPosition = m_origin;
+        cam->EditRect().anchoredPosition = m_origin;
         cam->MarkVisualDirty();
         isShake = false;
         timer = shakeTime;
@@ -645,7 +645,7 @@ void ScreenShake::OnUpdate(float dt)
     frameTime = 0;
     const glm::vec2 size = cam->Size();
     auto& rng = tess::Random::Main();
-    cam->Rect().anchoredPosition =
+    cam->EditRect().anchoredPosition =
         m_origin + glm::vec2(rng.Range(-shakeDelta, shakeDelta) * size.x, rng.Range(-shakeDelta, shakeDelta) * size.y);
     cam->MarkVisualDirty();
 }
@@ -698,8 +698,8 @@ void AnimatorCtr::Execute()
 void AnimatorCtr::StopExe()
 {
     StopAnimator();
-    if (resetScaleWhenStop) GetNode().Rect().scale = localScale;
-    if (resetRotationWhenStop) GetNode().Rect().rotation = localEulerAngles;
+    if (resetScaleWhenStop) GetNode().EditRect().scale = localScale;
+    if (resetRotationWhenStop) GetNode().EditRect().rotation = localEulerAngles;
     GetNode().MarkVisualDirty();
     m_pending = Pending::Execute;
     m_wait = interval;

@@ -88,9 +88,9 @@ void ContentMode::Layout()
     if (own.x <= 0 || own.y <= 0) return;
     glm::vec2 ratio = parent / own;
     switch (contentMode) {
-    case EnumContentMode::ScaleToFill: GetNode().Rect().scale = ratio; break;
-    case EnumContentMode::ScaleAspectFit: GetNode().Rect().scale = glm::vec2(std::min(ratio.x, ratio.y)); break;
-    case EnumContentMode::ScaleAspectFill: GetNode().Rect().scale = glm::vec2(std::max(ratio.x, ratio.y)); break;
+    case EnumContentMode::ScaleToFill: GetNode().EditRect().scale = ratio; break;
+    case EnumContentMode::ScaleAspectFit: GetNode().EditRect().scale = glm::vec2(std::min(ratio.x, ratio.y)); break;
+    case EnumContentMode::ScaleAspectFill: GetNode().EditRect().scale = glm::vec2(std::max(ratio.x, ratio.y)); break;
     case EnumContentMode::None: break;
     }
 }
@@ -134,8 +134,8 @@ void FixBanner::Fix()
 {
     if (!GameEntry::DataManager || GameEntry::DataManager->TotalGameWinCount() <= 0) return;
     if (KWJni::IsIAPSupported() && KWJni::IsIAPNoAD()) return;
-    auto moved = Tessary2::FitToBanner(GetNode().Rect(), bannerPosition == BannerPosition::Top, KWJni::GetAdHeight(),
-                                       m_fixedYValue);
+    auto moved = Tessary2::FitToBanner(GetNode().EditRect(), bannerPosition == BannerPosition::Top,
+                                       KWJni::GetAdHeight(), m_fixedYValue);
     if (moved != Tessary2::BannerFitValue::None) m_fixedType = static_cast<FixedType>(moved);
     if (!m_purchaseSource && GameEntry::IAPMgr) {
         GameEntry::IAPMgr->eventPurchaseSuccessed.Add(this, &FixBanner::OnIapPurchaseSucceed);
@@ -154,7 +154,7 @@ void FixBanner::OnIapPurchaseSucceed(Tessary2::IAPData* iapData)
 
 void FixBanner::Reset()
 {
-    Tessary2::UndoFitToBanner(GetNode().Rect(), static_cast<Tessary2::BannerFitValue>(m_fixedType), m_fixedYValue);
+    Tessary2::UndoFitToBanner(GetNode().EditRect(), static_cast<Tessary2::BannerFitValue>(m_fixedType), m_fixedYValue);
 }
 
 bool FixBanner::SetAttribute(const std::string& name, const std::string& value)
@@ -172,7 +172,7 @@ void FixIphoneX::Fix()
     tess::Rect safe = KWJni::GetSafetyArea(true);
     float top = std::trunc(safe.y);
     float bottom = std::trunc(Utils::GetCanvasSize().y - (safe.height + safe.y));
-    auto& r = GetNode().Rect();
+    auto& r = GetNode().EditRect();
     switch (m_fixType) {
     case FixType::Bottom: r.anchoredPosition.y += bottom; break;
     case FixType::Top: r.anchoredPosition.y -= top; break;

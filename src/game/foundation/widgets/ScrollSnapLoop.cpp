@@ -60,12 +60,12 @@ int ScrollSnapLoop::CurrentIndex() const
 
 void ScrollSnapLoop::SetWidth(int items)
 {
-    if (m_content) m_content->Rect().sizeDelta.x = m_cellSize.x * static_cast<float>(items);
+    if (m_content) m_content->EditRect().sizeDelta.x = m_cellSize.x * static_cast<float>(items);
 }
 
 void ScrollSnapLoop::ShiftContent(float cells)
 {
-    if (m_content) m_content->Rect().anchoredPosition.x += cells * m_cellSize.x;
+    if (m_content) m_content->EditRect().anchoredPosition.x += cells * m_cellSize.x;
 }
 
 void ScrollSnapLoop::UpdateContent(glm::vec2 cellSize, int itemCount, int startingIndex)
@@ -76,7 +76,7 @@ void ScrollSnapLoop::UpdateContent(glm::vec2 cellSize, int itemCount, int starti
     m_lerpStartedAt = 0;
     m_releasedPosition = m_targetPosition = {0, 0};
     m_cellSize = cellSize;
-    if (m_content) m_content->Rect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
+    if (m_content) m_content->EditRect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
     m_iItemCount = itemCount;
     SetWidth(itemCount);
     m_actualIndex = m_iCurrentCellIndex = startingIndex;
@@ -87,7 +87,7 @@ void ScrollSnapLoop::UpdateContent(glm::vec2 cellSize, int itemCount, int starti
 void ScrollSnapLoop::SetContentSize(glm::vec2 cellSize)
 {
     m_cellSize = cellSize;
-    if (m_content) m_content->Rect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
+    if (m_content) m_content->EditRect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
     SetWidth(m_iItemCount);
 }
 
@@ -98,7 +98,7 @@ void ScrollSnapLoop::MoveToIndex(int newCellIndex)
         m_iCurrentCellIndex = newCellIndex;
     }
     m_onReleaseEvent(m_iCurrentCellIndex);
-    if (m_content) m_content->Rect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
+    if (m_content) m_content->EditRect().anchoredPosition = TargetPosition(m_iCurrentCellIndex);
     m_onSelectedEvent(CurrentIndex());
 }
 
@@ -131,7 +131,7 @@ void ScrollSnapLoop::OnLateUpdate(float)
     if (!m_isLerping || !m_content) return;
     float now = static_cast<float>(tess::Time::GameTime());
     float t = std::clamp((now - m_lerpStartedAt) * 1000 / m_lerpTimeMilliSeconds, 0.f, 1.f);
-    auto& pos = m_content->Rect().anchoredPosition;
+    auto& pos = m_content->EditRect().anchoredPosition;
     pos.x = m_releasedPosition.x + t * (m_targetPosition.x - m_releasedPosition.x);
     if (std::abs(pos.x - m_targetPosition.x) >= kSnapEpsilon) return;
     pos = m_targetPosition;

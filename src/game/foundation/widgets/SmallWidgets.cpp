@@ -37,14 +37,14 @@ void LoopFlowLight::OnUpdate(float dt)
     const float slept = m_slept.Take();
     tess::Node* light = m_lightRectTransform.Get();
     if (!light) return;
-    if (std::as_const(*light).Rect().anchoredPosition.x < m_fRange) {
-        light->Rect().anchoredPosition.x += m_fSpeed;
+    if (light->Rect().anchoredPosition.x < m_fRange) {
+        light->EditRect().anchoredPosition.x += m_fSpeed;
         m_fPassTime = 0;
         return;
     }
     m_fPassTime += dt + slept;
     if (m_fPassTime >= m_fInterval) {
-        light->Rect().anchoredPosition = {-m_fRange, 0};
+        light->EditRect().anchoredPosition = {-m_fRange, 0};
         m_fPassTime = 0;
     }
 }
@@ -96,7 +96,7 @@ void UIBreathing::Restore()
     if (m_breathingSequence) m_breathingSequence->Kill();
     m_breathingSequence.reset();
     tess::Tween::KillTweensOf(GetNode());
-    GetNode().Rect().scale = m_initialScale;
+    GetNode().EditRect().scale = m_initialScale;
 }
 
 // -- Underline --
@@ -120,7 +120,7 @@ void Underline::UpdateSize()
     tess::Text* text = m_targetText.Get();
     if (!text) return;
     float width = std::min(text->PreferredWidth(), text->GetNode().Size().x);
-    auto& r = GetNode().Rect();
+    auto& r = GetNode().EditRect();
     r.sizeDelta.x = width - (r.anchorMax.x - r.anchorMin.x) * GetNode().ParentSize().x;
 }
 

@@ -73,13 +73,13 @@ void VEXOButtonEx::MakeOverlay()
     tess::Node* overlay = parent.CreateChild("FadeObj", fadeFront ? -1 : 0);
     auto* image = overlay->AddComponent<tess::Image>();
     overlay->AddComponent<tess::CanvasGroup>();
-    overlay->Rect().anchoredPosition = {0, 0};
+    overlay->EditRect().anchoredPosition = {0, 0};
     if (fadeSprite) {
         image->SetSprite(fadeSprite);
-        overlay->Rect().sizeDelta = fadeSprite->Size();
+        overlay->EditRect().sizeDelta = fadeSprite->Size();
     } else {
         image->SetColor(fadeColor);
-        overlay->Rect().sizeDelta = parent.Size();
+        overlay->EditRect().sizeDelta = parent.Size();
     }
     m_fadeObj = overlay;
 }
@@ -144,9 +144,9 @@ void VEXOButtonEx::ResetTransform()
         m_fadeObj->SetActive(false);
         m_fadeObj->GetComponent<tess::CanvasGroup>()->SetAlpha(m_baseAlpha);
     }
-    if (move) Target(m).Rect().anchoredPosition = m_basePosition;
-    if (rotate) Target(r).Rect().rotation = m_baseRotation;
-    if (scale) Target(s).Rect().scale = m_baseScale;
+    if (move) Target(m).EditRect().anchoredPosition = m_basePosition;
+    if (rotate) Target(r).EditRect().rotation = m_baseRotation;
+    if (scale) Target(s).EditRect().scale = m_baseScale;
 }
 
 bool VEXOButtonEx::SetAttribute(const std::string& name, const std::string& value)

@@ -103,7 +103,7 @@ void ShareComponent::SetUpComposition(std::shared_ptr<tess::Texture> imageTextur
     m_imageLevelIcon->SetTexture(imageTexture);
     m_imageLevelIcon->SetNativeSize();
     tess::Node& icon = m_imageLevelIcon->GetNode();
-    if (icon.Size().x < kMinWidth) icon.Rect().sizeDelta = {kMinWidth, kMinWidth};
+    if (icon.Size().x < kMinWidth) icon.EditRect().sizeDelta = {kMinWidth, kMinWidth};
     float width = icon.Size().x;
 
     // A frame whose opening has no width cannot be fitted: the picture goes without one.
@@ -114,7 +114,7 @@ void ShareComponent::SetUpComposition(std::shared_ptr<tess::Texture> imageTextur
         if (framed) {
             m_imageFrame->SetTexture(frameTexture);
             float scale = width / frameInnerWidth;
-            frame.Rect().scale = {scale, scale};
+            frame.EditRect().scale = {scale, scale};
         }
     }
     if (m_goWatermark) m_goWatermark->SetActive(!isRemoveWatermark);
@@ -165,7 +165,7 @@ tess::Task<std::string> ShareComponent::SaveImageForSharing(std::string imageSav
         float width = m_imageLevelIcon ? m_imageLevelIcon->GetNode().Size().x : kMinWidth;
         if (m_goWatermark) {
             float scale = width / kMinWidth;
-            m_goWatermark->Rect().scale = {scale, scale};
+            m_goWatermark->EditRect().scale = {scale, scale};
         }
         std::shared_ptr<tess::Bitmap> image = co_await GetShareableTexture();
         if (!image || image->Empty()) co_return std::string();
@@ -190,7 +190,7 @@ tess::Task<std::shared_ptr<tess::Bitmap>> ShareComponent::GetScreenshotTexture(g
     tess::SceneRenderer* renderer = tess::SceneRenderer::Current();
     if (!renderer) tess::Throw(tess::ErrorKind::Render, "ShareComponent", "nothing can draw the picture here");
     // Shown only while it is drawn off screen, so the screen never shows it.
-    m_composition->Rect().sizeDelta = glm::vec2(size);
+    m_composition->EditRect().sizeDelta = glm::vec2(size);
     m_composition->SetActive(true);
     std::shared_ptr<tess::Bitmap> image;
     try {

@@ -98,9 +98,9 @@ void UICompletedFramePart::Show(bool isShow)
         tess::Node& part = GetNode();
         float scale = std::max(part.WorldScale().y, 1e-4f);
         float t = (m_boardArea->WorldRect().y - part.WorldRect().y) / scale - KWJni::GetAdHeight() - kPanelGap;
-        tess::RectTransform& r = m_contentPanel->Rect();
+        tess::RectTransform& r = m_contentPanel->EditRect();
         r.sizeDelta.y = std::max(t, kLeastPanel) - part.Size().y * (r.anchorMax.y - r.anchorMin.y);
-        if (m_frameList) m_frameList->GetNode().Rect().sizeDelta.y = kCellLength;
+        if (m_frameList) m_frameList->GetNode().EditRect().sizeDelta.y = kCellLength;
         m_bFixScreen = true;
     }
     int background = GameEntry::Setting ? GameEntry::Setting->GetInt(UISelectBackgroundPart::kGameBackgroundKey, 0) : 0;
@@ -116,7 +116,7 @@ void UICompletedFramePart::Show(bool isShow)
         m_frameList->JumpTo(it == m_completedFrames.end() ? 0 : int(it - m_completedFrames.begin()));
     }
     tess::Tween::KillTweensOf(*m_contentPanel);
-    m_contentPanel->Rect().anchoredPosition.y = kSlideFrom;
+    m_contentPanel->EditRect().anchoredPosition.y = kSlideFrom;
     tess::Tween::AnchorPosY(*m_contentPanel, 0, kSlideSeconds)
         .SetEase(tess::Ease::OutCubic)
         .SetTarget(*m_contentPanel)

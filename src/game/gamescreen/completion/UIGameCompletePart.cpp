@@ -58,7 +58,7 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
 // Anchored y from `from` to `to`, out-cubic, after `delay`.
 tess::Tween Slide(tess::Node& node, float from, float to, float delay)
 {
-    node.Rect().anchoredPosition.y = from;
+    node.EditRect().anchoredPosition.y = from;
     return tess::Tween::AnchorPosY(node, to, kSlideSeconds).SetEase(tess::Ease::OutCubic).SetDelay(delay);
 }
 

@@ -238,14 +238,14 @@ void UIRetryLevelBForm::FixLayout()
     float formHeight = GetNode().Size().y;
     float boxHeight = frameBox->Size().y;
     if (FrameBoxNeedsShrinking(boxHeight, formHeight))
-        frameBox->Rect().scale = {kFrameBoxSmallScale, kFrameBoxSmallScale};
+        frameBox->EditRect().scale = {kFrameBoxSmallScale, kFrameBoxSmallScale};
     // Clear of a notch and the gesture bar before the panel is placed under the picture.
     if (auto* notch = MenuKit::Find<::FixIphoneX>(GetNode(), "Content")) notch->Fix();
     float t = formHeight * 0.5f + frameBox->Rect().anchoredPosition.y - boxHeight * 0.5f - 50;
     // The bottom panel hangs from the form's bottom edge: its top offset is its height.
-    tess::RectTransform& r = bottom->Rect();
+    tess::RectTransform& r = bottom->EditRect();
     r.SetOffsetMax({r.OffsetMax().x, std::max(t, kBottomPanelMin)});
-    if (m_frameList) m_frameList->GetNode().Rect().sizeDelta = {bottom->Size().x, kCellLength};
+    if (m_frameList) m_frameList->GetNode().EditRect().sizeDelta = {bottom->Size().x, kCellLength};
 }
 
 void UIRetryLevelBForm::BindFrameCell(tess::Node& cell, int index)
@@ -281,7 +281,7 @@ void UIRetryLevelBForm::SetFrame()
     auto it = m_completedFrameMap.find(frame);
     if (it == m_completedFrameMap.end()) return;
     m_fFrameInnerWidth = it->second->InnerWidth;
-    if (m_levelIconImage) m_levelIconImage->GetNode().Rect().sizeDelta = {m_fFrameInnerWidth, m_fFrameInnerWidth};
+    if (m_levelIconImage) m_levelIconImage->GetNode().EditRect().sizeDelta = {m_fFrameInnerWidth, m_fFrameInnerWidth};
 }
 
 void UIRetryLevelBForm::OnRefreshFrames()

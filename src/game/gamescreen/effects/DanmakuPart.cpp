@@ -125,7 +125,7 @@ void DanmakuPart::SpawnDanmaku()
     float containerHeight = danmakuContainer->Size().y;
     float itemHeight = copy->Size().y;
     float y = tess::Random::Main().Range(-containerHeight / 2, containerHeight / 2 - itemHeight / 2);
-    copy->Rect().anchoredPosition.y = y;
+    copy->EditRect().anchoredPosition.y = y;
 }
 
 void DanmakuPart::Disable()
@@ -164,14 +164,14 @@ void DanmakuItem::OnStart()
 {
     parentRect = GetNode().Parent();
     if (!parentRect) return;
-    GetNode().Rect().anchoredPosition.x = parentRect->Size().x / 2 + selfWidth / 2;
+    GetNode().EditRect().anchoredPosition.x = parentRect->Size().x / 2 + selfWidth / 2;
 }
 
 void DanmakuItem::OnUpdate(float dt)
 {
     if (!parentRect) return;
     float x = GetNode().Rect().anchoredPosition.x - moveSpeed * dt;
-    GetNode().Rect().anchoredPosition.x = x;
+    GetNode().EditRect().anchoredPosition.x = x;
     if (x < -(parentRect->Size().x / 2 + selfWidth / 2)) GetNode().Destroy();
 }
 

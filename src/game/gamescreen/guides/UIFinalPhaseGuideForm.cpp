@@ -140,8 +140,8 @@ tess::Task<> UIFinalPhaseGuideForm::PlayGuideAnim(int index)
     tess::Node& node = copy->GetNode();
     node.SetActive(true);
     node.SetWorldPosition(from);
-    node.Rect().sizeDelta = LocalSize(size);
-    node.Rect().scale = {1, 1};
+    node.EditRect().sizeDelta = LocalSize(size);
+    node.EditRect().scale = {1, 1};
     if (!co_await WaitDelay(kPressSeconds) || !IsContentShown()) co_return;
     tess::Sequence seq = BuildDragSequence(*copy, from, kMoveSeconds);
     tess::Ref<UIFinalPhaseGuideForm> self(this);

@@ -67,7 +67,7 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         if (!PieceData(order[i], piece)) continue;
         tess::Node* node = m_puzzlePieceSelectionItemTemplate->CloneInto(*m_selectContent);
         node->SetActive(true);
-        node->Rect().pivot = {0.5f, 0.5f};
+        node->EditRect().pivot = {0.5f, 0.5f};
         auto* cell = node->GetComponent<UIPuzzlePieceSelectionItem>();
         cell->SetData(nullptr, piece, nullptr, nullptr, nullptr, nullptr);
         m_puzzlePieceSelectionItems.push_back(cell);
@@ -85,7 +85,7 @@ tess::Task<> UIGuideForm::CrateSelectPieces()
         glm::vec2 centre = cell.WorldRect().Center();
         node.SetActive(true);
         node.SetWorldPosition(centre);
-        node.Rect().sizeDelta = size;
+        node.EditRect().sizeDelta = size;
         m_puzzlePieceActionItems.push_back(copy);
         m_actionPieceStartPos.push_back(centre);
         m_actionPieceStartSizeDelta.push_back(size);
@@ -103,7 +103,7 @@ bool UIGuideForm::FollowTray()
     // The copies are clipped where the tray clips its cells.
     tess::Rect view = strip->WorldRect();
     glm::vec2 parentScale = glm::max(m_selectContent->Parent()->WorldScale(), glm::vec2(1e-4f));
-    tess::RectTransform& area = m_selectContent->Rect();
+    tess::RectTransform& area = m_selectContent->EditRect();
     area.anchorMin = area.anchorMax = {0.5f, 0.5f};
     area.pivot = {0.5f, 0.5f};
     area.sizeDelta = view.Size() / parentScale;
@@ -115,8 +115,8 @@ bool UIGuideForm::FollowTray()
         copy.SetActive(shown);
         if (!shown) continue;
         tess::Node& cell = real->GetNode();
-        copy.Rect().scale = cell.WorldScale() / glm::max(m_selectContent->WorldScale(), glm::vec2(1e-4f));
-        copy.Rect().sizeDelta = cell.Size();
+        copy.EditRect().scale = cell.WorldScale() / glm::max(m_selectContent->WorldScale(), glm::vec2(1e-4f));
+        copy.EditRect().sizeDelta = cell.Size();
         copy.SetWorldPosition(real->Centre());
     }
     bool moved = false;
@@ -145,8 +145,8 @@ tess::Task<> UIGuideForm::PlayGuideAnim(int index, bool counts)
     tess::Node& node = copy->GetNode();
     glm::vec2 start = m_actionPieceStartPos[i];
     node.SetWorldPosition(start);
-    node.Rect().sizeDelta = m_actionPieceStartSizeDelta[i];
-    node.Rect().scale = {1, 1};
+    node.EditRect().sizeDelta = m_actionPieceStartSizeDelta[i];
+    node.EditRect().scale = {1, 1};
     ShowFinger(start);
     if (!co_await WaitDelay(kPressSeconds)) co_return;
     tess::Sequence seq = BuildDragSequence(*copy, start, kMoveSeconds);

@@ -70,9 +70,9 @@ void UIGuideFormBase::FixScreen()
 {
     if (!m_bIsFixedScreen && m_bottomBar && m_square) {
         float ad = KWJni::GetAdHeight();
-        m_bottomBar->Rect().anchoredPosition = {0, ad + m_fBarLift};
+        m_bottomBar->EditRect().anchoredPosition = {0, ad + m_fBarLift};
         float side = GetNode().Size().y - kSquareMargin - (ad + m_bottomBar->Size().y);
-        m_square->Rect().sizeDelta = {side, side};
+        m_square->EditRect().sizeDelta = {side, side};
         m_bIsFixedScreen = true;
     }
     // The piece space lies on the real board's, however the play screen laid itself out.
@@ -80,8 +80,8 @@ void UIGuideFormBase::FixScreen()
     tess::Node* real = game && game->Board() ? game->Board()->ActiveLayer() : nullptr;
     if (!real || !m_actionContent || !m_actionContent->Parent()) return;
     glm::vec2 parentScale = m_actionContent->Parent()->WorldScale();
-    m_actionContent->Rect().sizeDelta = real->Size();
-    m_actionContent->Rect().scale = real->WorldScale() / parentScale;
+    m_actionContent->EditRect().sizeDelta = real->Size();
+    m_actionContent->EditRect().scale = real->WorldScale() / parentScale;
     m_actionContent->SetWorldPosition(real->WorldPosition());
 }
 
@@ -144,7 +144,7 @@ UIPuzzlePieceActionItem* UIGuideFormBase::CreatePieceCopy(int pieceId)
     if (!atlas)
         if (UIGameForm* game = GameForm(); game && game->Board()) atlas = game->Board()->PieceAtlas();
     copy->SetData(atlas, piece, EnumPuzzlePieceStatue::None, m_actionContent);
-    node->Rect().scale = {1, 1};
+    node->EditRect().scale = {1, 1};
     node->SetActive(false);
     return copy;
 }

@@ -105,7 +105,7 @@ void UIDailyMonthCell::SetDatas(const std::string& monthKey, int cellIndex, int 
     m_onClickAction = std::move(onClick);
     m_sMonthKey = monthKey;
     RefreshCellView();
-    if (m_arrow) m_arrow->Rect().rotation = Folded(m_sMonthKey) ? kFoldedArrow : 0;
+    if (m_arrow) m_arrow->EditRect().rotation = Folded(m_sMonthKey) ? kFoldedArrow : 0;
 }
 
 void UIDailyMonthCell::RefreshCellView()

@@ -397,7 +397,7 @@ void UINewDailyViewPart::Show(bool isShow)
     // The page's scroll view knows its content once its node has been active.
     if (isShow && m_page)
         if (tess::Node* content = m_page->Content())
-            content->Rect().sizeDelta.y = GetNode().LocalRect().height + kPageExtra;
+            content->EditRect().sizeDelta.y = GetNode().LocalRect().height + kPageExtra;
     if (isShow && m_built && m_calendar) m_calendar->RefreshCalendar();
     if (isShow && !m_built) {
         m_built = true;

@@ -242,7 +242,7 @@ void UIWatchAdsGetHintForm::OnOpen(const tess::UserData& userData)
     m_onGetHintCallback = param->OnGetHintCallback;
     if (m_rotate) {
         tess::Tween::KillTweensOf(*m_rotate);
-        m_rotate->Rect().rotation = 0;
+        m_rotate->EditRect().rotation = 0;
         m_rotate->SetActive(false);
     }
     SetActive(m_hintBox, true);

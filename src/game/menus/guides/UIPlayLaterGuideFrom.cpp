@@ -54,7 +54,7 @@ void UIPlayLaterGuideFrom::PlaceOnTarget()
     if (!m_targetButton || !m_buttonClose) return;
     m_buttonClose->SetWorldPosition(m_targetButton->GetNode().WorldPosition());
     if (GameEntry::DataManager && GameEntry::DataManager->MainViewSelectIndex == kMyPuzzlesTab) {
-        m_buttonClose->Rect().sizeDelta = kSelectedSize;
+        m_buttonClose->EditRect().sizeDelta = kSelectedSize;
         glm::vec2 p = m_buttonClose->WorldPosition();
         m_buttonClose->SetWorldPosition({p.x, p.y + kSelectedRaise});
     }

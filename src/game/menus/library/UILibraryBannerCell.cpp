@@ -55,7 +55,7 @@ const char* KindName(EnumLibraryBannerType t)
 
 void PlacePicture(tess::RawImage* image, float y)
 {
-    if (image) image->GetNode().Rect().anchoredPosition = {0, y};
+    if (image) image->GetNode().EditRect().anchoredPosition = {0, y};
 }
 }  // namespace
 
@@ -113,7 +113,7 @@ void UILibraryBannerItemBase::RefreshCellView()
 
 void UILibraryBannerItemBase::SetIconImageSize()
 {
-    if (m_image) m_image->GetNode().Rect().sizeDelta = {kBaseIconSize, kBaseIconSize};
+    if (m_image) m_image->GetNode().EditRect().sizeDelta = {kBaseIconSize, kBaseIconSize};
 }
 
 void UILibraryBannerItemBase::SetIconTexture(const std::string& filePath)
@@ -219,7 +219,7 @@ void UILibraryBannerNewDailyPuzzleItem::RefreshCellView()
 
 void UILibraryBannerNewDailyPuzzleItem::SetIconImageSize()
 {
-    if (m_image) m_image->GetNode().Rect().sizeDelta = {kIconSize, kIconSize};
+    if (m_image) m_image->GetNode().EditRect().sizeDelta = {kIconSize, kIconSize};
 }
 
 tess::Task<> UILibraryBannerNewDailyPuzzleItem::LoadTrophyTexture(int month)
@@ -416,7 +416,7 @@ void UILibraryBannerCell::OnCreate()
         auto* dot = MenuKit::Find<tess::Image>(n, "Dot" + std::to_string(i));
         if (!dot) break;
         dot->SetColor(m_pointDefaultColor);
-        dot->GetNode().Rect().sizeDelta = m_pointDefaultSize;
+        dot->GetNode().EditRect().sizeDelta = m_pointDefaultSize;
         dot->GetNode().SetActive(false);
         m_pointImages.push_back(dot);
     }
@@ -465,7 +465,7 @@ void UILibraryBannerCell::SetData(tess::RecyclingList* parentList)
         tess::Tween::KillTweensOf(*dot);
         tess::Tween::KillTweensOf(dot->GetNode());
         dot->SetColor(m_pointDefaultColor);
-        dot->GetNode().Rect().sizeDelta = m_pointDefaultSize;
+        dot->GetNode().EditRect().sizeDelta = m_pointDefaultSize;
     }
     CancelAsyncTask();
     m_asyncTaskCancellationTokenSource.emplace();
@@ -543,7 +543,7 @@ void UILibraryBannerCell::OnBannerCellSelected(int newIndex, int lastIndex)
             // A banner just built shows its first page at once, as the dots were reset: on a
             // launch it is built under the splash, whose fade would otherwise begin over a page
             // still changing, and draw all of it again at each of its frames.
-            dot->GetNode().Rect().sizeDelta = m_pointSelectedSize;
+            dot->GetNode().EditRect().sizeDelta = m_pointSelectedSize;
             dot->SetColor(m_pointSelectedColor);
         } else {
             tess::Tween::SizeDelta(dot->GetNode(), m_pointSelectedSize, m_pointTweenDuration).SetId(kDotTweenId);

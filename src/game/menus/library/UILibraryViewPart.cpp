@@ -75,7 +75,7 @@ void UILibraryViewPart::OnInit()
         m_progressBoxGroup = m_progressBox->GetComponent<tess::CanvasGroup>();
         if (!m_progressBoxGroup) m_progressBoxGroup = m_progressBox->AddComponent<tess::CanvasGroup>();
         m_progressBox->SetActive(false);
-        m_progressBox->Rect().anchoredPosition = {kBoxOutX, kBoxY};
+        m_progressBox->EditRect().anchoredPosition = {kBoxOutX, kBoxY};
         m_progressBoxGroup->SetAlpha(0);
         MenuKit::SetActive(m_progressSlider, false);
     }

@@ -37,7 +37,7 @@ void MainToggleButton::PlaySelectedAnim()
 {
     if (!m_imageSelected) return;
     tess::Tween::KillTweensOf(*m_imageSelected);
-    m_imageSelected->Rect().scale = {0, 0};
+    m_imageSelected->EditRect().scale = {0, 0};
     tess::Tween::Scale(*m_imageSelected, 1.f, kAnimSeconds);
 }
 
@@ -53,10 +53,10 @@ void MainToggleButton::PlayClickAnim(glm::vec2 clickPosition)
     tess::Tween::KillTweensOf(*m_imageMask);
     float u = size.x > 0 ? (p.x + size.x * pivot.x) / size.x : 0.5f;
     float v = size.y > 0 ? (size.y * pivot.y + p.y) / size.y : 0.5f;
-    ripple.Rect().pivot = {u, v};
+    ripple.EditRect().pivot = {u, v};
     glm::vec2 w = ripple.Size();
-    ripple.Rect().anchoredPosition = {u * w.x - w.x * 0.5f, v * w.y - w.y * 0.5f};
-    ripple.Rect().scale = {0, 0};
+    ripple.EditRect().anchoredPosition = {u * w.x - w.x * 0.5f, v * w.y - w.y * 0.5f};
+    ripple.EditRect().scale = {0, 0};
     tess::Tween::Scale(ripple, 1.f, kAnimSeconds).SetEase(tess::Ease::OutExpo);
     m_imageMask->SetColor(kRippleColor);
     tess::Tween::Alpha(*m_imageMask, kRippleAlpha, kAnimSeconds).SetEase(tess::Ease::OutExpo);
@@ -69,9 +69,9 @@ void MainToggleButton::ResetClickAnim()
     tess::Tween::KillTweensOf(ripple);
     tess::Tween::KillTweensOf(*m_imageMask);
     m_imageMask->SetColor(kRippleColor);
-    ripple.Rect().pivot = {0.5f, 0.5f};
-    ripple.Rect().scale = {0, 0};
-    ripple.Rect().anchoredPosition = {0, 0};
+    ripple.EditRect().pivot = {0.5f, 0.5f};
+    ripple.EditRect().scale = {0, 0};
+    ripple.EditRect().anchoredPosition = {0, 0};
 }
 
 void MainToggleButton::OnPointerClick(tess::PointerEventData&) { m_OnClick(); }

@@ -368,7 +368,7 @@ void UIMyPuzzlesViewPart::UpdateTopButtonSize()
         if (!label) continue;
         int width =
             std::max(Utilities::CalculateLengthOfText(label->GetText(), *label) + kToggleTextMargin, kToggleMinWidth);
-        label->GetNode().Rect().sizeDelta = {static_cast<float>(width), kToggleLabelHeight};
+        label->GetNode().EditRect().sizeDelta = {static_cast<float>(width), kToggleLabelHeight};
     }
     // The toggles fit their labels and the strip its toggles now, before anything reads them.
     if (m_toggleStrip && m_toggleStrip->Content()) tess::AutoLayout::Rebuild(*m_toggleStrip->Content());

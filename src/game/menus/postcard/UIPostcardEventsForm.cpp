@@ -338,11 +338,11 @@ void UIPostcardEventsForm::OnInit(const tess::UserData& userData)
         auto* point = MenuKit::Find<tess::Image>(n, "Point" + std::to_string(i));
         if (!point) break;
         point->SetColor(m_pointDefaultColor);
-        point->GetNode().Rect().sizeDelta = m_pointDefaultSize;
+        point->GetNode().EditRect().sizeDelta = m_pointDefaultSize;
         point->GetNode().SetActive(false);
         m_pointImages.push_back(point);
     }
-    if (m_postcardSnapScroller) m_carouselSize = std::as_const(m_postcardSnapScroller->GetNode()).Rect().sizeDelta;
+    if (m_postcardSnapScroller) m_carouselSize = m_postcardSnapScroller->GetNode().Rect().sizeDelta;
     FitToScreen();
     // A resized window: the form fits the new canvas at once.
     if (tess::Scene* scene = Utils::Scene()) scene->onCanvasResized.Add(*this, [this] { FitToScreen(); });
@@ -353,15 +353,15 @@ void UIPostcardEventsForm::FitToScreen()
     // The banner keeps the picture's proportions across the screen's width.
     glm::vec2 screen = Utils::GetCanvasSize();
     float width = screen.x > 0 ? screen.x : 1080;
-    if (tess::Node* banner = GetNode().FindDeep("Banner")) banner->Rect().sizeDelta.y = width / kBannerAspect;
-    if (m_contentArea) m_contentArea->Rect().SetOffsetMax({0, -width / kBannerAspect});
+    if (tess::Node* banner = GetNode().FindDeep("Banner")) banner->EditRect().sizeDelta.y = width / kBannerAspect;
+    if (m_contentArea) m_contentArea->EditRect().SetOffsetMax({0, -width / kBannerAspect});
     if (!m_postcardSnapScroller) return;
     tess::Node& carousel = m_postcardSnapScroller->GetNode();
     bool wide = screen.y > 0 && screen.x / screen.y > kWideScreen;
     float scale = wide ? kWideScale : 1.f;
-    carousel.Rect().scale = {scale, scale};
+    carousel.EditRect().scale = {scale, scale};
     // Its size too: the stretched carousel gives up less of the area, and shrunk it still fits.
-    carousel.Rect().sizeDelta = m_carouselSize * scale;
+    carousel.EditRect().sizeDelta = m_carouselSize * scale;
 }
 
 void UIPostcardEventsForm::SetSnapSpeed(float speed)

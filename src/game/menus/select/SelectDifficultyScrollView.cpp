@@ -18,7 +18,7 @@ float SelectDifficultyScrollView::PanelPosition(int index) const
     const auto& panels = Panels();
     if (width <= 0 || index < 0 || index >= static_cast<int>(panels.size())) return 0.5f;
     float step = panelSize;
-    if (step <= 0 && panels[0]) step = std::as_const(*panels[0]).Rect().sizeDelta.x;
+    if (step <= 0 && panels[0]) step = panels[0]->Rect().sizeDelta.x;
     return 0.5f + DistanceFromCentre(index) * step / width;
 }
 

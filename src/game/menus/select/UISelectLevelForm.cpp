@@ -89,7 +89,7 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
         m_getHintSkeletonAnim->Completed.Add(*this,
                                              [this](int, const std::string& clip) { OnHintClipCompleted(clip); });
     SetActive(m_buttonGetHint, false);
-    if (m_buttonGetHint) m_hintPlace = std::as_const(*m_buttonGetHint).Rect().anchoredPosition;
+    if (m_buttonGetHint) m_hintPlace = m_buttonGetHint->Rect().anchoredPosition;
     m_pictureFrame = n.FindDeep("Picture");
     m_topRectTransform = n.Find("Top");
     for (const char* name : {"Reward", "GetHint", "Wheel", "ScrollBlocker", "Bottom"})
@@ -103,12 +103,12 @@ void UISelectLevelForm::OnInit(const tess::UserData& userData)
     m_wheel = n.Find("Wheel");
     m_bottomRectTransform = n.Find("Bottom");
     if (m_pictureFrame) {
-        m_pictureTop = -std::as_const(*m_pictureFrame).Rect().anchoredPosition.y;
-        m_pictureSide = std::as_const(*m_pictureFrame).Rect().sizeDelta.y;
+        m_pictureTop = -m_pictureFrame->Rect().anchoredPosition.y;
+        m_pictureSide = m_pictureFrame->Rect().sizeDelta.y;
     }
     if (m_bottomRectTransform && m_buttonEnterGame)
-        m_bottomUnderButtonTop = std::as_const(*m_bottomRectTransform).Rect().sizeDelta.y +
-                                 std::as_const(*m_buttonEnterGame).Rect().anchoredPosition.y;
+        m_bottomUnderButtonTop =
+            m_bottomRectTransform->Rect().sizeDelta.y + m_buttonEnterGame->Rect().anchoredPosition.y;
     if (tess::Node* outlines = n.FindDeep("Outlines"))
         for (size_t i = 0; i < outlines->ChildCount(); ++i)
             if (auto* image = outlines->Child(i)->GetComponent<tess::RawImage>()) m_outlineList.push_back(image);
@@ -183,7 +183,7 @@ void UISelectLevelForm::OnOpen(const tess::UserData& userData)
     ++m_openings;
     if (m_buttonGetHint) {
         tess::Tween::KillTweensOf(*m_buttonGetHint);
-        m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
+        m_buttonGetHint->EditRect().anchoredPosition = m_hintPlace;
         if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
     }
     if (m_getHintSkeletonAnim) {
@@ -378,7 +378,7 @@ void UISelectLevelForm::ShowLightAnim()
         }
         tess::Node& light = *m_enterGameLightsRectTransform;
         m_seqStarButtonLight = tess::Sequence::Create();
-        m_seqStarButtonLight->AppendCallback([&light, w] { light.Rect().anchoredPosition.x = -w; })
+        m_seqStarButtonLight->AppendCallback([&light, w] { light.EditRect().anchoredPosition.x = -w; })
             .AppendInterval(kLightRepeatSeconds)
             .Append(tess::Tween::AnchorPosX(light, w, kLightMoveSeconds).SetEase(tess::Ease::Linear))
             .SetLoops(-1)
@@ -433,7 +433,7 @@ void UISelectLevelForm::ShowHint(bool afterAFrame)
     DataManagerComponent* data = GameEntry::DataManager;
     if (!m_buttonGetHint || (data && data->CurLevelTempData().IsEnteringGame)) return;
     tess::Tween::KillTweensOf(*m_buttonGetHint);
-    m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
+    m_buttonGetHint->EditRect().anchoredPosition = m_hintPlace;
     if (auto* button = m_buttonGetHint->GetComponent<tess::Button>()) button->SetInteractable(true);
     if (!afterAFrame) {
         SetActive(m_buttonGetHint, true);
@@ -690,7 +690,7 @@ void UISelectLevelForm::SlideOut()
     auto slide = [&](tess::Node* part, glm::vec2 worldBy) {
         tess::Node* parent = part ? part->Parent() : nullptr;
         if (!parent) return;
-        glm::vec2 from = std::as_const(*part).Rect().anchoredPosition;
+        glm::vec2 from = part->Rect().anchoredPosition;
         glm::vec2 at = part->WorldPosition();
         glm::vec2 by = parent->WorldToLocal(at + worldBy) - parent->WorldToLocal(at);
         m_slidPlaces.emplace_back(part, from);
@@ -714,8 +714,8 @@ void UISelectLevelForm::FitToScreen()
 {
     float height = GetNode().Size().y;
     if (height <= 0 || !m_pictureFrame || !m_reward || !m_wheel || !m_bottomRectTransform) return;
-    float rewardHeight = std::as_const(*m_reward).Rect().sizeDelta.y;
-    float wheelHeight = std::as_const(*m_wheel).Rect().sizeDelta.y;
+    float rewardHeight = m_reward->Rect().sizeDelta.y;
+    float wheelHeight = m_wheel->Rect().sizeDelta.y;
     float content = rewardHeight + wheelHeight + m_bottomUnderButtonTop;
     float banner = KWJni::GetAdHeight() + kBannerGap;
     // What lies between the picture and the banner; a short screen takes it off the picture,
@@ -726,25 +726,25 @@ void UISelectLevelForm::FitToScreen()
     band = height - m_pictureTop - side - banner;
     float gap = std::max(0.f, std::floor((band - content) / 3));
 
-    m_pictureFrame->Rect().sizeDelta = {side, side};
-    m_pictureFrame->Rect().anchoredPosition = {0, -m_pictureTop};
+    m_pictureFrame->EditRect().sizeDelta = {side, side};
+    m_pictureFrame->EditRect().anchoredPosition = {0, -m_pictureTop};
     float rewardTop = m_pictureTop + side + gap;
-    m_reward->Rect().anchoredPosition.y = -rewardTop;
+    m_reward->EditRect().anchoredPosition.y = -rewardTop;
     if (m_buttonGetHint) {
         m_hintPlace.y = -(rewardTop + rewardHeight / 2);
-        m_buttonGetHint->Rect().anchoredPosition = m_hintPlace;
+        m_buttonGetHint->EditRect().anchoredPosition = m_hintPlace;
     }
     float wheelTop = rewardTop + rewardHeight + gap;
-    m_wheel->Rect().anchoredPosition.y = -wheelTop;
-    if (m_scrollBlocker) m_scrollBlocker->Rect().anchoredPosition.y = -wheelTop;
-    m_bottomRectTransform->Rect().anchoredPosition.y = banner;
+    m_wheel->EditRect().anchoredPosition.y = -wheelTop;
+    if (m_scrollBlocker) m_scrollBlocker->EditRect().anchoredPosition.y = -wheelTop;
+    m_bottomRectTransform->EditRect().anchoredPosition.y = banner;
 }
 
 void UISelectLevelForm::EndSlideOut()
 {
     for (auto& [part, place] : m_slidPlaces) {
         tess::Tween::KillTweensOf(*part);
-        part->Rect().anchoredPosition = place;
+        part->EditRect().anchoredPosition = place;
     }
     m_slidPlaces.clear();
 }

@@ -63,7 +63,7 @@ void UICollectionCell::SetData(std::shared_ptr<CollectionData> collection)
     if (!m_collectionData) return;
     if (m_textName) m_textName->SetText(Loc::Get(m_collectionData->Name));
     if (m_textPrice) m_textPrice->SetText("#coin " + std::to_string(m_collectionData->Price));
-    if (m_cover) m_cover->GetNode().Rect().anchoredPosition = {0, m_collectionData->DisplayArea * kCoverOffset};
+    if (m_cover) m_cover->GetNode().EditRect().anchoredPosition = {0, m_collectionData->DisplayArea * kCoverOffset};
     RefreshCellView();
     MenuKit::SetActive(m_priceTag, !m_collectionData->IsUnlock());
     if (!sameCover) LoadCover();

@@ -29,8 +29,8 @@ void UICollectionForm::FitCover()
 {
     if (!m_cover || !m_collectionData) return;
     float width = Utils::GetCanvasSize().x;
-    m_cover->GetNode().Rect().sizeDelta = {width, width};
-    m_cover->GetNode().Rect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
+    m_cover->GetNode().EditRect().sizeDelta = {width, width};
+    m_cover->GetNode().EditRect().anchoredPosition = {0, width * 0.25f * m_collectionData->DisplayArea};
 }
 
 void UICollectionForm::RefitCover()

@@ -241,7 +241,8 @@ void UILevelItem::RefreshProgress()
             int count = summary ? summary->PuzzlePieceCount : 0;
             if (m_levelCellType == EnumLevelCellType::MyPuzzleCompleted) {
                 if (data && data->GetIsPictureFrame()) {
-                    if (m_maskRectTransform) m_maskRectTransform->Rect().scale = {kFramedMaskScale, kFramedMaskScale};
+                    if (m_maskRectTransform)
+                        m_maskRectTransform->EditRect().scale = {kFramedMaskScale, kFramedMaskScale};
                     SetActive(m_debugBox, false);
                     SetActive(m_completedViewFinishedTag, true);
                     if (m_textNormalLevelFinishedPieceCount)
@@ -295,7 +296,7 @@ void UILevelItem::ResetUI()
          {m_finishedTag, m_dateTag, m_progressTag, m_newTag, m_freeTag, m_lockTag, m_todayChallengeTag,
           m_playTodayChallengeTag, m_challengeFinishedTag, m_buttonPlayLater, m_completedViewFinishedTag})
         SetActive(n, false);
-    if (m_maskRectTransform) m_maskRectTransform->Rect().scale = {1, 1};
+    if (m_maskRectTransform) m_maskRectTransform->EditRect().scale = {1, 1};
     SetActive(m_goWhiteFrame, true);
     if (m_imageLevelFrame) {
         m_imageLevelFrame->ResetIcon();
@@ -503,7 +504,7 @@ void UILevelItem::OnDisable()
     m_bCounting = false;
     CancelLongPress();
     tess::Tween::KillTweensOf(GetNode());
-    GetNode().Rect().scale = {1, 1};
+    GetNode().EditRect().scale = {1, 1};
 }
 
 void UILevelItem::CancelLongPress()

@@ -17,12 +17,12 @@ inline void AimCoinPath(tess::Node& path, glm::vec2 targetBoneUnits)
     float reach = glm::length(targetBoneUnits);  // 1 bone unit = 100 canvas units = the path's end
     float scale = reach > 1e-4f ? reach : 1e-4f;
     float degrees = std::atan2(targetBoneUnits.y, targetBoneUnits.x) * 57.29578f;
-    path.Rect().rotation = degrees;
-    path.Rect().scale = {scale, scale};
+    path.EditRect().rotation = degrees;
+    path.EditRect().scale = {scale, scale};
     for (auto& coin : path.Children())
         for (auto& face : coin->Children()) {
-            face->Rect().rotation = -degrees;
-            face->Rect().scale = {1 / scale, 1 / scale};
+            face->EditRect().rotation = -degrees;
+            face->EditRect().scale = {1 / scale, 1 / scale};
         }
 }
 

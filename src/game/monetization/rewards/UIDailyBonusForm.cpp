@@ -172,7 +172,7 @@ void UIDailyBonusForm::OnOpen(const tess::UserData& userData)
 
 void UIDailyBonusForm::SetBar(float height)
 {
-    if (m_progressMask) m_progressMask->Rect().sizeDelta = {kProgressWidth, height};
+    if (m_progressMask) m_progressMask->EditRect().sizeDelta = {kProgressWidth, height};
 }
 
 void UIDailyBonusForm::RefreshUI()
@@ -180,7 +180,7 @@ void UIDailyBonusForm::RefreshUI()
     const int c = m_iClaimedRewardCount;
     if (m_textWatch) m_textWatch->SetText(Loc::Get("genClaim") + "#video");
     SetAlpha(m_panelGroup, 1);
-    if (m_panel) m_panel->Rect().scale = {1, 1};
+    if (m_panel) m_panel->EditRect().scale = {1, 1};
     SetBar(kProgressHeights[std::clamp(c, 0, kBoxCount)]);
     SetActive(m_pictureDisplay, false);
     for (int i = 0; i < kBoxCount; ++i) {

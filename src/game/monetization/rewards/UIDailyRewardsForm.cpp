@@ -65,7 +65,7 @@ void UIDailyRewardsForm::OnOpen(const tess::UserData& userData)
     // A reused form starts again from the plain gift.
     if (m_textReward) {
         tess::Tween::KillTweensOf(m_textReward->GetNode());
-        m_textReward->GetNode().Rect().scale = {1, 1};
+        m_textReward->GetNode().EditRect().scale = {1, 1};
     }
     SetRewardText(m_iRewardCoinCount);
     SetActive(m_buttonWatch, true);

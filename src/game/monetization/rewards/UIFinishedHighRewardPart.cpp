@@ -125,7 +125,7 @@ void UIFinishedHighRewardPart::OnBoxCompleted(int track, const std::string& clip
     if (track != 0 || clip != "animation") return;
     if (m_rewardInfoRect) {
         tess::Tween::KillTweensOf(*m_rewardInfoRect);
-        m_rewardInfoRect->Rect().scale = {1, 1};
+        m_rewardInfoRect->EditRect().scale = {1, 1};
     }
     if (m_buttonBox) tess::Tween::Alpha(*m_buttonBox, 1, kFadeSeconds).SetLink(*this);
 }

@@ -76,7 +76,7 @@ void UIFinishedNormalRewardPart::SetData(int rewardCoinCount, std::shared_ptr<Le
     Begin(rewardCoinCount, std::move(onAddRewardCompleted));
     m_bExtraCredited = false;
     if (m_textReward) m_textReward->SetText(fmt::format("+{}", rewardCoinCount));
-    if (m_rewardTextRect) m_rewardTextRect->Rect().scale = {1, 1};
+    if (m_rewardTextRect) m_rewardTextRect->EditRect().scale = {1, 1};
     if (m_buttonBox) m_buttonBox->SetAlpha(0);
     ShowButtons(false, false, false, false);
     if (m_animRect) m_animRect->SetActive(false);
