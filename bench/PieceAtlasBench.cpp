@@ -44,7 +44,7 @@ struct Package {
     }
     Bytes Read(const std::string& key) const
     {
-        const VersionEntry* e = list.Find(key);
+        const VersionEntryView* e = list.Find(key);
         return e ? File::ReadBytes(root / e->file) : Bytes{};
     }
 };

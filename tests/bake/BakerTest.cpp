@@ -74,7 +74,7 @@ TEST(Baker, StoresByContentSkipsUnchangedAndWritesTheServerTree)
     EXPECT_EQ(ReadFile(f.dir.Path() / "out" / "VersionList.txt"), listBytes);
 
     // A changed input reruns only its job; the old file is gone from both trees.
-    std::string oldFile = first.Find("Assets/A.txt")->file;
+    std::string oldFile(first.Find("Assets/A.txt")->file);
     WriteFileAtomic(f.dir.Path() / "content" / "a.txt", "two");
     Baker baker(f.Options());
     f.AddJobs(baker);

@@ -49,7 +49,7 @@ TEST(Sprites, BadListLinesAreNamedByFileAndLine)
     auto keys = AddSpriteJobs(baker, dir.Path() / "sprites.tsv");
     EXPECT_TRUE(keys.count("Assets/UI/UISprites/common/coin.png"));
     VersionList list = baker.Run();
-    const VersionEntry* index = list.Find("Assets/UI/Atlases/common.json");
+    const VersionEntryView* index = list.Find("Assets/UI/Atlases/common.json");
     ASSERT_NE(index, nullptr);
     // The atlas is as wide as its sprites reach, a margin of 2 pixels around each: 32 + 32 side by
     // side, the taller 64.
@@ -65,7 +65,8 @@ TEST(Sprites, BadListLinesAreNamedByFileAndLine)
     auto* packed = list.Find("Assets/UI/Atlases/common.texture");
     ASSERT_TRUE(png && packed);
     TextureImage fromPng = Texture::Prepare(LoadImage((dir.Path() / "out" / png->file).string()));
-    TextureImage fromPacked = DecodeTextureFile(File::ReadBytes(dir.Path() / "out" / packed->file), packed->key);
+    TextureImage fromPacked =
+        DecodeTextureFile(File::ReadBytes(dir.Path() / "out" / packed->file), std::string(packed->key));
     EXPECT_EQ(fromPacked.width, fromPng.width);
     EXPECT_EQ(fromPacked.levels.size(), fromPng.levels.size());
     EXPECT_TRUE(fromPacked.levels == fromPng.levels) << "the atlas as the game would upload its picture";

@@ -111,7 +111,7 @@ TEST(Tables, DatedRowsCoverEveryDayOfTheRange)
         EXPECT_EQ(Day(daily[i][6]), first + int(i));
         auto* e = b.list.Find(LevelTextureKey(daily[i][3]));
         ASSERT_NE(e, nullptr) << daily[i][3];
-        EXPECT_TRUE(filesByMonth[daily[i][6].substr(0, 7)].insert(e->file).second) << daily[i][3];
+        EXPECT_TRUE(filesByMonth[daily[i][6].substr(0, 7)].emplace(e->file).second) << daily[i][3];
         EXPECT_EQ(e->group, daily[i][3]);
     }
 
@@ -156,7 +156,7 @@ TEST(Tables, CategoriesFormsAndTexts)
         for (size_t i = 4; i < r.size(); ++i) EXPECT_FALSE(r[i].empty()) << r[2];
     }
     // Each language's dictionary in the form the game reads.
-    const VersionEntry* dictionary = b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml");
+    const VersionEntryView* dictionary = b.list.Find("Assets/Localization/Japanese/Dictionaries/Default.xml");
     ASSERT_NE(dictionary, nullptr);
     std::string xml = ReadFile(b.dir.Path() / "out" / dictionary->file);
     EXPECT_NE(xml.find(fmt::format("<{}>\n  <{} {}=\"Japanese\">", Tessary2::XmlLocalizationHelper::kRoot,
@@ -177,7 +177,8 @@ TEST(Tables, CategoriesFormsAndTexts)
     // Every picture the tables name is there (the stand-ins and the derived names); the category
     // tiles are not, since no art was baked, and the first row that needs one is named.
     try {
-        CheckTableReferences(b.list, [&](const VersionEntry& e) { return ReadFile(b.dir.Path() / "out" / e.file); });
+        CheckTableReferences(b.list,
+                             [&](const VersionEntryView& e) { return ReadFile(b.dir.Path() / "out" / e.file); });
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(e.Origin(), "LevelCategories.txt:2");

@@ -31,6 +31,48 @@ TEST(VersionList, WritesSortedAndReadsBack)
     EXPECT_EQ(back.Write(), text);
 }
 
+// A list holds its entries' text itself: what it was given may go, and a copy, a list moved from
+// and an entry set again from the list's own view keep every entry whole.
+TEST(VersionList, EntriesOwnTheirTextThroughCopiesMovesAndReplacements)
+{
+    const std::string other(64, 'b');
+    VersionList list;
+    {
+        std::string key = "Assets/" + std::string(40, 'k') + ".png", group = "Pictures";
+        list.Set(VersionEntry{key, "files/aa/" + Digest, 1, Digest, group});
+        list.Set(VersionEntry{"Assets/odd.png", "elsewhere/odd", 2, other, group});
+        for (int i = 0; i < 2000; ++i)  // more text than one of the list's blocks
+            list.Set(VersionEntry{fmt::format("Assets/n/{:05}.png", i), "files/bb/" + other, i, other, "Base"});
+    }
+    const VersionEntryView* odd = list.Find("Assets/odd.png");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->Owned(), (VersionEntry{"Assets/odd.png", "elsewhere/odd", 2, other, "Pictures"}));
+    EXPECT_EQ(list.Find("Assets/n/01999.png")->Owned(),
+              (VersionEntry{"Assets/n/01999.png", "files/bb/" + other, 1999, other, "Base"}));
+    std::string text = list.Write();
+
+    // Set again from its own view, with a new length: the view's text is read before it is replaced.
+    VersionEntryView again = *odd;
+    again.length = 3;
+    list.Set(again);
+    EXPECT_EQ(list.Find("Assets/odd.png")->Owned(),
+              (VersionEntry{"Assets/odd.png", "elsewhere/odd", 3, other, "Pictures"}));
+    list.Set(VersionEntryView{"Assets/odd.png", "elsewhere/odd", 2, other, "Pictures"});
+    EXPECT_EQ(list.Write(), text);
+
+    auto copy = std::make_unique<VersionList>(list);
+    VersionList assigned;
+    assigned = *copy;
+    VersionList moved = std::move(*copy);
+    copy->Set(VersionEntry{"Assets/after.png", "files/cc/" + other, 4, other, "Late"});  // reused after the move
+    EXPECT_EQ(copy->Entries().size(), 1u);
+    copy.reset();
+    EXPECT_EQ(moved.Write(), text);
+    EXPECT_EQ(assigned.Write(), text);
+    EXPECT_EQ(moved, list);
+    EXPECT_EQ(VersionList::Parse(text).Write(), text);
+}
+
 TEST(VersionList, RefusesMalformedOrUnsafeLists)
 {
     std::string head = "TessaryVersionList\t1\nInternalResourceVersion\t3\n";

@@ -215,7 +215,7 @@ TEST_F(PackageAssetsTest, AnUpdatedAtlasIsNotCutFromThePackedFormOfAnOlderOne)
     File::WriteAtomic(downloads / update.file, bytes);
     VersionList package = VersionList::Parse(File::ReadText(m_dir / "package" / "VersionList.txt"));
     VersionList remote, installed;
-    for (const VersionEntry& e : package.Entries())
+    for (const VersionEntryView& e : package.Entries())
         if (!e.key.ends_with(PackageKeys::PackedTexture)) remote.Set(e);
     remote.Set(update);
     installed.Set(update);

@@ -235,7 +235,7 @@ void Baker::WriteTrees(const VersionList& list)
     std::string text = list.Write();
     WriteFileIfChanged(m_options.out / std::string(VersionList::FileName), text);
     std::set<std::string> keep;
-    for (auto& e : list.Entries()) keep.insert(e.sha256);
+    for (auto& e : list.Entries()) keep.emplace(e.sha256);
     RemoveStale(m_options.out / "files", keep);
     if (m_options.server.empty()) return;
 

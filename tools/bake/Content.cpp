@@ -40,7 +40,7 @@ void AddContentJobs(Baker& baker)
     baker.AddCheck([content, textKeys](const VersionList& list) { CheckReferences(content, list, textKeys); });
     fs::path out = baker.Options().out;
     baker.AddCheck([out](const VersionList& list) {
-        CheckTableReferences(list, [&](const VersionEntry& e) { return ReadFile(out / e.file); });
+        CheckTableReferences(list, [&](const VersionEntryView& e) { return ReadFile(out / e.file); });
     });
 }
 

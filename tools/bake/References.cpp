@@ -30,8 +30,7 @@ void CheckReferences(const fs::path& content, const VersionList& list, const std
     std::set<std::string> spriteNames;
     const std::string prefix = "Assets/UI/UISprites/";
     for (auto& e : list.Entries())
-        if (e.key.rfind(prefix, 0) == 0 && e.key.size() > 4 && e.key.compare(e.key.size() - 4, 4, ".png") == 0)
-            spriteNames.insert(fs::path(e.key).stem().string());
+        if (e.key.starts_with(prefix) && e.key.ends_with(".png")) spriteNames.insert(fs::path(e.key).stem().string());
 
     std::vector<fs::path> files;
     std::error_code ec;

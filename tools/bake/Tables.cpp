@@ -247,14 +247,14 @@ Texts ReadTexts(const fs::path& path)
     return texts;
 }
 
-void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntry&)>& read)
+void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntryView&)>& read)
 {
     auto picture = [&](const std::string& name) {
         return list.Find(LevelTextureKey(name)) && list.Find(LevelIconKey(name));
     };
     auto table = [&](const std::string& name,
                      const std::function<std::string(const std::vector<std::string>&)>& checkRow) {
-        const VersionEntry* e = list.Find(DataTableKey(name));
+        const VersionEntryView* e = list.Find(DataTableKey(name));
         if (!e) Throw(ErrorKind::Format, name + ".txt", "the table is missing");
         std::string text = read(*e);
         int line = 0;

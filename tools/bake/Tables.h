@@ -47,7 +47,7 @@ struct SoundRow {
 };
 // Checks that every picture, tile, banner and sound a baked table names is in the list; a miss throws
 // "Table.txt:N: why". `read` gives the bytes of a listed key.
-void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntry&)>& read);
+void CheckTableReferences(const VersionList& list, const std::function<std::string(const VersionEntryView&)>& read);
 
 void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<SoundRow>& sounds,
                   const std::string& musicName);

@@ -83,14 +83,15 @@ Cache& Indexed(ResourceComponent& resources)
         } else if (key.starts_with(PackageKeys::Atlases) && EndsWith(key, ".json")) {
             std::string folder(key.substr(PackageKeys::Atlases.size(), key.size() - PackageKeys::Atlases.size() - 5));
             std::string picture = std::string(PackageKeys::Atlases) + folder + ".png";
-            fs::path path = resources.AssetPath(e.key);
+            std::string asset(e.key);
+            fs::path path = resources.AssetPath(asset);
             if (path.empty() || !list.Find(picture)) continue;
             try {
-                Json index = Json::Parse(File::ReadText(path), e.key);
+                Json index = Json::Parse(File::ReadText(path), asset);
                 index["sprites"].ForEachMember([&](const std::string& name, const Json& r) {
                     // A rectangle, then optionally the slice border (left, bottom, right, top).
                     if (!r.IsArray() || (r.Size() != 4 && r.Size() != 8))
-                        Throw(ErrorKind::Format, e.key, "'" + name + "' is no rectangle.");
+                        Throw(ErrorKind::Format, asset, "'" + name + "' is no rectangle.");
                     AtlasRegion region{picture, {r[0].AsFloat(), r[1].AsFloat(), r[2].AsFloat(), r[3].AsFloat()}};
                     if (r.Size() == 8) region.border = {r[4].AsFloat(), r[5].AsFloat(), r[6].AsFloat(), r[7].AsFloat()};
                     c.regions.emplace(folder + "/" + name, region);

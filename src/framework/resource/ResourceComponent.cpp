@@ -153,7 +153,7 @@ int ResourceComponent::InternalResourceVersion() const
     return Target().internalResourceVersion;
 }
 
-bool ResourceComponent::Available(const VersionEntry& e) const
+bool ResourceComponent::Available(const VersionEntryView& e) const
 {
     if (auto* l = m_local.Find(e.key); l && l->file == e.file && l->sha256 == e.sha256) return true;
     for (auto& p : m_package->Entries())
@@ -167,12 +167,12 @@ bool ResourceComponent::Available(const VersionEntry& e) const
 std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std::string& key) const
 {
     // Whether `list` holds the file of `e`: mostly under the same key, so that is looked up first.
-    auto holds = [](const VersionList& list, const VersionEntry& e) {
-        auto same = [&e](const VersionEntry& l) { return l.file == e.file && l.sha256 == e.sha256; };
+    auto holds = [](const VersionList& list, const VersionEntryView& e) {
+        auto same = [&e](const VersionEntryView& l) { return l.file == e.file && l.sha256 == e.sha256; };
         if (auto* l = list.Find(e.key); l && same(*l)) return true;
         return std::any_of(list.Entries().begin(), list.Entries().end(), same);
     };
-    auto locate = [&](const VersionEntry& e) -> std::optional<Resolved> {
+    auto locate = [&](const VersionEntryView& e) -> std::optional<Resolved> {
         if (holds(m_local, e)) return Resolved{&e, m_readWrite / e.file, true};
         if (holds(*m_package, e)) return Resolved{&e, m_readOnly / e.file, true};
         return std::nullopt;
@@ -287,7 +287,7 @@ void ResourceComponent::CheckResources(std::function<void(const CheckResourcesRe
     CheckResourcesResult result;
     std::set<std::string> counted;
     for (auto& e : Target().Entries()) {
-        if (Available(e) || !counted.insert(e.file).second) continue;
+        if (Available(e) || !counted.insert(std::string(e.file)).second) continue;
         ++result.updateCount;
         result.updateTotalLength += e.length;
         result.updateTotalCompressedLength += e.length;
@@ -311,7 +311,9 @@ Task<> ResourceComponent::RunVerify(std::function<void(bool)> done)
     for (auto& e : m_local.Entries()) start->TotalLength += e.length;
     FireEvent(std::move(start));
 
-    std::vector<VersionEntry> entries = m_local.Entries();
+    std::vector<VersionEntry> entries;
+    entries.reserve(m_local.Entries().size());
+    for (auto& e : m_local.Entries()) entries.push_back(e.Owned());
     fs::path folder = m_readWrite;
     std::vector<bool> good(entries.size());
     co_await ToPoolThread();
@@ -367,7 +369,7 @@ std::optional<ResourceGroupInfo> ResourceComponent::GetResourceGroup(const std::
     info.name = name;
     std::set<std::string> files;
     for (auto* e : entries) {
-        if (!files.insert(e->file).second) continue;
+        if (!files.emplace(e->file).second) continue;
         ++info.totalCount;
         info.totalLength += e->length;
         if (m_mode == ResourceMode::Package || Available(*e)) {
@@ -403,7 +405,7 @@ Task<> ResourceComponent::RunUpdateResources(std::string groupName,
     std::vector<VersionEntry> needed;
     std::set<std::string> files;
     for (auto* e : Target().EntriesOfGroup(groupName))
-        if (!Available(*e) && files.insert(e->file).second) needed.push_back(*e);
+        if (!Available(*e) && files.emplace(e->file).second) needed.push_back(e->Owned());
 
     std::vector<std::pair<VersionEntry, std::string>> fetched;  // checked, not yet installed
     std::string failure;

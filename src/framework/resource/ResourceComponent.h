@@ -162,14 +162,14 @@ public:
 
 private:
     struct Resolved {
-        const VersionEntry* entry = nullptr;
+        const VersionEntryView* entry = nullptr;
         std::filesystem::path path;
         bool current = false;  // the entry of the list in force, not an older copy
     };
     const VersionList& Target() const { return m_remote ? *m_remote : *m_package; }
     // Reads the lists on first use: asking for an asset may come before any start-up step.
     void LoadLists() const;
-    bool Available(const VersionEntry& e) const;
+    bool Available(const VersionEntryView& e) const;
     std::optional<Resolved> Resolve(const std::string& key) const;
     void SaveLocalList();
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <zlib.h>
 
 namespace tess {
@@ -63,35 +65,118 @@ bool IsPlainName(std::string_view text)
 
 }  // namespace
 
-void VersionList::Set(VersionEntry entry)
+VersionList::VersionList(const VersionList& other) : internalResourceVersion(other.internalResourceVersion)
 {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), entry.key,
-                               [](const VersionEntry& e, const std::string& key) { return e.key < key; });
-    if (it != m_entries.end() && it->key == entry.key)
-        *it = std::move(entry);
-    else
-        m_entries.insert(it, std::move(entry));
+    m_entries.reserve(other.m_entries.size());
+    for (auto& e : other.m_entries) m_entries.push_back(Store(e));
 }
 
-const VersionEntry* VersionList::Find(std::string_view key) const
+VersionList& VersionList::operator=(const VersionList& other)
+{
+    if (this != &other) *this = VersionList(other);
+    return *this;
+}
+
+VersionList::VersionList(VersionList&& other) noexcept
+    : internalResourceVersion(other.internalResourceVersion), m_entries(std::move(other.m_entries)),
+      m_blocks(std::move(other.m_blocks)), m_free(std::exchange(other.m_free, nullptr)),
+      m_blockLeft(std::exchange(other.m_blockLeft, 0)), m_lastGroup(std::exchange(other.m_lastGroup, {}))
+{
+    other.m_entries.clear();
+    other.m_blocks.clear();
+}
+
+VersionList& VersionList::operator=(VersionList&& other) noexcept
+{
+    if (this == &other) return *this;
+    internalResourceVersion = other.internalResourceVersion;
+    m_entries = std::move(other.m_entries);
+    m_blocks = std::move(other.m_blocks);
+    m_free = std::exchange(other.m_free, nullptr);
+    m_blockLeft = std::exchange(other.m_blockLeft, 0);
+    m_lastGroup = std::exchange(other.m_lastGroup, {});
+    other.m_entries.clear();
+    other.m_blocks.clear();
+    return *this;
+}
+
+char* VersionList::Room(size_t size)
+{
+    // Blocks below the allocator's large ones, so they come from the heap and not a mapping each.
+    constexpr size_t kBlock = 64 * 1024;
+    if (size > m_blockLeft) {
+        size_t block = std::max(kBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_free = m_blocks.back().get();
+        m_blockLeft = block;
+    }
+    char* at = m_free;
+    m_free += size;
+    m_blockLeft -= size;
+    return at;
+}
+
+VersionEntryView VersionList::Store(const VersionEntryView& entry)
+{
+    // The bake names a stored file after its digest, which then need not be copied again.
+    bool digestInFile = !entry.sha256.empty() && entry.file.ends_with(entry.sha256);
+    bool sameGroup = !m_lastGroup.empty() && entry.group == m_lastGroup;
+    size_t size = entry.key.size() + entry.file.size() + (digestInFile ? 0 : entry.sha256.size()) +
+                  (sameGroup ? 0 : entry.group.size());
+    char* at = size ? Room(size) : nullptr;
+    auto copy = [&at](std::string_view text) {
+        if (text.empty()) return std::string_view();
+        std::memcpy(at, text.data(), text.size());
+        std::string_view copied(at, text.size());
+        at += text.size();
+        return copied;
+    };
+    VersionEntryView stored;
+    stored.key = copy(entry.key);
+    stored.file = copy(entry.file);
+    stored.length = entry.length;
+    stored.sha256 = digestInFile ? stored.file.substr(stored.file.size() - entry.sha256.size()) : copy(entry.sha256);
+    stored.group = sameGroup ? m_lastGroup : copy(entry.group);
+    if (!stored.group.empty()) m_lastGroup = stored.group;
+    return stored;
+}
+
+VersionEntry VersionEntryView::Owned() const
+{
+    return {std::string(key), std::string(file), length, std::string(sha256), std::string(group)};
+}
+
+void VersionList::Set(const VersionEntryView& entry)
+{
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), entry.key,
+                               [](const VersionEntryView& e, std::string_view key) { return e.key < key; });
+    // Stored before the entry goes in, since `entry` may be a view of this list's own entries.
+    VersionEntryView stored = Store(entry);
+    if (it != m_entries.end() && it->key == stored.key)
+        *it = stored;
+    else
+        m_entries.insert(it, stored);
+}
+
+const VersionEntryView* VersionList::Find(std::string_view key) const
 {
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                               [](const VersionEntry& e, std::string_view k) { return e.key < k; });
+                               [](const VersionEntryView& e, std::string_view k) { return e.key < k; });
     return it != m_entries.end() && it->key == key ? &*it : nullptr;
 }
 
 std::vector<std::string> VersionList::Groups() const
 {
     std::vector<std::string> groups;
-    for (auto& e : m_entries) groups.push_back(e.group);
+    for (auto& e : m_entries) groups.emplace_back(e.group);
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     return groups;
 }
 
-std::vector<const VersionEntry*> VersionList::EntriesOfGroup(std::string_view group) const
+std::vector<const VersionEntryView*> VersionList::EntriesOfGroup(std::string_view group) const
 {
-    std::vector<const VersionEntry*> out;
+    std::vector<const VersionEntryView*> out;
     for (auto& e : m_entries)
         if (e.group == group) out.push_back(&e);
     return out;
@@ -114,6 +199,7 @@ VersionList VersionList::Parse(std::string_view text, std::string_view origin)
     };
     size_t pos = 0;
     bool sawHeader = false, sawVersion = false;
+    list.m_entries.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
@@ -140,14 +226,14 @@ VersionList VersionList::Parse(std::string_view text, std::string_view origin)
             continue;
         }
         if (cells.size() != 5) fail("an entry has five cells");
-        VersionEntry e{std::string(cells[0]), std::string(cells[1]), 0, std::string(cells[3]), std::string(cells[4])};
+        VersionEntryView e{cells[0], cells[1], 0, cells[3], cells[4]};
         if (!IsSafeRelativePath(e.key)) fail(fmt::format("unsafe key \"{}\"", e.key));
         if (!IsSafeRelativePath(e.file)) fail(fmt::format("unsafe file \"{}\"", e.file));
         if (!ParseNumber(cells[2], e.length) || e.length < 0) fail("bad length");
         if (!IsHexDigest(e.sha256)) fail("bad SHA-256");
         if (!IsPlainName(e.group)) fail("bad group");
         if (!list.m_entries.empty() && list.m_entries.back().key >= e.key) fail("keys out of order or repeated");
-        list.m_entries.push_back(std::move(e));
+        list.m_entries.push_back(list.Store(e));
     }
     if (!sawVersion) {
         lineNumber = std::max(lineNumber, 1);

@@ -33,7 +33,7 @@ struct BakedPackage {
     bool Has(const std::string& key) const { return list.Find(key) != nullptr; }
     std::filesystem::path PathOf(const std::string& key) const
     {
-        const VersionEntry* entry = list.Find(key);
+        const VersionEntryView* entry = list.Find(key);
         if (!entry) ADD_FAILURE() << "the baked package has no " << key;
         return entry ? root / entry->file : root;
     }

@@ -40,7 +40,7 @@ constexpr const char* kNewTabTerm = "TabLibrary\tPictures\t";
 bool Change(tess::test::LoopbackServer& server, VersionList& list, const std::string& key,
             const std::vector<std::pair<std::string, std::string>>& changes, const std::string& group)
 {
-    const VersionEntry* entry = list.Find(key);
+    const VersionEntryView* entry = list.Find(key);
     if (!entry) return false;
     std::string text = File::ReadText(PackageDir() / entry->file);
     for (const auto& [from, to] : changes) {
@@ -49,7 +49,7 @@ bool Change(tess::test::LoopbackServer& server, VersionList& list, const std::st
         text.replace(at, from.size(), to);
     }
     std::string sha = Codec::Sha256Hex(text);
-    VersionEntry changed = *entry;
+    VersionEntry changed = entry->Owned();
     changed.file = "files/" + sha.substr(0, 2) + "/" + sha;
     changed.length = static_cast<int64_t>(text.size());
     changed.sha256 = sha;

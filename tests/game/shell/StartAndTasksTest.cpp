@@ -88,9 +88,9 @@ std::filesystem::path PackageWithAClearPicture(const std::filesystem::path& dir,
     std::string folder = picture.substr(0, picture.rfind('-'));
     for (std::string key : {"Assets/LevelOrgs/" + folder + "/" + picture + ".png",
                             "Assets/LevelIcons/" + folder + "/icon-" + picture + ".png"}) {
-        const VersionEntry* was = list.Find(key);
+        const VersionEntryView* was = list.Find(key);
         EXPECT_TRUE(was) << key;
-        VersionEntry entry = was ? *was : VersionEntry{key, "", 0, "", "Base"};
+        VersionEntry entry = was ? was->Owned() : VersionEntry{key, "", 0, "", "Base"};
         entry.file = "extra/" + std::to_string(list.Entries().size());
         entry.length = static_cast<int64_t>(bytes.size());
         entry.sha256 = Codec::Sha256Hex(bytes);
