@@ -172,6 +172,40 @@ TEST_F(UIComponentTest, ClosingDoesNotHideAndTheClosingFormIsNotPaused)
     EXPECT_TRUE(Logic(below)->Visible());
 }
 
+// Only what is closed and hidden goes: a form still playing its way out, an open one and one of
+// the asset kept stay.
+TEST_F(UIComponentTest, ReleasingHiddenInstancesLeavesOpenClosingAndKeptFormsAlone)
+{
+    int kept = OpenAndWait("Kept", "Popup");
+    TestForm* keptForm = Logic(kept);
+    m_ui->CloseUIForm(kept);
+    int hidden = OpenAndWait("Hidden", "Popup");
+    int closing = OpenAndWait("Closing", "Popup");
+    int open = OpenAndWait("Open", "Main");
+    TestForm* closingForm = Logic(closing);
+    TestForm* openForm = Logic(open);
+    closingForm->holdOnClose = true;
+    m_ui->CloseUIForm(hidden);
+    m_ui->CloseUIForm(closing);
+    ASSERT_EQ(m_ui->InstancePool().Count(), 4u);
+
+    m_ui->ReleaseHiddenInstances("Kept");
+    EXPECT_EQ(m_ui->InstancePool().Count(), 3u);
+    EXPECT_TRUE(m_ui->HasUIForm(open));
+    EXPECT_EQ(Logic(open), openForm);
+    EXPECT_TRUE(closingForm->GetNode().ActiveSelf()) << "its way out plays on";
+
+    // The one let go is made anew; the one that was closing opens as it was.
+    int again = m_ui->OpenUIForm("Hidden", "Popup");
+    EXPECT_TRUE(m_ui->IsLoadingUIForm(again));
+    m_frames.StepUntil([&] { return !m_ui->IsLoadingUIForm(again); });
+    EXPECT_EQ(Logic(again)->inits, 1);
+    closingForm->FinishClose();
+    int reopened = m_ui->OpenUIForm("Closing", "Popup");
+    EXPECT_EQ(Logic(reopened), closingForm);
+    EXPECT_EQ(Logic(m_ui->OpenUIForm("Kept", "Popup")), keptForm);
+}
+
 TEST_F(UIComponentTest, PausedFormsCloseFormsCloseThemselvesAndCloseThenReopenInOneFrame)
 {
     int below = OpenAndWait("Below", "Main");

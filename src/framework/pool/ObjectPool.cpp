@@ -140,6 +140,12 @@ void ObjectPoolBase::ReleaseAllUnused()
     for (auto* o : IdleObjects()) ReleaseObject(o, false);
 }
 
+void ObjectPoolBase::ReleaseUnused(const std::function<bool(const PoolObject&)>& which)
+{
+    for (auto* o : IdleObjects())
+        if (which(*o)) ReleaseObject(o, false);
+}
+
 void ObjectPoolBase::Update(float)
 {
     if (Time::RealTime() - m_checkedAt >= m_options.autoReleaseInterval) Release();

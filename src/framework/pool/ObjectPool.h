@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ public:
     // Releases up to `count` idle objects, oldest and lowest priority first, expired or not.
     void Release(size_t count);
     void ReleaseAllUnused();
+    // Releases the idle objects that `which` chooses, expired or not.
+    void ReleaseUnused(const std::function<bool(const PoolObject&)>& which);
 
     // Counts real time by the clock, not by the frames' steps: frames the loop slept through
     // count too.

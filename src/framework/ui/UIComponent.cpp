@@ -21,6 +21,11 @@ public:
     {
         if (Node* n = m_node.Get()) n->Destroy();
     }
+    bool Hidden() const
+    {
+        Node* n = m_node.Get();
+        return !n || !n->ActiveSelf();
+    }
 
 private:
     Ref<Node> m_node;
@@ -44,6 +49,14 @@ UIComponent::UIComponent()
 UIComponent::~UIComponent() = default;
 
 void UIComponent::OnCreate() { MakeInstanceRoot(); }
+
+void UIComponent::ReleaseHiddenInstances(std::string_view keep)
+{
+    m_instancePool->ReleaseUnused([keep](const PoolObject& o) {
+        auto* instance = dynamic_cast<const FormInstance*>(&o);
+        return instance && instance->Hidden() && o.Name() != keep;
+    });
+}
 
 void UIComponent::MakeInstanceRoot()
 {

@@ -65,6 +65,11 @@ public:
 
     // -- the instance pool --
     ObjectPool<PoolObject>& InstancePool() { return *m_instancePool; }
+    // Lets go now of the pooled instances that are closed and hidden, but for those of the asset
+    // `keep`, as what needs the memory comes (a level's picture and pieces made over the page):
+    // what they hold (their sprite sheets) would otherwise stay until they had been idle for the
+    // expire time. One closed that still plays its way out stays, and so does every open one.
+    void ReleaseHiddenInstances(std::string_view keep = {});
     // Where a form's layout comes from: by default the resource system's asset of that name.
     using FormLoader = std::function<Task<std::unique_ptr<Node>>(const std::string& assetName)>;
     void SetFormLoader(FormLoader loader) { m_loader = std::move(loader); }

@@ -915,4 +915,37 @@ TEST_F(MainPageInGame, OnItsOwnLoopAStillLevelRunsAFrameASecondAndDrawsNone)
     EXPECT_TRUE(still.drawn.empty()) << still.Told();
 }
 
+// A level's end leaves its reward form closed in the pool, holding the reward sheet. The next
+// level lets it go as its pieces are made, so the sheet is not kept under the level, and its end
+// brings the reward form whole again.
+TEST_F(MainPageInGame, AFinishedLevelsRewardFormGoesAsTheNextLevelIsMadeAndComesBackAtItsEnd)
+{
+    auto rewardSheets = [] {
+        return std::ranges::count_if(LiveTextures(), [](auto& t) { return t.name == "reward"; });
+    };
+    auto pooledRewardForm = [] {
+        return GameEntry::UI->InstancePool().CanSpawn(UIExtension::GetUIFormAsset("UIGameFinishedForm"));
+    };
+    ASSERT_TRUE(BackHome());
+    Run("start land-stream 36");
+    Run("solve");
+    Run("until UIGameFinishedForm 30");
+    Run("home");
+    ASSERT_TRUE(Home());
+    ASSERT_TRUE(pooledRewardForm());
+    EXPECT_EQ(rewardSheets(), 1);
+
+    Run("start land-sunset 36");
+    driver->RunSeconds(1);
+    ASSERT_TRUE(Open(EnumUIForm::UIGameForm));
+    EXPECT_FALSE(pooledRewardForm());
+    EXPECT_EQ(rewardSheets(), 0);
+
+    Run("solve");
+    Run("until UIGameFinishedForm 30");
+    EXPECT_EQ(rewardSheets(), 1);
+    Run("home");
+    EXPECT_TRUE(Home());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "framework/event/EventComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/ui/UIComponent.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/analytics/RoAppConfig.h"
 #include "game/data/DataManagerComponent.h"
@@ -50,6 +51,13 @@ void ProcedureGenerateJigsawPuzzle::ShowNoConnectionTips()
 void ProcedureGenerateJigsawPuzzle::OnEnter(ProcedureOwner& owner)
 {
     m_lGenerateStartTime = NowMilliseconds();
+    // The level's picture, atlas and pieces are made now, over the page, the most the game holds:
+    // forms closed and hidden in the pool (the last level's end and reward, the page's forms) go
+    // at once, their sheets with them, where they would stay until idle for a minute, which a
+    // level played through outlasts. The play screen, which opens next, stays.
+    if (GameEntry::UI)
+        GameEntry::UI->ReleaseHiddenInstances(
+            UIExtension::GetUIFormAsset(EnumUIFormName(int(EnumUIForm::UIGameForm)).value_or("")));
     GameEntry::Event->Subscribe(CancelEnterGameEventArgs::EventId(),
                                 {this, &ProcedureGenerateJigsawPuzzle::OnCancelEnterGame});
     m_bCancelEnterGame = false;
