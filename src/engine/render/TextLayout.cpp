@@ -244,6 +244,22 @@ std::array<int, 10> FigureSpacingOf(PangoFont* font, const PangoAnalysis& analys
     return spacing;
 }
 
+// A cairo context on an image surface, as a raster's, for the options it merges into a layout's.
+cairo_t* RasterOptions()
+{
+    struct Context {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        ~Context()
+        {
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+        }
+    };
+    thread_local Context context;
+    return context.cr;
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -413,6 +429,10 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style, glm::vec
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     pango_cairo_context_set_font_options(d.context, options);
     cairo_font_options_destroy(options);
+    // Laid out as it will be drawn: the raster's cairo context merges its surface's options into
+    // these, and a layout whose options changed would be laid out, and its fonts looked up,
+    // again as it is drawn.
+    pango_cairo_update_context(RasterOptions(), d.context);
 
     d.Build(style.size);
     if (style.bestFit && !d.Fits()) {
@@ -428,7 +448,8 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style, glm::vec
                 else
                     hi = mid;
             }
-            d.Build(lo);
+            // The last size tried is the one kept when it fitted.
+            if (d.fontSize != lo) d.Build(lo);
         }
     }
     d.Place();
