@@ -2,15 +2,24 @@
 #include "Frames.h"
 #include "framework/config/ConfigComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/resource/PackageKeys.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/resource/VersionList.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Codec.h"
+#include "engine/io/File.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
+
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace tess {
 namespace {
+
+namespace fs = std::filesystem;
 
 class DRUIGroup final : public DataRowBase {
 public:
@@ -147,6 +156,44 @@ TEST(Localization, DeviceLanguageComesFromTheLocale)
         EXPECT_EQ(LocalizationComponent::SystemLanguage(), c.expected) << c.lang;
     }
     unsetenv("LANGUAGE");
+}
+
+TEST(Localization, EveryScenesTermsAreThePackagesAndAChangedFileIsReadAnew)
+{
+    fs::path root = TestFolder("terms-package");
+    fs::remove_all(root);
+    // Each package's list is of another length: the package's list is read again when its file
+    // changes in length or time, and two lists written within one tick of the file clock share a
+    // time.
+    auto package = [&](const std::string& terms, const std::string& group) {
+        std::string sha = Codec::Sha256Hex(terms);
+        std::string file = "files/" + sha.substr(0, 2) + "/" + sha;
+        VersionList list;
+        list.Set({std::string(PackageKeys::Terms), file, static_cast<int64_t>(terms.size()), sha, group});
+        File::CreateDirectories(root / "files" / sha.substr(0, 2));
+        File::WriteAtomic(root / file, terms);
+        File::WriteAtomic(root / "VersionList.txt", list.Write());
+    };
+    // A scene's components, as each scene makes them: the terms of the package as it is then.
+    auto scene = [&](const char* key, const std::string& language) {
+        test::Frames frames;
+        auto* resources = frames.Root().AddComponent<ResourceComponent>();
+        resources->SetReadOnlyPath(root);
+        auto* loc = frames.Root().AddComponent<LocalizationComponent>();
+        loc->LoadTermsOf(*resources);
+        return std::make_pair(loc->GetTerm(key, language).value_or("(none)"), loc->EnabledLanguages());
+    };
+    package("Key\tEnglish\tGerman\nStay\tStay\tBleiben\n", "Base");
+    EXPECT_EQ(scene("Stay", "German").first, "Bleiben");
+    auto again = scene("Stay", "German");
+    EXPECT_EQ(again.first, "Bleiben");
+    EXPECT_EQ(again.second, (std::vector<std::string>{"English", "German"}));
+    package("Key\tEnglish\tFrench\nStay\tStay\tReste\nGo\tGo\tVa\n", "Update");
+    auto changed = scene("Go", "French");
+    EXPECT_EQ(changed.first, "Va");
+    EXPECT_EQ(changed.second, (std::vector<std::string>{"English", "French"}));
+    EXPECT_EQ(scene("Stay", "German").first, "(none)");
+    fs::remove_all(root);
 }
 
 }  // namespace

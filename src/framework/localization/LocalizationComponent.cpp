@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 namespace tess {
 
@@ -80,8 +81,8 @@ const std::string& LocalizationComponent::Language() const { return Current(); }
 bool LocalizationComponent::SetLanguage(const std::string& languageName)
 {
     if (LanguageCode(languageName).empty()) return false;
-    if (!m_columns.empty() && std::find(m_columns.begin(), m_columns.end(), languageName) == m_columns.end())
-        return false;
+    const auto& columns = m_terms->columns;
+    if (!columns.empty() && std::find(columns.begin(), columns.end(), languageName) == columns.end()) return false;
     Current() = languageName;
     OnLanguageChanged()(languageName);
     Text::SourceChanged()();
@@ -94,7 +95,7 @@ void LocalizationComponent::OnCreate()
         if (auto* loc = Framework::Get<LocalizationComponent>()) {
             if (auto term = loc->GetTerm(key)) return *term;
             // Before the terms are loaded a label has nothing to look in yet.
-            if (!loc->m_terms.empty() && !loc->m_terms.count(key)) Log::Missing("text key", key);
+            if (!loc->m_terms->byKey.empty() && !loc->m_terms->byKey.count(key)) Log::Missing("text key", key);
         }
         return key;
     });
@@ -134,10 +135,15 @@ std::string LocalizationComponent::SupportedLanguageFor(const std::string& langu
 
 std::vector<std::string> LocalizationComponent::EnabledLanguages() const
 {
-    return m_columns.empty() ? KnownLanguages() : m_columns;
+    return m_terms->columns.empty() ? KnownLanguages() : m_terms->columns;
 }
 
 void LocalizationComponent::LoadTerms(std::string_view table, std::string_view origin)
+{
+    m_terms = std::make_shared<const Terms>(ParseTerms(table, origin));
+}
+
+LocalizationComponent::Terms LocalizationComponent::ParseTerms(std::string_view table, std::string_view origin)
 {
     std::vector<std::string> columns;
     std::map<std::string, std::vector<std::string>> terms;
@@ -172,8 +178,21 @@ void LocalizationComponent::LoadTerms(std::string_view table, std::string_view o
         if (!terms.emplace(key, std::move(cells)).second)
             Throw(ErrorKind::Format, std::string(origin), at + ": the term \"" + key + "\" is there twice.");
     }
-    m_columns = std::move(columns);
-    m_terms = std::move(terms);
+    return Terms{std::move(columns), std::move(terms)};
+}
+
+std::shared_ptr<const LocalizationComponent::Terms> LocalizationComponent::TermsOf(std::string text,
+                                                                                   std::string_view origin)
+{
+    static std::mutex mutex;
+    static std::string lastText;
+    static std::shared_ptr<const Terms> last;
+    std::lock_guard lock(mutex);
+    if (!last || text != lastText) {
+        last = std::make_shared<const Terms>(ParseTerms(text, origin));
+        lastText = std::move(text);
+    }
+    return last;
 }
 
 void LocalizationComponent::LoadTermsOf(const ResourceComponent& resources)
@@ -182,7 +201,7 @@ void LocalizationComponent::LoadTermsOf(const ResourceComponent& resources)
     if (file.empty()) return;
     std::string text = File::ReadText(file);
     if (text == m_termsText) return;
-    LoadTerms(text, PackageKeys::Terms);
+    m_terms = TermsOf(text, PackageKeys::Terms);
     bool reloaded = !m_termsText.empty();
     m_termsText = std::move(text);
     if (reloaded) Text::SourceChanged()();
@@ -195,11 +214,12 @@ std::optional<std::string> LocalizationComponent::GetTerm(const std::string& key
 
 std::optional<std::string> LocalizationComponent::GetTerm(const std::string& key, const std::string& languageName) const
 {
-    auto it = m_terms.find(key);
-    if (it == m_terms.end()) return std::nullopt;
-    auto col = std::find(m_columns.begin(), m_columns.end(), languageName);
-    if (col == m_columns.end()) return std::nullopt;
-    const std::string& text = it->second[col - m_columns.begin()];
+    auto it = m_terms->byKey.find(key);
+    if (it == m_terms->byKey.end()) return std::nullopt;
+    const auto& columns = m_terms->columns;
+    auto col = std::find(columns.begin(), columns.end(), languageName);
+    if (col == columns.end()) return std::nullopt;
+    const std::string& text = it->second[size_t(col - columns.begin())];
     if (text.empty()) return std::nullopt;
     return text;
 }

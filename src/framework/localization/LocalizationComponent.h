@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,9 +70,16 @@ protected:
     void OnCreate() override;
 
 private:
-    std::vector<std::string> m_columns;                       // languages of the terms
-    std::map<std::string, std::vector<std::string>> m_terms;  // key -> text per column
-    std::string m_termsText;                                  // as loaded by `LoadTermsOf`
+    struct Terms {
+        std::vector<std::string> columns;                       // languages of the terms
+        std::map<std::string, std::vector<std::string>> byKey;  // key -> text per column
+    };
+    // Read from the file's text once a process: each scene's component shares the same.
+    static std::shared_ptr<const Terms> TermsOf(std::string text, std::string_view origin);
+    static Terms ParseTerms(std::string_view table, std::string_view origin);
+
+    std::shared_ptr<const Terms> m_terms = std::make_shared<const Terms>();
+    std::string m_termsText;  // as loaded by `LoadTermsOf`
     std::map<std::string, std::string> m_dictionary;
     DictionaryParser m_parser;
 };
