@@ -5,8 +5,10 @@
 #include "engine/scene/Attributes.h"
 #include "engine/scene/ComponentRegistry.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -74,12 +76,41 @@ struct State {
     std::filesystem::path folder = "content/layouts";
     Theme theme;
     std::map<std::filesystem::path, std::shared_ptr<Doc>> cache;
+    // Every file below the folder, by its name, in order: read once the folder is set.
+    std::optional<std::map<std::string, std::vector<std::filesystem::path>>> files;
 };
 
 State& Global()
 {
     static State state;
     return state;
+}
+
+// The first, in order, of the files of that name below the folder. The folder is walked once,
+// and again when it has none of the name or the one it had has gone.
+const std::filesystem::path* FirstFileNamed(const std::string& name)
+{
+    State& state = Global();
+    bool walked = false;
+    auto walk = [&] {
+        auto& files = state.files.emplace();
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(state.folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file()) files[it->path().filename().string()].push_back(it->path());
+        for (auto& [file, paths] : files) std::sort(paths.begin(), paths.end());
+        walked = true;
+    };
+    auto look = [&]() -> const std::filesystem::path* {
+        auto it = state.files->find(name);
+        return it != state.files->end() && std::filesystem::is_regular_file(it->second.front()) ? &it->second.front()
+                                                                                                : nullptr;
+    };
+    if (!state.files) walk();
+    if (auto* found = look()) return found;
+    if (walked) return nullptr;
+    walk();
+    return look();
 }
 
 std::shared_ptr<Doc> CachedDoc(const std::filesystem::path& path)
@@ -410,15 +441,10 @@ public:
         for (auto& t : tries)
             if (std::filesystem::is_regular_file(t)) return t;
         // Shared layouts may sit in any subfolder of the layouts folder.
-        std::error_code ec;
-        std::vector<std::filesystem::path> found;
         std::string file = p.has_extension() ? p.filename().string() : name + ".xml";
-        for (auto it = std::filesystem::recursive_directory_iterator(Global().folder, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().filename() == file) found.push_back(it->path());
-        if (found.empty()) Fail(*ctx.doc, at, fmt::format("no layout \"{}\"", name));
-        std::sort(found.begin(), found.end());
-        return found.front();
+        const std::filesystem::path* found = FirstFileNamed(file);
+        if (!found) Fail(*ctx.doc, at, fmt::format("no layout \"{}\"", name));
+        return *found;
     }
 
     std::unique_ptr<Node> BuildUse(const pugi::xml_node& el, const Context& ctx, const std::vector<Attr>& extra)
@@ -591,6 +617,7 @@ void Layout::SetLayoutsFolder(std::filesystem::path folder)
 {
     Global().folder = std::move(folder);
     Global().cache.clear();
+    Global().files.reset();
 }
 
 const std::filesystem::path& Layout::LayoutsFolder() { return Global().folder; }

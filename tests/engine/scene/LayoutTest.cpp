@@ -131,6 +131,27 @@ TEST_F(LayoutTest, SharedLayoutWithParametersAndSlots)
     ASSERT_EQ(dialog->Find("Buttons")->ChildCount(), 2u);
     EXPECT_EQ(dialog->Find("Buttons")->Child(1)->Name(), "Exit");
     Text::SetSource(nullptr);
+
+    // The layouts folder is looked through once; a shared layout written, or moved to another
+    // subfolder, after that is still found, and of two of one name the first in order is taken.
+    auto use = [&](const std::string& layout) {
+        return Layout::Parse("<Node><Use layout=\"" + layout + "\"/></Node>", "Form.xml")->Child(0)->Name();
+    };
+    fs::create_directories(dir / "b");
+    Write("b/Badge.xml", R"(<Node name="BadgeInB"/>)");
+    EXPECT_EQ(use("Badge"), "BadgeInB");
+    fs::create_directories(dir / "c");
+    fs::rename(dir / "b" / "Badge.xml", dir / "c" / "Badge.xml");
+    EXPECT_EQ(use("Badge"), "BadgeInB");
+    fs::create_directories(dir / "a");
+    Write("a/Badge.xml", R"(<Node name="BadgeInA"/>)");
+    Write("shared/Card.xml", R"(<Node name="Card"/>)");
+    EXPECT_EQ(use("Card"), "Card");
+    Layout::SetLayoutsFolder(dir);
+    EXPECT_EQ(use("Badge"), "BadgeInA");
+    fs::remove(dir / "c" / "Badge.xml");
+    fs::remove(dir / "a" / "Badge.xml");
+    EXPECT_THROW(use("Badge"), Error);
 }
 
 TEST_F(LayoutTest, FaultsNameFileAndLine)
