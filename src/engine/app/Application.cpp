@@ -291,10 +291,12 @@ void Application::RunFrame(bool draw)
     Step("Scheduler.RunEndOfFrame", [] { Scheduler::Main().RunEndOfFrame(); });
     if (m_scene) Step("Scene.EndOfFrame", [&] { m_scene->EndOfFrame(); });
     Step("Texture.EndOfFrame", [] { Texture::EndOfFrame(); });
-    Step("Memory.EndOfFrame", [] { Memory::EndOfFrame(); });
     FlushStores();
     EndOfFrameRequests();
     if (draw && !m_finished) DrawIfDirty();
+    // After the frame is on the screen: giving the free pages back walks the whole heap, 1.5 to
+    // 5 ms of this thread after a screen lets go of what it held.
+    Step("Memory.EndOfFrame", [] { Memory::EndOfFrame(); });
 }
 
 void Application::EndOfFrameRequests()

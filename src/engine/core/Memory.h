@@ -27,8 +27,8 @@ public:
     // Gives the system back the pages of what the allocator holds free, in every thread's heap:
     // small blocks freed in the middle of a heap stay with the allocator otherwise.
     static void ReturnFreePages();
-    // Called by the frame loop after each frame: now and then, once the heap in use has fallen
-    // well below its highest since the last return, returns the free pages.
+    // Called by the frame loop after each frame, once it is drawn: now and then, once the heap in
+    // use has fallen well below its highest since the last return, returns the free pages.
     static void EndOfFrame();
 
     // Raised on the main thread when the platform warns that memory runs low.
