@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 namespace tess {
 
@@ -260,6 +262,142 @@ cairo_t* RasterOptions()
     return context.cr;
 }
 
+// The font map a text is laid out in. For every new list of families and size, Pango sorts all
+// the fonts its map knows to find each character's fallbacks, on a thread of its own: with the
+// system's few hundred fonts a launch's texts, best fit trying several sizes of each, cost tens of
+// milliseconds of sorting. A text whose every character a font of its named families has is laid
+// out in a map that knows those families' fonts alone, under the system's own rules, and comes out
+// the same: the named families' fonts come first in either map, in the same order, and the first
+// of them with a character's glyph is the font it is set in. Any other text (a word in a script
+// none of them has, a symbol) keeps the system's map and its fallbacks.
+class FamilyFontMaps {
+public:
+    // The map for `text` set in `families` (as a font description names them); not to be released.
+    PangoFontMap* For(const char* families, const std::string& text)
+    {
+        Entry& entry = m_entries.try_emplace(families).first->second;
+        if (!entry.made) entry.Make(families);
+        if (entry.map && Covers(entry.coverage, text)) return entry.map;
+        return pango_cairo_font_map_get_default();
+    }
+
+    static FamilyFontMaps& ThisThread()
+    {
+        // Pango's maps are not shared between threads (its default map is one a thread too).
+        thread_local FamilyFontMaps maps;
+        return maps;
+    }
+
+private:
+    struct Entry {
+        bool made = false;
+        PangoFontMap* map = nullptr;
+        FcCharSet* coverage = nullptr;
+
+        Entry() = default;
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        ~Entry()
+        {
+            if (map) g_object_unref(map);
+            if (coverage) FcCharSetDestroy(coverage);
+        }
+
+        void Make(const char* families)
+        {
+            made = true;
+            FcConfig* config = FcInitLoadConfig();  // the system's rules, no fonts read yet
+            if (!config) return;
+            coverage = FcCharSetCreate();
+            std::vector<std::string> folders;
+            bool found = false;
+            for (const std::string& family : Split(families)) {
+                FcPattern* pattern = FcPatternCreate();
+                FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+                FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
+                FcFontSet* fonts = FcFontList(nullptr, pattern, objects);  // the system's own fonts
+                for (int i = 0; fonts && i < fonts->nfont; ++i) {
+                    FcChar8* file = nullptr;
+                    FcCharSet* chars = nullptr;
+                    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+                    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch)
+                        FcCharSetMerge(coverage, chars, nullptr);
+                    std::string folder = reinterpret_cast<const char*>(file);
+                    folder.erase(std::min(folder.size(), folder.find_last_of('/')));
+                    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+                    found = true;
+                }
+                if (fonts) FcFontSetDestroy(fonts);
+                FcObjectSetDestroy(objects);
+                FcPatternDestroy(pattern);
+            }
+            // The fonts of those families alone, read from the system's caches of their folders as
+            // the system's map reads them.
+            std::string rules = "<fontconfig><selectfont><acceptfont>";
+            for (const std::string& family : Split(families))
+                rules +=
+                    "<pattern><patelt name=\"family\"><string>" + XmlEscaped(family) + "</string></patelt></pattern>";
+            rules += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>";
+            found = found &&
+                    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcFalse);
+            for (const std::string& folder : folders)
+                found = found && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+            if (found) {
+                map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+                if (map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+            }
+            FcConfigDestroy(config);  // the map holds its own reference
+            if (!map) {
+                FcCharSetDestroy(coverage);
+                coverage = nullptr;
+            }
+        }
+    };
+
+    static std::vector<std::string> Split(const char* families)
+    {
+        std::vector<std::string> out;
+        std::string_view rest = families;
+        while (!rest.empty()) {
+            size_t comma = std::min(rest.size(), rest.find(','));
+            std::string_view part = rest.substr(0, comma);
+            while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+            while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+            if (!part.empty()) out.emplace_back(part);
+            rest.remove_prefix(std::min(rest.size(), comma + 1));
+        }
+        return out;
+    }
+
+    static std::string XmlEscaped(const std::string& text)
+    {
+        std::string out;
+        for (char c : text) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+            }
+        }
+        return out;
+    }
+
+    // Whether the named families have every character of the text; line breaks and other
+    // controls need no font.
+    static bool Covers(const FcCharSet* coverage, const std::string& text)
+    {
+        for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+            gunichar c = g_utf8_get_char(p);
+            if (c >= 0x20 && !FcCharSetHasChar(coverage, c)) return false;
+        }
+        return true;
+    }
+
+    std::map<std::string, Entry> m_entries;
+};
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -422,7 +560,16 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style, glm::vec
     if (!g_utf8_validate(text.c_str(), gssize(text.size()), nullptr))
         Throw(ErrorKind::Format, "TextLayout", "the text is not valid UTF-8");
 
-    d.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    {
+        // The characters the text shows, icons' places included, pick its font map.
+        Parsed shown = Parse(text, style.rich, 1, 1);
+        pango_attr_list_unref(shown.attrs);
+        PangoFontDescription* font = pango_font_description_from_string(style.font.c_str());
+        const char* families = pango_font_description_get_family(font);
+        PangoFontMap* map = FamilyFontMaps::ThisThread().For(families ? families : "", shown.plain);
+        pango_font_description_free(font);
+        d.context = pango_font_map_create_context(map);
+    }
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);  // metrics independent of the scale
