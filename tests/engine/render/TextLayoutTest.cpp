@@ -61,6 +61,12 @@ TEST(TextLayoutTest, EveryScriptDrawsWithNoMissingGlyphAndWraps)
         EXPECT_LE(narrow.TextSize().x, 300.5f) << c.script;
         EXPECT_GT(CountInk(narrow.Rasterize()), 500) << c.script;
     }
+    // A text with characters its named families lack still finds them among the system's fonts.
+    for (const char* text : {"Quicksand: Выберите картинку", "Quicksand: 絵を選んで", "Quicksand: اختر صورة"}) {
+        TextStyle latinOnly = Style();
+        latinOnly.font = "Quicksand";
+        EXPECT_EQ(TextLayout(text, latinOnly, {4000, 100}).UnknownGlyphs(), 0) << text;
+    }
     // The check itself works: a character that no font has is counted.
     TextLayout missing("\xF3\xA0\x80\x81 \xEE\x80\x80", Style(), {400, 100});  // a tag character and private use
     EXPECT_GT(missing.UnknownGlyphs(), 0);
