@@ -4,17 +4,81 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <jpeglib.h>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace tess {
 
+namespace {
+
+// A JPEG photograph's rows decoded straight into the bitmap's four channels: the general decoder
+// makes a surface of three channels first and converts it, a second copy of a picture of a few
+// megabytes touched and let go at every decode. The same decoder and settings, so the same
+// pixels. False, with `out` as it was, for what it does not take (CMYK, a damaged file): the
+// general decoder then reads it, or says why it cannot.
+struct JpegReader {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf failed{};
+
+    static void Fail(j_common_ptr info)
+    {
+        auto* self = reinterpret_cast<JpegReader*>(info->client_data);
+        std::longjmp(self->failed, 1);
+    }
+    static void Quiet(j_common_ptr) {}  // warnings on a damaged file: the picture is read as it is
+
+    // Called once, between setjmp and a jump back to it; what it fills lives outside its frame.
+    bool Read(std::span<const uint8_t> bytes, Bitmap& out)
+    {
+        if (setjmp(failed)) return false;
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+        info.out_color_space = JCS_EXT_RGBA;
+        info.quantize_colors = FALSE;
+        jpeg_start_decompress(&info);
+        out = Bitmap(int(info.output_width), int(info.output_height));
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.pixels.data() + size_t(info.output_scanline) * size_t(out.width) * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    }
+};
+
+bool IsJpeg(std::span<const uint8_t> bytes)
+{
+    return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool DecodeJpeg(std::span<const uint8_t> bytes, Bitmap& out)
+{
+    auto reader = std::make_unique<JpegReader>();
+    reader->info.err = jpeg_std_error(&reader->errors);
+    reader->errors.error_exit = JpegReader::Fail;
+    reader->errors.output_message = JpegReader::Quiet;
+    reader->info.client_data = reader.get();
+    jpeg_create_decompress(&reader->info);
+    Bitmap decoded;
+    bool read = reader->Read(bytes, decoded);
+    jpeg_destroy_decompress(&reader->info);
+    if (read) out = std::move(decoded);
+    return read;
+}
+
+}  // namespace
+
 Bitmap DecodeImage(std::span<const uint8_t> bytes, const std::string& name)
 {
     if (bytes.empty()) Throw(ErrorKind::Format, "DecodeImage", fmt::format("'{}' is empty, not an image", name));
+    if (Bitmap jpeg; IsJpeg(bytes) && DecodeJpeg(bytes, jpeg)) return jpeg;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded)

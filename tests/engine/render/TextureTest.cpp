@@ -96,6 +96,42 @@ TEST(BitmapTest, AJpegDecodesOpaque)
         }
 }
 
+// A JPEG decodes to the pixels the general decoder gives it, whole or cut short: a detailed picture
+// of odd size (its colour stored at half resolution), and the same with its last part missing.
+TEST(BitmapTest, AJpegDecodesAsTheGeneralDecoderReadsIt)
+{
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 61, 37, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(rgb, nullptr);
+    uint32_t seed = 12345;
+    for (int y = 0; y < rgb->h; ++y)
+        for (int x = 0; x < rgb->w * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            static_cast<uint8_t*>(rgb->pixels)[y * rgb->pitch + x] = uint8_t((x * 4 + y * 3) ^ (seed >> 28));
+        }
+    std::vector<uint8_t> jpeg(256 * 1024);
+    SDL_RWops* out = SDL_RWFromMem(jpeg.data(), int(jpeg.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(rgb, out, 0, 85), 0) << IMG_GetError();
+    jpeg.resize(size_t(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(rgb);
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 2 / 3));
+    for (const auto* bytes : {&jpeg, &cut}) {
+        SDL_Surface* general = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+        ASSERT_NE(general, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(general, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(general);
+        Bitmap b = DecodeImage(*bytes, "detail.jpg");
+        ASSERT_EQ(b.width, rgba->w);
+        ASSERT_EQ(b.height, rgba->h);
+        int differing = 0;
+        for (int y = 0; y < b.height; ++y)
+            differing += std::memcmp(b.At(0, y), static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                                     size_t(b.width) * 4) != 0;
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(differing, 0) << (bytes == &cut ? "cut short" : "whole") << ": rows differ";
+    }
+}
+
 TEST(BitmapTest, MissingAndMalformedImagesAreClearErrors)
 {
     struct Case {
