@@ -31,6 +31,21 @@ const char* LevelTag(LogLevel level)
     }
     return "?";
 }
+
+// Counted once the listeners have heard it (or one of them threw): whoever sees the count grow
+// (the driver's health check, on another thread) finds the listeners told of the line that grew it.
+void Counted(int& count, LogLevel level, std::string message, std::string stack = {})
+{
+    struct Count {
+        int& count;
+        ~Count()
+        {
+            std::lock_guard lock(State().mutex);
+            ++count;
+        }
+    } counted{count};
+    Log::Write(level, std::move(message), std::move(stack));
+}
 }  // namespace
 
 void Log::Write(LogLevel level, std::string message, std::string stack)
@@ -60,11 +75,7 @@ void Log::Exception(const std::exception& e, std::string_view origin)
         message = std::string("Exception: ") + e.what();
     }
     stack += "  at " + std::string(origin.empty() ? "(loop)" : origin) + "\n";
-    {
-        std::lock_guard lock(State().mutex);
-        ++State().exceptions;
-    }
-    Write(LogLevel::Exception, std::move(message), std::move(stack));
+    Counted(State().exceptions, LogLevel::Exception, std::move(message), std::move(stack));
 }
 
 void Log::Exception(std::exception_ptr e, std::string_view origin)
@@ -74,13 +85,18 @@ void Log::Exception(std::exception_ptr e, std::string_view origin)
     } catch (const std::exception& ex) {
         Exception(ex, origin);
     } catch (...) {
-        Write(LogLevel::Exception, "Exception: unknown", "  at " + std::string(origin) + "\n");
+        Counted(State().exceptions, LogLevel::Exception, "Exception: unknown",
+                "  at " + std::string(origin.empty() ? "(loop)" : origin) + "\n");
     }
 }
 
 SharedSignal<LogLevel, const std::string&, const std::string&>& Log::Listeners() { return State().listeners; }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet)
+{
+    std::lock_guard lock(State().mutex);
+    State().quiet = quiet;
+}
 
 int Log::ExceptionCount()
 {
@@ -90,11 +106,7 @@ int Log::ExceptionCount()
 
 void Log::Missing(std::string_view what, std::string_view name)
 {
-    {
-        std::lock_guard lock(State().mutex);
-        ++State().missing;
-    }
-    Write(LogLevel::Error, fmt::format("{}{}: {}", kMissingPrefix, what, name));
+    Counted(State().missing, LogLevel::Error, fmt::format("{}{}: {}", kMissingPrefix, what, name));
 }
 
 int Log::MissingCount()

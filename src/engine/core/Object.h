@@ -3,6 +3,7 @@
 // it never run again.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,38 @@ namespace detail {
 struct PromiseBase;
 }
 
+// Whether something may still be called: an object, or a handler its list still holds. Shared
+// with everything that would call it, and read on any thread. A call made through `Call` is
+// counted while it runs, and `End` waits for those that other threads have under way, so that
+// what it stands for is not destroyed under them; the thread that ends it waits for none of its
+// own (a handler that ends its own life runs on).
+struct CallGate {
+    std::atomic<bool> alive{true};
+    std::atomic<int> calls{0};
+
+    // Runs `call` unless the gate is ended; false where it was.
+    template <class F> bool Call(F&& call)
+    {
+        Entered entered(*this);
+        if (!alive) return false;
+        call();
+        return true;
+    }
+    // Ends the gate, then waits until no other thread is inside a `Call` of it.
+    void End();
+
+private:
+    struct Entered {
+        explicit Entered(CallGate& gate);
+        ~Entered();
+        Entered(const Entered&) = delete;
+        Entered& operator=(const Entered&) = delete;
+        CallGate& gate;
+    };
+};
+
 // Shared between an object and everything that watches it. Outlives the object.
-struct LifeToken {
-    bool alive = true;
+struct LifeToken : CallGate {
     // Coroutines that are members of the object; killed when it dies.
     std::vector<detail::PromiseBase*> boundTasks;
 };

@@ -1,14 +1,21 @@
 // A handler list that one thread may change while another raises it: the log's listeners, told
 // of lines that the pool's threads write, and the native events, whose handlers come and go on
 // any thread. It takes the same handlers as `Signal` and keeps the same rules (see there); every
-// change installs a new list under a lock, so that a raise walks the list as it stood when the
-// raise began, no change made at the same time is lost, and a handler may add or remove handlers.
-// A handler removed on one thread while another raises the list runs no more once the removal
-// returns, but one that had already begun there runs to its end.
+// change installs a new list, so that a raise walks the list as it stood when the raise began, no
+// change made at the same time is lost, and a handler may add or remove handlers.
+//
+// A handler that is removed, disconnected or whose object or owner ends its life on one thread
+// while another thread runs it is waited for: once the removal (or the object's `EndLife`)
+// returns, the handler runs nowhere, and what it calls into may go. A thread waits for none of
+// its own calls (a handler may remove itself); a handler that removes one that another thread is
+// inside waits for it, so two handlers that remove each other on two threads at once would wait
+// for each other. Nothing is held locked while a handler runs, or while a list is copied or let
+// go: a handler's captures may write to the log as they are destroyed.
 #pragma once
 
 #include "engine/core/Signal.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -55,25 +62,25 @@ public:
     // A callable for as long as `owner` lives.
     void Add(const Object& owner, std::function<void(Args...)> callable)
     {
-        Change([&](List& l) { l.Add(owner, std::move(callable)); });
+        Change([&](List& l) { l.Add(owner, callable); });
     }
     // A callable for as long as the connection is held (and `owner`, where one is named, lives).
     [[nodiscard]] Connection Connect(std::function<void(Args...)> callable)
     {
         Connection connection;
-        Change([&](List& l) { connection = l.Connect(std::move(callable)); });
+        Change([&](List& l) { connection = l.Connect(callable); });
         return connection;
     }
     [[nodiscard]] Connection Connect(const Object& owner, std::function<void(Args...)> callable)
     {
         Connection connection;
-        Change([&](List& l) { connection = l.Connect(owner, std::move(callable)); });
+        Change([&](List& l) { connection = l.Connect(owner, callable); });
         return connection;
     }
     // A callable for as long as the list lives.
     void Add(std::function<void(Args...)> callable)
     {
-        Change([&](List& l) { l.Add(std::move(callable)); });
+        Change([&](List& l) { l.Add(callable); });
     }
 
     void Clear()
@@ -88,7 +95,7 @@ public:
     void operator()(Args... args) const
     {
         auto list = Snapshot();
-        (*list)(args...);
+        list->RaiseCounted(args...);
     }
 
 private:
@@ -97,13 +104,29 @@ private:
         std::lock_guard lock(m_mutex);
         return m_list;
     }
-    // The change is made to a copy, under the lock, so that two changes at once both hold.
+    // The change is made to a copy of the list, outside the lock (the copy copies the handlers'
+    // captures, and one let go destroys them), and installed if no other change came first; else
+    // it is made again to the newer list. Then the handlers it took away are waited for where
+    // another thread runs them.
     template <class F> void Change(F&& change)
     {
-        std::lock_guard lock(m_mutex);
-        auto next = std::make_shared<List>(*m_list);
-        change(*next);
-        m_list = std::move(next);
+        std::shared_ptr<const List> old;
+        std::shared_ptr<List> next;
+        for (;;) {
+            old = Snapshot();
+            next = std::make_shared<List>(*old);
+            change(*next);
+            std::lock_guard lock(m_mutex);
+            if (m_list == old) {
+                m_list = next;
+                break;
+            }
+        }
+        for (auto& e : old->m_entries) {
+            bool kept = std::any_of(next->m_entries.begin(), next->m_entries.end(),
+                                    [&](auto& n) { return n.connected == e.connected; });
+            if (!kept) e.connected->End();
+        }
     }
 
     mutable std::mutex m_mutex;

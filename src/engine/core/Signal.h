@@ -40,19 +40,23 @@ public:
     Connection& operator=(const Connection&) = delete;
     ~Connection() { Disconnect(); }
 
+    // Once it returns, the handler runs no more; where another thread runs it now (a list shared
+    // across threads), it has returned there too.
     void Disconnect()
     {
-        if (m_connected) *m_connected = false;
+        if (m_connected) m_connected->End();
         m_connected.reset();
     }
     // Holds a handler that has not been disconnected (its signal may be gone).
-    explicit operator bool() const { return m_connected && *m_connected; }
+    explicit operator bool() const { return m_connected && m_connected->alive; }
 
 private:
     template <class...> friend class Signal;
-    explicit Connection(std::shared_ptr<std::atomic<bool>> connected) : m_connected(std::move(connected)) {}
-    std::shared_ptr<std::atomic<bool>> m_connected;
+    explicit Connection(std::shared_ptr<CallGate> connected) : m_connected(std::move(connected)) {}
+    std::shared_ptr<CallGate> m_connected;
 };
+
+template <class...> class SharedSignal;
 
 template <class... Args> class Signal {
 public:
@@ -139,7 +143,7 @@ public:
 
     void Clear()
     {
-        for (auto& e : m_entries) *e.connected = false;
+        for (auto& e : m_entries) e.connected->alive = false;
         m_entries.clear();
     }
     bool Empty() const { return Count() == 0; }
@@ -161,6 +165,7 @@ public:
     }
 
 private:
+    template <class...> friend class SharedSignal;
     using Key = std::vector<unsigned char>;
     template <class M> static Key MethodKey(M method)
     {
@@ -173,12 +178,25 @@ private:
         const void* object = nullptr;
         Key method;
         std::shared_ptr<LifeToken> life;
-        // Shared with the entry's copies in a raise under way and with its connection: false once
-        // removed. Atomic: a list of another thread's handlers may be raised there.
-        std::shared_ptr<std::atomic<bool>> connected = std::make_shared<std::atomic<bool>>(true);
+        // Shared with the entry's copies in a raise under way and with its connection: ended once
+        // removed. A list shared across threads counts its raises' calls in it and in `life`.
+        std::shared_ptr<CallGate> connected = std::make_shared<CallGate>();
         std::function<void(Args...)> call;
-        bool Live() const { return *connected && (!life || life->alive); }
+        bool Live() const { return connected->alive && (!life || life->alive); }
     };
+
+    // Runs every live handler of a list that no one changes, each call counted in the handler's
+    // gates, so that its removal or its object's end on another thread waits for it to return.
+    void RaiseCounted(Args... args) const
+    {
+        for (auto& e : m_entries)
+            e.connected->Call([&] {
+                if (!e.life)
+                    e.call(args...);
+                else
+                    e.life->Call([&] { e.call(args...); });
+            });
+    }
 
     Entry& Push()
     {
@@ -187,7 +205,7 @@ private:
     }
     void Erase(typename std::vector<Entry>::iterator it)
     {
-        *it->connected = false;
+        it->connected->alive = false;
         m_entries.erase(it);
     }
 

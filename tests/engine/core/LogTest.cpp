@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +43,26 @@ TEST(Log, ListenersComeAndGoWhileAnotherThreadWrites)
     EXPECT_GT(written.load(), 0);
     EXPECT_EQ(heardOnMain.load(), 3000 * 4);
     EXPECT_TRUE(Log::Listeners().Empty()) << "every listener went with its connection";
+}
+
+// Whoever sees the count of exceptions grow finds every listener told of the one that grew it:
+// the driver's health check, on the main thread, reads the last exception its listener heard on
+// a pool thread. An exception of no known kind counts too.
+TEST(Log, AnExceptionIsCountedOnceItsListenersHaveHeardIt)
+{
+    Log::SetQuiet(true);
+    int countAsHeard = -1;
+    Connection listener = Log::Listeners().Connect([&](LogLevel level, const std::string&, const std::string&) {
+        if (level == LogLevel::Exception) countAsHeard = Log::ExceptionCount();
+    });
+    int before = Log::ExceptionCount();
+    Log::Exception(std::runtime_error("one"), "LogTest");
+    EXPECT_EQ(countAsHeard, before) << "counted before its listeners heard it";
+    EXPECT_EQ(Log::ExceptionCount(), before + 1);
+    Log::Exception(std::make_exception_ptr(42), "LogTest");
+    EXPECT_EQ(countAsHeard, before + 1);
+    EXPECT_EQ(Log::ExceptionCount(), before + 2) << "an exception of no known kind went uncounted";
+    Log::SetQuiet(false);
 }
 
 }  // namespace
