@@ -324,7 +324,9 @@ void Driver::RunFrames(int frames)
         // that window's.
         if (Scene* scene = m_app->GetScene())
             scene->SetDrawnScale(m_window && m_options.glSize.x > 0 ? m_window->PixelScale() : scene->ScaleFactor());
+        // Nothing is drawn in a frame here: shots draw on their own.
         m_app->RunFrame(false);
+        m_app->FrameShown();
         SettlePool();
     }
 }

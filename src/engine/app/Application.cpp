@@ -79,6 +79,9 @@ Application::Application() : m_input(std::make_unique<EventSystem>())
     m_clock = {SteadySeconds, IdleFor};
     g_current = this;
     Memory::ReturnLargeBlocks();
+    // Once the frame is on the screen: giving the free pages back walks the whole heap, 1.5 to
+    // 5 ms of this thread after a screen lets go of what it held.
+    OnFrameShown.Add(&Memory::EndOfFrame);
     if (g_wakeEvent == 0 && SDL_WasInit(SDL_INIT_EVENTS)) g_wakeEvent = SDL_RegisterEvents(1);
     if (g_wakeEvent == uint32_t(-1)) g_wakeEvent = 0;
     Scheduler::Main().SetWaker(Wake);
@@ -243,6 +246,7 @@ void Application::Run()
             DrawIfDirty();
             if (m_framesDrawn != drawn) m_drawnAt = now;
         }
+        if (frames > 0) FrameShown();
         double due = g_signalled.load() ? Time::kEveryFrame : NextDue();
         if (framesTo(due) > 1) {
             still = true;
@@ -293,10 +297,14 @@ void Application::RunFrame(bool draw)
     Step("Texture.EndOfFrame", [] { Texture::EndOfFrame(); });
     FlushStores();
     EndOfFrameRequests();
-    if (draw && !m_finished) DrawIfDirty();
-    // After the frame is on the screen: giving the free pages back walks the whole heap, 1.5 to
-    // 5 ms of this thread after a screen lets go of what it held.
-    Step("Memory.EndOfFrame", [] { Memory::EndOfFrame(); });
+    if (!draw) return;
+    if (!m_finished) DrawIfDirty();
+    FrameShown();
+}
+
+void Application::FrameShown()
+{
+    Step("Application.FrameShown", [&] { OnFrameShown(); });
 }
 
 void Application::EndOfFrameRequests()

@@ -98,9 +98,13 @@ public:
     // Something else that a frame must run for: answers its moment as `NextDue` does. Kept for
     // the application's life.
     void AddWakeSource(std::function<double()> source) { m_wakeSources.push_back(std::move(source)); }
-    // One logic frame (the driver and tests step the loop themselves), then the draw when needed
-    // and `draw` is set.
+    // One logic frame (the driver and tests step the loop themselves), then, where `draw` is set,
+    // the draw when needed and `FrameShown`. Where it is not, the caller draws, then calls
+    // `FrameShown`.
     void RunFrame(bool draw = true);
+    // Once the frames run have been drawn (or had nothing to draw), before the loop waits for the
+    // next: raises `OnFrameShown`.
+    void FrameShown();
     // Draws now, dirty or not.
     void ForceDraw();
 
@@ -138,6 +142,10 @@ public:
     // Every frame after the scene's destructions and the database's and preferences' own flushes,
     // and once more at a quit or restart: other stores write what changed.
     Signal<> OnFlush;
+    // After each frame is drawn, or a catch-up's frames are (see `FrameShown`): work that would
+    // hold the screen back if it ran before the drawing. The heap's pages go back to the system
+    // here, the first handler.
+    Signal<> OnFrameShown;
     // Every frame after the tweens, before late update (other time-driven values).
     Signal<float> OnAnimate;
     // Every event other than the life cycle's, after input took what it reads.

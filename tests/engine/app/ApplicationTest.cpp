@@ -465,6 +465,36 @@ TEST_F(ApplicationTest, FramesAreDrawnNoFasterThanTheDisplay)
     }
 }
 
+// What waits for the frame to be shown (the heap's pages going back) runs once the loop has drawn
+// what its frames changed, before it waits for the next, and never between a frame's logic and
+// its drawing.
+TEST_F(ApplicationTest, WhatWaitsForTheScreenRunsAfterTheFrameIsDrawn)
+{
+    Time::Reset();
+    Application a;
+    FakeDisplay display{100, 1.0 / 240};
+    a.SetClock(display.Clock());
+    std::string trace;
+    a.SetDrawer([&](Scene&) { trace += 'd'; });
+    a.SetSceneFactory([](Application&) {
+        auto scene = std::make_unique<Scene>("S");
+        scene->Root().CreateChild("M")->AddComponent<Moving>();
+        return scene;
+    });
+    a.OnFlush.Add([&] {
+        trace += 'l';
+        if (display.now >= 101) a.RequestQuit();
+    });
+    a.OnFrameShown.Add([&] { trace += 's'; });
+    a.Run();
+    ASSERT_GT(a.FramesDrawn(), 30);
+    EXPECT_EQ(trace.find("sd"), std::string::npos) << "shown before it was drawn: " << trace.substr(0, 40);
+    for (size_t at = trace.find('d'); at != std::string::npos; at = trace.find('d', at + 1))
+        ASSERT_EQ(trace.substr(at - 1, 3), "lds") << "at " << at << " of " << trace.substr(0, 40);
+    a.SetDrawer(nullptr);
+    a.SetSceneFactory(nullptr);
+}
+
 // A change made in a frame the display cannot show yet is drawn in the next one it can, though
 // nothing else is due by then: an overwritten texture as well as a changed scene.
 TEST_F(ApplicationTest, AChangeInAFrameTheDisplayCannotShowIsDrawnInTheNextItCan)
