@@ -130,15 +130,20 @@ bool ADMgr::IsCoolingDown(const AdConfig::AdCoolDownPolicy& policy) const
         return it != m_lastAppearDeals.end() && policy.cdValue > static_cast<float>(TotalGameRound() - it->second);
     }
     if (policy.cdType == Type::Times) {
-        auto it = m_lastAppearTimes.find(policy.cdName);
-        if (it == m_lastAppearTimes.end()) return false;
-        // A show stamped ahead of the clock, which was put back since, counts from now: the
-        // cool-down is never longer than its value.
-        int64_t now = NowSeconds();
-        it->second = std::min(it->second, now);
-        return policy.cdValue > static_cast<float>(now - it->second);
+        auto shown = LastShownSeconds(policy.cdName);
+        return shown && policy.cdValue > static_cast<float>(NowSeconds() - *shown);
     }
     return false;
+}
+
+std::optional<int64_t> ADMgr::LastShownSeconds(const std::string& name) const
+{
+    auto it = m_lastAppearTimes.find(name);
+    if (it == m_lastAppearTimes.end()) return std::nullopt;
+    // A show stamped ahead of the clock, which was put back since, is brought back to it: the
+    // cool-down is never longer than its value.
+    it->second = std::min(it->second, NowSeconds());
+    return it->second;
 }
 
 void ADMgr::StampCoolDown(int nADID)
@@ -153,9 +158,9 @@ int ADMgr::GetCoolDownTime(int nADID)
 {
     auto policy = m_adConfig.GetAdCoolDownPolicy(nADID);
     if (policy.cdType != AdConfig::AdCoolDownPolicy::Type::Times) return 0;
-    auto it = m_lastAppearTimes.find(policy.cdName);
-    if (it == m_lastAppearTimes.end()) return 0;
-    return static_cast<int>(it->second + static_cast<int64_t>(policy.cdValue) - NowSeconds());
+    auto shown = LastShownSeconds(policy.cdName);
+    if (!shown) return 0;
+    return static_cast<int>(*shown + static_cast<int64_t>(policy.cdValue) - NowSeconds());
 }
 
 // -- cells and no-fill rounds --

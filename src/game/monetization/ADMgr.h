@@ -300,6 +300,8 @@ private:
     static void RecordNoFill(const AdConfig::AdFillPolicy& policy, const CellChoice& choice, NoFillRounds& rounds,
                              int round);
     bool IsCoolingDown(const AdConfig::AdCoolDownPolicy& policy) const;
+    // The Unix seconds of the last show of a seconds cool-down, never ahead of the clock.
+    std::optional<int64_t> LastShownSeconds(const std::string& name) const;
     // A full-screen placement (an interstitial, a cross promotion) waits: switched off, below its
     // level, an ad on screen already, or its cool-down running.
     bool FullScreenWaits(int nADID);

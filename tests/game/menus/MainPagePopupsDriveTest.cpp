@@ -246,6 +246,13 @@ TEST_F(MainPagePopups, TheBonusVideoWaitIsTwoMinutesAtMostWhenTheClockWentBack)
         EXPECT_LT(left(), shown) << "it counts down";
         UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
         d.RunSeconds(1);
+        // Opened again, it goes on from where it was: the claim ahead of the clock was brought
+        // back to it, not read as just made once more.
+        OpenForm(EnumUIForm::UIDailyBonusForm, OpenDailyBonusFormParam::Create(false));
+        EXPECT_LE(left(), most - 3) << "claimed " << claimedAgo << " s ago, opened again";
+        EXPECT_GE(left(), most - 6) << "claimed " << claimedAgo << " s ago, opened again";
+        UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
+        d.RunSeconds(1);
     }
 }
 

@@ -262,8 +262,10 @@ TEST_F(AdPolicy, CoolDownsInSecondsAndRounds)
     // The clock put back an hour just after a show: the cool-down still lasts its 60 seconds.
     EXPECT_TRUE(Ads().ShowVideoAD(105, false));
     t += 10 - 3600;
+    EXPECT_EQ(Ads().GetCoolDownTime(105), 60) << "the seconds left read an hour more";
     EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::CoolDownTime);
     t += 59;
+    EXPECT_EQ(Ads().GetCoolDownTime(105), 1);
     EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::CoolDownTime);
     t += 1;
     EXPECT_EQ(Ads().GetVideoADType(105), EnumAdType::RewardedVideo) << "the cool-down was longer than its value";

@@ -271,11 +271,15 @@ void UIDailyBonusForm::RefreshButtons(bool force)
     } else {
         if (force) m_isAdNotFill = true;
         SetActive(m_goButtonAdLoading, true);
-        // A claim ahead of the clock (put back since) reads as one just made: the wait is never
-        // longer than the countdown.
+        // A claim ahead of the clock (put back since) is brought back to it, as one just made: the
+        // wait is never longer than the countdown, and counts down from there however often it is
+        // read again.
         double since = 0;
-        if (auto* bonus = Bonus())
-            since = std::max(0.0, (tess::DateTime::Now() - bonus->GetBonusTime()).TotalSeconds());
+        if (auto* bonus = Bonus()) {
+            tess::DateTime now = tess::DateTime::Now();
+            if ((now - bonus->GetBonusTime()).TotalSeconds() < 0) bonus->SetGetBonusTime(now);
+            since = std::max(0.0, (now - bonus->GetBonusTime()).TotalSeconds());
+        }
         m_fWatchAdLoadingLastTime = static_cast<float>(kVideoCountdown - since);
         SetPreparingCaption(m_fWatchAdLoadingLastTime);
         if (m_fWatchAdLoadingLastTime >= 1 && GameEntry::Timer)
