@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace tess;
 
 namespace {
@@ -139,6 +142,8 @@ TEST(VersionList, APackageListIsReadOnceUntilItsFileChanges)
     VersionList list;
     list.Set({"Assets/a.png", "files/aa/" + Digest, 10, Digest, "a"});
     File::WriteAtomic(file, list.Write(), 0644);
+    // Written a while ago, as a package's list is.
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
     auto first = VersionList::ReadPackage(file);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(*first, list);
@@ -150,6 +155,15 @@ TEST(VersionList, APackageListIsReadOnceUntilItsFileChanges)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(*second, list) << "a rewritten file is read again";
     EXPECT_EQ(first->Entries().size(), 1u) << "a reader keeps the list it had";
+
+    // Rewritten at the same size in the tick it was read in, keeping its time: read again too.
+    auto time = std::filesystem::last_write_time(file);
+    list.Set({"Assets/b.png", "files/bb/" + Digest, 12, Digest, "b"});
+    File::WriteAtomic(file, list.Write(), 0644);
+    std::filesystem::last_write_time(file, time);
+    auto third = VersionList::ReadPackage(file);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(*third, list) << "a list rewritten at the same size and time was not read again";
 
     File::WriteAtomic(file, "TessaryVersionList\t1\n", 0644);
     EXPECT_THROW(VersionList::ReadPackage(file), Error);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/io/FileTime.h"
 #include "engine/scene/Attributes.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -76,8 +77,11 @@ struct State {
     std::filesystem::path folder = "content/layouts";
     Theme theme;
     std::map<std::filesystem::path, std::shared_ptr<Doc>> cache;
-    // Every file below the folder, by its name, in order: read once the folder is set.
+    // Every file below the folder, by its name, in order, as the last walk found them; and each
+    // folder's time as it was then.
     std::optional<std::map<std::string, std::vector<std::filesystem::path>>> files;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> folders;
+    std::filesystem::file_time_type walkedAt;
 };
 
 State& Global()
@@ -86,31 +90,42 @@ State& Global()
     return state;
 }
 
-// The first, in order, of the files of that name below the folder. The folder is walked once,
-// and again when it has none of the name or the one it had has gone.
+// The first, in order, of the files of that name below the folder: what a walk of it would find.
+// The folder is walked once, and again whenever one of its folders has changed since (a file
+// added, removed or renamed in it, a folder made), so that a file of the name added to a folder
+// that sorts first is taken as a walk would take it. A folder changed within a moment of the walk
+// may have changed after it, unseen: it is walked again until the change is older than the walk.
 const std::filesystem::path* FirstFileNamed(const std::string& name)
 {
     State& state = Global();
-    bool walked = false;
-    auto walk = [&] {
+    auto current = [&] {
+        if (!state.files) return false;
+        for (auto& [folder, time] : state.folders) {
+            std::error_code ec;
+            auto now = std::filesystem::last_write_time(folder, ec);
+            if (ec || now != time || !FileTimeSettled(time, state.walkedAt)) return false;
+        }
+        return true;
+    };
+    if (!current()) {
         auto& files = state.files.emplace();
+        state.folders.clear();
+        state.walkedAt = std::filesystem::file_time_type::clock::now();
         std::error_code ec;
+        auto note = [&](const std::filesystem::path& folder) {
+            std::error_code timeError;
+            state.folders.emplace_back(folder, std::filesystem::last_write_time(folder, timeError));
+        };
+        note(state.folder);
         for (auto it = std::filesystem::recursive_directory_iterator(state.folder, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory()) note(it->path());
             if (it->is_regular_file()) files[it->path().filename().string()].push_back(it->path());
+        }
         for (auto& [file, paths] : files) std::sort(paths.begin(), paths.end());
-        walked = true;
-    };
-    auto look = [&]() -> const std::filesystem::path* {
-        auto it = state.files->find(name);
-        return it != state.files->end() && std::filesystem::is_regular_file(it->second.front()) ? &it->second.front()
-                                                                                                : nullptr;
-    };
-    if (!state.files) walk();
-    if (auto* found = look()) return found;
-    if (walked) return nullptr;
-    walk();
-    return look();
+    }
+    auto it = state.files->find(name);
+    return it != state.files->end() ? &it->second.front() : nullptr;
 }
 
 std::shared_ptr<Doc> CachedDoc(const std::filesystem::path& path)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/io/File.h"
+#include "engine/io/FileTime.h"
 
 #include <algorithm>
 #include <array>
@@ -247,10 +248,12 @@ std::shared_ptr<const VersionList> VersionList::ReadPackage(const std::filesyste
     struct Read {
         uintmax_t size = 0;
         std::filesystem::file_time_type time;
+        std::filesystem::file_time_type readAt;
         std::shared_ptr<const VersionList> list;
     };
     static std::mutex mutex;
     static std::map<std::string, Read> lists;
+    auto now = std::filesystem::file_time_type::clock::now();
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(file, ec);
@@ -260,11 +263,14 @@ std::shared_ptr<const VersionList> VersionList::ReadPackage(const std::filesyste
     }
     std::lock_guard lock(mutex);
     auto& read = lists[file.string()];
-    if (!read.list || read.size != size || read.time != time) {
+    // A list rewritten at the same size within a tick of the last read may keep its time: it is
+    // read again until its time is older than a read.
+    if (!read.list || read.size != size || read.time != time || !FileTimeSettled(time, read.readAt)) {
         read.list.reset();
         read.list = std::make_shared<const VersionList>(Parse(File::ReadText(file), file.string()));
         read.size = size;
         read.time = time;
+        read.readAt = now;
     }
     return read.list;
 }

@@ -132,8 +132,9 @@ TEST_F(LayoutTest, SharedLayoutWithParametersAndSlots)
     EXPECT_EQ(dialog->Find("Buttons")->Child(1)->Name(), "Exit");
     Text::SetSource(nullptr);
 
-    // The layouts folder is looked through once; a shared layout written, or moved to another
-    // subfolder, after that is still found, and of two of one name the first in order is taken.
+    // A shared layout is found as a walk of the layouts folder finds it: one written, or moved to
+    // another subfolder, after the folder was first looked through is found, and of two of one
+    // name the first in order is taken, the later one too where it sorts first.
     auto use = [&](const std::string& layout) {
         return Layout::Parse("<Node><Use layout=\"" + layout + "\"/></Node>", "Form.xml")->Child(0)->Name();
     };
@@ -145,10 +146,9 @@ TEST_F(LayoutTest, SharedLayoutWithParametersAndSlots)
     EXPECT_EQ(use("Badge"), "BadgeInB");
     fs::create_directories(dir / "a");
     Write("a/Badge.xml", R"(<Node name="BadgeInA"/>)");
+    EXPECT_EQ(use("Badge"), "BadgeInA");
     Write("shared/Card.xml", R"(<Node name="Card"/>)");
     EXPECT_EQ(use("Card"), "Card");
-    Layout::SetLayoutsFolder(dir);
-    EXPECT_EQ(use("Badge"), "BadgeInA");
     fs::remove(dir / "c" / "Badge.xml");
     fs::remove(dir / "a" / "Badge.xml");
     EXPECT_THROW(use("Badge"), Error);
