@@ -14,6 +14,7 @@
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tess {
@@ -155,6 +156,35 @@ TEST_F(ResourceUpdateTest, ANewerListUpdatesOnlyTheChangedFiles)
     EXPECT_EQ(Load("Assets/DataTables/UIForm.txt"), "forms v2");
     EXPECT_EQ(Load("Assets/DataTables/UIGroup.txt"), "groups v1");
     EXPECT_TRUE(FilesOutsideResourceFolder().empty());
+}
+
+// A check counts each stored file the list in force names and nothing installed holds, once:
+// one installed under another key, in the package or downloaded, is held.
+TEST_F(ResourceUpdateTest, TheCheckCountsOnlyTheFilesNothingInstalledHolds)
+{
+    VersionList package;
+    std::string packed = "packed bytes";
+    std::string packedSha = Codec::Sha256Hex(packed);
+    package.Set({"Assets/Packed.txt", "files/" + packedSha.substr(0, 2) + "/" + packedSha,
+                 static_cast<int64_t>(packed.size()), packedSha, "P"});
+    File::WriteAtomic(m_root / "package" / "VersionList.txt", package.Write());
+    ASSERT_TRUE(UpdateList(Publish(1, {{"Assets/A.txt", "alpha", "G1"}})));
+    ASSERT_TRUE(UpdateGroup("G1"));
+    // B is A's bytes and C the package's under new keys; D and E share a file nothing holds.
+    ASSERT_TRUE(UpdateList(Publish(2, {{"Assets/A.txt", "alpha", "G1"},
+                                       {"Assets/B.txt", "alpha", "G2"},
+                                       {"Assets/C.txt", packed, "G2"},
+                                       {"Assets/D.txt", "delta", "G2"},
+                                       {"Assets/E.txt", "delta", "G2"}})));
+    std::optional<CheckResourcesResult> result;
+    m_resources->CheckResources([&](const CheckResourcesResult& r) { result = r; });
+    ASSERT_TRUE(m_frames.StepUntil([&] { return result.has_value(); }, 600));
+    EXPECT_EQ(result->updateCount, 1);
+    EXPECT_EQ(result->updateTotalLength, 5);
+    auto group = m_resources->GetResourceGroup("G2");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->totalCount, 3) << "B and C, and the file D and E share";
+    EXPECT_EQ(group->readyCount, 2);
 }
 
 TEST_F(ResourceUpdateTest, AFaultyDownloadFailsTheUpdateWritesNothingAndKeepsWhatWasInstalled)

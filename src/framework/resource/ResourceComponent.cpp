@@ -56,6 +56,33 @@ std::optional<std::string> Inflate(const std::string& compressed, int expected)
 }
 
 bool IsStoredFileSafe(const std::string& file) { return VersionList::IsSafeRelativePath(file); }
+
+// Whether the installed lists hold an entry's stored file, for every entry of a check: under the
+// entry's own key mostly, which is looked up first; else among all their entries by file, sorted
+// at the first look that needs them, so that a check of every entry is not a walk of every list
+// for each.
+class HeldFiles {
+public:
+    HeldFiles(const VersionList& local, const VersionList& package) : m_lists{&local, &package} {}
+
+    bool Holds(const VersionEntryView& e)
+    {
+        for (auto* list : m_lists)
+            if (auto* l = list->Find(e.key); l && l->file == e.file && l->sha256 == e.sha256) return true;
+        if (!m_indexed) {
+            for (auto* list : m_lists)
+                for (auto& l : list->Entries()) m_files.emplace_back(l.file, l.sha256);
+            std::sort(m_files.begin(), m_files.end());
+            m_indexed = true;
+        }
+        return std::binary_search(m_files.begin(), m_files.end(), std::pair(e.file, e.sha256));
+    }
+
+private:
+    const VersionList* m_lists[2];
+    std::vector<std::pair<std::string_view, std::string_view>> m_files;
+    bool m_indexed = false;
+};
 }  // namespace
 
 ResourceComponent::ResourceComponent() { m_readWrite = fs::path(Framework::PersistentDataPath()) / "resources"; }
@@ -151,17 +178,6 @@ int ResourceComponent::InternalResourceVersion() const
 {
     LoadLists();
     return Target().internalResourceVersion;
-}
-
-bool ResourceComponent::Available(const VersionEntryView& e) const
-{
-    if (auto* l = m_local.Find(e.key); l && l->file == e.file && l->sha256 == e.sha256) return true;
-    for (auto& p : m_package->Entries())
-        if (p.file == e.file && p.sha256 == e.sha256) return true;
-    // Another key installed the same stored file.
-    for (auto& l : m_local.Entries())
-        if (l.file == e.file && l.sha256 == e.sha256) return true;
-    return false;
 }
 
 std::optional<ResourceComponent::Resolved> ResourceComponent::Resolve(const std::string& key) const
@@ -286,8 +302,9 @@ void ResourceComponent::CheckResources(std::function<void(const CheckResourcesRe
     LoadLists();
     CheckResourcesResult result;
     std::set<std::string> counted;
+    HeldFiles held(m_local, *m_package);
     for (auto& e : Target().Entries()) {
-        if (Available(e) || !counted.insert(std::string(e.file)).second) continue;
+        if (held.Holds(e) || !counted.insert(std::string(e.file)).second) continue;
         ++result.updateCount;
         result.updateTotalLength += e.length;
         result.updateTotalCompressedLength += e.length;
@@ -368,11 +385,12 @@ std::optional<ResourceGroupInfo> ResourceComponent::GetResourceGroup(const std::
     ResourceGroupInfo info;
     info.name = name;
     std::set<std::string> files;
+    HeldFiles held(m_local, *m_package);
     for (auto* e : entries) {
         if (!files.emplace(e->file).second) continue;
         ++info.totalCount;
         info.totalLength += e->length;
-        if (m_mode == ResourceMode::Package || Available(*e)) {
+        if (m_mode == ResourceMode::Package || held.Holds(*e)) {
             ++info.readyCount;
             info.readyLength += e->length;
         }
@@ -403,9 +421,12 @@ Task<> ResourceComponent::RunUpdateResources(std::string groupName,
 {
     // What the group lacks, once per stored file.
     std::vector<VersionEntry> needed;
-    std::set<std::string> files;
-    for (auto* e : Target().EntriesOfGroup(groupName))
-        if (!Available(*e) && files.emplace(e->file).second) needed.push_back(e->Owned());
+    {
+        std::set<std::string> files;
+        HeldFiles held(m_local, *m_package);
+        for (auto* e : Target().EntriesOfGroup(groupName))
+            if (!held.Holds(*e) && files.emplace(e->file).second) needed.push_back(e->Owned());
+    }
 
     std::vector<std::pair<VersionEntry, std::string>> fetched;  // checked, not yet installed
     std::string failure;

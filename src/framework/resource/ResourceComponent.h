@@ -169,7 +169,6 @@ private:
     const VersionList& Target() const { return m_remote ? *m_remote : *m_package; }
     // Reads the lists on first use: asking for an asset may come before any start-up step.
     void LoadLists() const;
-    bool Available(const VersionEntryView& e) const;
     std::optional<Resolved> Resolve(const std::string& key) const;
     void SaveLocalList();
 
