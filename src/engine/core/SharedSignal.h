@@ -9,8 +9,9 @@
 // returns, the handler runs nowhere, and what it calls into may go. A thread waits for none of
 // its own calls (a handler may remove itself); a handler that removes one that another thread is
 // inside waits for it, so two handlers that remove each other on two threads at once would wait
-// for each other. Nothing is held locked while a handler runs, or while a list is copied or let
-// go: a handler's captures may write to the log as they are destroyed.
+// for each other. Nothing is held locked while a handler runs or while a list is let go, and a
+// list is copied under no lock a raise takes: a handler's captures may write to the log as they
+// are destroyed (though not change the list they are in).
 #pragma once
 
 #include "engine/core/Signal.h"
@@ -62,25 +63,25 @@ public:
     // A callable for as long as `owner` lives.
     void Add(const Object& owner, std::function<void(Args...)> callable)
     {
-        Change([&](List& l) { l.Add(owner, callable); });
+        Change([&](List& l) { l.Add(owner, std::move(callable)); });
     }
     // A callable for as long as the connection is held (and `owner`, where one is named, lives).
     [[nodiscard]] Connection Connect(std::function<void(Args...)> callable)
     {
         Connection connection;
-        Change([&](List& l) { connection = l.Connect(callable); });
+        Change([&](List& l) { connection = l.Connect(std::move(callable)); });
         return connection;
     }
     [[nodiscard]] Connection Connect(const Object& owner, std::function<void(Args...)> callable)
     {
         Connection connection;
-        Change([&](List& l) { connection = l.Connect(owner, callable); });
+        Change([&](List& l) { connection = l.Connect(owner, std::move(callable)); });
         return connection;
     }
     // A callable for as long as the list lives.
     void Add(std::function<void(Args...)> callable)
     {
-        Change([&](List& l) { l.Add(callable); });
+        Change([&](List& l) { l.Add(std::move(callable)); });
     }
 
     void Clear()
@@ -104,23 +105,21 @@ private:
         std::lock_guard lock(m_mutex);
         return m_list;
     }
-    // The change is made to a copy of the list, outside the lock (the copy copies the handlers'
-    // captures, and one let go destroys them), and installed if no other change came first; else
-    // it is made again to the newer list. Then the handlers it took away are waited for where
-    // another thread runs them.
+    // Changes are made one at a time, each to a copy of the list, outside the list's own lock (the
+    // copy copies the handlers' captures, and one let go destroys them), then installed. The old
+    // list goes once both locks are let go; then the handlers the change took away are waited for
+    // where another thread runs them.
     template <class F> void Change(F&& change)
     {
         std::shared_ptr<const List> old;
         std::shared_ptr<List> next;
-        for (;;) {
+        {
+            std::lock_guard changing(m_changeMutex);
             old = Snapshot();
             next = std::make_shared<List>(*old);
             change(*next);
             std::lock_guard lock(m_mutex);
-            if (m_list == old) {
-                m_list = next;
-                break;
-            }
+            m_list = next;
         }
         for (auto& e : old->m_entries) {
             bool kept = std::any_of(next->m_entries.begin(), next->m_entries.end(),
@@ -129,6 +128,7 @@ private:
         }
     }
 
+    std::mutex m_changeMutex;
     mutable std::mutex m_mutex;
     std::shared_ptr<const List> m_list = std::make_shared<const List>();
 };
