@@ -12,7 +12,7 @@ namespace tess {
 inline bool FileTimeSettled(std::filesystem::file_time_type time, std::filesystem::file_time_type readAt)
 {
     constexpr auto kTick = std::chrono::seconds(2);
-    return time + kTick <= readAt;
+    return time <= readAt - kTick;  // `readAt` is a moment of now: its side cannot overflow
 }
 
 }  // namespace tess
