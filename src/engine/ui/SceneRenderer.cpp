@@ -1396,6 +1396,19 @@ uint64_t SceneRenderer::LayerSignature(size_t i, const Rect& screen) const
     if (item.kind != Item::Kind::Draw || item.count == 0 || !item.texture || item.material ||
         Area(Intersection(item.bounds, screen)) < kLeastShare * Area(screen))
         return 0;
+    // A quad that copies the whole of its texture texel on pixel already (a flattened stack of
+    // layers) is drawn as it is: its picture would be the same copy once more.
+    if (item.count == 4 && !item.texture->Mipmapped()) {
+        const glm::vec2 texels = item.bounds.Size() * m_pixels;
+        glm::vec2 lo = m_vertices[item.first].uv, hi = lo;
+        for (size_t v = item.first; v < item.first + 4; ++v) {
+            lo = glm::min(lo, m_vertices[v].uv);
+            hi = glm::max(hi, m_vertices[v].uv);
+        }
+        if (lo == glm::vec2(0) && hi == glm::vec2(1) &&
+            glm::all(glm::lessThan(glm::abs(texels - glm::vec2(item.texture->Size())), glm::vec2(1.0f / 64))))
+            return 0;
+    }
     const float alpha = m_vertices[item.first].color.a;
     uint64_t h = MixValue(MixValue(0x3c6ef372fe94f82bull, i), item.count);
     h = MixValue(MixValue(h, m_renderer.PassPixels()), Text::RenderScale());
@@ -1781,6 +1794,38 @@ void SceneRenderer::PrepareGraphic(Graphic& graphic, float alpha)
     }
     m_items.push_back(item);
     Finish(m_items.back());
+}
+
+SceneRenderer::Flattened SceneRenderer::Flatten(Node& root, const Rect& screen)
+{
+    ResetLayers(Canvas::EffectiveOrder(root));
+    m_drawn = 0;
+    m_kept = 0;
+    m_signing = false;
+    m_caching = false;
+    Collect(root, 1, 0);
+    Prepare();
+    // What it draws may reach past the masks round it: the target holds the whole of it.
+    Rect bounds;
+    for (const Item& item : m_items)
+        if (item.kind == Item::Kind::Draw && item.count > 0)
+            bounds = Union(bounds, BoundsOf(m_vertices.data() + item.first, item.count));
+    Flattened out;
+    glm::ivec2 size;
+    const Rect rect = OnPixels(Intersection(bounds, screen), screen, m_pixels, size);
+    if (Area(bounds) <= 0 || size.x <= 0 || size.y <= 0) return out;
+    out.target = std::make_unique<RenderTarget>(size.x, size.y, "Flattened");
+    m_renderer.BeginTarget(*out.target, rect);
+    try {
+        m_firstShown = 0;
+        Play(0, m_items.size());
+    } catch (...) {
+        m_renderer.EndTarget();
+        throw;
+    }
+    m_renderer.EndTarget();
+    out.rect = rect;
+    return out;
 }
 
 }  // namespace tess

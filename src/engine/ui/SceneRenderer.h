@@ -35,9 +35,10 @@
 // over it at what the cover leaves of it, by the blending (a copy, not a picture shaded at an
 // alpha), so the picture is made at once, in the first frame the cover shows, and again whenever
 // what lies under changes. A large layer right over such a cover that stays the same but for its
-// alpha (a splash's glow as the splash fades) is drawn once into a picture of its own, on the
-// screen's pixels, and each frame draws that picture at its alpha, texel on pixel, where it drew
-// the layer magnified and filtered. When the layer goes and leaves the page as it was, the picture
+// alpha (a glow as the cover fades) is drawn once into a picture of its own, on the screen's
+// pixels, and each frame draws that picture at its alpha, texel on pixel, where it drew the layer
+// magnified and filtered; one that is such a copy already (a stack of layers `Flatten` drew into
+// one picture) is drawn as it is. When the layer goes and leaves the page as it was, the picture
 // is the frame once more, and is let go. Under an opaque cover of one colour over an opaque page,
 // the picture is made while the cover stands, once the page has stayed the same for two kept
 // frames, so a cover that starts to fade finds it ready.
@@ -106,6 +107,15 @@ public:
     // Renders a subtree off-screen (the node's world rectangle, `pixelScale` pixels a unit) and
     // reads the pixels back.
     Bitmap Capture(Node& root, float pixelScale = 1, glm::vec4 clear = {0, 0, 0, 0});
+    // What a subtree draws, `root` included, at its own alpha (the groups above it left out),
+    // drawn once into a transparent target on the screen's pixels as the last frame drew them,
+    // over the part of `screen` it draws on: a stack of layers shown from it (a `RawImage` on
+    // `rect`) fades as one picture, for the cost of one layer. No target where it draws nothing.
+    struct Flattened {
+        std::unique_ptr<RenderTarget> target;
+        Rect rect;  // world units, on whole pixels
+    };
+    Flattened Flatten(Node& root, const Rect& screen);
 
     // Graphics drawn by the last call, for tests and statistics.
     int GraphicsDrawn() const { return m_drawn; }

@@ -617,6 +617,62 @@ TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
     EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), full(), 1)) << "the splash gone";
 }
 
+// A stack of layers over a cover (a splash's glow, art and words) drawn once into a picture of its
+// own, on the screen's pixels over what it draws on, and shown from it in the layers' place: at
+// full alpha it shows what the layers showed, and as the group over it fades it fades as one
+// picture, where each layer faded over the ones under it. Every frame shows what a full drawing
+// shows and draws that picture alone over the page's kept picture and the cover's colour.
+TEST_F(SceneRendererTest, AStackOfLayersFlattenedIntoOnePictureFadesAsOne)
+{
+    Node& root = scene.Root();
+    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+    Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
+    auto* group = splash->AddComponent<CanvasGroup>();
+    Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    Node* layers = Box(*splash, "Layers", {0, 0, 64, 64}, {1, 1, 1, 0});
+    Box(*layers, "Glow", {8, 8, 48, 40}, {1, 1, 0.6f, 0.35f});
+    Box(*layers, "Art", {16, 16, 24, 24}, {0, 0, 1, 1});
+    Box(*layers, "Words", {12, 50, 40, 6}, {0.2f, 0.2f, 0.2f, 1});
+    Node* flat = splash->CreateChild("Flat");
+    auto* image = flat->AddComponent<RawImage>();
+    flat->SetActive(false);
+    SceneRenderer drawer(*renderer);
+    auto full = [&] { return drawer.Capture(root, 1, {1, 1, 1, 1}); };
+    KeptFrame(*renderer, *window, drawer, scene);
+    const Bitmap standing = KeptFrame(*renderer, *window, drawer, scene);
+
+    SceneRenderer::Flattened picture = drawer.Flatten(*layers, root.WorldRect());
+    ASSERT_TRUE(picture.target);
+    EXPECT_EQ(picture.rect.x, 8);
+    EXPECT_EQ(picture.rect.y, 8);
+    EXPECT_EQ(picture.rect.width, 48) << "what the layers draw on, not the screen";
+    EXPECT_EQ(picture.rect.height, 48);
+    layers->SetActive(false);
+    flat->EditRect().anchorMin = flat->EditRect().anchorMax = flat->EditRect().pivot = {0, 0};
+    flat->EditRect().anchoredPosition = picture.rect.Min();
+    flat->EditRect().sizeDelta = picture.rect.Size();
+    image->SetTexture(picture.target->ColorTexture());
+    flat->SetActive(true);
+    EXPECT_TRUE(SamePixels(KeptFrame(*renderer, *window, drawer, scene), standing, 1)) << "in the layers' place";
+
+    const glm::vec3 page{127.5f, 127.5f, 127.5f}, backdrop{229.5f, 204, 178.5f}, art{0, 0, 255};
+    for (float alpha : {0.8f, 0.5f, 0.1f}) {
+        SCOPED_TRACE(alpha);
+        group->SetAlpha(alpha);
+        Bitmap shot = KeptFrame(*renderer, *window, drawer, scene);
+        EXPECT_TRUE(drawer.DrewKeptUnder()) << "the page from its picture";
+        EXPECT_FALSE(drawer.DrewKeptLayer()) << "the picture is a copy already";
+        EXPECT_EQ(drawer.GraphicsDrawn(), 1);
+        EXPECT_TRUE(SamePixels(shot, full(), 2));
+        // The art's middle is the picture at the group's alpha over the fading backdrop: the glow
+        // under the art no longer shows through it.
+        const glm::vec3 middle = alpha * art + (1 - alpha) * (alpha * backdrop + (1 - alpha) * page);
+        EXPECT_TRUE(Near(PixelAt(shot, 28, 63 - 28), glm::u8vec4(glm::round(middle), 255), 2));
+    }
+    EXPECT_FALSE(drawer.Flatten(*root.FindDeep("Under"), {40, 40, 20, 20}).target) << "nothing drawn there";
+}
+
 // A page built under an opaque cover that stays as it was (the launch's splash standing while the
 // main page is built under it) changes nothing on the screen: what each frame draws is matched
 // from its cover up. What changes in or above the cover in the same frame is drawn again alone,

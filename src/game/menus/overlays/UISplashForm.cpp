@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/SceneRenderer.h"
 #include "engine/ui/Sprite.h"
 #include "game/analytics/KTDataEvent.h"
 #include "game/foundation/SoundExtension.h"
@@ -17,6 +19,10 @@ void UISplashForm::OnCreate()
     m_splashBox = GetNode().FindDeep("SplashBox");
     tess::Node* art = m_splashBox ? m_splashBox->FindDeep("Art") : nullptr;
     m_art = art ? art->GetComponent<tess::Image>() : nullptr;
+    m_layers = m_splashBox ? m_splashBox->FindDeep("SplashArt") : nullptr;
+    m_page = m_layers ? m_layers->FindDeep("Page") : nullptr;
+    tess::Node* flat = m_splashBox ? m_splashBox->FindDeep("Flat") : nullptr;
+    m_flat = flat ? flat->GetComponent<tess::RawImage>() : nullptr;
     m_animatorSplash = GetNode().GetComponent<tess::KeyframePlayer>();
     if (m_animatorSplash) m_animatorSplash->SetSpeed(0);
 }
@@ -38,14 +44,59 @@ void UISplashForm::PlaySplashAnim(std::function<void()> onSplashAnimCompleted)
 
 void UISplashForm::OnAnimationEvent(const tess::ClipEvent& event)
 {
+    if (event.name == kFadeEvent) Flatten();
     if (event.name == kCompletedEvent) OnSplashAnimPlayCompleted();
 }
 
 void UISplashForm::OnSplashAnimPlayCompleted()
 {
     // The clip has hidden the overlay by now.
+    Unflatten();
     ReleaseArt();
     if (auto done = m_onSplashAnimCompleted) done();
+}
+
+// Drawn at full alpha as they stand, where the last frame showed them, in the frame whose pose first
+// shows the overlay translucent: that frame draws the whole screen again anyway.
+void UISplashForm::Flatten()
+{
+    tess::SceneRenderer* renderer = tess::SceneRenderer::Current();
+    if (!renderer || !m_layers || !m_page || !m_flat || !m_flattened.empty() || !m_page->ActiveSelf()) return;
+    tess::SceneRenderer::Flattened picture;
+    m_page->SetActive(false);
+    try {
+        picture = renderer->Flatten(*m_layers, GetNode().WorldRect());
+    } catch (const std::exception& e) {
+        // Drawn as they are instead.
+        tess::Log::Exception(e, "UISplashForm");
+    }
+    m_page->SetActive(true);
+    if (!picture.target) return;
+    for (size_t i = 0; i < m_layers->ChildCount(); ++i) {
+        tess::Node* layer = m_layers->Child(i);
+        if (layer == m_page || !layer->ActiveSelf()) continue;
+        layer->SetActive(false);
+        m_flattened.push_back(layer);
+    }
+    tess::Node& flat = m_flat->GetNode();
+    const tess::Rect parent = flat.Parent() ? flat.Parent()->WorldRect() : tess::Rect{};
+    tess::RectTransform& rect = flat.EditRect();
+    rect.Stretch();
+    rect.SetOffsetMin(picture.rect.Min() - parent.Min());
+    rect.SetOffsetMax(picture.rect.Max() - parent.Max());
+    m_flat->SetTexture(picture.target->ColorTexture());
+    m_flatPicture = std::move(picture.target);
+    flat.SetActive(true);
+}
+
+void UISplashForm::Unflatten()
+{
+    if (m_flattened.empty()) return;
+    for (tess::Node* layer : m_flattened) layer->SetActive(true);
+    m_flattened.clear();
+    m_flat->GetNode().SetActive(false);
+    m_flat->SetTexture(nullptr);
+    m_flatPicture.reset();
 }
 
 void UISplashForm::ReleaseArt()
@@ -71,6 +122,7 @@ void UISplashForm::RestoreArt()
 
 void UISplashForm::ShowBackGround(bool isShow)
 {
+    Unflatten();
     if (!isShow) RestoreArt();
     GetNode().SetActive(true);
     if (m_animatorSplash) {
