@@ -165,6 +165,14 @@ TEST(VersionList, APackageListIsReadOnceUntilItsFileChanges)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(*third, list) << "a list rewritten at the same size and time was not read again";
 
+    // Written ahead of a clock put back since: a change made now would leave an earlier time, so
+    // the list is read once, not at every look.
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    auto ahead = VersionList::ReadPackage(file);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(*ahead, list);
+    EXPECT_EQ(VersionList::ReadPackage(file), ahead) << "a list ahead of the clock is read again at every look";
+
     File::WriteAtomic(file, "TessaryVersionList\t1\n", 0644);
     EXPECT_THROW(VersionList::ReadPackage(file), Error);
     EXPECT_THROW(VersionList::ReadPackage(file), Error) << "a list that failed is not kept";

@@ -94,16 +94,18 @@ State& Global()
 // The folder is walked once, and again whenever one of its folders has changed since (a file
 // added, removed or renamed in it, a folder made), so that a file of the name added to a folder
 // that sorts first is taken as a walk would take it. A folder changed within a moment of the walk
-// may have changed after it, unseen: it is walked again until the change is older than the walk.
+// may have changed after it, unseen: it is walked again until the change is older than the walk
+// (a time ahead of a clock put back since says the same, as a change made now leaves another).
 const std::filesystem::path* FirstFileNamed(const std::string& name)
 {
     State& state = Global();
     auto current = [&] {
         if (!state.files) return false;
+        auto clock = std::filesystem::file_time_type::clock::now();
         for (auto& [folder, time] : state.folders) {
             std::error_code ec;
             auto now = std::filesystem::last_write_time(folder, ec);
-            if (ec || now != time || !FileTimeSettled(time, state.walkedAt)) return false;
+            if (ec || now != time || !FileTimeSettled(time, state.walkedAt, clock)) return false;
         }
         return true;
     };

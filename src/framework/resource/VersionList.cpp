@@ -264,8 +264,9 @@ std::shared_ptr<const VersionList> VersionList::ReadPackage(const std::filesyste
     std::lock_guard lock(mutex);
     auto& read = lists[file.string()];
     // A list rewritten at the same size within a tick of the last read may keep its time: it is
-    // read again until its time is older than a read.
-    if (!read.list || read.size != size || read.time != time || !FileTimeSettled(time, read.readAt)) {
+    // read again until its time is older than a read (or ahead of the clock, where no rewrite since
+    // could have left it).
+    if (!read.list || read.size != size || read.time != time || !FileTimeSettled(time, read.readAt, now)) {
         read.list.reset();
         read.list = std::make_shared<const VersionList>(Parse(File::ReadText(file), file.string()));
         read.size = size;
