@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 
+#include <cstring>
 #include <fmt/format.h>
 #include <vector>
 
@@ -88,6 +89,22 @@ Bitmap ReadFramebuffer(GLuint framebuffer, int y, int width, int height)
             out.pixels[i + c] = uint8_t(std::min(255u, (out.pixels[i + c] * 255 + a / 2) / a));
     }
     return out;
+}
+
+bool PrefersBgraTargets()
+{
+    static const bool prefers = [] {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!name || !std::strstr(name, "llvmpipe")) return false;
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+            if (extension && std::strcmp(extension, "GL_EXT_texture_format_BGRA8888") == 0) return true;
+        }
+        return false;
+    }();
+    return prefers;
 }
 
 }  // namespace tess::gl

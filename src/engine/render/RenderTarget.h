@@ -1,5 +1,6 @@
-// An off-screen surface to draw a subtree into: a colour texture plus a stencil buffer for masks.
-// Its colour can be drawn like any texture, read back, or written as a PNG.
+// An off-screen surface to draw a subtree into: a colour texture, and a stencil buffer for masks
+// from the first mask drawn into it on. Its colour can be drawn like any texture, read back, or
+// written as a PNG.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -29,12 +30,18 @@ public:
     Bitmap ReadPixels() const;
     void SavePng(const std::string& path) const;
 
-    // The GL framebuffer name; for the renderer.
+    // The GL framebuffer names; for the renderer. The first holds the colour alone, and is what
+    // a draw with no mask goes to: on a software rasteriser a surface with a depth or stencil
+    // buffer beside it takes the general path for every draw, the simplest included. The second
+    // holds the same colour with a stencil, made on first asking; what a mask left in it stays.
     unsigned Framebuffer() const { return m_framebuffer; }
+    unsigned MaskedFramebuffer();
 
 private:
+    std::string m_name;
     std::shared_ptr<Texture> m_color;
     unsigned m_framebuffer = 0;
+    unsigned m_masked = 0;
     unsigned m_stencil = 0;
 };
 

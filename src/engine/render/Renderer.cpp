@@ -83,16 +83,20 @@ std::string SampleSlot(int units)
     return PickTexture(0, units);
 }
 
-std::string FragmentPrelude(int units, bool alphaTest)
+// With `rowWise`, the sampler is of high precision: one of the default precision, low, gives its
+// texels as half floats, which a software rasteriser converts at every fragment, and it shades such
+// a shader by its general path alone; a plain one of high precision, a row at a time (see
+// `gl::PrefersBgraTargets`).
+std::string FragmentPrelude(int units, bool alphaTest, bool rowWise = false)
 {
     return fmt::format(R"(#version {} es
-precision mediump float;
+precision mediump float;{}
 in vec2 v_uv;
 in vec2 v_world;
 in vec4 v_color;
 flat in int v_slot;
 uniform sampler2D u_textures[{}];)",
-                       Dialect().indexedSlots ? "320" : "300", units) +
+                       Dialect().indexedSlots ? "320" : "300", rowWise ? "\nprecision highp sampler2D;" : "", units) +
            (alphaTest ? "\nuniform float u_alphaTest;  // fragments at or below it are dropped" : "") + R"(
 out vec4 o_color;
 vec4 samplePremultiplied(vec2 uv) {
@@ -111,17 +115,39 @@ vec4 sampleTexture(vec2 uv) {
 enum class Form {
     Shaded,  // its texture times its colour
     Copy,    // every vertex white: its texture as it is (a kept picture drawn over the screen)
-    Fill,    // no texture: its colour (a dim, a shade, a flat panel)
+    Fill,    // no texture: its colour (a dim, a shade, a gradient)
+    Solid,   // no texture, every vertex the same opaque colour (a flat panel, a page's ground)
 };
 
 // With `alphaTest`, fragments at or below `u_alphaTest` are dropped: a shape mask's. Without it the
 // shader has no `discard`, which a software rasteriser pays for at every fragment (it keeps a
 // mask of live fragments through the shader and cannot write a block whole).
-std::string FragmentSource(const std::string& name, const ShaderSource& source, int units, bool alphaTest, Form form)
+// With `rowWise`, a copy samples by a sampler that the software rasteriser shades a row at a time
+// (see `FragmentPrelude`): only where every texel lands on a pixel, since that path filters, and
+// multiplies by a colour, by a rounding of its own, a byte off here and there, and two such layers
+// two bytes; a copy of whole texels it gives as the general path does, blended or not.
+std::string FragmentSource(const std::string& name, const ShaderSource& source, int units, bool alphaTest, Form form,
+                           bool rowWise)
 {
     const char* test = alphaTest ? "\n    if (c.a <= u_alphaTest) discard;" : "";
     if (name == "Default" && form == Form::Fill) {
-        // No sampler at all: the rasteriser then fills the colour without a texture's lookup.
+        // No sampler at all: the rasteriser then fills the colour without a texture's lookup. The
+        // `max`, which changes nothing, keeps it on the software rasteriser's general path, whose
+        // rounding of an interpolated colour every other form shares: shaded a row at a time, a
+        // dim's pixels come a byte off, and a layer over it another.
+        return fmt::format(R"(#version {} es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {{
+    o_color = max(v_color, vec4(0.0));
+}}
+)",
+                           Dialect().indexedSlots ? "320" : "300");
+    }
+    if (name == "Default" && form == Form::Solid) {
+        // One opaque colour, drawn without blending: every path gives its very bytes, so the
+        // software rasteriser may shade it a row at a time.
         return fmt::format(R"(#version {} es
 precision mediump float;
 in vec4 v_color;
@@ -133,7 +159,7 @@ void main() {{
                            Dialect().indexedSlots ? "320" : "300");
     }
     if (name == "Default" && form == Form::Copy) {
-        return FragmentPrelude(units, alphaTest) + R"(
+        return FragmentPrelude(units, alphaTest, rowWise) + R"(
 void main() {
     vec4 c = samplePremultiplied(v_uv);)" +
                test + R"(
@@ -238,6 +264,9 @@ struct Mask {
 
 struct Pass {
     GLuint framebuffer = 0;
+    // The off-screen surface drawn into, or none for the window. Its framebuffer with a stencil is
+    // bound from the pass's first shape mask on (see `UseStencil`).
+    RenderTarget* target = nullptr;
     glm::ivec4 viewport{0};   // x, y, w, h in framebuffer pixels
     glm::vec4 projection{1};  // world to clip
     glm::ivec4 scissor{0};    // the box everything is clipped to
@@ -288,7 +317,8 @@ struct Renderer::Impl {
     glm::ivec2 windowPixels{0, 0};
     GLuint white = 0;
     // By shader, texture count, whether it drops fragments below an alpha (masks) and its form.
-    std::map<std::tuple<std::string, int, bool, Form>, Program> programs;
+    // Row-wise or not (see `FragmentSource`).
+    std::map<std::tuple<std::string, int, bool, Form, bool>, Program> programs;
     // Samples its texels at their nearest: bound over a batch drawn a texel to a pixel.
     GLuint nearest = 0;
 
@@ -304,7 +334,10 @@ struct Renderer::Impl {
     int slotCount = 0;
     double pixels = 0;     // what its meshes cover, bounds by bounds, in pixels of the pass
     bool allWhite = true;  // every vertex's colour is opaque white
-    bool aligned = true;   // every mesh lies a texel to a pixel, texels on pixels
+    // Every vertex's colour is the first one's, and opaque.
+    bool solid = true;
+    uint8_t solidColor[4] = {0, 0, 0, 0};
+    bool aligned = true;  // every mesh lies a texel to a pixel, texels on pixels
     // An opaque picture drawn at this alpha by the blending (`DrawOpaqueAt`); below 0, none.
     float constantAlpha = -1;
     const Material* materialKey = nullptr;
@@ -312,10 +345,12 @@ struct Renderer::Impl {
     Material material;
     bool hasMaterial = false;
 
-    Program& ProgramFor(const std::string& name, int slots, bool alphaTest, Form form = Form::Shaded)
+    Program& ProgramFor(const std::string& name, int slots, bool alphaTest, Form form = Form::Shaded,
+                        bool rowWise = false)
     {
-        int units = form == Form::Fill ? 1 : VariantFor(slots);
-        Program& p = programs[{name, units, alphaTest, form}];
+        int units = form == Form::Fill || form == Form::Solid ? 1 : VariantFor(slots);
+        rowWise = rowWise && form == Form::Copy;
+        Program& p = programs[{name, units, alphaTest, form, rowWise}];
         uint64_t generation = Material::ShaderGeneration();
         if (p.id && p.generation == generation) return p;
         if (p.id) glDeleteProgram(p.id);
@@ -323,8 +358,8 @@ struct Renderer::Impl {
         // Both stages in one version of the language.
         std::string vertex = kVertexShader;
         if (Dialect().indexedSlots) vertex.replace(0, vertex.find('\n'), "#version 320 es");
-        p.id =
-            gl::Program(vertex.c_str(), FragmentSource(name, Material::GetShader(name), units, alphaTest, form), name);
+        p.id = gl::Program(vertex.c_str(),
+                           FragmentSource(name, Material::GetShader(name), units, alphaTest, form, rowWise), name);
         p.generation = generation;
         p.projection = glGetUniformLocation(p.id, "u_projection");
         p.alphaTest = glGetUniformLocation(p.id, "u_alphaTest");
@@ -338,11 +373,11 @@ struct Renderer::Impl {
 
     // Binds a program for the material (or the default) with its parameters and the pass's
     // projection; returns the blend mode. An `alphaTest` below zero drops nothing.
-    BlendMode UseProgram(const Material* m, float alphaTest, int slots, Form form = Form::Shaded)
+    BlendMode UseProgram(const Material* m, float alphaTest, int slots, Form form = Form::Shaded, bool rowWise = false)
     {
         const std::string& name = m ? m->Shader() : std::string("Default");
         bool tested = alphaTest >= 0;
-        Program& p = ProgramFor(name, slots, tested, m ? Form::Shaded : form);
+        Program& p = ProgramFor(name, slots, tested, m ? Form::Shaded : form, !m && rowWise);
         glUseProgram(p.id);
         const glm::vec4& projection = passes.back().projection;
         if (p.projectionSet != projection) {
@@ -393,6 +428,7 @@ struct Renderer::Impl {
         slotCount = 0;
         pixels = 0;
         allWhite = true;
+        solid = true;
         aligned = true;
         constantAlpha = -1;
         materialKey = nullptr;
@@ -515,7 +551,13 @@ struct Renderer::Impl {
     {
         if (pass.stencilClear) return;
         pass.stencilClear = true;
-        const glm::ivec4& box = pass.box;
+        ClearStencil(pass, pass.box);
+    }
+
+    // The stencil cleared within `box`, the depth beside it too, so that the clear writes whole
+    // words; the scissor is the pass's again after.
+    void ClearStencil(const Pass& pass, const glm::ivec4& box)
+    {
         if (box.z <= 0 || box.w <= 0) return;
         glEnable(GL_SCISSOR_TEST);
         glScissor(box.x, box.y, box.z, box.w);
@@ -525,6 +567,39 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         ApplyScissor(pass);
+    }
+
+    // The whole pixels of the pass that vertices reach, a pixel more all round, within its
+    // viewport.
+    glm::ivec4 PixelBox(std::span<const GpuVertex> mesh) const
+    {
+        if (mesh.empty()) return {0, 0, 0, 0};
+        glm::vec2 lo = ToPixels(mesh[0].position), hi = lo;
+        for (const GpuVertex& v : mesh.subspan(1)) {
+            glm::vec2 p = ToPixels(v.position);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const glm::ivec4& view = passes.back().viewport;
+        glm::vec2 from(view.x, view.y), to = from + glm::vec2(view.z, view.w);
+        glm::ivec2 a(glm::clamp(glm::floor(lo) - 1.0f, from, to)), b(glm::clamp(glm::ceil(hi) + 1.0f, from, to));
+        if (b.x <= a.x || b.y <= a.y) return {0, 0, 0, 0};
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+
+    // An off-screen pass draws into its surface's framebuffer without a stencil until its first
+    // shape mask, and into the one with it from there to its end (see
+    // `RenderTarget::MaskedFramebuffer`); the window has one framebuffer. Each change of
+    // framebuffer starts the driver on a new batch of the frame's work, which a software rasteriser
+    // keeps in memory of its own until it has drawn it: going back at each mask's end would make
+    // one for every tile of a page. What is batched is sent first.
+    void UseStencil(Pass& pass)
+    {
+        if (!pass.target) return;
+        GLuint framebuffer = pass.target->MaskedFramebuffer();
+        if (pass.framebuffer == framebuffer) return;
+        pass.framebuffer = framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     }
 
     void BindPass(const Pass& pass)
@@ -716,6 +791,7 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
             d.kept = std::make_unique<RenderTarget>(view.size.x, view.size.y, "Frame");
         }
         pass.framebuffer = d.kept->Framebuffer();
+        pass.target = d.kept.get();
         pass.viewport = {0, 0, view.size.x, view.size.y};
     }
     d.keptFrame = true;
@@ -727,7 +803,11 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     d.keptView = view;
     d.windowPixels = pixels;
 
-    pass.projection = {2.0f / logical.x, 2.0f / logical.y, -1, -1};
+    // A canvas holds the top of the screen in its first row, as an off-screen pass does and as the
+    // window's own memory does: it is copied onto the window row for row, a copy of memory, where
+    // a copy that turned it over would be a draw of the whole window.
+    pass.projection = d.keptDirect ? glm::vec4{2.0f / logical.x, 2.0f / logical.y, -1, -1}
+                                   : glm::vec4{2.0f / logical.x, -2.0f / logical.y, -1, 1};
     pass.scissor = pass.box = pass.viewport;
     pass.maskBase = d.maskCount;
     d.passes.push_back(pass);
@@ -764,7 +844,12 @@ void Renderer::RedrawOnly(const Rect& changed, bool covered)
     glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
     if (box.z > 0 && !covered) glClear(GL_COLOR_BUFFER_BIT);
     d.keptLimited = true;
-    if (box.z > 0) d.damage.boxes.push_back(box);
+    // The damage is the window's, from its bottom-left: a canvas holds the screen's top first.
+    if (box.z > 0)
+        d.damage.boxes.push_back(d.keptDirect ? box
+                                              : glm::ivec4{d.keptView.origin.x + box.x,
+                                                           d.keptView.origin.y + d.keptView.size.y - box.y - box.w,
+                                                           box.z, box.w});
     m_stats.redrawnPixels += int64_t(box.z) * box.w;
 }
 
@@ -800,17 +885,17 @@ void Renderer::EndFrame()
         d.windowKept = true;
         return;
     }
-    // The window's own pixels are not kept between frames: the bars are cleared and the whole
-    // canvas copied each time.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, d.windowPixels.x, d.windowPixels.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.kept->Framebuffer());
+    const Viewport& v = d.keptView;
+    // The window's own pixels are not kept between frames: the bars are cleared and the whole
+    // canvas copied each time.
     if (d.keptView.size != d.windowPixels) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.kept->Framebuffer());
-    const Viewport& v = d.keptView;
-    glBlitFramebuffer(0, 0, v.size.x, v.size.y, v.origin.x, v.origin.y, v.origin.x + v.size.x, v.origin.y + v.size.y,
+    glBlitFramebuffer(0, v.size.y, v.size.x, 0, v.origin.x, v.origin.y, v.origin.x + v.size.x, v.origin.y + v.size.y,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -843,6 +928,7 @@ void Renderer::BeginTarget(RenderTarget& target, const Rect& world, glm::vec4 cl
     d.blend = -1;
     Pass pass;
     pass.framebuffer = target.Framebuffer();
+    pass.target = &target;
     pass.viewport = {0, 0, target.Width(), target.Height()};
     // The top of the world lands in the texture's first row, so the target reads like any image.
     pass.projection = {2.0f / world.width, -2.0f / world.height, -1 - 2.0f * world.x / world.width,
@@ -949,6 +1035,8 @@ void Renderer::DrawMesh(const Texture* texture, std::span<const Vertex> vertices
         for (int c = 0; c < 4; ++c) g.color[c] = ToByte(v.color[c]);
         g.slot = uint8_t(slot);
         d.allWhite = d.allWhite && (g.color[0] & g.color[1] & g.color[2] & g.color[3]) == 255;
+        if (d.vertices.empty()) std::memcpy(d.solidColor, g.color, 4);
+        d.solid = d.solid && g.color[3] == 255 && std::memcmp(d.solidColor, g.color, 4) == 0;
         d.vertices.push_back(g);
     }
     for (uint16_t i : indices) d.indices.push_back(base + i);
@@ -969,13 +1057,22 @@ void Renderer::Flush()
         // of the pass takes no other texture), and each form a batch of many took would be another
         // program for the rasteriser to build and look up at every launch.
         bool single = d.slotCount == 1;
-        Form form = single && d.slots[0] == d.white ? Form::Fill : single && d.allWhite ? Form::Copy : Form::Shaded;
-        BlendMode blend = d.UseProgram(m, -1, d.slotCount, form);
+        Form form = single && d.slots[0] == d.white ? (d.solid ? Form::Solid : Form::Fill)
+                    : single && d.allWhite          ? Form::Copy
+                                                    : Form::Shaded;
+        // A texel to a pixel, the nearest texel is the filtered one, and cheaper to find.
+        // A material's shader may read its texture elsewhere than at the fragment's texel.
+        bool nearest = !m && single && d.aligned && form != Form::Fill && form != Form::Solid;
+        BlendMode blend = d.UseProgram(m, -1, d.slotCount, form, nearest);
         if (d.constantAlpha >= 0) {
             // Over an opaque picture, src-over at an alpha is a mix by that alpha.
             glEnable(GL_BLEND);
             glBlendColor(0, 0, 0, d.constantAlpha);
             glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+            d.blend = -1;
+        } else if (!m && form == Form::Solid && blend == BlendMode::Alpha) {
+            // An opaque colour over anything is that colour.
+            glDisable(GL_BLEND);
             d.blend = -1;
         } else {
             d.SetBlend(blend);
@@ -985,9 +1082,6 @@ void Renderer::Flush()
             glBindTexture(GL_TEXTURE_2D, d.slots[size_t(i)]);
         }
         glActiveTexture(GL_TEXTURE0);
-        // A texel to a pixel, the nearest texel is the filtered one, and cheaper to find.
-        // A material's shader may read its texture elsewhere than at the fragment's texel.
-        bool nearest = !m && single && d.aligned && form != Form::Fill;
         if (nearest) glBindSampler(0, d.nearest);
         d.Upload(d.vertices, d.indices);
         glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -1057,6 +1151,7 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
+    d.UseStencil(pass);
     d.PrepareStencil(pass);
     Mask& mask = d.NextMask();
     mask.kind = MaskKind::Stencil;
@@ -1107,6 +1202,15 @@ void Renderer::PopMask()
         return;
     }
     Flush();
+    if (pass.stencilDepth == 1) {
+        // The outermost shape: the pass's stencil holds it alone, ones on zeros, so it is undone
+        // by clearing the box it lies in, where drawing it again would shade its every pixel
+        // through its texture once more.
+        d.ClearStencil(pass, d.PixelBox(mask.vertices));
+        pass.stencilDepth--;
+        d.ApplyStencil(pass);
+        return;
+    }
     d.UseProgram(nullptr, mask.threshold, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mask.texture);

@@ -352,12 +352,16 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, std::string
     int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(height)));
     std::vector<uint8_t> zeros(size_t(bandRows) * rowBytes, 0);
     t->ApplyFilter();
+    // Drawn into, it takes the order the driver draws into fastest; zeros are zeros in either.
+    t->m_bgra = gl::PrefersBgraTargets();
+    const GLenum format = t->m_bgra ? gl::kBgra : GL_RGBA;
     {
         FillGlTimer timer;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, t->m_bgra ? GLint(gl::kBgra) : GL_RGBA8, width, height, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
         for (int y = 0; y < height; y += bandRows)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(bandRows, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(bandRows, height - y), format, GL_UNSIGNED_BYTE,
                             zeros.data());
     }
     gl::Check("Texture::CreateEmpty");
@@ -610,6 +614,7 @@ void Texture::Upload(const Bitmap& bitmap)
 void Texture::Upload(int width, int height, int bandRows,
                      const std::function<std::span<const uint8_t>(int y, int count)>& rows)
 {
+    m_bgra = false;
     ApplyFilter();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum format = m_alphaOnly ? GL_RED : GL_RGBA;
@@ -688,6 +693,7 @@ void Texture::UploadPainted(int width, int height, const PaintBand& paint)
 
 void Texture::Upload(const AlphaBitmap& alpha)
 {
+    m_bgra = false;
     ApplyFilter();
     FillGlTimer timer;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -703,6 +709,7 @@ void Texture::Upload(const AlphaBitmap& alpha)
 
 void Texture::Upload(const TextureImage& image, bool reuse)
 {
+    m_bgra = false;
     ApplyFilter();
     FillGlTimer timer;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -779,12 +786,22 @@ void Texture::CheckPart(int x, int y, int width, int height) const
 
 void Texture::UpdatePart(int x, int y, int width, int height, const uint8_t* pixels)
 {
+    // A surface kept blue first takes its part in that order.
+    std::vector<uint8_t> swapped;
+    if (m_bgra) {
+        swapped.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
+        pixels = swapped.data();
+    }
     {
         FillGlTimer timer;
         glBindTexture(GL_TEXTURE_2D, m_handle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, m_alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height,
+                        m_alphaOnly ? GL_RED
+                        : m_bgra    ? gl::kBgra
+                                    : GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels);
         if (m_mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     }
     gl::Check("Texture::Update");

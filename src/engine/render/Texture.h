@@ -110,7 +110,8 @@ public:
     // that the whole image is never in memory beside it (a large atlas drawn on the processor).
     static std::shared_ptr<Texture> Paint(int width, int height, const PaintBand& paint, std::string name = {},
                                           bool mipmapped = true);
-    // A transparent texture of the given size (a render target's colour, a glyph atlas).
+    // A transparent texture of the given size (a render target's colour, a glyph atlas), its texels
+    // in the order the driver draws into fastest (see `gl::PrefersBgraTargets`).
     static std::shared_ptr<Texture> CreateEmpty(int width, int height, std::string name = {});
     // Premultiplies a bitmap and, when `mipmapped`, makes its smaller copies. Safe on any thread.
     static TextureImage Prepare(Bitmap bitmap, bool mipmapped = true);
@@ -218,6 +219,8 @@ private:
     // that are drawn into (render targets) have none.
     bool m_mipmapped = false;
     bool m_alphaOnly = false;
+    // Its texels are kept blue, green, red, alpha (a surface drawn into, see `CreateEmpty`).
+    bool m_bgra = false;
     // Its storage is kept for the next picture of its size when it goes (prepared pictures).
     bool m_keepsStorage = false;
     int m_levels = 1;

@@ -570,6 +570,94 @@ TEST_F(RenderTest, RotatedAndShapeMasksUseTheStencil)
     EXPECT_TRUE(Near(At(out, 40, 20), kClear));  // diamond, right half, before the green bar
 }
 
+// One shape after another over the same pixels, each alone and each within another, in a target
+// showing a world away from its origin and in a kept frame: every one clips to its shape alone,
+// and once each is popped nothing clips. A pass drawn before its first mask keeps what it drew.
+TEST_F(RenderTest, ShapeMasksOneAfterAnotherEachClipToTheirOwnShape)
+{
+    Bitmap halves(2, 1);
+    halves.At(0, 0)[3] = 255;  // left opaque
+    auto left = Texture::Create(halves, "left");
+    left->SetFilter(TextureFilter::Nearest);
+    std::swap(halves.At(0, 0)[3], halves.At(1, 0)[3]);
+    auto right = Texture::Create(halves, "right");
+    right->SetFilter(TextureFilter::Nearest);
+    // Drawn in a world whose bottom-left is `o`.
+    auto scene = [&](Renderer& r, glm::vec2 o) {
+        auto at = [&](float x, float y, float w, float h) { return Rect{o.x + x, o.y + y, w, h}; };
+        r.DrawRect(nullptr, at(0, 0, 64, 64), {}, {0, 0, 1, 1});
+        r.PushShapeMask(left.get(), CornersOf(at(0, 0, 64, 64)));
+        r.DrawRect(nullptr, at(0, 0, 64, 64), {}, {1, 0, 0, 1});
+        r.PopMask();
+        r.PushShapeMask(right.get(), CornersOf(at(0, 0, 64, 64)));
+        r.DrawRect(nullptr, at(0, 32, 64, 32), {}, {0, 1, 0, 1});  // the top right quarter
+        r.PopMask();
+        // The right half within the top half, twice: the inner one popped, then drawn again.
+        r.PushClipQuad({{{o.x, o.y + 32}, {o.x + 64, o.y + 33}, {o.x + 64, o.y + 64}, {o.x, o.y + 64}}});
+        for (int twice = 0; twice < 2; ++twice) {
+            r.PushShapeMask(right.get(), CornersOf(at(0, 0, 64, 64)));
+            r.DrawRect(nullptr, at(0, 0, 64, 64), {}, {1, 1, 1, 1});
+            r.PopMask();
+        }
+        r.DrawRect(nullptr, at(0, 48, 8, 8), {}, {0, 0, 0, 1});  // the top half alone
+        r.PopMask();
+        r.DrawRect(nullptr, at(56, 4, 8, 8), {}, {0, 1, 0, 1});  // nothing clips
+    };
+    auto check = [&](const std::function<glm::u8vec4(int, int)>& at, const char* where) {
+        EXPECT_TRUE(Near(at(10, 10), kRed)) << where;
+        EXPECT_TRUE(Near(at(40, 10), kBlue)) << where;
+        EXPECT_TRUE(Near(at(10, 40), kRed)) << where;
+        EXPECT_TRUE(Near(at(50, 50), kWhite)) << where;
+        EXPECT_TRUE(Near(at(4, 52), {0, 0, 0, 255})) << where;
+        EXPECT_TRUE(Near(at(60, 8), kGreen)) << where;
+    };
+    const glm::vec2 away{300, -200};
+    renderer->BeginTarget(*target, {away.x, away.y, 64, 64});
+    scene(*renderer, away);
+    renderer->EndTarget();
+    Bitmap out = target->ReadPixels();
+    check([&](int x, int y) { return At(out, float(x), float(y)); }, "target");
+
+    uint8_t px[4];
+    auto read = [&](int x, int y) {
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::u8vec4(px[0], px[1], px[2], px[3]);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->BeginKeptFrame(*window, {0, 0, 0, 1});
+        renderer->RedrawOnly({0, 0, 64, 64});
+        scene(*renderer, {0, 0});
+        renderer->EndFrame();
+    }
+    check(read, "kept frame");
+}
+
+// An opaque colour sets its very bytes over whatever lies under it, in a target and on the window.
+TEST_F(RenderTest, AnOpaqueColourCoversWhatLiesUnder)
+{
+    const glm::u8vec4 colour{51, 153, 204, 255};
+    const glm::vec4 c = glm::vec4(colour) / 255.0f;
+    Bitmap out = Draw(
+        [&](Renderer& r) {
+            r.DrawRect(nullptr, {0, 0, 32, 64}, {}, {1, 0, 0, 0.5f});
+            r.DrawRect(nullptr, {0, 0, 64, 64}, {}, c);
+        },
+        {0, 0, 1, 0.25f});
+    EXPECT_EQ(At(out, 10, 10), colour);
+    EXPECT_EQ(At(out, 50, 50), colour);
+    renderer->BeginFrame(*window, {1, 1, 0, 1});
+    renderer->DrawRect(nullptr, {0, 0, 32, 64}, {}, {1, 0, 0, 0.5f});
+    renderer->DrawRect(nullptr, {0, 0, 64, 64}, {}, c);
+    // A translucent colour after it still blends.
+    renderer->DrawRect(nullptr, {0, 0, 8, 8}, {}, {0, 0, 0, 0.5f});
+    renderer->EndFrame();
+    uint8_t px[4];
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(glm::u8vec4(px[0], px[1], px[2], px[3]), colour);
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_TRUE(Near(glm::u8vec4(px[0], px[1], px[2], px[3]), {26, 77, 102, 255}, 1));
+}
+
 // A shape mask left pushed when its pass ends leaves its mark in the stencil; the next pass's
 // first mask starts from a clear stencil all the same, in a target and in a kept frame alike.
 TEST_F(RenderTest, AMaskLeftOpenLeavesNothingForTheNextPass)
@@ -664,6 +752,10 @@ TEST_F(RenderTest, OffscreenPassesNestAndTheirTexturesDrawUpright)
     EXPECT_TRUE(Near(PixelAt(innerPixels, 16, 30), kClear));
     // The colour texture reads back the same, and so does an uploaded one.
     EXPECT_EQ(inner.ColorTexture()->ReadPixels().pixels, innerPixels.pixels);
+    // A part written into a target's colour lands as given, in its channels' order.
+    inner.ColorTexture()->Update(0, 0, Solid(4, 2, {10, 20, 30, 255}));
+    EXPECT_EQ(PixelAt(inner.ReadPixels(), 3, 1), glm::u8vec4(10, 20, 30, 255));
+    EXPECT_TRUE(Near(PixelAt(inner.ReadPixels(), 16, 2), kRed));
     Bitmap quadrants = Quadrants();
     quadrants.At(1, 1)[3] = 128;
     EXPECT_EQ(Texture::Create(quadrants)->ReadPixels().pixels, quadrants.pixels);
