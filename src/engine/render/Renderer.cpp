@@ -304,11 +304,56 @@ struct Renderer::Impl {
     int blend = -1;          // the blend mode set, -1 unknown
     // The kept frame's canvas, of the letterboxed screen's size, and where it goes on the window.
     // A window that keeps its pixels through a swap is the canvas itself: a kept frame draws
-    // straight onto it, and nothing is copied.
+    // straight onto it, and nothing is copied; but on a software rasteriser, where the window's
+    // stencil sends every draw its general way, a canvas without one takes the frame and only what
+    // it redrew is copied.
     std::unique_ptr<RenderTarget> kept;
-    bool keptFrame = false;    // the open frame draws into `kept`, or onto the window
-    bool keptDirect = false;   // onto the window
-    bool windowKept = false;   // the window holds the last kept frame, drawn straight onto it
+    bool keptFrame = false;   // the open frame draws into `kept`, or onto the window
+    bool keptDirect = false;  // onto the window
+    bool windowKept = false;  // the window holds the last kept frame, drawn onto it or copied
+    // The window shows the canvas's frame before, so only what the open frame redraws is copied.
+    bool keptCopyPart = false;
+    bool windowPreserves = false;  // the open kept frame's window keeps its pixels through a present
+    // The open kept frame went on on the window from its first shape mask (see `MoveOntoWindow`):
+    // the canvas does not hold what it drew there, and is never copied whole onto a window that
+    // keeps its pixels but in a frame drawn all again.
+    bool keptOnWindow = false;
+    // What the open kept frame redraws on its canvas, in the canvas's pixels, to be copied.
+    std::vector<glm::ivec4> canvasBoxes;
+
+    // A box of the canvas where it lands on the window: the canvas's first row is the screen's top.
+    glm::ivec4 CanvasOnWindow(const glm::ivec4& box) const
+    {
+        return {keptView.origin.x + box.x, keptView.origin.y + keptView.size.y - box.y - box.w, box.z, box.w};
+    }
+    // Copies boxes of the canvas onto the window, each where it lands; the window stays bound.
+    void CopyCanvas(std::span<const glm::ivec4> boxes)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept->Framebuffer());
+        for (const glm::ivec4& c : boxes) {
+            glm::ivec4 b = CanvasOnWindow(c);
+            // Turned over as it goes: the window's rows are the other way up in its memory too,
+            // so this is a copy of rows, where one the same way up would be drawn.
+            glBlitFramebuffer(c.x, c.y + c.w, c.x + c.z, c.y, b.x, b.y, b.x + b.z, b.y + b.w, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // The whole canvas onto the window, the bars around it cleared.
+    void CopyWholeCanvas()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, windowPixels.x, windowPixels.y);
+        if (keptView.size != windowPixels) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        const glm::ivec4 all{0, 0, keptView.size.x, keptView.size.y};
+        CopyCanvas({&all, 1});
+    }
     bool keptLost = false;     // `kept` was made for this frame: nothing in it to keep
     bool keptLimited = false;  // `RedrawOnly` was called this frame
     glm::vec4 keptClear{0, 0, 0, 1};
@@ -602,6 +647,36 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     }
 
+    // A kept frame drawn into a canvas goes on on the window from its first shape mask, where the
+    // window keeps its pixels: the window has a stencil already, where the canvas would need one
+    // of its own beside it, a screen of memory. What the canvas holds of the frame so far is
+    // copied onto the window first; the pass's boxes, and those of its masks, are the window's
+    // from there.
+    void MoveOntoWindow(Pass& pass)
+    {
+        if (damage.whole)
+            CopyWholeCanvas();
+        else
+            CopyCanvas(canvasBoxes);
+        canvasBoxes.clear();
+        auto flip = [&](glm::ivec4& b) {
+            if (b.z > 0 && b.w > 0)
+                b = CanvasOnWindow(b);
+            else
+                b = {keptView.origin.x, keptView.origin.y, 0, 0};
+        };
+        flip(pass.scissor);
+        flip(pass.box);
+        for (size_t i = pass.maskBase; i < maskCount; ++i) flip(masks[i].previousScissor);
+        pass.framebuffer = 0;
+        pass.target = nullptr;
+        pass.viewport = {keptView.origin.x, keptView.origin.y, keptView.size.x, keptView.size.y};
+        pass.projection = {pass.projection.x, -pass.projection.y, pass.projection.z, -pass.projection.w};
+        pass.stencilClear = false;
+        keptOnWindow = true;
+        BindPass(pass);
+    }
+
     void BindPass(const Pass& pass)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, pass.framebuffer);
@@ -766,11 +841,15 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     view.size = glm::max(view.size, glm::ivec2(1));
     glm::ivec2 pixels = window.PixelSize();
     Pass pass;
-    if (window.PreservesPixels()) {
+    // On a software rasteriser a surface with a depth or stencil buffer beside it, as the window
+    // has, takes the general path for every draw: the frame is drawn into a canvas that has none,
+    // and what it redrew copied onto the window.
+    if (window.PreservesPixels() && !gl::PrefersBgraTargets()) {
         d.kept.reset();
         d.keptLost = !d.windowKept || !d.keptDirect || view.size != d.keptView.size ||
                      view.origin != d.keptView.origin || pixels != d.windowPixels;
         d.keptDirect = true;
+        d.keptCopyPart = false;
         d.windowKept = false;  // until the frame ends
         pass.framebuffer = 0;
         pass.viewport = {view.origin.x, view.origin.y, view.size.x, view.size.y};
@@ -783,10 +862,16 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
             glClear(GL_COLOR_BUFFER_BIT);
         }
     } else {
+        const bool remake = !d.kept || d.kept->Width() != view.size.x || d.kept->Height() != view.size.y;
+        // A window that keeps its pixels and shows the canvas's last frame takes what changed.
+        d.keptCopyPart = !remake && window.PreservesPixels() && d.windowKept && !d.keptDirect &&
+                         view.size == d.keptView.size && view.origin == d.keptView.origin && pixels == d.windowPixels;
+        // Else, on such a window, it shows something else (another frame was drawn on it, or
+        // it changed its size): all of it is drawn again, as a frame drawn straight onto it is.
+        d.keptLost = remake || (window.PreservesPixels() && !d.keptCopyPart);
         d.keptDirect = false;
         d.windowKept = false;
-        d.keptLost = !d.kept || d.kept->Width() != view.size.x || d.kept->Height() != view.size.y;
-        if (d.keptLost) {
+        if (remake) {
             d.kept.reset();
             d.kept = std::make_unique<RenderTarget>(view.size.x, view.size.y, "Frame");
         }
@@ -796,9 +881,13 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     }
     d.keptFrame = true;
     d.keptLimited = false;
-    // Drawn onto the window, a kept frame changes only what it draws again; a canvas is copied
-    // whole, and the bars with it.
-    d.damage = {.whole = d.keptLost || !d.keptDirect};
+    d.keptOnWindow = false;
+    d.canvasBoxes.clear();
+    d.windowPreserves = window.PreservesPixels();
+    // Drawn onto the window, a kept frame changes only what it draws again, and so does a canvas
+    // copied onto a window that shows its last frame; another canvas is copied whole, and the bars
+    // with it.
+    d.damage = {.whole = d.keptLost || !(d.keptDirect || d.keptCopyPart)};
     d.keptClear = clear;
     d.keptView = view;
     d.windowPixels = pixels;
@@ -845,11 +934,11 @@ void Renderer::RedrawOnly(const Rect& changed, bool covered)
     if (box.z > 0 && !covered) glClear(GL_COLOR_BUFFER_BIT);
     d.keptLimited = true;
     // The damage is the window's, from its bottom-left: a canvas holds the screen's top first.
-    if (box.z > 0)
-        d.damage.boxes.push_back(d.keptDirect ? box
-                                              : glm::ivec4{d.keptView.origin.x + box.x,
-                                                           d.keptView.origin.y + d.keptView.size.y - box.y - box.w,
-                                                           box.z, box.w});
+    if (box.z > 0) {
+        const bool onCanvas = !d.keptDirect && !d.keptOnWindow;
+        d.damage.boxes.push_back(onCanvas ? d.CanvasOnWindow(box) : box);
+        if (onCanvas) d.canvasBoxes.push_back(box);
+    }
     m_stats.redrawnPixels += int64_t(box.z) * box.w;
 }
 
@@ -885,19 +974,14 @@ void Renderer::EndFrame()
         d.windowKept = true;
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, d.windowPixels.x, d.windowPixels.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.kept->Framebuffer());
-    const Viewport& v = d.keptView;
-    // The window's own pixels are not kept between frames: the bars are cleared and the whole
-    // canvas copied each time.
-    if (d.keptView.size != d.windowPixels) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBlitFramebuffer(0, v.size.y, v.size.x, 0, v.origin.x, v.origin.y, v.origin.x + v.size.x, v.origin.y + v.size.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // What the canvas holds of the frame goes onto the window: all of it where the window does
+    // not show the canvas's frame before, else what it redrew. Once the frame went on on the
+    // window, the rest of it is there already.
+    if (d.damage.whole && !d.keptOnWindow)
+        d.CopyWholeCanvas();
+    else
+        d.CopyCanvas(d.canvasBoxes);
+    d.windowKept = d.windowPreserves;
 }
 
 glm::ivec2 Renderer::PassPixels() const
@@ -1151,6 +1235,8 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     Flush();
     Pass& pass = d.passes.back();
     if (pass.stencilDepth == 255) Throw(ErrorKind::InvalidOperation, "Renderer::PushShapeMask", "masks nest too deep");
+    if (d.keptFrame && !d.keptDirect && !d.keptOnWindow && d.windowPreserves && d.passes.size() == 1)
+        d.MoveOntoWindow(pass);
     d.UseStencil(pass);
     d.PrepareStencil(pass);
     Mask& mask = d.NextMask();

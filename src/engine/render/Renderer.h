@@ -77,7 +77,8 @@ public:
     void EndFrame();
     // The same, drawn into a canvas that keeps its pixels from frame to frame and is copied onto
     // the window at `EndFrame`; on a window that keeps its pixels through a swap
-    // (`Window::PreservesPixels`) the window itself is that canvas and nothing is copied. Nothing
+    // (`Window::PreservesPixels`) only what the frame redrew is copied, and where the rasteriser
+    // draws no faster into a surface without a stencil the window itself is that canvas. Nothing
     // is cleared until `RedrawOnly` says what changed; without it the whole screen is cleared and
     // drawn. Everything must be drawn when the window's size changes or something else drew on it
     // (`KeptPixelsLost`).

@@ -3,6 +3,7 @@
 // alone, where the driver can present a part of the window; the first frame and one after an
 // expose send it all; a resized window shows its frame whole and in place.
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 #include <GLES3/gl3.h>
@@ -93,6 +94,82 @@ TEST(PresentTest, AKeptFrameSendsTheScreenOnlyTheBoxItChanged)
     window.Present(frame({}, {0, 0, 1, 1}));
     EXPECT_EQ(window.LastPresentedPixels(), 64 * 64);
     EXPECT_EQ(XScreenPixel(window, 52, 64 - 52), 0x00ff00ul);
+}
+
+// A kept frame that draws a shape mask shows on the screen what a frame without one shows around
+// it, and the shape within it: the first frame, all new, and one that changes a box with a
+// rectangle mask open over the shape; then a box elsewhere changes and the shape stays.
+TEST(PresentTest, AKeptFrameWithAShapeMaskShowsItAndWhatLiesAround)
+{
+    if (!OnAnXServer()) GTEST_SKIP() << "needs an X server of its own";
+    Window window(WindowOptions{.logicalSize = {64, 64}, .size = {64, 64}, .vsync = false});
+    Renderer renderer;
+    PumpFor(200);  // the window maps
+    Bitmap halves(1, 2);
+    halves.At(0, 0)[3] = 255;  // the top half opaque
+    auto top = Texture::Create(halves, "top");
+    top->SetFilter(TextureFilter::Nearest);
+    // World points, y up, to the screen's pixels, y down.
+    auto screen = [&](int x, int y) { return XScreenPixel(window, x, 63 - y); };
+
+    // All new: blue over red through the top half of the window.
+    window.FollowSize();
+    renderer.BeginKeptFrame(window, {1, 0, 0, 1});
+    renderer.PushShapeMask(top.get(), CornersOf({0, 0, 64, 64}));
+    renderer.DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 0, 1, 1});
+    renderer.PopMask();
+    renderer.DrawRect(nullptr, {0, 0, 8, 8}, {}, {0, 1, 0, 1});
+    renderer.EndFrame();
+    window.Present(renderer.Damage());
+    EXPECT_EQ(screen(20, 50), 0x0000fful);
+    EXPECT_EQ(screen(20, 20), 0xff0000ul);
+    EXPECT_EQ(screen(4, 4), 0x00ff00ul);
+
+    // The lower part of the right half redrawn yellow, white through the shape and a rectangle
+    // mask over its far right, then a green square after both are popped.
+    window.FollowSize();
+    renderer.BeginKeptFrame(window, {1, 1, 0, 1});
+    renderer.RedrawOnly({32, 0, 32, 40});
+    renderer.PushClipRect({48, 0, 16, 64});
+    renderer.PushShapeMask(top.get(), CornersOf({0, 0, 64, 64}));
+    renderer.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 1, 1, 1});
+    renderer.PopMask();
+    renderer.DrawRect(nullptr, {48, 8, 16, 8}, {}, {0, 0, 0, 1});
+    renderer.PopMask();
+    renderer.DrawRect(nullptr, {36, 4, 8, 8}, {}, {0, 1, 0, 1});
+    renderer.EndFrame();
+    FrameDamage changed = renderer.Damage();
+    EXPECT_FALSE(changed.whole);
+    window.Present(changed);
+    EXPECT_EQ(screen(56, 36), 0xfffffful);  // the shape within the rectangle
+    EXPECT_EQ(screen(40, 36), 0xffff00ul);  // the shape outside it
+    EXPECT_EQ(screen(56, 20), 0xffff00ul);  // the rectangle outside the shape
+    EXPECT_EQ(screen(56, 12), 0x000000ul);
+    EXPECT_EQ(screen(40, 8), 0x00ff00ul);
+    EXPECT_EQ(screen(56, 50), 0x0000fful);  // the rest as it was
+    EXPECT_EQ(screen(20, 20), 0xff0000ul);
+
+    // A box of the left half changes, with no mask: the right half stays as the frame before left
+    // it, on the window and once the window is sent whole.
+    window.FollowSize();
+    renderer.BeginKeptFrame(window, {0, 1, 1, 1});
+    renderer.RedrawOnly({8, 24, 8, 8});
+    renderer.EndFrame();
+    window.Present(renderer.Damage());
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window.Native());
+    SDL_PushEvent(&exposed);
+    window.FollowSize();
+    renderer.BeginKeptFrame(window, {0, 1, 1, 1});
+    renderer.RedrawOnly({});
+    renderer.EndFrame();
+    window.Present(renderer.Damage());
+    EXPECT_EQ(screen(12, 28), 0x00fffful);
+    EXPECT_EQ(screen(56, 36), 0xfffffful);
+    EXPECT_EQ(screen(40, 8), 0x00ff00ul);
+    EXPECT_EQ(screen(56, 50), 0x0000fful);
 }
 
 // Resized, shorter and wider, then taller and narrower: the frame fills the letterboxed square of
