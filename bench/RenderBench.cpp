@@ -347,6 +347,46 @@ void BM_PixelsMasked(benchmark::State& state)
 }
 BENCHMARK(BM_PixelsMasked)->ArgName("stencil")->Arg(0)->Arg(1)->Apply(ProcessTime);
 
+// Six picture tiles as the library shows them: a picture of 480 with its smaller copies drawn
+// 236 pixels wide through a rounded tile's mask of 474 (its corners cut round), which is opaque but
+// for its ends, or read everywhere (its middle a shade short of opaque).
+void BM_PixelsRoundedTiles(benchmark::State& state)
+{
+    static std::shared_ptr<Texture> icon, masks[2];
+    if (!icon) {
+        Bitmap picture(480, 480), shape(474, 474);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 480; ++x) {
+                uint8_t* p = picture.At(x, y);
+                p[0] = uint8_t(x / 2), p[1] = uint8_t(y / 2), p[2] = uint8_t(x ^ y), p[3] = 255;
+            }
+        for (int read = 0; read < 2; ++read) {
+            for (int y = 0; y < 474; ++y)
+                for (int x = 0; x < 474; ++x) {
+                    float dx = std::max(0.0f, std::abs(float(x) + 0.5f - 237) - 201),
+                          dy = std::max(0.0f, std::abs(float(y) + 0.5f - 237) - 201);
+                    uint8_t* p = shape.At(x, y);
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = uint8_t(std::clamp(36.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f) * 255);
+                }
+            if (read) shape.At(237, 237)[3] = 254;
+            masks[read] = Texture::Create(shape, "tile mask");
+        }
+        icon = Texture::Create(picture, "icon");
+    }
+    const Texture* mask = masks[state.range(0) ? 0 : 1].get();
+    constexpr float kTile = 236, kGap = 20;
+    TimeFrames(state, 6 * kTile * kTile, [&](Renderer& r) {
+        for (int i = 0; i < 6; ++i) {
+            Rect tile{kGap + float(i % 2) * (kTile + kGap), kGap + float(i / 2) * (kTile + kGap), kTile, kTile};
+            r.PushShapeMask(mask, CornersOf(tile), {}, 0.5f);
+            r.DrawRect(icon.get(), tile);
+            r.PopMask();
+        }
+    });
+}
+BENCHMARK(BM_PixelsRoundedTiles)->ArgName("opaque_middle")->Arg(0)->Arg(1)->Apply(ProcessTime);
+
 // A frame that draws a picture into a target of the screen's size and that target onto the
 // screen, as a kept picture under a fading layer is made and shown.
 void BM_PixelsThroughTarget(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <variant>
 
@@ -742,6 +743,62 @@ struct Renderer::Impl {
     }
 
     // World point to framebuffer pixel in the current pass.
+    // The rows of framebuffer pixels, from `rows.x` up to `rows.y`, in which every fragment of a
+    // shape mask passes its test: the mask is a rectangle on the pixels whose texture runs evenly
+    // along its sides, and those rows read only opaque texels of it, the filter's neighbours and
+    // smaller copies included (a rounded tile but for its ends). None (x >= y) otherwise.
+    glm::ivec2 OpaqueRows(const Texture& texture, std::span<const GpuVertex> quad) const
+    {
+        const glm::ivec2 none{0, 0};
+        if (quad.size() != 4 || texture.Width() <= 0 || texture.Height() <= 0) return none;
+        glm::vec2 lo = ToPixels(quad[0].position), hi = lo;
+        for (const GpuVertex& v : quad) {
+            lo = glm::min(lo, ToPixels(v.position));
+            hi = glm::max(hi, ToPixels(v.position));
+        }
+        if (hi.x - lo.x < 1 || hi.y - lo.y < 4) return none;
+        // Each corner of the rectangle, and the same texture coordinate along each side.
+        glm::vec2 uvLo{0, 0}, uvHi{0, 0};
+        bool seen[2][2] = {}, known[4] = {};
+        for (const GpuVertex& v : quad) {
+            glm::vec2 p = ToPixels(v.position);
+            bool right = p.x == hi.x, top = p.y == hi.y;
+            if ((!right && p.x != lo.x) || (!top && p.y != lo.y) || seen[right][top]) return none;
+            seen[right][top] = true;
+            float& u = right ? uvHi.x : uvLo.x;
+            float& w = top ? uvHi.y : uvLo.y;
+            if ((known[right] && u != v.uv.x) || (known[2 + top] && w != v.uv.y)) return none;
+            u = v.uv.x;
+            w = v.uv.y;
+            known[right] = known[2 + top] = true;
+        }
+        float texels = std::max(std::abs(uvHi.x - uvLo.x) * float(texture.Width()) / (hi.x - lo.x),
+                                std::abs(uvHi.y - uvLo.y) * float(texture.Height()) / (hi.y - lo.y));
+        // The rows kept, a share of the height about its middle.
+        auto band = [&](float kept) {
+            float cut = (1 - kept) / 2;
+            return glm::vec2(lo.y + cut * (hi.y - lo.y), hi.y - cut * (hi.y - lo.y));
+        };
+        auto opaque = [&](float kept) {
+            float cut = (1 - kept) / 2;
+            float v0 = uvLo.y + (uvHi.y - uvLo.y) * cut, v1 = uvHi.y - (uvHi.y - uvLo.y) * cut;
+            return texture.Opaque(
+                {std::min(uvLo.x, uvHi.x), std::min(v0, v1), std::max(uvLo.x, uvHi.x), std::max(v0, v1)}, texels);
+        };
+        float kept = 0, lost = 1;
+        if (opaque(1)) kept = 1;
+        for (int step = 0; step < 10 && kept < 1; ++step) {
+            float mid = (kept + lost) / 2;
+            (opaque(mid) ? kept : lost) = mid;
+        }
+        // Only rows whose fragments, at their centres, lie wholly within the part found.
+        glm::vec2 rows = band(kept);
+        glm::ivec2 whole{int(std::ceil(rows.x)), int(std::floor(rows.y))};
+        // Too few to be worth another draw.
+        if (kept <= 0 || whole.y - whole.x < (hi.y - lo.y) / 8) return none;
+        return whole;
+    }
+
     glm::vec2 ToPixels(glm::vec2 world) const
     {
         const Pass& pass = passes.back();
@@ -1253,19 +1310,41 @@ void Renderer::PushShapeMask(const Texture* texture, std::span<const Vertex> ver
     }
     mask.indices.assign(indices.begin(), indices.end());
     // Inside every enclosing mask and this shape: one level deeper.
-    d.UseProgram(nullptr, mask.threshold, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mask.texture);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xff);
     glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     d.Upload(mask.vertices, mask.indices);
-    glDrawElements(GL_TRIANGLES, GLsizei(mask.indices.size()), GL_UNSIGNED_INT, nullptr);
+    // A texture is read only where it can drop a fragment: the rows where it is opaque are marked
+    // by a plain fill of the same triangles, which sets the same pixels, and the rest reads it.
+    glm::ivec2 rows{0, 0};
+    if (texture && mask.threshold >= 0) rows = d.OpaqueRows(*texture, mask.vertices);
+    auto draw = [&](int from, int to) {
+        glm::ivec4 box = pass.scissor;
+        int y0 = std::max(box.y, from), y1 = std::min(box.y + box.w, to);
+        if (y1 <= y0) return;
+        glScissor(box.x, y0, std::max(0, box.z), y1 - y0);
+        glDrawElements(GL_TRIANGLES, GLsizei(mask.indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++m_stats.drawCalls;
+    };
+    if (rows.x < rows.y) {
+        d.UseProgram(nullptr, -1, 1, Form::Fill);
+        draw(rows.x, rows.y);
+    }
+    d.UseProgram(nullptr, mask.threshold, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    if (rows.x < rows.y) {
+        draw(std::numeric_limits<int>::min() / 2, rows.x);
+        draw(rows.y, std::numeric_limits<int>::max() / 2);
+        d.ApplyScissor(pass);
+    } else {
+        glDrawElements(GL_TRIANGLES, GLsizei(mask.indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++m_stats.drawCalls;
+    }
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ++m_stats.drawCalls;
     pass.stencilDepth++;
     ++d.maskCount;
     d.ApplyStencil(pass);
@@ -1297,11 +1376,12 @@ void Renderer::PopMask()
         d.ApplyStencil(pass);
         return;
     }
-    d.UseProgram(nullptr, mask.threshold, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    // Only the pixels the shape marked hold its level, whatever else its triangles cover: a plain
+    // fill of them undoes the mark without reading the texture again.
+    d.UseProgram(nullptr, -1, 1, Form::Fill);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
     glStencilFunc(GL_EQUAL, pass.stencilDepth, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     d.Upload(mask.vertices, mask.indices);

@@ -658,6 +658,78 @@ TEST_F(RenderTest, AnOpaqueColourCoversWhatLiesUnder)
     EXPECT_TRUE(Near(glm::u8vec4(px[0], px[1], px[2], px[3]), {26, 77, 102, 255}, 1));
 }
 
+// A rounded tile's mask reads its texture only in the rows where the texture can drop a
+// fragment, and marks the rest by a plain fill: the same pixels as a mask that reads it all, nested
+// or not, on whole pixels or not, and every mark undone by the pops.
+TEST_F(RenderTest, ARoundedMaskReadsItsTextureOnlyWhereItIsNotOpaque)
+{
+    // Opaque but for its corners, cut round with a soft edge, and with its smaller copies.
+    auto tile = [](bool everywhereRead) {
+        Bitmap b(48, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                float dx = std::max(0.0f, std::abs(float(x) + 0.5f - 24) - 14),
+                      dy = std::max(0.0f, std::abs(float(y) + 0.5f - 24) - 14);
+                float alpha = std::clamp(10.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                b.At(x, y)[0] = b.At(x, y)[1] = b.At(x, y)[2] = 255;
+                b.At(x, y)[3] = uint8_t(alpha * 255);
+            }
+        // Its middle a shade short of opaque: still inside the shape, but read like its corners.
+        if (everywhereRead) b.At(24, 24)[3] = 254;
+        return Texture::Create(b, everywhereRead ? "tile, read everywhere" : "tile");
+    };
+    Bitmap picture(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = picture.At(x, y);
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = uint8_t((x ^ y) * 16), p[3] = 255;
+        }
+    auto art = Texture::Create(picture, "art");
+    struct Case {
+        const char* what;
+        Rect outer, inner;
+        bool cornersCut;  // its corner's pixel lies wholly outside the shape
+    } cases[] = {
+        {"on whole pixels", {4, 2, 56, 60}, {20, 12, 32, 32}, true},
+        {"on parts of pixels", {3.3f, 2.6f, 50.2f, 58.7f}, {20.5f, 10.25f, 30.4f, 33.1f}, true},
+        {"drawn small", {10.4f, 12.6f, 40.3f, 30.2f}, {14, 24, 20, 12}, false},
+    };
+    for (const Case& c : cases) {
+        int calls[2] = {};
+        Bitmap out[2];
+        for (int read = 0; read < 2; ++read) {
+            auto shape = tile(read == 1);
+            int before = renderer->Stats().drawCalls;
+            out[read] = Draw([&](Renderer& r) {
+                r.PushShapeMask(shape.get(), CornersOf(c.outer));
+                r.DrawRect(art.get(), {0, 0, 64, 64});
+                r.PushShapeMask(shape.get(), CornersOf(c.inner));
+                r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 1, 0, 0.5f});
+                r.PopMask();
+                // Clipped by the outer mask alone, in the inner one's place too.
+                r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 0.5f});
+                r.PopMask();
+                // Clipped by neither: the stencil is as it was before the masks.
+                r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {0, 0, 1, 0.25f});
+            });
+            calls[read] = renderer->Stats().drawCalls - before;
+        }
+        EXPECT_GT(calls[0], calls[1]) << c.what << ": the opaque rows were filled apart";
+        int differ = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) differ += PixelAt(out[0], x, y) != PixelAt(out[1], x, y);
+        EXPECT_EQ(differ, 0) << c.what;
+        // The corners are cut, the middle shows the inner mask's green under the outer one's red,
+        // and the last layer lies over everything.
+        glm::vec2 middle{c.inner.x + c.inner.width / 2, c.inner.y + c.inner.height / 2};
+        glm::u8vec4 outside = At(out[0], 63, 63);
+        EXPECT_GT(outside.a, 0) << c.what;
+        if (c.cornersCut) EXPECT_EQ(At(out[0], c.outer.x + 0.5f, c.outer.y + 0.5f), outside) << c.what;
+        EXPECT_GT(At(out[0], middle.x, middle.y).g, 60) << c.what;
+        EXPECT_GT(At(out[0], middle.x, middle.y).r, 100) << c.what;
+    }
+}
+
 // A shape mask left pushed when its pass ends leaves its mark in the stencil; the next pass's
 // first mask starts from a clear stencil all the same, in a target and in a kept frame alike.
 TEST_F(RenderTest, AMaskLeftOpenLeavesNothingForTheNextPass)
