@@ -7,6 +7,7 @@
 #include "bake/Pictures.h"
 #include "engine/core/Error.h"
 #include "engine/core/Json.h"
+#include "engine/core/Strings.h"
 #include "game/foundation/EnumUIFormNames.h"
 #include "game/foundation/XmlLocalizationHelper.h"
 
@@ -367,22 +368,6 @@ std::string TextTableText(const Texts& texts)
     return table.Finish().bytes;
 }
 
-// Text as an XML attribute value.
-static std::string XmlAttribute(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<SoundRow>& sounds,
                   const std::string& musicName)
 {
@@ -399,10 +384,10 @@ void AddTableJobs(Baker& baker, const PictureList& pictures, const std::vector<S
                  using Xml = Tessary2::XmlLocalizationHelper;
                  std::string xml =
                      fmt::format("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<{}>\n  <{} {}=\"{}\">\n", Xml::kRoot,
-                                 Xml::kLanguageMap, Xml::kLanguage, XmlAttribute(texts.languages[l]));
+                                 Xml::kLanguageMap, Xml::kLanguage, XmlEscaped(texts.languages[l]));
                  for (auto& key : texts.order)
-                     xml += fmt::format("    <{} {}=\"{}\" {}=\"{}\" />\n", Xml::kString, Xml::kKey, XmlAttribute(key),
-                                        Xml::kValue, XmlAttribute(texts.entries.at(key)[l + 1]));
+                     xml += fmt::format("    <{} {}=\"{}\" {}=\"{}\" />\n", Xml::kString, Xml::kKey, XmlEscaped(key),
+                                        Xml::kValue, XmlEscaped(texts.entries.at(key)[l + 1]));
                  xml += fmt::format("  </{}>\n</{}>\n", Xml::kLanguageMap, Xml::kRoot);
                  out.push_back(
                      {fmt::format("Assets/Localization/{}/Dictionaries/Default.xml", texts.languages[l]), "Base", xml});

@@ -1,4 +1,4 @@
-// Text cut into parts at a separator.
+// Text cut into parts at a separator, and text made safe to stand in XML.
 #pragma once
 
 #include <string>
@@ -25,6 +25,24 @@ inline std::vector<std::string> Split(std::string_view text, char separator)
     std::vector<std::string> parts;
     for (std::string_view part : SplitViews(text, separator)) parts.emplace_back(part);
     return parts;
+}
+
+// `text` as it stands in an XML attribute's value or an element's text: the markup's own
+// characters written as their entities.
+inline std::string XmlEscaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace tess

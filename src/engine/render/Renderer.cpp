@@ -615,17 +615,24 @@ struct Renderer::Impl {
         ApplyScissor(pass);
     }
 
+    // The lowest and highest pixel positions of a mesh's vertices, which it must have.
+    template <class V> std::pair<glm::vec2, glm::vec2> PixelBounds(std::span<const V> mesh) const
+    {
+        glm::vec2 lo = ToPixels(mesh[0].position), hi = lo;
+        for (const V& v : mesh.subspan(1)) {
+            glm::vec2 p = ToPixels(v.position);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return {lo, hi};
+    }
+
     // The whole pixels of the pass that vertices reach, a pixel more all round, within its
     // viewport.
     glm::ivec4 PixelBox(std::span<const GpuVertex> mesh) const
     {
         if (mesh.empty()) return {0, 0, 0, 0};
-        glm::vec2 lo = ToPixels(mesh[0].position), hi = lo;
-        for (const GpuVertex& v : mesh.subspan(1)) {
-            glm::vec2 p = ToPixels(v.position);
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
+        auto [lo, hi] = PixelBounds(mesh);
         const glm::ivec4& view = passes.back().viewport;
         glm::vec2 from(view.x, view.y), to = from + glm::vec2(view.z, view.w);
         glm::ivec2 a(glm::clamp(glm::floor(lo) - 1.0f, from, to)), b(glm::clamp(glm::ceil(hi) + 1.0f, from, to));
@@ -697,12 +704,7 @@ struct Renderer::Impl {
     // The pixels within the pass that a mesh's bounds cover.
     double PixelsCovered(std::span<const Vertex> mesh) const
     {
-        glm::vec2 lo = ToPixels(mesh[0].position), hi = lo;
-        for (const Vertex& v : mesh.subspan(1)) {
-            glm::vec2 p = ToPixels(v.position);
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
+        auto [lo, hi] = PixelBounds(mesh);
         const glm::ivec4& view = passes.back().viewport;
         glm::vec2 from(view.x, view.y), to = from + glm::vec2(view.z, view.w);
         glm::vec2 size = glm::clamp(hi, from, to) - glm::clamp(lo, from, to);

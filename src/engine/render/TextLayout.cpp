@@ -1,6 +1,7 @@
 #include "engine/render/TextLayout.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Strings.h"
 
 #include <algorithm>
 #include <array>
@@ -365,21 +366,6 @@ private:
             while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
             if (!part.empty()) out.emplace_back(part);
             rest.remove_prefix(std::min(rest.size(), comma + 1));
-        }
-        return out;
-    }
-
-    static std::string XmlEscaped(const std::string& text)
-    {
-        std::string out;
-        for (char c : text) {
-            switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-            }
         }
         return out;
     }

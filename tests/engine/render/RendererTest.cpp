@@ -570,18 +570,28 @@ TEST_F(RenderTest, RotatedAndShapeMasksUseTheStencil)
     EXPECT_TRUE(Near(At(out, 40, 20), kClear));  // diamond, right half, before the green bar
 }
 
-// One shape after another over the same pixels, each alone and each within another, in a target
-// showing a world away from its origin and in a kept frame: every one clips to its shape alone,
-// and once each is popped nothing clips. A pass drawn before its first mask keeps what it drew.
-TEST_F(RenderTest, ShapeMasksOneAfterAnotherEachClipToTheirOwnShape)
+// Two masks of two texels read at the nearest: the left one opaque on its left, the right one on
+// its right.
+static std::pair<std::shared_ptr<Texture>, std::shared_ptr<Texture>> HalfMasks()
 {
     Bitmap halves(2, 1);
-    halves.At(0, 0)[3] = 255;  // left opaque
+    halves.At(0, 0)[3] = 255;
     auto left = Texture::Create(halves, "left");
     left->SetFilter(TextureFilter::Nearest);
     std::swap(halves.At(0, 0)[3], halves.At(1, 0)[3]);
     auto right = Texture::Create(halves, "right");
     right->SetFilter(TextureFilter::Nearest);
+    return {left, right};
+}
+
+// One shape after another over the same pixels, each alone and each within another, in a target
+// showing a world away from its origin and in a kept frame: every one clips to its shape alone,
+// and once each is popped nothing clips. A pass drawn before its first mask keeps what it drew.
+TEST_F(RenderTest, ShapeMasksOneAfterAnotherEachClipToTheirOwnShape)
+{
+    auto masks = HalfMasks();
+    const std::shared_ptr<Texture>& left = masks.first;
+    const std::shared_ptr<Texture>& right = masks.second;
     // Drawn in a world whose bottom-left is `o`.
     auto scene = [&](Renderer& r, glm::vec2 o) {
         auto at = [&](float x, float y, float w, float h) { return Rect{o.x + x, o.y + y, w, h}; };
@@ -734,13 +744,9 @@ TEST_F(RenderTest, ARoundedMaskReadsItsTextureOnlyWhereItIsNotOpaque)
 // first mask starts from a clear stencil all the same, in a target and in a kept frame alike.
 TEST_F(RenderTest, AMaskLeftOpenLeavesNothingForTheNextPass)
 {
-    Bitmap halves(2, 1);
-    halves.At(0, 0)[3] = 255;  // left opaque
-    auto left = Texture::Create(halves, "left");
-    left->SetFilter(TextureFilter::Nearest);
-    std::swap(halves.At(0, 0)[3], halves.At(1, 0)[3]);
-    auto right = Texture::Create(halves, "right");
-    right->SetFilter(TextureFilter::Nearest);
+    auto masks = HalfMasks();
+    const std::shared_ptr<Texture>& left = masks.first;
+    const std::shared_ptr<Texture>& right = masks.second;
     auto leaveLeftOpen = [&](Renderer& r) {
         r.PushShapeMask(left.get(), CornersOf({0, 0, 64, 64}));
         r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});

@@ -27,6 +27,17 @@ protected:
     Scene scene{"test", {64, 64}};
 
     // A plain-coloured image at world (x, y) of size w x h, origin bottom-left.
+    // A page (its back and a small box on it) under a splash of a fading group over an opaque
+    // backdrop; the splash.
+    Node* PageUnderSplash(Node& root)
+    {
+        Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
+        Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
+        Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
+        splash->AddComponent<CanvasGroup>();
+        Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+        return splash;
+    }
     Node* Box(Node& parent, const char* name, glm::vec4 rect, glm::vec4 color)
     {
         Node* n = parent.CreateChild(name);
@@ -574,11 +585,8 @@ TEST_F(SceneRendererTest, APageUnderAnOpaqueCoverIsReadyForItsFade)
 TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
 {
     Node& root = scene.Root();
-    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
-    Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
-    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
-    auto* group = splash->AddComponent<CanvasGroup>();
-    Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    Node* splash = PageUnderSplash(root);
+    auto* group = splash->GetComponent<CanvasGroup>();
     // A light of four texels, magnified and filtered, over more than a quarter of the screen.
     Node* glow = splash->CreateChild("Glow");
     glow->EditRect().anchorMin = glow->EditRect().anchorMax = glow->EditRect().pivot = {0, 0};
@@ -625,11 +633,8 @@ TEST_F(SceneRendererTest, AStillLayerOverAFadingCoverIsDrawnFromItsKeptPicture)
 TEST_F(SceneRendererTest, AStackOfLayersFlattenedIntoOnePictureFadesAsOne)
 {
     Node& root = scene.Root();
-    Box(root, "Back", {0, 0, 64, 64}, {0.5f, 0.5f, 0.5f, 1});
-    Box(root, "Under", {4, 4, 8, 8}, {1, 0, 0, 1});
-    Node* splash = Box(root, "Splash", {0, 0, 64, 64}, {1, 1, 1, 0});
-    auto* group = splash->AddComponent<CanvasGroup>();
-    Box(*splash, "Backdrop", {0, 0, 64, 64}, {0.9f, 0.8f, 0.7f, 1});
+    Node* splash = PageUnderSplash(root);
+    auto* group = splash->GetComponent<CanvasGroup>();
     Node* layers = Box(*splash, "Layers", {0, 0, 64, 64}, {1, 1, 1, 0});
     Box(*layers, "Glow", {8, 8, 48, 40}, {1, 1, 0.6f, 0.35f});
     Box(*layers, "Art", {16, 16, 24, 24}, {0, 0, 1, 1});
