@@ -20,11 +20,24 @@ namespace {
 // makes a surface of three channels first and converts it, a second copy of a picture of a few
 // megabytes touched and let go at every decode. The same decoder and settings, so the same
 // pixels. False, with `out` as it was, for what it does not take (CMYK, a damaged file): the
-// general decoder then reads it, or says why it cannot.
+// general decoder then reads it, or says why it cannot. The decoder's state goes with the reader,
+// however the decode ends: a failure it reports, or a bitmap too large to allocate.
 struct JpegReader {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     std::jmp_buf failed{};
+
+    JpegReader()
+    {
+        info.err = jpeg_std_error(&errors);
+        errors.error_exit = Fail;
+        errors.output_message = Quiet;
+        info.client_data = this;
+    }
+    // Nothing to let go where it was never made: the state is all zeros until then.
+    ~JpegReader() { jpeg_destroy_decompress(&info); }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
 
     static void Fail(j_common_ptr info)
     {
@@ -37,6 +50,7 @@ struct JpegReader {
     bool Read(std::span<const uint8_t> bytes, Bitmap& out)
     {
         if (setjmp(failed)) return false;
+        jpeg_create_decompress(&info);
         jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&info, TRUE);
         if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
@@ -61,14 +75,8 @@ bool IsJpeg(std::span<const uint8_t> bytes)
 bool DecodeJpeg(std::span<const uint8_t> bytes, Bitmap& out)
 {
     auto reader = std::make_unique<JpegReader>();
-    reader->info.err = jpeg_std_error(&reader->errors);
-    reader->errors.error_exit = JpegReader::Fail;
-    reader->errors.output_message = JpegReader::Quiet;
-    reader->info.client_data = reader.get();
-    jpeg_create_decompress(&reader->info);
     Bitmap decoded;
     bool read = reader->Read(bytes, decoded);
-    jpeg_destroy_decompress(&reader->info);
     if (read) out = std::move(decoded);
     return read;
 }
