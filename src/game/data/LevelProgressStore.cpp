@@ -84,6 +84,13 @@ std::shared_ptr<LevelProgress> ReadStoredRecord(const std::string& levelName)
 // Entries of summaries compare by instant, whatever zone each was read in.
 int64_t Instant(const tess::DateTime& time) { return time.ToUniversalTime().Ticks(); }
 
+// Whether `entry` is a later entry into a level than `than`, to the second that the summaries and
+// the database's rows keep.
+bool EnteredLater(const tess::DateTime& entry, const tess::DateTime& than)
+{
+    return Instant(entry) / tess::TimeSpan::kTicksPerSecond > Instant(than) / tess::TimeSpan::kTicksPerSecond;
+}
+
 tess::DateTime ParsePostcardTime(const std::string& text)
 {
     if (auto exact = tess::DateTime::TryParseExact(text, LevelProgressStore::kPostcardTimeFormat)) return *exact;
@@ -198,18 +205,32 @@ void LevelProgressStore::SavePlayingLevelProgress(bool deleteCurrentProgress, bo
 std::shared_ptr<LevelProgress> LevelProgressStore::GetLevelProgressInfo(const std::string& levelName)
 {
     auto record = GetLevelProgressFromDataBase(levelName);
-    if (!record) {
+    // The row is written at every change and so is the newest record, unless the database has
+    // refused the level's changes since (a file it can read but not write, a lock held by another
+    // program): the stored copy of a later entry into the level then holds what was played.
+    bool copyIsLater = false;
+    if (record) {
+        const LevelSimpleProgress* summary = GetLevelSimpleProgressInfo(levelName);
+        copyIsLater = summary && EnteredLater(summary->EnterDateTime, record->EnterDateTime);
+    }
+    if (!record || copyIsLater) {
+        std::shared_ptr<LevelProgress> copy;
         std::string key = LevelKey(levelName);
         try {
             if (Store().HasSetting(key)) {
-                record = ReadStoredRecord(levelName);
+                copy = ReadStoredRecord(levelName);
             } else if (tess::Preferences::HasKey(key)) {
-                record = std::make_shared<LevelProgress>(
+                copy = std::make_shared<LevelProgress>(
                     LevelProgress::FromJson(tess::Json::Parse(tess::Preferences::GetString(key), key)));
             }
         } catch (const std::exception& e) {
             tess::Log::Warn("The saved progress of '{}' is unreadable: {}", levelName, e.what());
-            return nullptr;
+            if (!record) return nullptr;
+        }
+        if (!record || (copy && EnteredLater(copy->EnterDateTime, record->EnterDateTime))) {
+            if (record)
+                tess::Log::Warn("The progress of '{}' in the database is older than its stored copy", levelName);
+            record = copy;
         }
     }
     if (!record) return nullptr;
