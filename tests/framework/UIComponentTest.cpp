@@ -206,6 +206,25 @@ TEST_F(UIComponentTest, ReleasingHiddenInstancesLeavesOpenClosingAndKeptFormsAlo
     EXPECT_EQ(Logic(m_ui->OpenUIForm("Kept", "Popup")), keptForm);
 }
 
+// Of one asset alone: the hidden instance of another asset stays, and so does every open one.
+TEST_F(UIComponentTest, ReleasingTheHiddenInstancesOfOneAssetLeavesTheOthersAlone)
+{
+    int gone = OpenAndWait("Gone", "Popup");
+    int other = OpenAndWait("Other", "Popup");
+    int open = OpenAndWait("Open", "Main");
+    TestForm* otherForm = Logic(other);
+    m_ui->CloseUIForm(gone);
+    m_ui->CloseUIForm(other);
+    ASSERT_EQ(m_ui->InstancePool().Count(), 3u);
+
+    m_ui->ReleaseHiddenInstancesOf("Open");
+    EXPECT_EQ(m_ui->InstancePool().Count(), 3u) << "an open form stays";
+    m_ui->ReleaseHiddenInstancesOf("Gone");
+    EXPECT_EQ(m_ui->InstancePool().Count(), 2u);
+    EXPECT_TRUE(m_ui->HasUIForm(open));
+    EXPECT_EQ(Logic(m_ui->OpenUIForm("Other", "Popup")), otherForm);
+}
+
 TEST_F(UIComponentTest, PausedFormsCloseFormsCloseThemselvesAndCloseThenReopenInOneFrame)
 {
     int below = OpenAndWait("Below", "Main");

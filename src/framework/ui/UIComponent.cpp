@@ -58,6 +58,14 @@ void UIComponent::ReleaseHiddenInstances(std::string_view keep)
     });
 }
 
+void UIComponent::ReleaseHiddenInstancesOf(std::string_view asset)
+{
+    m_instancePool->ReleaseUnused([asset](const PoolObject& o) {
+        auto* instance = dynamic_cast<const FormInstance*>(&o);
+        return instance && instance->Hidden() && o.Name() == asset;
+    });
+}
+
 void UIComponent::MakeInstanceRoot()
 {
     // Forms and groups stretch over it, so it covers the screen.

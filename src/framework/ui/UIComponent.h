@@ -70,6 +70,8 @@ public:
     // what they hold (their sprite sheets) would otherwise stay until they had been idle for the
     // expire time. One closed that still plays its way out stays, and so does every open one.
     void ReleaseHiddenInstances(std::string_view keep = {});
+    // The same for the instances of the asset `asset` alone.
+    void ReleaseHiddenInstancesOf(std::string_view asset);
     // Where a form's layout comes from: by default the resource system's asset of that name.
     using FormLoader = std::function<Task<std::unique_ptr<Node>>(const std::string& assetName)>;
     void SetFormLoader(FormLoader loader) { m_loader = std::move(loader); }

@@ -915,25 +915,31 @@ TEST_F(MainPageInGame, OnItsOwnLoopAStillLevelRunsAFrameASecondAndDrawsNone)
     EXPECT_TRUE(still.drawn.empty()) << still.Told();
 }
 
-// A level's end leaves its reward form closed in the pool, holding the reward sheet. The next
-// level lets it go as its pieces are made, so the sheet is not kept under the level, and its end
-// brings the reward form whole again.
-TEST_F(MainPageInGame, AFinishedLevelsRewardFormGoesAsTheNextLevelIsMadeAndComesBackAtItsEnd)
+// A level's end leaves its reward form (and the coins' and the frame's forms after it) closed in
+// the pool, holding the reward sheet, which the next level's end makes anew in any case. They go
+// as the level is left, so that only a form of the page itself still holds the sheet there; the
+// next level's start lets that go too, and its end brings the reward form whole again.
+TEST_F(MainPageInGame, AFinishedLevelsRewardFormGoesAsTheLevelIsLeftAndComesBackAtTheNextEnd)
 {
     auto rewardSheets = [] {
         return std::ranges::count_if(LiveTextures(), [](auto& t) { return t.name == "reward"; });
     };
-    auto pooledRewardForm = [] {
-        return GameEntry::UI->InstancePool().CanSpawn(UIExtension::GetUIFormAsset("UIGameFinishedForm"));
+    auto pooled = [](const char* form) {
+        return GameEntry::UI->InstancePool().CanSpawn(UIExtension::GetUIFormAsset(form));
     };
+    auto pooledRewardForm = [&] { return pooled("UIGameFinishedForm"); };
     ASSERT_TRUE(BackHome());
     Run("start land-stream 36");
     Run("solve");
     Run("until UIGameFinishedForm 30");
+    EXPECT_EQ(rewardSheets(), 1);
     Run("home");
     ASSERT_TRUE(Home());
-    ASSERT_TRUE(pooledRewardForm());
-    EXPECT_EQ(rewardSheets(), 1);
+    EXPECT_FALSE(pooledRewardForm());
+    EXPECT_FALSE(pooled("UIFlyCoinForm"));
+    EXPECT_FALSE(pooled("UIFrameDisplayForm"));
+    // The page's own daily bonus form, closed at the launch, may still wait with it in the pool.
+    EXPECT_EQ(rewardSheets(), pooled("UIDailyBonusForm") ? 1 : 0);
 
     Run("start land-sunset 36");
     driver->RunSeconds(1);

@@ -275,6 +275,15 @@ void ProcedureGame::OnLeave(ProcedureOwner& owner, bool isShutdown)
     if (GameEntry::Setting) GameEntry::Setting->Save();
     data->CurLevelTempData().Reset();
     if (GameEntry::JigsawPuzzleGenerator) GameEntry::JigsawPuzzleGenerator->LetGoOfLevel();
+    // The forms of a level's end, closed by now, hold the reward sheet (its rays and shine): they
+    // go with it as the level is left, before the page it leaves for takes its pictures again,
+    // where they stayed until the next level's start let them go (or the pool's minute). Each is
+    // made anew at its next showing, as it was once that start had let it go.
+    if (GameEntry::UI && !isShutdown)
+        for (EnumUIForm form : {EnumUIForm::UIGameFinishedForm, EnumUIForm::UIFlyCoinForm,
+                                EnumUIForm::UIFrameDisplayForm, EnumUIForm::UIGamePlayingRewardForm})
+            GameEntry::UI->ReleaseHiddenInstancesOf(
+                UIExtension::GetUIFormAsset(EnumUIFormName(int(form)).value_or("")));
     if (!isShutdown)
         OpenNextForm(std::move(m_openSelectLevelFormParam), m_bIsDailyPuzzlesLevel, m_levelDisplayDate).Detach();
     m_openSelectLevelFormParam.reset();
