@@ -170,6 +170,11 @@ PeakWatch::PeakWatch()
           double most = 0;
           while (!m_stop.load()) {
               double resident = double(tess::Memory::TotalReserved()) / (1024.0 * 1024.0);
+              {
+                  std::lock_guard lock(m_lock);
+                  if (m_stepMost.empty() || m_stepMost.back().first != m_step) m_stepMost.emplace_back(m_step, 0);
+                  m_stepMost.back().second = std::max(m_stepMost.back().second, resident);
+              }
               if (resident > most) {
                   most = resident;
                   MemoryShot shot = TakeShot();
@@ -191,6 +196,11 @@ PeakWatch::~PeakWatch()
     if (!m_shot) return;
     std::string what = "at the peak, " + m_shotStep;
     Print(what.c_str(), *m_shot);
+    std::string steps;
+    for (const auto& [step, most] : m_stepMost)
+        steps += (steps.empty() ? "" : ", ") + (step.empty() ? std::string("before the first step") : step) + " " +
+                 std::to_string(int(std::lround(most))) + " MB";
+    std::fprintf(stderr, "memory, the highest resident of each step: %s\n", steps.c_str());
 }
 
 void PeakWatch::Step(std::string step)

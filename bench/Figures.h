@@ -82,7 +82,7 @@ std::string NowIso();
 void LogMemory(const char* what);
 // While it lives, watches the process's resident memory from a thread of its own and takes down
 // what was alive at its highest (resident, heap and textures), which it writes to the log when it
-// goes, with the step the measurement was in then.
+// goes, with the step the measurement was in then, and the highest of each step beside it.
 struct MemoryShot;
 class PeakWatch {
 public:
@@ -97,6 +97,7 @@ private:
     std::mutex m_lock;
     std::string m_step, m_shotStep;
     std::unique_ptr<MemoryShot> m_shot;
+    std::vector<std::pair<std::string, double>> m_stepMost;  // in the order the steps came
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
