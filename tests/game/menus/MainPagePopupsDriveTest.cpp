@@ -254,6 +254,14 @@ TEST_F(MainPagePopups, TheBonusVideoWaitIsTwoMinutesAtMostWhenTheClockWentBack)
         UIExtension::CloseUIForm(GameEntry::UI, EnumUIForm::UIDailyBonusForm);
         d.RunSeconds(1);
     }
+    // With less than a second left it still counts: "00:00 ...", then the caption alone at the
+    // next tick. (The claim is kept to the second, so 119 s ago leaves a part of a second.)
+    Data().DailyBonusData().SetGetBonusTime(DateTime::Now().AddSeconds(-119));
+    OpenForm(EnumUIForm::UIDailyBonusForm, OpenDailyBonusFormParam::Create(false));
+    EXPECT_GE(left(), 0) << "a countdown with a part of a second left";
+    EXPECT_LE(left(), 1);
+    d.RunSeconds(2.2);
+    EXPECT_EQ(left(), -1) << "the caption alone once the time is up";
 }
 
 TEST_F(MainPagePopups, TheDailyCoinGiftPaysOncePerOpeningAndStartsAfreshWhenOpenedAgain)

@@ -226,10 +226,10 @@ void UIDailyBonusForm::RefreshUI()
     }
 }
 
-void UIDailyBonusForm::SetPreparingCaption(float left)
+void UIDailyBonusForm::SetPreparingCaption(float left, bool counting)
 {
     if (!m_textAdLoading) return;
-    if (left < 1) {
+    if (!counting) {
         m_textAdLoading->SetText(Loc::Get("genVideoUnprepared"));
         return;
     }
@@ -280,9 +280,12 @@ void UIDailyBonusForm::RefreshButtons(bool force)
             if ((now - bonus->GetBonusTime()).TotalSeconds() < 0) bonus->SetGetBonusTime(now);
             since = std::max(0.0, (now - bonus->GetBonusTime()).TotalSeconds());
         }
+        // Any time left, a part of a second too, shows as a countdown ("00:00 ...") until the
+        // next tick; none shows the caption alone.
         m_fWatchAdLoadingLastTime = static_cast<float>(kVideoCountdown - since);
-        SetPreparingCaption(m_fWatchAdLoadingLastTime);
-        if (m_fWatchAdLoadingLastTime >= 1 && GameEntry::Timer)
+        bool counting = m_fWatchAdLoadingLastTime > 0;
+        SetPreparingCaption(m_fWatchAdLoadingLastTime, counting);
+        if (counting && GameEntry::Timer)
             m_adLoadingTimer =
                 GameEntry::Timer->Register(1, [this] { OnUpdateAdLoadingTime(); }, nullptr, true, false, this);
         state = "gray";
@@ -300,7 +303,7 @@ void UIDailyBonusForm::OnUpdateAdLoadingTime()
         if (m_adLoadingTimer && GameEntry::Timer) GameEntry::Timer->Cancel(m_adLoadingTimer);
         m_adLoadingTimer.reset();
     }
-    SetPreparingCaption(m_fWatchAdLoadingLastTime);
+    SetPreparingCaption(m_fWatchAdLoadingLastTime, m_fWatchAdLoadingLastTime >= 1);
 }
 
 void UIDailyBonusForm::OnDailyBonusAdFillListener(bool)

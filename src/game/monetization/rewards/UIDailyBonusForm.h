@@ -79,7 +79,8 @@ private:
 
     void RefreshUI();
     void RefreshButtons(bool force);
-    void SetPreparingCaption(float left);
+    // The time left and the caption ("01:30 ...") while `counting`, else the caption alone.
+    void SetPreparingCaption(float left, bool counting);
     void OnUpdateAdLoadingTime();
     void OnDailyBonusAdFillListener(bool available);
     void WatchAd();
