@@ -2,7 +2,7 @@
 # Drives the look fixture in a real window under Xvfb with xdotool: drags and wheels the
 # thousand-row list and presses buttons, and checks what the program reports.
 #   window-test.sh FIXTURE_PROGRAM LAYOUTS_DIR
-set -euo pipefail
+set -Eeuo pipefail
 program=$1
 layouts=$2
 work=$(mktemp -d)
@@ -11,11 +11,16 @@ out=$work/out.txt
 source "$(dirname "$0")/xvfb.sh"
 
 fail() {
+    trap - ERR
     echo "FAIL: $*" >&2
     echo "--- what the program said:" >&2
     cat "$out" >&2 || true
+    echo "--- and on its error output:" >&2
+    cat "$work/err.txt" >&2 || true
     exit 1
 }
+# A step that fails (an xdotool call on a window that has gone) says what the program said too.
+trap 'fail "line $LINENO failed"' ERR
 
 start_xvfb
 unset SDL_VIDEODRIVER
