@@ -7,6 +7,7 @@
 // first seed (1), so that a longer run of other seeds needs no rebuild.
 #include "driver/Driver.h"
 #include "engine/io/File.h"
+#include "game/analytics/CrashReporter.h"
 #include "game/data/DataManagerComponent.h"
 #include "game/shell/GameEntry.h"
 #include "game/support/ChildRun.h"
@@ -32,6 +33,7 @@ constexpr int kAdvancedCoins = 3000;
 constexpr int kInputsAChunk = 20;
 constexpr int kMostIdleLaunches = 5;  // in a row, ending before their first chunk is made
 constexpr const char* kDebugCrash = "Crash test from the debug panel.";
+constexpr double kCrashQuitMargin = 0.2;  // seconds past the crash reporter's delay
 
 struct MonkeyCase {
     const char* name;
@@ -109,6 +111,9 @@ protected:
                         d.Execute(fmt::format("monkey {}", std::min(kInputsAChunk, inputs - done)));
                     } catch (const drive::Failure& e) {
                         if (!GetParam().switches || std::string(e.what()).find(kDebugCrash) == std::string::npos) throw;
+                        // The crash reporter quits once its delay has run: waited for here, so that
+                        // a crash in the last chunk does not quit the game inside the ending.
+                        d.RunSeconds(CrashReporter::GetCrashExitDelay() + kCrashQuitMargin);
                     }
                     // A chunk the game quit in is not counted: the count is of inputs surely made.
                     if (!d.Finished()) *made = std::min(done + kInputsAChunk, inputs);
