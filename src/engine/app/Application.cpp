@@ -9,6 +9,7 @@
 #include "engine/io/Database.h"
 #include "engine/io/Preferences.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureFile.h"
 #include "engine/ui/input/EventSystem.h"
 
 #include <SDL.h>
@@ -294,7 +295,10 @@ void Application::RunFrame(bool draw)
     if (m_scene) Step("Scene.LateUpdate", [&] { m_scene->LateUpdate(dt); });
     Step("Scheduler.RunEndOfFrame", [] { Scheduler::Main().RunEndOfFrame(); });
     if (m_scene) Step("Scene.EndOfFrame", [&] { m_scene->EndOfFrame(); });
-    Step("Texture.EndOfFrame", [] { Texture::EndOfFrame(); });
+    Step("Texture.EndOfFrame", [] {
+        Texture::EndOfFrame();
+        TextureFileEndOfFrame();
+    });
     FlushStores();
     EndOfFrameRequests();
     if (!draw) return;

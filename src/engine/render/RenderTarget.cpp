@@ -70,6 +70,14 @@ unsigned RenderTarget::MaskedFramebuffer()
     return m_masked;
 }
 
+void RenderTarget::ReleaseStencil()
+{
+    if (!m_masked) return;
+    glDeleteFramebuffers(1, &m_masked);
+    glDeleteRenderbuffers(1, &m_stencil);
+    m_masked = m_stencil = 0;
+}
+
 int RenderTarget::Width() const { return m_color->Width(); }
 int RenderTarget::Height() const { return m_color->Height(); }
 

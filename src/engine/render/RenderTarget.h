@@ -1,6 +1,6 @@
 // An off-screen surface to draw a subtree into: a colour texture, and a stencil buffer for masks
-// from the first mask drawn into it on. Its colour can be drawn like any texture, read back, or
-// written as a PNG.
+// from the first mask drawn into it on, until the pass that drew them ends. Its colour can be
+// drawn like any texture, read back, or written as a PNG.
 #pragma once
 
 #include "engine/render/Bitmap.h"
@@ -33,9 +33,14 @@ public:
     // The GL framebuffer names; for the renderer. The first holds the colour alone, and is what
     // a draw with no mask goes to: on a software rasteriser a surface with a depth or stencil
     // buffer beside it takes the general path for every draw, the simplest included. The second
-    // holds the same colour with a stencil, made on first asking; what a mask left in it stays.
+    // holds the same colour with a stencil, made on first asking.
     unsigned Framebuffer() const { return m_framebuffer; }
     unsigned MaskedFramebuffer();
+    // Lets go of the stencil and the framebuffer that holds it; the next mask makes them again.
+    // Every pass clears the stencil before its first mask, so nothing drawn later reads what an
+    // earlier pass left there: a kept picture, drawn into once and shown for many frames, would
+    // otherwise keep a stencil as large as itself (4 bytes a pixel) that nothing reads.
+    void ReleaseStencil();
 
 private:
     std::string m_name;

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Time.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Window.h"
@@ -197,6 +198,7 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.
 
 struct Program {
     GLuint id = 0;
+    double usedAt = 0;  // real time of its last use
     GLint projection = -1;
     GLint alphaTest = -1;
     uint64_t generation = 0;
@@ -364,7 +366,27 @@ struct Renderer::Impl {
     GLuint white = 0;
     // By shader, texture count, whether it drops fragments below an alpha (masks) and its form.
     // Row-wise or not (see `FragmentSource`).
-    std::map<std::tuple<std::string, int, bool, Form, bool>, Program> programs;
+    using ProgramKey = std::tuple<std::string, int, bool, Form, bool>;
+    std::map<ProgramKey, Program> programs;
+    // Kept whatever its use: the one the renderer makes as it starts, the plainest draw.
+    ProgramKey firstProgram;
+
+    // A program the driver keeps holds its compiled shaders and their machine code, about a
+    // megabyte each on a software rasteriser. The launch's first drawing of a page batches many
+    // textures at once, and a picture kept of a part of it is drawn through its masks once: a
+    // still page draws with neither again. A program is let go once unused for this long, and
+    // made again, from the driver's cache of compiled shaders, when a drawing needs it.
+    static constexpr double kIdleProgramSeconds = 30;
+    void LetGoIdlePrograms()
+    {
+        const double now = Time::RealTime();
+        std::erase_if(programs, [&](const auto& entry) {
+            const auto& [key, p] = entry;
+            if (key == firstProgram || now - p.usedAt < kIdleProgramSeconds) return false;
+            glDeleteProgram(p.id);
+            return true;
+        });
+    }
     // Samples its texels at their nearest: bound over a batch drawn a texel to a pixel.
     GLuint nearest = 0;
 
@@ -425,6 +447,7 @@ struct Renderer::Impl {
         bool tested = alphaTest >= 0;
         Program& p = ProgramFor(name, slots, tested, m ? Form::Shaded : form, !m && rowWise);
         glUseProgram(p.id);
+        p.usedAt = Time::RealTime();
         const glm::vec4& projection = passes.back().projection;
         if (p.projectionSet != projection) {
             glUniform4fv(p.projection, 1, &projection[0]);
@@ -833,6 +856,7 @@ Renderer::Renderer() : m_impl(std::make_unique<Impl>())
     Dialect().indexedSlots = version && name && std::strstr(version, "OpenGL ES 3.2") && std::strstr(name, "llvmpipe");
     gl::Check("Renderer");
     d.ProgramFor("Default", 1, false);
+    d.firstProgram = d.programs.begin()->first;
 }
 
 Renderer::~Renderer()
@@ -857,6 +881,7 @@ void Renderer::BeginFrame(const Window& window, glm::vec4 clear)
     d.maskCount = 0;
     d.ClearBatch();
     d.ForgetState();
+    d.LetGoIdlePrograms();
     d.keptFrame = false;
     d.windowKept = false;
     d.damage = {};
@@ -894,6 +919,7 @@ void Renderer::BeginKeptFrame(const Window& window, glm::vec4 clear)
     d.maskCount = 0;
     d.ClearBatch();
     d.ForgetState();
+    d.LetGoIdlePrograms();
     ResetStats();
     Viewport view = window.View();
     glm::vec2 logical = window.LogicalSize();
@@ -1091,9 +1117,13 @@ void Renderer::EndTarget()
     if (d.passes.empty() || d.passes.back().framebuffer == 0)
         Throw(ErrorKind::InvalidOperation, "Renderer::EndTarget", "no off-screen pass is open");
     Flush();
-    // Masks left open in the pass end with it.
+    // Masks left open in the pass end with it, and so does the target's stencil, unless an outer
+    // pass still draws into the same target.
     d.maskCount = d.passes.back().maskBase;
+    RenderTarget* target = d.passes.back().target;
     d.passes.pop_back();
+    if (target && std::none_of(d.passes.begin(), d.passes.end(), [&](const Pass& p) { return p.target == target; }))
+        target->ReleaseStencil();
     if (!d.passes.empty())
         d.BindPass(d.passes.back());
     else

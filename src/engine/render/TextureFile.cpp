@@ -1,6 +1,7 @@
 #include "engine/render/TextureFile.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,6 +190,18 @@ private:
     size_t m_left = 1;  // what the frame still holds; 0 once it ended and its checksum held
 };
 
+// The main thread's reader, and when it last read a file.
+struct KeptReader {
+    std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context{nullptr, ZSTD_freeDCtx};
+    double usedAt = 0;
+};
+
+KeptReader& Kept()
+{
+    static KeptReader kept;
+    return kept;
+}
+
 }  // namespace
 
 TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string& name)
@@ -212,16 +225,25 @@ TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string
 std::shared_ptr<Texture> LoadTextureFile(std::span<const uint8_t> bytes, const std::string& name,
                                          std::string textureName)
 {
-    // Textures are made on the main thread alone: one context serves every file, and its window,
-    // a megabyte at most (see `kWindowLog`), is made once.
-    static std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
-    StoredFrame frame(bytes, name, context.get());
+    // Textures are made on the main thread alone: one context serves the files read one after
+    // another, and its window, a megabyte at most (see `kWindowLog`), is made once for them.
+    KeptReader& kept = Kept();
+    if (!kept.context) kept.context.reset(ZSTD_createDCtx());
+    kept.usedAt = Time::RealTime();
+    StoredFrame frame(bytes, name, kept.context.get());
     // The levels come out of the frame in the order the texture takes their rows.
     auto texture = Texture::Stream(
         frame.Width(), frame.Height(), int(frame.LevelSizes().size()),
         [&](int, int, std::span<uint8_t> into) { frame.Read(into.data(), into.size()); }, std::move(textureName));
     frame.Finish();
     return texture;
+}
+
+void TextureFileEndOfFrame()
+{
+    constexpr double kIdleSeconds = 1.0;
+    KeptReader& kept = Kept();
+    if (kept.context && Time::RealTime() - kept.usedAt >= kIdleSeconds) kept.context.reset();
 }
 
 }  // namespace tess

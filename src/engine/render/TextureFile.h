@@ -33,5 +33,9 @@ TextureImage DecodeTextureFile(std::span<const uint8_t> bytes, const std::string
 // texture is left.
 std::shared_ptr<Texture> LoadTextureFile(std::span<const uint8_t> bytes, const std::string& name,
                                          std::string textureName);
+// Called by the frame loop after each frame: the reader that `LoadTextureFile` keeps for the files
+// read one after another (its window up to a megabyte and a half) goes once none was read for a
+// second, and is made again for the next.
+void TextureFileEndOfFrame();
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "support/TestFolder.h"
 
@@ -777,6 +778,61 @@ TEST_F(RenderTest, AMaskLeftOpenLeavesNothingForTheNextPass)
     }
     EXPECT_TRUE(Near(read(10, 32), kBlue));
     EXPECT_TRUE(Near(read(50, 32), kGreen));
+}
+
+// A pass lets go of its target's stencil as it ends: a pass within another, masked too, leaves
+// the outer pass's mask clipping what it draws after, and the next pass into the inner target
+// masks as the first did.
+TEST_F(RenderTest, AStencilLetGoAtItsPassEndLeavesTheOuterPassMasked)
+{
+    auto masks = HalfMasks();
+    const std::shared_ptr<Texture>& left = masks.first;
+    const std::shared_ptr<Texture>& right = masks.second;
+    RenderTarget inner(32, 32, "inner");
+    auto innerPass = [&] {
+        renderer->BeginTarget(inner, {0, 0, 32, 32});
+        renderer->PushShapeMask(right.get(), CornersOf({0, 0, 32, 32}));
+        renderer->DrawRect(nullptr, {0, 0, 32, 32}, {}, {0, 1, 0, 1});
+        renderer->PopMask();
+        renderer->EndTarget();
+    };
+    Bitmap out = Draw([&](Renderer& r) {
+        r.PushShapeMask(left.get(), CornersOf({0, 0, 64, 64}));
+        innerPass();
+        r.DrawRect(nullptr, {0, 0, 64, 64}, {}, {1, 0, 0, 1});
+        r.PopMask();
+    });
+    EXPECT_TRUE(Near(At(out, 10, 32), kRed));
+    EXPECT_TRUE(Near(At(out, 50, 32), kClear));
+    for (int pass = 0; pass < 2; ++pass) {
+        Bitmap drawn = inner.ReadPixels();
+        EXPECT_TRUE(Near(PixelAt(drawn, 4, 16), kClear)) << pass;
+        EXPECT_TRUE(Near(PixelAt(drawn, 28, 16), kGreen)) << pass;
+        innerPass();
+    }
+}
+
+// A program left unused for half a minute is let go at a frame's start and made again when a
+// drawing needs it, drawing what it drew.
+TEST_F(RenderTest, AProgramLetGoWhileUnusedIsMadeAgainWhenNeeded)
+{
+    auto red = Texture::Create(Solid(1, 1, kRed)), green = Texture::Create(Solid(1, 1, kGreen));
+    // Two textures in one batch: a program of its own, which the plain frame below never uses.
+    auto both = [&](Renderer& r) {
+        r.DrawRect(red.get(), {0, 0, 32, 64});
+        r.DrawRect(green.get(), {32, 0, 32, 64});
+    };
+    Bitmap before = Draw(both);
+    for (double seconds : {10.0, 31.0}) {
+        Time::BeginFrame(seconds);
+        renderer->BeginFrame(*window, {0, 0, 1, 1});
+        renderer->DrawRect(nullptr, {0, 0, 8, 8}, {}, {1, 1, 1, 1});
+        renderer->EndFrame();
+    }
+    Bitmap after = Draw(both);
+    EXPECT_TRUE(Near(At(after, 10, 32), kRed));
+    EXPECT_TRUE(Near(At(after, 50, 32), kGreen));
+    EXPECT_EQ(after.pixels, before.pixels);
 }
 
 TEST_F(RenderTest, MeshesDrawCallerVertices)

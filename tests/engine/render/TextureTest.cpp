@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
 #include "engine/render/TextureCensus.h"
 #include "engine/render/TextureFile.h"
 #include "support/TestFolder.h"
@@ -468,8 +469,9 @@ TEST_F(RenderTest, ATexturePaintedBandByBandIsTheWholeBitmapUploaded)
 }
 
 // A stored picture goes from its file into its texture a band of rows at a time: the texture is
-// the one its whole image makes, every smaller copy and where it is opaque included, and a file
-// refused on its last bytes, its checksum, leaves no texture behind.
+// the one its whole image makes, every smaller copy and where it is opaque included, whether the
+// reader is the one the file before used or one made after it was let go, and a file refused on
+// its last bytes, its checksum, leaves no texture behind.
 TEST_F(RenderTest, AStoredPictureStreamedIntoItsTextureIsTheOneItsWholeImageMakes)
 {
     // Taller than a band of rows, its last band short; opaque on its left, translucent on its
@@ -497,6 +499,9 @@ TEST_F(RenderTest, AStoredPictureStreamedIntoItsTextureIsTheOneItsWholeImageMake
             for (float texelsPerPixel : {1.0f, 8.0f})
                 EXPECT_EQ(streamed->Opaque(part, texelsPerPixel), whole->Opaque(part, texelsPerPixel));
         EXPECT_TRUE(streamed->Opaque(uv(10, 10, 100, 220), 1));
+        // The reader goes once no file was read for a second; the next file makes another.
+        Time::BeginFrame(1.5);
+        TextureFileEndOfFrame();
     }
     std::vector<uint8_t> damaged = EncodeTextureFile(Texture::Prepare(picture));
     damaged.back() ^= 0x01;
