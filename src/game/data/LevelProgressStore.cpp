@@ -126,7 +126,9 @@ void LevelProgressStore::ContinueLevelProgress(std::shared_ptr<LevelProgress> le
     // A level continued from the main page has its summary stored already.
     m_playSaved = GetLevelSimpleProgressInfo(levelProgress->LevelName) != nullptr;
     m_currentLevelProgress = std::move(levelProgress);
-    InsertLevelProgressToDataBase(*m_currentLevelProgress, false);
+    // A progress with no row of its own (its stored copy, read as newer than a row the database
+    // kept while it refused changes) takes that row's place, so that the changes to come reach it.
+    InsertLevelProgressToDataBase(*m_currentLevelProgress, !m_currentLevelProgress->IsInLocalDatabase);
 }
 
 void LevelProgressStore::UpdatePlayingLevelJigsawPuzzlePieceDatas(std::shared_ptr<std::vector<int>> randomPieceIDs)

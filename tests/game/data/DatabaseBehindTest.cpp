@@ -34,6 +34,24 @@ void Launch(const std::filesystem::path& folder, const char* date, const std::ve
     ASSERT_EQ(status, 0) << date;
 }
 
+// The entry time the database's row of the level holds.
+std::string RowEntry(const std::filesystem::path& folder)
+{
+    sqlite3* db = nullptr;
+    std::string entry;
+    if (sqlite3_open_v2((folder / "data" / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT EnterDateTimeSerialized FROM LevelProgress WHERE LevelName = ?", -1, &row,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(row, 1, kPicture, -1, SQLITE_STATIC);
+            if (sqlite3_step(row) == SQLITE_ROW) entry = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        }
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return entry;
+}
+
 TEST(DatabaseBehind, ALevelPlayedWhileTheDatabaseRefusedItsChangesContinuesAsItWasLeft)
 {
     const std::filesystem::path folder = tess::test::TestFolder("database-behind");
@@ -41,6 +59,8 @@ TEST(DatabaseBehind, ALevelPlayedWhileTheDatabaseRefusedItsChangesContinuesAsItW
     const std::string start = std::string("start ") + kPicture + " 36";
     ASSERT_NO_FATAL_FAILURE(Launch(folder, "2027-03-07T10:00:00",
                                    {"past-tutorial", "home", start, "place 14", "place 15", "wait 1", "home"}));
+    const std::string firstEntry = RowEntry(folder);
+    ASSERT_FALSE(firstEntry.empty()) << "the level's row";
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2((folder / "data" / "progress.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
@@ -60,6 +80,8 @@ TEST(DatabaseBehind, ALevelPlayedWhileTheDatabaseRefusedItsChangesContinuesAsItW
     ASSERT_NO_FATAL_FAILURE(
         Launch(folder, "2027-03-08T12:00:00", {"until UIMainForm 40", "home", start, "wait 1", "tray"}));
     EXPECT_EQ(tess::File::ReadText(folder / "seen.txt"), left) << "the tray as the level was left";
+    // The copy took the row's place, so the row keeps the changes from here on.
+    EXPECT_NE(RowEntry(folder), firstEntry) << "the row of the level is written again";
     std::filesystem::remove_all(folder);
 }
 
