@@ -178,17 +178,15 @@ void UIFlyCoinForm::PlayFlyCoinSkeletonAnim(glm::vec3 start, glm::vec2 end)
     m_flyCoinSkeletonAnim->SetToSetupPose();
     m_flyCoinSkeletonAnim->SetAnimation(0, kClip, false);
     m_bFlying = true;
-    DelaySetCoin(m_bIsIAPPurchased).Detach();
+    DelaySetCoin().Detach();
     SoundExtension::PlayUISound(GameEntry::Sound, kCoinSound);
 }
 
-tess::Task<> UIFlyCoinForm::DelaySetCoin(bool purchased)
+tess::Task<> UIFlyCoinForm::DelaySetCoin()
 {
-    // Runs on alone: the form can be closed and let go before the count-up ends (the level left
-    // as the coins fly), so nothing of it is read after the wait.
     co_await tess::Delay(kCountUpSeconds);
     if (GameEntry::DataManager) GameEntry::DataManager->RefreshDisplayingCoinCount();
-    if (purchased && GameEntry::TaskMgr) GameEntry::TaskMgr->OnPurchaseSucceed();
+    if (m_bIsIAPPurchased && GameEntry::TaskMgr) GameEntry::TaskMgr->OnPurchaseSucceed();
 }
 
 tess::Task<> UIFlyCoinForm::DelayPlaySound()

@@ -56,7 +56,7 @@ private:
     static constexpr int kSmallReward = 6;
     static constexpr int kSmallRewardCoins = 8;
 
-    tess::Task<> DelaySetCoin(bool purchased);
+    tess::Task<> DelaySetCoin();
     tess::Task<> DelayPlaySound();
     void OnFlyCoinSkeletonAnimComplete(int track, const std::string& clip);
     void SetVisibleCoins(int visible);
